@@ -1,0 +1,19 @@
+# orv_add_test(<name> SOURCES <files...> LIBS <libs...> [GUI])
+# One GoogleTest executable; each test case becomes a CTest test. GUI tests
+# run on Qt's offscreen platform so they need no display.
+include(GoogleTest)
+function(orv_add_test name)
+    cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(${name} PRIVATE
+        ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORV_BINARY_DIR="${CMAKE_BINARY_DIR}"
+        ORV_SHARE_DIR="${ORV_SHARE_DIR}")
+    add_dependencies(${name} orv_data)
+    set(env "ORV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    if(T_GUI)
+        list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,46 @@
+// A rule set is a table of rows in run order, each row a message and the
+// condition under which it is raised, written in the catalogue's own
+// notation (all[...], any[...], in/notin, ranges Fa..Fb, num(), sum(),
+// and/or/not). Conditions are compiled once, on first use of the set.
+//
+// Rules that the catalogue states in prose use a named predicate inside the
+// condition: "@Name" or "@Name(arg1,arg2)", registered in the engine's
+// predicate table (check/predicates.h). A direct read of a field from a
+// given table is written "T_0104.V012"; the attendance flags (PAR_AMB, …)
+// are always read from their own table.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv::check {
+
+struct Rule {
+    int n = 0;                 // number in the catalogue (run order)
+    std::string_view message;  // exact text added to the error list
+    std::string_view when;     // condition, catalogue notation
+    int steps = 1;             // progress steps after this rule (0: shares the next rule's step)
+};
+
+// A group heading: rules first..last (by n) run only when `when` holds;
+// otherwise they are skipped without progress steps.
+struct Group {
+    std::string_view when;
+    int first = 0;
+    int last = 0;
+};
+
+struct RuleSet {
+    std::string_view name;     // "CriticaS", "CriticaD", "CriticaH1", "CriticaH2"
+    std::vector<Rule> rules;
+    std::vector<Group> groups;
+};
+
+// The four rule sets, each defined in its own file under check/rules/.
+const RuleSet& criticaS();
+const RuleSet& criticaD();
+const RuleSet& criticaH1();
+const RuleSet& criticaH2();
+
+} // namespace orv::check

@@ -1,0 +1,130 @@
+// The table engine: local tables in the Paradox file format (data file .DB,
+// primary index .PX, memo file .MB, composite secondary index .XG0/.YG0).
+//
+// A Table is one open table with one current record and the states
+// browse / edit / insert. Texts are UTF-8 in memory and Windows-1252 on disk.
+// Every post rewrites the table's files durably (temporary file in the same
+// folder, fsync, rename over, fsync the folder), so that a crash at any
+// moment leaves each file either as it was before the post or as after it.
+//
+// No exceptions leave this layer: operations that can fail return a Status
+// whose message, in Portuguese, names the file (and the field).
+#pragma once
+
+#include "paradox/status.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace paradox {
+
+// The field types this engine writes. Others met in a foreign file are
+// reported as a schema mismatch or read where it is cheap to do so.
+enum class FieldType {
+    Alpha,  // text of at most `size` characters (code "A")
+    Number, // 8-byte floating point (code "N")
+    Memo    // unbounded text in the .MB file (code "M"); `size` is the part kept in the record
+};
+
+struct FieldDef {
+    std::string name;
+    FieldType type = FieldType::Alpha;
+    int size = 0; // Alpha: width; Number: 8; Memo: leader size kept in the record (1..240)
+};
+
+struct TableDef {
+    std::string name;                         // table name without extension, e.g. "T_CAD"
+    std::vector<FieldDef> fields;             // in declared order (at most 255)
+    int primaryKeyFields = 1;                 // the first N fields form the primary key (.PX)
+    std::vector<std::string> secondaryIndex;  // fields of the composite secondary index (.XG0/.YG0); empty: none
+};
+
+// A value on its way into a field, as the validation hook sees it.
+struct FieldValue {
+    bool null = true;
+    std::string text; // Alpha, Memo: UTF-8
+    double number = 0; // Number
+};
+
+enum class State { Inactive, Browse, Edit, Insert };
+
+class Table {
+public:
+    Table();
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // Creates the empty table's files in `dir`: .DB, .PX, plus .MB when a
+    // field is a memo and .XG0/.YG0 when a secondary index is given. Refuses,
+    // touching nothing, when any of those files already exists (in any case).
+    static Status create(const std::string& dir, const TableDef& def);
+
+    // Opens the table whose data file is `fileName` in `dir` ("T_CAD.db",
+    // "t_cad" — matched without regard to case, extension optional). When
+    // `expected` is given, the file's fields must equal it in order, name
+    // (case-insensitive), type and size, otherwise SchemaMismatch. Positions
+    // on the first record. Fails with Locked when another process has the
+    // table open.
+    Status open(const std::string& dir, const std::string& fileName,
+                const std::vector<FieldDef>* expected = nullptr);
+    // Closes the table; a pending edit or insert is dropped.
+    void close();
+    bool isOpen() const;
+    State state() const;
+
+    const std::string& name() const;     // table name as in the file name, without extension
+    const std::string& dataPath() const; // full path of the .DB file as found on disk
+
+    const std::vector<FieldDef>& fields() const;
+    int fieldIndex(std::string_view name) const; // case-insensitive; -1 when absent
+    bool hasField(std::string_view name) const { return fieldIndex(name) >= 0; }
+
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    // Navigation over the records (this system keeps one per table).
+    void first();
+    void next();
+    bool eof() const;
+
+    Status edit();   // browse -> edit on the current record (fails on an empty table)
+    Status append(); // browse -> insert of a new, all-blank record
+    Status post();   // edit/insert -> browse, written durably, then the after-post hook
+    void cancel();   // edit/insert -> browse, pending values dropped
+    Status remove(); // deletes the current record, written durably
+
+    // Field access on the current record (during edit/insert: the pending
+    // values). An unknown field reads as blank.
+    bool isNull(std::string_view field) const;
+    // Blank -> ""; a whole number -> its plain decimal digits ("12", "-3");
+    // other numbers -> shortest decimal form with "." as separator.
+    std::string asString(std::string_view field) const;
+    // Blank -> 0; texts are converted, a non-number text gives InvalidValue.
+    Status asInteger(std::string_view field, long long& out) const;
+    long long asInteger(std::string_view field) const; // 0 where the Status form fails
+    double asFloat(std::string_view field) const;
+
+    // Setting needs edit or insert state. "" and setNull store blank. The
+    // engine refuses an unknown field, an over-wide text, a text that is not
+    // a number for a Number field (InvalidValue), and whatever the validator
+    // refuses (Refused); a refused value leaves the previous one in place.
+    Status setString(std::string_view field, std::string_view text);
+    Status setInteger(std::string_view field, long long value);
+    Status setFloat(std::string_view field, double value);
+    Status setNull(std::string_view field);
+
+    // Runs before a value enters a field; returning false refuses it.
+    using Validator = std::function<bool(Table&, const FieldDef&, const FieldValue&)>;
+    void setValidator(Validator validator);
+    // Runs after every successful post.
+    void setAfterPost(std::function<void(Table&)> hook);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace paradox

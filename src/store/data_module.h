@@ -1,0 +1,75 @@
+// The data module: the single owner of the ten tables for the whole run.
+// It resolves the alias "DB" to the data directory, opens the tables in
+// their fixed order, writes every posted record through to disk, and guards
+// single fields with the checks that run as a value is entered, asking the
+// user through the injected Prompter.
+#pragma once
+
+#include "paradox/table.h"
+#include "store/prompter.h"
+#include "store/schema.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+// The folder that an alias names. The environment is the alias registry:
+// ORV_ALIAS_<ALIAS> holds a folder and is used unchanged when set;
+// otherwise the alias is registered for this process (setenv) pointing to
+// the folder ORV2005 in the user's home.
+std::string resolveAlias(std::string_view alias = "DB");
+
+// CNPJ check digits; the text may be masked ("00.000.000/0000-00") or plain.
+// nullopt: a character that is neither a digit nor "/", "-", "." (the
+// conversion error that callers report as an invalid CNPJ).
+std::optional<bool> CNPJValido(std::string_view cnpj);
+
+class TDataModuleORV {
+public:
+    explicit TDataModuleORV(Prompter& prompter);
+    ~TDataModuleORV();
+    TDataModuleORV(const TDataModuleORV&) = delete;
+    TDataModuleORV& operator=(const TDataModuleORV&) = delete;
+
+    // Resolves the alias "DB" and opens the ten tables in order, with the
+    // field checks and the after-post write-through installed. On failure
+    // every table is closed again and the Status names the file.
+    paradox::Status abre();
+    paradox::Status abre(const std::string& folder); // a given folder instead of the alias
+    void fecha();
+    bool aberto() const;
+    const std::string& pasta() const;
+
+    paradox::Table& tabela(TableId id);
+    const paradox::Table& tabela(TableId id) const;
+    paradox::Table& tblCad() { return tabela(TableId::Cad); }
+    paradox::Table& tbl0104() { return tabela(TableId::T0104); }
+    paradox::Table& tbl0511() { return tabela(TableId::T0511); }
+    paradox::Table& tbl0511A() { return tabela(TableId::T0511A); }
+    paradox::Table& tbl1213() { return tabela(TableId::T1213); }
+    paradox::Table& tbl1213A() { return tabela(TableId::T1213A); }
+    paradox::Table& tbl1416() { return tabela(TableId::T1416); }
+    paradox::Table& tbl1720() { return tabela(TableId::T1720); }
+    paradox::Table& tbl2124() { return tabela(TableId::T2124); }
+    paradox::Table& tblOBS() { return tabela(TableId::Obs); }
+    // The table that owns a field name (TabelaDoCampo).
+    paradox::Table& tabelaDoCampo(std::string_view field);
+
+    // The form type the field checks consult (the session's SessaoTipoForm).
+    void setTipoForm(std::function<std::string()> source);
+    std::string tipoForm() const;
+
+    Prompter& prompter() { return prompter_; }
+
+private:
+    Prompter& prompter_;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace orv
