@@ -16,6 +16,25 @@
 
 namespace orv::check {
 
+// What a rule reads: the text of a field of the questionnaire's one record,
+// as the storage renders it (blank -> "", whole numbers as plain digits).
+class FieldReader {
+public:
+    virtual ~FieldReader() = default;
+    // From the table that owns the name (TabelaDoCampo); case-insensitive.
+    virtual std::string text(std::string_view field) const = 0;
+    // From the named table ("T_0104", "T_0511A"), for direct reads and flags.
+    virtual std::string textIn(std::string_view table, std::string_view field) const = 0;
+};
+
+// A named predicate for a rule that the catalogue states in prose, called
+// from a condition as "@Name" or "@Name(arg1,arg2)".
+using PredicateFn = bool (*)(const FieldReader& reader, const std::vector<std::string>& args);
+struct Predicate {
+    std::string_view name;
+    PredicateFn fn = nullptr;
+};
+
 struct Rule {
     int n = 0;                 // number in the catalogue (run order)
     std::string_view message;  // exact text added to the error list
@@ -35,6 +54,7 @@ struct RuleSet {
     std::string_view name;     // "CriticaS", "CriticaD", "CriticaH1", "CriticaH2"
     std::vector<Rule> rules;
     std::vector<Group> groups;
+    std::vector<Predicate> predicates; // the named predicates its conditions call
 };
 
 // The four rule sets, each defined in its own file under check/rules/.

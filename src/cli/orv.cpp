@@ -1,14 +1,41 @@
 #include "cli/orv.h"
 
+#include "cli/commands.h"
+
 #include <iostream>
 
 namespace orv::cli {
 
+namespace {
+
+void usage(std::ostream& err)
+{
+    err << "uso: orv instala [PASTA]\n"
+           "     orv exporta [PASTA]\n"
+           "     orv importa [PASTA] ARQUIVO.json\n"
+           "     orv critica [--assistente] [PASTA]\n";
+}
+
+} // namespace
+
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    (void)args;
-    (void)out;
-    err << "orv: nenhum comando ainda\n";
+    if (args.empty()) {
+        usage(err);
+        return 2;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    const std::string& command = args.front();
+    if (command == "instala")
+        return instala(rest, out, err);
+    if (command == "exporta")
+        return exporta(rest, out, err);
+    if (command == "importa")
+        return importa(rest, out, err);
+    if (command == "critica")
+        return critica(rest, out, err);
+    err << "orv: comando desconhecido: " << command << "\n";
+    usage(err);
     return 2;
 }
 

@@ -5,7 +5,7 @@ namespace orv::check {
 
 const RuleSet& criticaH1()
 {
-    static const RuleSet set{"CriticaH1", {}, {}};
+    static const RuleSet set{"CriticaH1", {}, {}, {}};
     return set;
 }
 

@@ -5,7 +5,7 @@ namespace orv::check {
 
 const RuleSet& criticaH2()
 {
-    static const RuleSet set{"CriticaH2", {}, {}};
+    static const RuleSet set{"CriticaH2", {}, {}, {}};
     return set;
 }
 

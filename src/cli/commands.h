@@ -1,0 +1,16 @@
+// The commands of `orv`, each in its own file. `args` holds what follows the
+// command word; every command returns its exit status.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace orv::cli {
+
+int instala(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int exporta(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int importa(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int critica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+} // namespace orv::cli

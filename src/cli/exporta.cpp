@@ -1,0 +1,13 @@
+#include "cli/commands.h"
+
+#include <ostream>
+
+namespace orv::cli {
+
+int exporta(const std::vector<std::string>&, std::ostream&, std::ostream& err)
+{
+    err << "orv exporta: ainda não disponível\n";
+    return 2;
+}
+
+} // namespace orv::cli
