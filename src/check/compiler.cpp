@@ -1,0 +1,479 @@
+// Turns a condition in the catalogue's notation into a tree of nodes:
+//   expr    := conj { "or" conj }
+//   conj    := unary { "and" unary }
+//   unary   := "not" unary | "(" expr ")" | "@" Name [ "(" args ")" ] | test
+//   test    := all[...]/any[...] ("=" | "<>") 'x' | all[...] notin {...} | any[...] in {...}
+//            | F ("=" | "<>") 'x' | F (in | notin) {...} | number relop number
+//   number  := num(F) | sum(F, ...) | digits
+// Lists may hold ranges Fa..Fb. Keywords are lower case; field names are
+// matched without regard to case.
+#include "check/compiler.h"
+
+#include "check/field_read.h"
+#include "check/primitives.h"
+
+#include <cctype>
+#include <charconv>
+#include <utility>
+
+namespace orv::check {
+
+namespace detail {
+
+std::string Read::get(const FieldReader& reader) const
+{
+    return table.empty() ? readField(reader, field) : reader.textIn(table, field);
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::Read;
+using NodePtr = std::unique_ptr<Condition>;
+
+struct Or final : Condition {
+    NodePtr a, b;
+    bool eval(const FieldReader& r) const override { return a->eval(r) || b->eval(r); }
+};
+struct And final : Condition {
+    NodePtr a, b;
+    bool eval(const FieldReader& r) const override { return a->eval(r) && b->eval(r); }
+};
+struct Not final : Condition {
+    NodePtr a;
+    bool eval(const FieldReader& r) const override { return !a->eval(r); }
+};
+
+// all[...]/any[...] against one value: ComparaCampos over the expanded list
+// (every field read and compared, no early exit).
+struct ListTest final : Condition {
+    std::vector<Read> fields;
+    std::vector<std::string> values; // one ComparaCampos per value, joined by `joinAnd`
+    bool all = true;                 // connector AND / OR
+    std::string op;                  // "=" / "<>"
+    bool joinAnd = true;
+    bool eval(const FieldReader& r) const override
+    {
+        bool result = joinAnd;
+        for (const auto& v : values) {
+            bool acc = false;
+            bool first = true;
+            for (const auto& f : fields) {
+                const bool outcome = compareText(f.get(r), v, op);
+                acc = first ? outcome : (all ? acc && outcome : acc || outcome);
+                first = false;
+            }
+            result = joinAnd ? result && acc : result || acc;
+        }
+        return result;
+    }
+};
+
+struct FieldTest final : Condition {
+    Read field;
+    std::string op; // "=" "<>" (ComparaValores)
+    std::vector<std::string> values;
+    bool eval(const FieldReader& r) const override { return compareValues(field.get(r), op, values); }
+};
+
+struct Number {
+    std::vector<Read> fields; // num: one field; sum: several; literal: none
+    long long literal = 0;
+    bool isLiteral = false;
+    long long value(const FieldReader& r) const
+    {
+        if (isLiteral)
+            return literal;
+        long long total = 0; // full width, see sum()
+        for (const auto& f : fields)
+            total += toNumber(f.get(r));
+        return total;
+    }
+};
+
+struct NumberTest final : Condition {
+    Number a, b;
+    std::string op;
+    bool eval(const FieldReader& r) const override
+    {
+        const long long x = a.value(r), y = b.value(r);
+        if (op == "<") return x < y;
+        if (op == ">") return x > y;
+        if (op == "<=") return x <= y;
+        if (op == ">=") return x >= y;
+        if (op == "=") return x == y;
+        return x != y;
+    }
+};
+
+struct Call final : Condition {
+    PredicateFn fn = nullptr;
+    std::vector<std::string> args;
+    bool eval(const FieldReader& r) const override { return fn(r, args); }
+};
+
+struct Fault {
+    std::string message;
+    std::size_t position;
+};
+
+class Parser {
+public:
+    Parser(std::string_view text, const std::vector<Predicate>& predicates, std::vector<FieldRef>& fields)
+        : s_(text), predicates_(predicates), fields_(fields)
+    {
+    }
+
+    NodePtr parseAll()
+    {
+        NodePtr n = expr();
+        skip();
+        if (p_ < s_.size())
+            fail("texto inesperado");
+        return n;
+    }
+
+private:
+    std::string_view s_;
+    std::size_t p_ = 0;
+    const std::vector<Predicate>& predicates_;
+    std::vector<FieldRef>& fields_;
+
+    [[noreturn]] void fail(std::string what, std::size_t at = std::string_view::npos)
+    {
+        throw Fault{std::move(what), at == std::string_view::npos ? p_ : at};
+    }
+
+    void skip()
+    {
+        while (p_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[p_])))
+            ++p_;
+    }
+    static bool wordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+    // The next word (letters, digits, "_") without consuming it.
+    std::string_view peekWord()
+    {
+        skip();
+        std::size_t e = p_;
+        while (e < s_.size() && wordChar(s_[e]))
+            ++e;
+        return s_.substr(p_, e - p_);
+    }
+    bool acceptWord(std::string_view w)
+    {
+        if (peekWord() != w)
+            return false;
+        p_ += w.size();
+        return true;
+    }
+    bool accept(std::string_view token)
+    {
+        skip();
+        if (s_.substr(p_, token.size()) != token)
+            return false;
+        p_ += token.size();
+        return true;
+    }
+    void expect(std::string_view token)
+    {
+        if (!accept(token))
+            fail("esperava \"" + std::string(token) + "\"");
+    }
+    char peekChar()
+    {
+        skip();
+        return p_ < s_.size() ? s_[p_] : '\0';
+    }
+    // Lookahead: is the next word followed directly by "(" or "["?
+    bool wordThen(std::string_view w, char c)
+    {
+        if (peekWord() != w)
+            return false;
+        std::size_t e = p_ + w.size();
+        while (e < s_.size() && std::isspace(static_cast<unsigned char>(s_[e])))
+            ++e;
+        return e < s_.size() && s_[e] == c;
+    }
+
+    NodePtr expr()
+    {
+        NodePtr left = conj();
+        while (acceptWord("or")) {
+            auto n = std::make_unique<Or>();
+            n->a = std::move(left);
+            n->b = conj();
+            left = std::move(n);
+        }
+        return left;
+    }
+    NodePtr conj()
+    {
+        NodePtr left = unary();
+        while (acceptWord("and")) {
+            auto n = std::make_unique<And>();
+            n->a = std::move(left);
+            n->b = unary();
+            left = std::move(n);
+        }
+        return left;
+    }
+    NodePtr unary()
+    {
+        if (acceptWord("not")) {
+            auto n = std::make_unique<Not>();
+            n->a = unary();
+            return n;
+        }
+        const char c = peekChar();
+        if (c == '(') {
+            ++p_;
+            NodePtr n = expr();
+            expect(")");
+            return n;
+        }
+        if (c == '@')
+            return call();
+        if (c == '\0')
+            fail("condição incompleta");
+        return test();
+    }
+
+    NodePtr call()
+    {
+        const std::size_t at = p_;
+        ++p_; // '@'
+        const std::string_view name = peekWord();
+        if (name.empty())
+            fail("nome de predicado ausente");
+        p_ += name.size();
+        PredicateFn fn = nullptr;
+        for (const auto& pr : predicates_)
+            if (pr.name == name)
+                fn = pr.fn;
+        if (!fn)
+            fail("predicado desconhecido @" + std::string(name), at);
+        auto n = std::make_unique<Call>();
+        n->fn = fn;
+        if (accept("(")) {
+            if (!accept(")")) {
+                do {
+                    skip();
+                    std::size_t e = p_;
+                    while (e < s_.size() && s_[e] != ',' && s_[e] != ')')
+                        ++e;
+                    std::string_view arg = s_.substr(p_, e - p_);
+                    while (!arg.empty() && std::isspace(static_cast<unsigned char>(arg.back())))
+                        arg.remove_suffix(1);
+                    if (arg.size() >= 2 && arg.front() == '\'' && arg.back() == '\'')
+                        arg = arg.substr(1, arg.size() - 2);
+                    n->args.emplace_back(arg);
+                    p_ = e;
+                } while (accept(","));
+                expect(")");
+            }
+        }
+        return n;
+    }
+
+    // A field name, possibly "T_XXXX.F"; recorded for the schema test.
+    Read fieldName()
+    {
+        const std::size_t at = p_;
+        std::string_view w = peekWord();
+        if (w.empty())
+            fail("esperava um nome de campo");
+        p_ += w.size();
+        Read r;
+        if (p_ < s_.size() && s_[p_] == '.' && (p_ + 1 >= s_.size() || s_[p_ + 1] != '.')) {
+            ++p_;
+            const std::string_view f = peekWord();
+            if (f.empty())
+                fail("esperava um nome de campo depois de \".\"");
+            p_ += f.size();
+            r.table = upper(w);
+            r.field = upper(f);
+        } else {
+            r.field = upper(w);
+            if (isFlag(r.field))
+                r.table = std::string(flagTable(r.field));
+        }
+        if (!std::isalpha(static_cast<unsigned char>(r.field[0])) || r.field.size() < 4)
+            fail("nome de campo inválido: " + std::string(w), at);
+        fields_.push_back({r.table, r.field});
+        return r;
+    }
+    static std::string upper(std::string_view w)
+    {
+        std::string u(w);
+        for (auto& ch : u)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return u;
+    }
+
+    // Items of a list, with ranges expanded; closes at `close`.
+    std::vector<Read> fieldList(char close)
+    {
+        std::vector<Read> out;
+        do {
+            const std::size_t at = (skip(), p_);
+            const std::size_t mark = fields_.size();
+            Read a = fieldName();
+            if (accept("..")) {
+                Read b = fieldName();
+                if (a.table != b.table)
+                    fail("intervalo entre tabelas diferentes", at);
+                const auto names = expandRange(a.field, b.field);
+                if (names.empty())
+                    fail("intervalo inválido: " + a.field + ".." + b.field, at);
+                fields_.resize(mark);
+                for (const auto& nm : names) {
+                    Read r{a.table, nm};
+                    fields_.push_back({r.table, r.field});
+                    out.push_back(std::move(r));
+                }
+            } else {
+                out.push_back(std::move(a));
+            }
+        } while (accept(","));
+        expect(std::string_view(&close, 1));
+        return out;
+    }
+
+    std::string literal()
+    {
+        skip();
+        if (p_ >= s_.size() || s_[p_] != '\'')
+            fail("esperava um texto entre aspas simples");
+        const std::size_t end = s_.find('\'', p_ + 1);
+        if (end == std::string_view::npos)
+            fail("texto sem a aspa de fecho");
+        std::string v(s_.substr(p_ + 1, end - p_ - 1));
+        p_ = end + 1;
+        return v;
+    }
+    std::vector<std::string> valueSet()
+    {
+        expect("{");
+        std::vector<std::string> out;
+        do
+            out.push_back(literal());
+        while (accept(","));
+        expect("}");
+        return out;
+    }
+
+    bool numberAhead()
+    {
+        const char c = peekChar();
+        return std::isdigit(static_cast<unsigned char>(c)) || wordThen("num", '(') || wordThen("sum", '(');
+    }
+    Number number()
+    {
+        Number n;
+        skip();
+        if (std::isdigit(static_cast<unsigned char>(peekChar()))) {
+            const std::string_view w = peekWord();
+            auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), n.literal);
+            if (ec != std::errc() || ptr != w.data() + w.size())
+                fail("número inválido");
+            p_ += w.size();
+            n.isLiteral = true;
+            return n;
+        }
+        if (acceptWord("num")) {
+            expect("(");
+            n.fields.push_back(fieldName());
+            expect(")");
+            return n;
+        }
+        if (acceptWord("sum")) {
+            expect("(");
+            n.fields = fieldList(')');
+            return n;
+        }
+        fail("esperava num(...), sum(...) ou um número");
+    }
+    std::string relop()
+    {
+        for (std::string_view op : {"<=", ">=", "<>", "<", ">", "="})
+            if (accept(op))
+                return std::string(op);
+        fail("esperava um operador de comparação");
+    }
+
+    NodePtr test()
+    {
+        const std::size_t at = (skip(), p_);
+        if (numberAhead()) {
+            auto n = std::make_unique<NumberTest>();
+            n->a = number();
+            n->op = relop();
+            n->b = number();
+            return n;
+        }
+        const bool isAll = wordThen("all", '[');
+        const bool isAny = wordThen("any", '[');
+        if (isAll || isAny) {
+            p_ += 3;
+            expect("[");
+            auto n = std::make_unique<ListTest>();
+            n->all = isAll;
+            n->fields = fieldList(']');
+            if (acceptWord("notin")) {
+                if (!isAll)
+                    fail("any[...] notin {...} não tem sentido definido; use all[...] notin", at);
+                n->op = "<>";
+                n->values = valueSet();
+                n->joinAnd = true;
+            } else if (acceptWord("in")) {
+                if (!isAny)
+                    fail("all[...] in {...} não tem sentido definido; use any[...] in", at);
+                n->op = "=";
+                n->values = valueSet();
+                n->joinAnd = false;
+            } else {
+                n->op = accept("<>") ? "<>" : (expect("="), "=");
+                n->values = {literal()};
+            }
+            return n;
+        }
+        auto n = std::make_unique<FieldTest>();
+        n->field = fieldName();
+        if (acceptWord("notin")) {
+            n->op = "<>";
+            n->values = valueSet();
+        } else if (acceptWord("in")) {
+            n->op = "=";
+            n->values = valueSet();
+        } else if (accept("<>")) {
+            n->op = "<>";
+            n->values = {literal()};
+        } else if (accept("=")) {
+            n->op = "=";
+            n->values = {literal()};
+        } else {
+            fail("esperava =, <>, in ou notin depois de " + n->field.field);
+        }
+        return n;
+    }
+};
+
+} // namespace
+
+Compiled compileCondition(std::string_view when, const std::vector<Predicate>& predicates)
+{
+    Compiled c;
+    try {
+        Parser parser(when, predicates, c.fields);
+        c.condition = parser.parseAll();
+    } catch (const Fault& f) {
+        c.condition.reset();
+        c.error = f.message;
+        c.position = f.position;
+    }
+    return c;
+}
+
+} // namespace orv::check

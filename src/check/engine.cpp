@@ -1,0 +1,107 @@
+#include "check/engine.h"
+
+#include "check/printable_copy.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace orv::check {
+
+void ErrorList::add(std::string message)
+{
+    // Byte-wise order of the UTF-8 texts: plain, locale-free and stable, and
+    // for the ASCII prefix "BlocoNN Erro: ..." it is the order of the block
+    // numbers and codes. A repeated text goes after its equals.
+    const auto at = std::upper_bound(items_.begin(), items_.end(), message);
+    items_.insert(at, std::move(message));
+}
+
+namespace {
+
+std::string where(const RuleSet& set, const std::string& what, const Compiled& c)
+{
+    return std::string(set.name) + ", " + what + ", posição " + std::to_string(c.position) + ": " + c.error;
+}
+
+std::unique_ptr<CompiledSet> compileSet(const RuleSet& set)
+{
+    auto out = std::make_unique<CompiledSet>();
+    out->set = &set;
+    for (const auto& rule : set.rules) {
+        out->rules.push_back(compileCondition(rule.when, set.predicates));
+        if (!out->rules.back().condition)
+            out->errors.push_back(where(set, "regra " + std::to_string(rule.n), out->rules.back()));
+    }
+    for (const auto& group : set.groups) {
+        out->groups.push_back(compileCondition(group.when, set.predicates));
+        if (!out->groups.back().condition)
+            out->errors.push_back(where(set,
+                "grupo das regras " + std::to_string(group.first) + " a " + std::to_string(group.last),
+                out->groups.back()));
+    }
+    return out;
+}
+
+} // namespace
+
+const CompiledSet& compiled(const RuleSet& set)
+{
+    static std::mutex mutex;
+    static std::map<const RuleSet*, std::unique_ptr<CompiledSet>> cache;
+    std::lock_guard lock(mutex);
+    auto& slot = cache[&set];
+    if (!slot)
+        slot = compileSet(set);
+    return *slot;
+}
+
+SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& list, const RunHooks& hooks)
+{
+    SetResult result;
+    const CompiledSet& cs = compiled(set);
+    if (!cs.ok()) {
+        result.passed = false;
+        result.fault = "Regras com erro de escrita: " + cs.errors.front();
+        return result;
+    }
+
+    const std::string v031 = reader.text("V031");
+    if (v031 == "3" || v031 == "4") {
+        result.gated = true;
+        return result;
+    }
+
+    // Each group's condition is evaluated once, when its first rule comes up.
+    std::vector<int> groupState(set.groups.size(), -1); // -1 not yet, 0 false, 1 true
+    for (std::size_t i = 0; i < set.rules.size(); ++i) {
+        const Rule& rule = set.rules[i];
+        bool skipped = false;
+        for (std::size_t g = 0; g < set.groups.size() && !skipped; ++g) {
+            const Group& group = set.groups[g];
+            if (rule.n < group.first || rule.n > group.last)
+                continue;
+            if (groupState[g] < 0)
+                groupState[g] = cs.groups[g].condition->eval(reader) ? 1 : 0;
+            skipped = groupState[g] == 0;
+        }
+        if (skipped)
+            continue;
+        if (cs.rules[i].condition->eval(reader)) {
+            list.add(std::string(rule.message));
+            result.passed = false;
+        }
+        if (hooks.step)
+            for (int s = 0; s < rule.steps; ++s)
+                hooks.step();
+    }
+
+    if (!hooks.copyFolder.empty()) {
+        const paradox::Status st = writePrintableCopy(hooks.copyFolder, list.items());
+        if (!st)
+            result.fault = st.message();
+    }
+    return result;
+}
+
+} // namespace orv::check

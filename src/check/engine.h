@@ -1,0 +1,89 @@
+// The engine that runs a rule set: conditions compiled from the catalogue's
+// notation into evaluable trees (once per set), the sorted error list, and
+// the skeleton of every rule set (result flag, the outer gate on V031, one
+// progress step per rule, the printable copy rebuilt at the end).
+#pragma once
+
+#include "check/rule.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv::check {
+
+// A field that a condition names: table "" means the owner of the name
+// (TabelaDoCampo); otherwise the table it is read from directly.
+struct FieldRef {
+    std::string table;
+    std::string field;
+};
+
+// One compiled condition. Evaluating reads the fields anew on every call.
+class Condition {
+public:
+    virtual ~Condition() = default;
+    virtual bool eval(const FieldReader& reader) const = 0;
+};
+
+struct Compiled {
+    std::unique_ptr<Condition> condition; // null when the text does not compile
+    std::vector<FieldRef> fields;         // every field named, in order of appearance
+    std::string error;                    // what is wrong, in Portuguese ("" when it compiled)
+    std::size_t position = 0;             // byte offset in the text where the fault lies
+};
+
+// Compiles one condition; `predicates` are the named predicates it may call.
+Compiled compileCondition(std::string_view when, const std::vector<Predicate>& predicates);
+
+// A whole rule set compiled once. `errors` names the set, the rule (or the
+// group) and the position of every condition that did not compile.
+struct CompiledSet {
+    const RuleSet* set = nullptr;
+    std::vector<Compiled> rules;  // parallel to set->rules
+    std::vector<Compiled> groups; // parallel to set->groups
+    std::vector<std::string> errors;
+    bool ok() const { return errors.empty(); }
+};
+
+// Compiled on first use and kept for the life of the program.
+const CompiledSet& compiled(const RuleSet& set);
+
+// The error list: kept sorted by text in byte-wise order of the UTF-8
+// texts (the order of the list box the messages appear in); identical
+// texts are kept, each as its own line.
+class ErrorList {
+public:
+    void add(std::string message);
+    void clear() { items_.clear(); }
+    bool empty() const { return items_.empty(); }
+    std::size_t size() const { return items_.size(); }
+    const std::vector<std::string>& items() const { return items_; }
+
+private:
+    std::vector<std::string> items_;
+};
+
+// What a rule set run needs besides the fields.
+struct RunHooks {
+    std::function<void()> step;  // one progress step (may be empty)
+    // Folder where the printable copy (LISTAGEM.CDS) is rebuilt at the end of
+    // a run that passed the gate; empty: no copy is written.
+    std::string copyFolder;
+};
+
+struct SetResult {
+    bool passed = true;   // true when the run added no message
+    bool gated = false;   // V031 "3"/"4": no rule ran
+    std::string fault;    // set when the run could not be done (a rule that does not compile, the copy not written)
+};
+
+// Runs one rule set over the reader, adding broken rules to `list`.
+SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& list,
+                     const RunHooks& hooks = {});
+
+} // namespace orv::check

@@ -1,0 +1,76 @@
+#include "check/field_read.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace orv::check {
+
+namespace {
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix)
+{
+    if (s.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(s[i])) != prefix[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool isFlag(std::string_view field)
+{
+    return startsWithNoCase(field, "PAR_") || startsWithNoCase(field, "SUS_") || startsWithNoCase(field, "CON_");
+}
+
+std::string_view flagTable(std::string_view field)
+{
+    const std::string_view kind = field.size() > 4 ? field.substr(4) : std::string_view{};
+    const bool amb = kind.size() == 3 && startsWithNoCase(kind, "AMB");
+    return amb ? "T_0511" : "T_0511A";
+}
+
+std::string readField(const FieldReader& reader, std::string_view field)
+{
+    if (isFlag(field))
+        return reader.textIn(flagTable(field), field);
+    return reader.text(field);
+}
+
+bool compareValues(std::string_view text, std::string_view op, const std::vector<std::string>& values)
+{
+    if (op == "=") {
+        for (const auto& v : values)
+            if (text == v)
+                return true;
+        return false;
+    }
+    if (op == "<>") {
+        for (const auto& v : values)
+            if (text == v)
+                return false;
+        return true;
+    }
+    // string_view compares bytes as unsigned char: the byte-wise order.
+    const bool after = op == ">";
+    for (const auto& v : values)
+        if (after ? text > std::string_view(v) : text < std::string_view(v))
+            return true;
+    return false;
+}
+
+long long toNumber(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    const std::string s(text);
+    char* end = nullptr;
+    const double value = std::strtod(s.c_str(), &end);
+    if (end == s.c_str() || !std::isfinite(value) || std::fabs(value) >= 9.0e18)
+        return 0;
+    return static_cast<long long>(std::trunc(value));
+}
+
+} // namespace orv::check

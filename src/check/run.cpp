@@ -1,0 +1,40 @@
+#include "check/run.h"
+
+namespace orv::check {
+
+RunResult runCheck(std::string_view tipoForm, const FieldReader& reader, ErrorList& list,
+                   const RunOptions& options)
+{
+    RunResult out;
+    list.clear();
+    const RunHooks hooks{options.step, options.copyFolder};
+    // Runs one set; false when the run must stop on a fault.
+    auto one = [&](const RuleSet& set, bool& passed) {
+        const SetResult r = runRuleSet(set, reader, list, hooks);
+        passed = r.passed;
+        if (!r.passed)
+            out.clean = false;
+        if (!r.fault.empty()) {
+            out.fault = r.fault;
+            return false;
+        }
+        if (!r.passed && options.showList)
+            options.showList();
+        return true;
+    };
+
+    bool passed = true;
+    if (tipoForm == "S") {
+        one(criticaS(), passed);
+    } else if (tipoForm == "D") {
+        one(criticaD(), passed);
+    } else {
+        if (!one(criticaH1(), passed))
+            return out;
+        if (options.origin == Origin::MainWindow || passed)
+            one(criticaH2(), passed);
+    }
+    return out;
+}
+
+} // namespace orv::check
