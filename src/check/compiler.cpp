@@ -10,6 +10,7 @@
 #include "check/compiler.h"
 
 #include "check/field_read.h"
+#include "check/predicates.h"
 #include "check/primitives.h"
 
 #include <cctype>
@@ -249,9 +250,12 @@ private:
             fail("nome de predicado ausente");
         p_ += name.size();
         PredicateFn fn = nullptr;
+        PredicateFieldsFn fieldsOf = nullptr;
         for (const auto& pr : predicates_)
-            if (pr.name == name)
+            if (pr.name == name) {
                 fn = pr.fn;
+                fieldsOf = pr.fields;
+            }
         if (!fn)
             fail("predicado desconhecido @" + std::string(name), at);
         auto n = std::make_unique<Call>();
@@ -274,7 +278,32 @@ private:
                 expect(")");
             }
         }
+        recordCallFields(n->args, fieldsOf);
         return n;
+    }
+
+    void recordCallFields(const std::vector<std::string>& args, PredicateFieldsFn fieldsOf)
+    {
+        std::vector<std::string> names;
+        if (fieldsOf) {
+            names = fieldsOf(args);
+        } else {
+            std::vector<std::string> candidates;
+            for (const auto& a : args)
+                if (looksLikeField(a))
+                    candidates.push_back(a);
+            names = expandArgs(candidates);
+        }
+        for (const auto& nm : names) {
+            FieldRef ref;
+            const auto dot = nm.find('.');
+            ref.field = upper(dot == std::string::npos ? nm : nm.substr(dot + 1));
+            if (dot != std::string::npos)
+                ref.table = upper(nm.substr(0, dot));
+            else if (isFlag(ref.field))
+                ref.table = std::string(flagTable(ref.field));
+            fields_.push_back(std::move(ref));
+        }
     }
 
     // A field name, possibly "T_XXXX.F"; recorded for the schema test.

@@ -1,8 +1,7 @@
 #include "check/field_read.h"
 
 #include <cctype>
-#include <cmath>
-#include <cstdlib>
+#include <charconv>
 
 namespace orv::check {
 
@@ -63,14 +62,16 @@ bool compareValues(std::string_view text, std::string_view op, const std::vector
 
 long long toNumber(std::string_view text)
 {
-    if (text.empty())
+    // Only a whole number counts; blank, a fraction or any other text is 0.
+    long long value = 0;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end)
         return 0;
-    const std::string s(text);
-    char* end = nullptr;
-    const double value = std::strtod(s.c_str(), &end);
-    if (end == s.c_str() || !std::isfinite(value) || std::fabs(value) >= 9.0e18)
-        return 0;
-    return static_cast<long long>(std::trunc(value));
+    return value;
 }
 
 } // namespace orv::check

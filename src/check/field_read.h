@@ -27,8 +27,7 @@ inline bool compareText(std::string_view text, std::string_view value, std::stri
 }
 // ComparaValores on a text already read.
 bool compareValues(std::string_view text, std::string_view op, const std::vector<std::string>& values);
-// Whole value of a field's text; blank (or not a number) counts 0, a
-// fraction is cut toward zero.
+// Whole value of a field's text; blank, a fraction or other text counts 0.
 long long toNumber(std::string_view text);
 
 } // namespace orv::check

@@ -4,10 +4,10 @@
 // and/or/not). Conditions are compiled once, on first use of the set.
 //
 // Rules that the catalogue states in prose use a named predicate inside the
-// condition: "@Name" or "@Name(arg1,arg2)", registered in the engine's
-// predicate table (check/predicates.h). A direct read of a field from a
-// given table is written "T_0104.V012"; the attendance flags (PAR_AMB, …)
-// are always read from their own table.
+// condition: "@Name" or "@Name(arg1,arg2)", listed in the rule set's own
+// predicate table (helpers for writing them: check/predicates.h). A direct
+// read of a field from a given table is written "T_0104.V012"; the
+// attendance flags (PAR_AMB, …) are always read from their own table.
 #pragma once
 
 #include <string>
@@ -30,9 +30,14 @@ public:
 // A named predicate for a rule that the catalogue states in prose, called
 // from a condition as "@Name" or "@Name(arg1,arg2)".
 using PredicateFn = bool (*)(const FieldReader& reader, const std::vector<std::string>& args);
+// The fields a call reads, for the test that every named field exists. When
+// absent, the arguments that look like field names ("V036A", "V036A..V036J",
+// "T_0104.V012") are taken as the fields.
+using PredicateFieldsFn = std::vector<std::string> (*)(const std::vector<std::string>& args);
 struct Predicate {
     std::string_view name;
     PredicateFn fn = nullptr;
+    PredicateFieldsFn fields = nullptr;
 };
 
 struct Rule {
