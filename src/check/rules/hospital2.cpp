@@ -5,8 +5,10 @@
 // 246) live in hospital2_equipment.cpp and run directly after row 120.
 //
 // One row per rule, in run order, each taking one progress step. Rows 10 and
-// 11 read V012 straight from T_0104 (the copy written with the block 03
-// answers), while `V012 in {...}` goes through the owner of the name, T_CAD.
+// 11 read V012 straight from T_0104 (its copy beside blocks 01 to 04), while
+// `V012 in {...}` goes through the owner of the name, T_CAD. Staff and age
+// sums are compared in full width, so a total past 65535 is never taken for
+// its remainder.
 #include "check/rule.h"
 
 #include <vector>
