@@ -97,7 +97,7 @@ struct Item {
     int width = 0;       // Edit: entry width in characters; 0: no limit
     bool readOnly = false; // Edit shown read-only (light grey), e.g. block 02's CNPJ
     bool disabled = false; // designed disabled; a handler may enable it
-    int columns = 1;       // Group, Radio: columns of the children or buttons
+    int columns = 1;       // Group, Panel, Radio: columns of the children or buttons
     std::string beside;    // the caption of the item this one stands beside, when it matters
     std::vector<Choice> choices;      // Radio buttons in order
     std::vector<std::string> entries; // Combo entries in order
@@ -136,9 +136,8 @@ const std::vector<Form>& forms();
 const Form* findForm(std::string_view className);
 
 // The form that shows a field of a table, or nullptr. Names match without
-// regard to case. The overload without a table takes the field's owner by
-// `TabelaDoCampo` except for the attendance flags, which are looked up in
-// every table.
+// regard to case. No name is shown twice in the catalogue, so the overload
+// without a table looks in every table.
 const Form* formShowingField(std::string_view field, TableId table);
 const Form* formShowingField(std::string_view field);
 
