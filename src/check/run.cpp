@@ -23,16 +23,18 @@ RunResult runCheck(std::string_view tipoForm, const FieldReader& reader, ErrorLi
         return true;
     };
 
+    const RuleSets& given = options.sets;
     bool passed = true;
     if (tipoForm == "S") {
-        one(criticaS(), passed);
+        one(given.s ? *given.s : criticaS(), passed);
     } else if (tipoForm == "D") {
-        one(criticaD(), passed);
+        one(given.d ? *given.d : criticaD(), passed);
     } else {
-        if (!one(criticaH1(), passed))
+        if (!one(given.h1 ? *given.h1 : criticaH1(), passed))
             return out;
+        // From the wizard the second half runs only after a clean first half.
         if (options.origin == Origin::MainWindow || passed)
-            one(criticaH2(), passed);
+            one(given.h2 ? *given.h2 : criticaH2(), passed);
     }
     return out;
 }

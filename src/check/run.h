@@ -17,11 +17,21 @@ enum class Origin {
     Wizard      // as above, but the second hospital half only when the first added nothing
 };
 
+// The rule sets a run chooses from; the four of the program unless a caller
+// (a test) gives others.
+struct RuleSets {
+    const RuleSet* s = nullptr;
+    const RuleSet* d = nullptr;
+    const RuleSet* h1 = nullptr;
+    const RuleSet* h2 = nullptr;
+};
+
 struct RunOptions {
     Origin origin = Origin::MainWindow;
     std::function<void()> step;     // one progress step per rule
     std::function<void()> showList; // after each rule set that returned false
     std::string copyFolder;         // where LISTAGEM.CDS is rebuilt ("" : not written)
+    RuleSets sets;                  // null members: the program's own sets
 };
 
 struct RunResult {
