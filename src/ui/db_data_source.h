@@ -1,0 +1,133 @@
+// The data-aware controls and the data source that ties them to a table.
+//
+// A TDataSource stands between a form's controls and one paradox::Table of
+// the data module. Forms are built with unbound sources; whoever opens a
+// form binds each source to its table (setDataSet) on every opening, which
+// reloads every control. A control keeps what the user typed as a pending
+// edit until it loses the focus or until the table is about to be posted:
+// the post-all routine calls flushPendingEdits() first, so that the field
+// checks run and the pending values reach the record.
+//
+// The controls (db_edit.h, db_check_box.h, db_radio_group.h,
+// db_combo_box.h, db_memo.h) are named after the field they edit, so that
+// walking a form's children finds them by field.
+#pragma once
+
+#include "paradox/table.h"
+
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+namespace orv {
+class Prompter;
+}
+
+namespace orv::ui {
+
+class TDBControl;
+
+class TDataSource : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataSource(const QString& name = {}, QObject* parent = nullptr);
+    ~TDataSource() override;
+
+    // Binds the source to a table (nullptr: unbound); every control reloads.
+    void setDataSet(paradox::Table* table);
+    paradox::Table* dataSet() const { return table_; }
+
+    // Shows the table's current values again in every control, dropping
+    // their pending edits; for changes made to the record by code.
+    void refresh();
+
+    // Writes every control's pending edit into the record. Stops at the
+    // first value the table refuses and returns that Status; that control
+    // keeps the focus with its text selected.
+    paradox::Status flushPendingEdits();
+    bool hasPendingEdits() const;
+
+    // The same for every live data source bound to `table`, in creation
+    // order; for the routine that posts the tables.
+    static paradox::Status flushPendingEdits(const paradox::Table& table);
+    // The same for every live data source.
+    static paradox::Status flushAllPendingEdits();
+
+    // Puts the table into edit state when it browses. False when the source
+    // is unbound, the table is closed or it cannot edit.
+    bool edit();
+
+    const std::vector<TDBControl*>& controls() const { return controls_; }
+
+    // Where a value that the table refuses as malformed (a letter in a
+    // number, a text too wide) is reported; the field checks report their
+    // own refusals. nullptr: nobody is told, the control only beeps.
+    static void setPrompter(orv::Prompter* prompter);
+    static orv::Prompter* prompter();
+
+signals:
+    void dataSetChanged();
+
+private:
+    friend class TDBControl;
+    void attach(TDBControl* control);
+    void detach(TDBControl* control);
+
+    paradox::Table* table_ = nullptr;
+    std::vector<TDBControl*> controls_;
+};
+
+// What every data-aware control shares: its field, its source, a pending
+// edit and the way back to the record. Not a QObject; each control is a
+// Qt widget that also derives from this.
+class TDBControl {
+public:
+    virtual ~TDBControl();
+    TDBControl(const TDBControl&) = delete;
+    TDBControl& operator=(const TDBControl&) = delete;
+
+    const QString& dataField() const { return field_; }
+    void setDataField(const QString& field);
+    TDataSource* dataSource() const { return source_; }
+    void setDataSource(TDataSource* source);
+    // The bound table when the source is bound and the table open.
+    paradox::Table* table() const;
+    // The field's definition in the bound table, or nullptr.
+    const paradox::FieldDef* fieldDef() const;
+
+    bool hasPendingEdit() const { return modified_; }
+    // Shows the stored value; drops a pending edit.
+    void reload();
+    // Writes a pending edit into the field; Ok when there is none.
+    paradox::Status commit();
+
+    virtual QWidget* widget() = 0;
+
+protected:
+    TDBControl() = default;
+    // Shows the stored value (table() may be nullptr: show nothing).
+    virtual void loadFromField() = 0;
+    // Writes the shown value; called only with a bound table in edit state.
+    virtual paradox::Status storeToField(paradox::Table& table) = 0;
+    // After the table refused the shown value.
+    virtual void onRefused() {}
+
+    // Starts an edit by the user: the table enters edit state. False (and a
+    // beep) when it cannot; the caller then drops the change.
+    bool beginUserEdit();
+    void setPendingEdit(bool modified) { modified_ = modified; }
+    bool loading() const { return loading_; }
+    // Tells the user why the table refused a value, unless the field
+    // checks have already done so.
+    static void reportRefusal(const paradox::Status& status);
+
+private:
+    friend class TDataSource;
+    QString field_;
+    TDataSource* source_ = nullptr;
+    bool modified_ = false;
+    bool loading_ = false;
+};
+
+} // namespace orv::ui

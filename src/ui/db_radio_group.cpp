@@ -1,0 +1,116 @@
+#include "ui/db_radio_group.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QRadioButton>
+
+namespace orv::ui {
+
+TDBRadioGroup::TDBRadioGroup(const QString& caption, QWidget* parent)
+    : QGroupBox(caption, parent), grid_(new QGridLayout(this)), group_(new QButtonGroup(this))
+{
+    grid_->setContentsMargins(6, 4, 6, 4);
+    grid_->setHorizontalSpacing(12);
+    grid_->setVerticalSpacing(2);
+    group_->setExclusive(true);
+    connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
+        if (!beginUserEdit()) {
+            reload();
+            return;
+        }
+        show(id);
+        commit();
+    });
+}
+
+void TDBRadioGroup::setItems(const QStringList& captions, const QStringList& values)
+{
+    for (QRadioButton* b : buttons_) {
+        group_->removeButton(b);
+        delete b;
+    }
+    buttons_.clear();
+    values_ = values;
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* b = new QRadioButton(captions[i], this);
+        group_->addButton(b, i);
+        buttons_.push_back(b);
+    }
+    while (values_.size() < captions.size())
+        values_.push_back(captions[values_.size()]);
+    arrange();
+    reload();
+}
+
+void TDBRadioGroup::setColumns(int columns)
+{
+    columns_ = columns < 1 ? 1 : columns;
+    arrange();
+}
+
+void TDBRadioGroup::arrange()
+{
+    for (QRadioButton* b : buttons_)
+        grid_->removeWidget(b);
+    const int n = count();
+    const int perColumn = n == 0 ? 1 : (n + columns_ - 1) / columns_;
+    for (int i = 0; i < n; ++i)
+        grid_->addWidget(buttons_[static_cast<size_t>(i)], i % perColumn, i / perColumn);
+    for (int c = 0; c < columns_; ++c)
+        grid_->setColumnStretch(c, 1);
+}
+
+int TDBRadioGroup::itemIndex() const { return group_->checkedId(); }
+
+QString TDBRadioGroup::value() const
+{
+    const int i = itemIndex();
+    return i < 0 || i >= values_.size() ? QString() : values_[i];
+}
+
+QRadioButton* TDBRadioGroup::button(int index) const
+{
+    return index < 0 || index >= count() ? nullptr : buttons_[static_cast<size_t>(index)];
+}
+
+void TDBRadioGroup::chooseIndex(int index)
+{
+    if (QRadioButton* b = button(index))
+        b->click();
+}
+
+void TDBRadioGroup::show(int index)
+{
+    // An exclusive group cannot show "none" by itself.
+    group_->setExclusive(false);
+    for (int i = 0; i < count(); ++i)
+        buttons_[static_cast<size_t>(i)]->setChecked(i == index);
+    group_->setExclusive(true);
+    if (index != shown_) {
+        shown_ = index;
+        emit dbClicked();
+    }
+}
+
+void TDBRadioGroup::loadFromField()
+{
+    paradox::Table* t = table();
+    int index = -1;
+    if (t && fieldDef()) {
+        const QString stored =
+            QString::fromStdString(t->asString(dataField().toStdString())).trimmed();
+        index = values_.indexOf(stored);
+    }
+    show(index);
+}
+
+paradox::Status TDBRadioGroup::storeToField(paradox::Table& table)
+{
+    const std::string field = dataField().toStdString();
+    const QString v = value();
+    if (v.isEmpty())
+        return table.setNull(field);
+    return table.setString(field, v.toStdString());
+}
+
+} // namespace orv::ui

@@ -1,0 +1,57 @@
+// Data-aware radio group: a captioned box of buttons, each standing for the
+// value it stores ("02 a - Adm. Diret Educação (MEC, SEE, SME)" stores "2A").
+// A field holding none of the values shows no button chosen. The buttons
+// fill the columns top to bottom, then left to right.
+#pragma once
+
+#include "ui/db_data_source.h"
+
+#include <QGroupBox>
+#include <QStringList>
+
+class QButtonGroup;
+class QGridLayout;
+class QRadioButton;
+
+namespace orv::ui {
+
+class TDBRadioGroup : public QGroupBox, public TDBControl {
+    Q_OBJECT
+public:
+    explicit TDBRadioGroup(const QString& caption = {}, QWidget* parent = nullptr);
+
+    // Buttons and the values they store, in order.
+    void setItems(const QStringList& captions, const QStringList& values);
+    void setColumns(int columns);
+    int columns() const { return columns_; }
+
+    int itemIndex() const; // -1: none chosen
+    // Chooses a button as the clerk does (the value goes to the field).
+    void chooseIndex(int index);
+    QString value() const; // the chosen button's value, "" when none
+    QRadioButton* button(int index) const;
+    int count() const { return static_cast<int>(buttons_.size()); }
+
+    QWidget* widget() override { return this; }
+
+signals:
+    void dbClicked();
+
+protected:
+    void loadFromField() override;
+    paradox::Status storeToField(paradox::Table& table) override;
+    void onRefused() override { reload(); }
+
+private:
+    void arrange();
+    void show(int index);
+
+    QGridLayout* grid_;
+    QButtonGroup* group_;
+    std::vector<QRadioButton*> buttons_;
+    QStringList values_;
+    int columns_ = 1;
+    int shown_ = -1;
+};
+
+} // namespace orv::ui
