@@ -24,7 +24,7 @@ public:
 
     // How many reads were made (every primitive call reads anew).
     std::size_t reads() const { return reads_; }
-    void resetReads() { reads_ = 0; }
+    void resetReads() const { reads_ = 0; }
 
 private:
     std::map<std::string, std::string> values_; // "FIELD" or "TABLE.FIELD", upper case
