@@ -515,3 +515,27 @@ TEST(Catalogue, LookupByClassAndByField)
     EXPECT_EQ(findForm("TFrmBloco09"), nullptr);
     EXPECT_EQ(findForm("TFrmBloco25"), nullptr);
 }
+
+TEST(Catalogue, ItemsPlacedBesideAnotherNameARealCaption)
+{
+    for (const Form& form : forms()) {
+        std::set<std::string> captions;
+        std::vector<const Item*> placed;
+        std::vector<const Item*> stack;
+        for (const Item& i : form.items)
+            stack.push_back(&i);
+        while (!stack.empty()) {
+            const Item* i = stack.back();
+            stack.pop_back();
+            captions.insert(i->caption);
+            for (const Choice& ch : i->choices)
+                captions.insert(ch.caption);
+            if (!i->beside.empty())
+                placed.push_back(i);
+            for (const Item& child : i->children)
+                stack.push_back(&child);
+        }
+        for (const Item* i : placed)
+            EXPECT_TRUE(captions.count(i->beside)) << form.className << ": nothing captioned \"" << i->beside << "\"";
+    }
+}

@@ -89,10 +89,8 @@ Form block03()
                          {{"10 - Sábados e Domingos", "10"},
                           {"20 - Sábados ou Domingos", "20"},
                           {"30 - Não funciona regularmente nos finais de semana", "30"}});
-    weekend.beside = "1. TURNOS";
 
     Item connected = radio("V031702", t, "02 - Computador(es) Conectado(s)  à Internet", yesNo());
-    connected.beside = "01 - Existência de Computador(es)";
 
     return Form{
         "TFrmBloco03",

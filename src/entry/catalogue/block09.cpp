@@ -47,8 +47,11 @@ Form block09Unid()
     Item other = edit("V090604ESP", extra, 20);
     other.beside = "04 - OUTRO (Especifique) --->>>";
     water.children.push_back(other);
-    water.children.push_back(text("Somente o ítem 04 do tratamento de água", TextRole::Note));
-    water.children.push_back(text("Somente para o ítem 04 do tratamento de água", TextRole::Note));
+    for (const char* note : {"Somente o ítem 04 do tratamento de água", "Somente para o ítem 04 do tratamento de água"}) {
+        Item n = text(note, TextRole::Note);
+        n.beside = other.beside;
+        water.children.push_back(n);
+    }
 
     Grid surgery;
     surgery.title = "01. SALAS EM CONDIÇÕES DE USO";

@@ -97,8 +97,12 @@ struct Item {
     int width = 0;       // Edit: entry width in characters; 0: no limit
     bool readOnly = false; // Edit shown read-only (light grey), e.g. block 02's CNPJ
     bool disabled = false; // designed disabled; a handler may enable it
-    int columns = 1;       // Group, Panel, Radio: columns of the children or buttons
-    std::string beside;    // the caption of the item this one stands beside, when it matters
+    // Group, Panel, Radio: the children (buttons) fill `columns` columns one
+    // column after the other, each column ceil(n / columns) long.
+    int columns = 1;
+    // Set on an item that stands right of another rather than in the column
+    // flow: the caption of that item (a sibling or one of a radio's buttons).
+    std::string beside;
     std::vector<Choice> choices;      // Radio buttons in order
     std::vector<std::string> entries; // Combo entries in order
     std::vector<Item> children;       // Group, Panel, Row
