@@ -1,0 +1,34 @@
+// Shared by the rule set tests: which rules of a set hold for a reader.
+#pragma once
+
+#include "check/engine.h"
+#include "check/memory_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace orv::check::testing {
+
+// The numbers of the rules whose condition holds (the gate aside).
+inline std::vector<int> firing(const RuleSet& set, const FieldReader& reader)
+{
+    const CompiledSet& cs = compiled(set);
+    EXPECT_TRUE(cs.ok()) << (cs.errors.empty() ? "" : cs.errors.front());
+    std::vector<int> out;
+    if (!cs.ok())
+        return out;
+    for (std::size_t i = 0; i < set.rules.size(); ++i)
+        if (cs.rules[i].condition->eval(reader))
+            out.push_back(set.rules[i].n);
+    return out;
+}
+
+inline bool fires(const RuleSet& set, int n, const FieldReader& reader)
+{
+    const auto all = firing(set, reader);
+    return std::find(all.begin(), all.end(), n) != all.end();
+}
+
+} // namespace orv::check::testing
