@@ -1,0 +1,566 @@
+// Table: the open table, its current record and its states.
+#include "paradox/table.h"
+
+#include "paradox/cp1252.h"
+#include "paradox/files.h"
+#include "paradox/format.h"
+#include "paradox/messages.h"
+#include "paradox/table_impl.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numeric>
+#include <strings.h>
+
+namespace paradox {
+
+using detail::Image;
+using detail::Record;
+using detail::Value;
+
+namespace {
+
+constexpr const char* kExtensions[] = {".DB", ".PX", ".MB", ".XG0", ".YG0"};
+
+bool iequals(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string trim(std::string_view s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+        --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// A decimal number with "." as separator, optional sign and exponent.
+std::optional<double> parseNumber(std::string_view text)
+{
+    std::string t = trim(text);
+    if (t.empty())
+        return std::nullopt;
+    if (t[0] == '+')
+        t.erase(0, 1);
+    if (t.empty() || !(std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' || t[0] == '.'))
+        return std::nullopt;
+    double v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::string formatNumber(double v)
+{
+    if (v == std::trunc(v) && std::fabs(v) < 1e15)
+        return std::to_string(static_cast<long long>(v));
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+bool validName(const std::string& n)
+{
+    return !n.empty() && n.find('/') == std::string::npos && n != "." && n != "..";
+}
+
+detail::Paths pathsFor(const std::string& dir, const std::string& stem)
+{
+    detail::Paths p;
+    p.dir = dir;
+    p.stem = stem;
+    p.db = files::findInDir(dir, stem + ".DB");
+    p.px = files::findInDir(dir, stem + ".PX");
+    p.mb = files::findInDir(dir, stem + ".MB");
+    p.xg = files::findInDir(dir, stem + ".XG0");
+    p.yg = files::findInDir(dir, stem + ".YG0");
+    return p;
+}
+
+} // namespace
+
+struct Table::Impl {
+    State state = State::Inactive;
+    detail::Paths paths;
+    std::string dataPath;
+    Image image;
+    int current = 0;
+    Record pending;
+    bool readOnly = false;
+    int lockFd = -1;
+    Validator validator;
+    std::function<void(Table&)> afterPost;
+
+    const Record* shown() const
+    {
+        if (state == State::Edit || state == State::Insert)
+            return &pending;
+        if (current >= 0 && current < static_cast<int>(image.records.size()))
+            return &image.records[current];
+        return nullptr;
+    }
+    const Value* value(std::string_view field, const FieldDef** def = nullptr) const;
+    std::string file() const { return paths.db.empty() ? paths.stem + ".DB" : paths.db; }
+    Status assign(Table& t, std::string_view field, FieldValue in);
+};
+
+Table::Table() : d(std::make_unique<Impl>()) {}
+Table::~Table() { close(); }
+
+Status Table::create(const std::string& dir, const TableDef& def)
+{
+    if (!validName(def.name))
+        return msg::badDefinition(def.name, "nome de tabela vazio ou inválido");
+    const std::string label = def.name + ".DB";
+    if (def.fields.empty() || def.fields.size() > fmt::kMaxFields)
+        return msg::badDefinition(def.name, "a tabela deve ter de 1 a 255 campos");
+    Image img;
+    img.tableName = def.name;
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        FieldDef f = def.fields[i];
+        const auto raw = utf8ToCp1252(f.name);
+        if (f.name.empty() || !raw || raw->size() > 25 || raw->find('\0') != std::string::npos)
+            return msg::badDefinition(def.name, "nome de campo inválido: \"" + f.name + "\"");
+        for (size_t k = 0; k < i; ++k)
+            if (iequals(def.fields[k].name, f.name))
+                return msg::badDefinition(def.name, "campo repetido: " + f.name);
+        if (f.type == FieldType::Alpha && (f.size < 1 || f.size > 255))
+            return msg::badDefinition(def.name, "largura inválida do campo " + f.name);
+        if (f.type == FieldType::Memo && (f.size < 1 || f.size > 240))
+            return msg::badDefinition(def.name, "tamanho inválido do campo memorando " + f.name);
+        if (f.type == FieldType::Number)
+            f.size = 8;
+        img.fields.push_back(f);
+        img.rawNames.push_back(*raw);
+    }
+    if (def.primaryKeyFields < 0 || def.primaryKeyFields > static_cast<int>(def.fields.size()))
+        return msg::badDefinition(def.name, "número de campos da chave inválido");
+    for (int k = 0; k < def.primaryKeyFields; ++k)
+        if (img.fields[k].type == FieldType::Memo)
+            return msg::badDefinition(def.name, "um memorando não pode fazer parte da chave");
+    img.primaryKeyFields = def.primaryKeyFields;
+    for (const auto& name : def.secondaryIndex) {
+        int found = -1;
+        for (size_t k = 0; k < img.fields.size(); ++k)
+            if (iequals(img.fields[k].name, name))
+                found = static_cast<int>(k);
+        if (found < 0 || img.fields[found].type == FieldType::Memo)
+            return msg::badDefinition(def.name, "campo inválido no índice secundário: " + name);
+        img.secondary.push_back(found);
+    }
+    const auto kb = fmt::blockKbFor(detail::recordSize(img.fields));
+    if (!kb)
+        return msg::badDefinition(def.name, "registro grande demais");
+    img.blockKb = *kb;
+
+    // Refuse before writing anything when any file of the table exists.
+    for (const char* ext : kExtensions)
+        if (const auto found = files::findInDir(dir, def.name + ext); !found.empty())
+            return msg::alreadyExists(found);
+    const bool hasMemo = std::any_of(img.fields.begin(), img.fields.end(),
+                                     [](const FieldDef& f) { return f.type == FieldType::Memo; });
+    detail::Paths p;
+    p.dir = dir;
+    p.stem = def.name;
+    p.db = def.name + ".DB";
+    if (img.primaryKeyFields > 0)
+        p.px = def.name + ".PX";
+    if (hasMemo)
+        p.mb = def.name + ".MB";
+    if (!img.secondary.empty()) {
+        p.xg = def.name + ".XG0";
+        p.yg = def.name + ".YG0";
+    }
+    int fd = -1;
+    Status s = detail::store(p, img, {}, fd);
+    files::unlockFile(fd);
+    if (s.code() == Status::Code::IoError && !files::writable(dir))
+        return msg::readOnly(label);
+    return s;
+}
+
+Status Table::open(const std::string& dir, const std::string& fileName, const std::vector<FieldDef>* expected)
+{
+    close();
+    std::string stem = fileName;
+    if (stem.size() > 3 && iequals(std::string_view(stem).substr(stem.size() - 3), ".db"))
+        stem.resize(stem.size() - 3);
+    const std::string label = stem + ".DB";
+    if (!validName(stem))
+        return msg::notFound(label, dir);
+    detail::Paths p = pathsFor(dir, stem);
+    if (p.db.empty())
+        return msg::notFound(label, dir);
+    p.stem = p.db.substr(0, p.db.size() - 3);
+    const std::string dbPath = files::join(dir, p.db);
+
+    bool busy = false;
+    int error = 0;
+    const int fd = files::lockFile(dbPath, busy, error);
+    if (fd < 0) {
+        if (busy)
+            return msg::locked(p.db);
+        if (error == ENOENT)
+            return msg::notFound(p.db, dir);
+        if (error == EACCES)
+            return msg::ioError(p.db, "abrir", error);
+        return msg::ioError(p.db, "abrir", error);
+    }
+    // Nobody else has the table now: leftovers of an interrupted post can go.
+    std::vector<std::string> names;
+    for (const char* ext : kExtensions)
+        names.push_back(p.stem + ext);
+    files::removeStaleTemps(dir, names);
+
+    Image img;
+    if (Status s = detail::load(p, img); !s) {
+        files::unlockFile(fd);
+        return s;
+    }
+    if (expected) {
+        std::string diff;
+        if (expected->size() != img.fields.size()) {
+            diff = "o arquivo tem " + std::to_string(img.fields.size()) + " campos, esperados " +
+                   std::to_string(expected->size());
+        } else {
+            for (size_t i = 0; i < expected->size() && diff.empty(); ++i) {
+                const FieldDef& e = (*expected)[i];
+                const FieldDef& f = img.fields[i];
+                const int eSize = e.type == FieldType::Number ? 8 : e.size;
+                if (!iequals(e.name, f.name))
+                    diff = "campo " + std::to_string(i + 1) + " é " + f.name + ", esperado " + e.name;
+                else if (e.type != f.type || eSize != f.size)
+                    diff = "o campo " + f.name + " tem tipo ou tamanho diferente do esperado";
+            }
+        }
+        if (!diff.empty()) {
+            files::unlockFile(fd);
+            return msg::schemaMismatch(p.db, diff);
+        }
+    }
+    d->paths = p;
+    d->dataPath = dbPath;
+    d->image = std::move(img);
+    d->lockFd = fd;
+    d->current = 0;
+    d->state = State::Browse;
+    d->readOnly = !files::writable(dir) || !files::writable(dbPath);
+    for (const std::string* other : {&p.px, &p.mb, &p.xg, &p.yg})
+        if (!other->empty() && !files::writable(files::join(dir, *other)))
+            d->readOnly = true;
+    return Status::ok();
+}
+
+void Table::close()
+{
+    if (!d)
+        return;
+    files::unlockFile(d->lockFd);
+    d->lockFd = -1;
+    d->state = State::Inactive;
+    d->image = Image{};
+    d->pending.clear();
+    d->current = 0;
+}
+
+bool Table::isOpen() const { return d->state != State::Inactive; }
+State Table::state() const { return d->state; }
+const std::string& Table::name() const { return d->paths.stem; }
+const std::string& Table::dataPath() const { return d->dataPath; }
+const std::vector<FieldDef>& Table::fields() const { return d->image.fields; }
+
+int Table::fieldIndex(std::string_view name) const
+{
+    const auto& f = d->image.fields;
+    for (size_t i = 0; i < f.size(); ++i)
+        if (iequals(f[i].name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int Table::recordCount() const { return static_cast<int>(d->image.records.size()); }
+void Table::first() { d->current = 0; }
+void Table::next()
+{
+    if (d->current < recordCount())
+        ++d->current;
+}
+bool Table::eof() const { return d->current >= recordCount(); }
+
+Status Table::edit()
+{
+    if (d->state == State::Inactive)
+        return msg::wrongState(d->file(), "a tabela está fechada");
+    if (d->state == State::Edit || d->state == State::Insert)
+        return Status::ok();
+    if (eof())
+        return msg::wrongState(d->file(), "não há registro para editar");
+    if (d->readOnly)
+        return msg::readOnly(d->file());
+    d->pending = d->image.records[d->current];
+    d->state = State::Edit;
+    return Status::ok();
+}
+
+Status Table::append()
+{
+    if (d->state == State::Inactive)
+        return msg::wrongState(d->file(), "a tabela está fechada");
+    if (d->state == State::Edit || d->state == State::Insert)
+        if (Status s = post(); !s)
+            return s;
+    if (d->readOnly)
+        return msg::readOnly(d->file());
+    d->pending.assign(d->image.fields.size(), Value{});
+    d->state = State::Insert;
+    return Status::ok();
+}
+
+Status Table::post()
+{
+    if (d->state != State::Edit && d->state != State::Insert)
+        return msg::wrongState(d->file(), "a tabela não está em edição");
+    if (d->readOnly)
+        return msg::readOnly(d->file());
+    std::vector<Record> next = d->image.records;
+    int pos = d->current;
+    if (d->state == State::Insert) {
+        pos = std::min<int>(pos, static_cast<int>(next.size()));
+        next.insert(next.begin() + pos, d->pending);
+    } else {
+        next[pos] = d->pending;
+    }
+    const int keys = d->image.primaryKeyFields;
+    if (keys > 0) {
+        std::vector<int> keyIdx(keys);
+        std::iota(keyIdx.begin(), keyIdx.end(), 0);
+        for (int i = 0; i < static_cast<int>(next.size()); ++i)
+            if (i != pos && detail::compareKeys(d->image, next[i], next[pos], keyIdx) == 0)
+                return msg::duplicateKey(d->file());
+        // Keyed tables keep their records in key order.
+        std::vector<int> order(next.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+            return detail::compareKeys(d->image, next[x], next[y], keyIdx) < 0;
+        });
+        std::vector<Record> ordered;
+        const int posted = pos;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (order[i] == posted)
+                pos = static_cast<int>(i);
+            ordered.push_back(next[order[i]]);
+        }
+        next = std::move(ordered);
+    }
+    if (Status s = detail::store(d->paths, d->image, next, d->lockFd); !s)
+        return s;
+    d->image.records = std::move(next);
+    d->current = pos;
+    d->pending.clear();
+    d->state = State::Browse;
+    if (d->afterPost)
+        d->afterPost(*this);
+    return Status::ok();
+}
+
+void Table::cancel()
+{
+    if (d->state == State::Edit || d->state == State::Insert) {
+        d->pending.clear();
+        d->state = State::Browse;
+    }
+}
+
+Status Table::remove()
+{
+    if (d->state == State::Inactive)
+        return msg::wrongState(d->file(), "a tabela está fechada");
+    if (d->state == State::Insert) {
+        cancel(); // the new record never reached the file
+        return Status::ok();
+    }
+    if (eof())
+        return msg::wrongState(d->file(), "não há registro para excluir");
+    if (d->readOnly)
+        return msg::readOnly(d->file());
+    std::vector<Record> next = d->image.records;
+    next.erase(next.begin() + d->current);
+    if (Status s = detail::store(d->paths, d->image, next, d->lockFd); !s)
+        return s;
+    d->image.records = std::move(next);
+    d->pending.clear();
+    d->state = State::Browse;
+    if (d->current > 0 && d->current >= recordCount())
+        d->current = recordCount() - 1;
+    return Status::ok();
+}
+
+const Value* Table::Impl::value(std::string_view field, const FieldDef** def) const
+{
+    const Record* r = shown();
+    const auto& f = image.fields;
+    for (size_t i = 0; i < f.size(); ++i)
+        if (iequals(f[i].name, field)) {
+            if (def)
+                *def = &f[i];
+            return r ? &(*r)[i] : nullptr;
+        }
+    return nullptr;
+}
+
+bool Table::isNull(std::string_view field) const
+{
+    const Value* v = d->value(field);
+    return !v || v->null;
+}
+
+std::string Table::asString(std::string_view field) const
+{
+    const FieldDef* def = nullptr;
+    const Value* v = d->value(field, &def);
+    if (!v || v->null)
+        return {};
+    if (def->type == FieldType::Number)
+        return formatNumber(v->number);
+    return cp1252ToUtf8(v->text);
+}
+
+Status Table::asInteger(std::string_view field, long long& out) const
+{
+    out = 0;
+    const FieldDef* def = nullptr;
+    const Value* v = d->value(field, &def);
+    if (!v || v->null)
+        return Status::ok();
+    double n = v->number;
+    if (def->type != FieldType::Number) {
+        const std::string text = cp1252ToUtf8(v->text);
+        const auto parsed = parseNumber(text);
+        if (!parsed)
+            return msg::notANumber(d->file(), def->name, text);
+        n = *parsed;
+    }
+    if (!(std::fabs(n) < 9.2e18))
+        return msg::notANumber(d->file(), def->name, formatNumber(n));
+    out = std::llround(n);
+    return Status::ok();
+}
+
+long long Table::asInteger(std::string_view field) const
+{
+    long long v = 0;
+    if (!asInteger(field, v))
+        return 0;
+    return v;
+}
+
+double Table::asFloat(std::string_view field) const
+{
+    const FieldDef* def = nullptr;
+    const Value* v = d->value(field, &def);
+    if (!v || v->null)
+        return 0;
+    if (def->type == FieldType::Number)
+        return v->number;
+    return parseNumber(cp1252ToUtf8(v->text)).value_or(0);
+}
+
+Status Table::Impl::assign(Table& t, std::string_view field, FieldValue in)
+{
+    if (state != State::Edit && state != State::Insert)
+        return msg::wrongState(file(), "a tabela não está em edição");
+    const int idx = t.fieldIndex(field);
+    if (idx < 0)
+        return msg::unknownField(file(), std::string(field));
+    const FieldDef& def = image.fields[idx];
+    Value v;
+    if (!in.null) {
+        if (def.type == FieldType::Number) {
+            v.null = false;
+            v.number = in.number == 0 ? 0 : in.number;
+        } else {
+            auto bytes = utf8ToCp1252(in.text);
+            if (!bytes)
+                return msg::notEncodable(file(), def.name);
+            if (bytes->find('\0') != std::string::npos)
+                return msg::notEncodable(file(), def.name);
+            if (def.type == FieldType::Alpha && static_cast<int>(bytes->size()) > def.size)
+                return msg::tooWide(file(), def.name, def.size);
+            v.null = bytes->empty();
+            v.text = std::move(*bytes);
+            if (v.null)
+                in.null = true;
+        }
+    }
+    if (v.null)
+        in = FieldValue{};
+    if (validator && !validator(t, def, in))
+        return msg::refused(file(), def.name);
+    // The validator may have closed or re-posted the table.
+    if (state != State::Edit && state != State::Insert)
+        return msg::wrongState(file(), "a tabela não está em edição");
+    pending[idx] = std::move(v);
+    return Status::ok();
+}
+
+Status Table::setString(std::string_view field, std::string_view text)
+{
+    FieldValue in;
+    const int idx = fieldIndex(field);
+    if (idx >= 0 && d->image.fields[idx].type == FieldType::Number) {
+        const std::string t = trim(text);
+        if (!t.empty()) {
+            const auto n = parseNumber(t);
+            if (!n)
+                return msg::notANumber(d->file(), d->image.fields[idx].name, std::string(text));
+            in.null = false;
+            in.number = *n;
+        }
+    } else {
+        in.null = text.empty();
+        in.text = std::string(text);
+    }
+    return d->assign(*this, field, std::move(in));
+}
+
+Status Table::setInteger(std::string_view field, long long value)
+{
+    FieldValue in;
+    in.null = false;
+    const int idx = fieldIndex(field);
+    if (idx >= 0 && d->image.fields[idx].type == FieldType::Number)
+        in.number = static_cast<double>(value);
+    else
+        in.text = std::to_string(value);
+    return d->assign(*this, field, std::move(in));
+}
+
+Status Table::setFloat(std::string_view field, double value)
+{
+    const int idx = fieldIndex(field);
+    if (!std::isfinite(value))
+        return msg::notANumber(d->file(), idx >= 0 ? d->image.fields[idx].name : std::string(field),
+                               std::to_string(value));
+    FieldValue in;
+    in.null = false;
+    if (idx >= 0 && d->image.fields[idx].type == FieldType::Number)
+        in.number = value;
+    else
+        in.text = formatNumber(value);
+    return d->assign(*this, field, std::move(in));
+}
+
+Status Table::setNull(std::string_view field) { return d->assign(*this, field, FieldValue{}); }
+
+void Table::setValidator(Validator validator) { d->validator = std::move(validator); }
+void Table::setAfterPost(std::function<void(Table&)> hook) { d->afterPost = std::move(hook); }
+
+} // namespace paradox

@@ -1,5 +1,0 @@
-#include "paradox/status.h"
-
-#include <gtest/gtest.h>
-
-TEST(Status, DefaultIsOk) { EXPECT_TRUE(paradox::Status().isOk()); }
