@@ -66,6 +66,11 @@ public:
 
     Prompter& prompter() { return prompter_; }
 
+    // The field checks run by default. Bulk loading (orv importa) switches
+    // them off, since it has no one to answer their questions.
+    void setVerificacoes(bool ativas);
+    bool verificacoes() const;
+
 private:
     Prompter& prompter_;
     struct Impl;

@@ -1,0 +1,93 @@
+#include "store/data_module.h"
+
+#include "store/field_checks.h"
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+namespace orv {
+
+namespace fs = std::filesystem;
+using paradox::Status;
+
+struct TDataModuleORV::Impl {
+    std::array<paradox::Table, 10> tables;
+    std::string folder;
+    std::function<std::string()> tipoForm;
+    bool checks = true;
+    bool open = false;
+
+    paradox::Table& at(TableId id) { return tables[static_cast<std::size_t>(id)]; }
+};
+
+TDataModuleORV::TDataModuleORV(Prompter& prompter) : prompter_(prompter), d(std::make_unique<Impl>()) {}
+
+TDataModuleORV::~TDataModuleORV() { fecha(); }
+
+Status TDataModuleORV::abre() { return abre(resolveAlias("DB")); }
+
+Status TDataModuleORV::abre(const std::string& folder)
+{
+    fecha();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return Status::error(Status::Code::NotFound,
+                             "A pasta de dados \"" + folder + "\" não existe. Para criar uma instalação, execute: orv instala \""
+                                 + folder + "\"");
+
+    for (TableId id : openOrder()) {
+        const TableSchema& s = tableSchema(id);
+        paradox::Table& t = d->at(id);
+        Status st = t.open(folder, std::string(s.fileName), &s.def.fields);
+        if (!st) {
+            for (auto& other : d->tables)
+                other.close();
+            std::string msg = st.message();
+            if (st.code() == Status::Code::NotFound)
+                msg += " Para completar a instalação, execute: orv instala \"" + folder + "\"";
+            return Status::error(st.code(), msg);
+        }
+        t.setValidator([this, id](paradox::Table&, const paradox::FieldDef& f, const paradox::FieldValue& v) {
+            if (!d->checks)
+                return true;
+            const store::VerificacaoCampo* c = store::verificacaoDe(id, f.name);
+            return c == nullptr || store::aplica(*c, f, v, tipoForm(), prompter_);
+        });
+        // Nothing to flush after a post: the engine writes every post through
+        // to the disk (fsync and rename) before post() returns.
+    }
+    d->folder = folder;
+    d->open = true;
+    return Status::ok();
+}
+
+void TDataModuleORV::fecha()
+{
+    for (auto& t : d->tables)
+        t.close();
+    d->open = false;
+}
+
+bool TDataModuleORV::aberto() const { return d->open; }
+
+const std::string& TDataModuleORV::pasta() const { return d->folder; }
+
+paradox::Table& TDataModuleORV::tabela(TableId id) { return d->at(id); }
+
+const paradox::Table& TDataModuleORV::tabela(TableId id) const
+{
+    return d->tables[static_cast<std::size_t>(id)];
+}
+
+paradox::Table& TDataModuleORV::tabelaDoCampo(std::string_view field) { return tabela(TabelaDoCampo(field)); }
+
+void TDataModuleORV::setTipoForm(std::function<std::string()> source) { d->tipoForm = std::move(source); }
+
+std::string TDataModuleORV::tipoForm() const { return d->tipoForm ? d->tipoForm() : std::string(); }
+
+void TDataModuleORV::setVerificacoes(bool ativas) { d->checks = ativas; }
+
+bool TDataModuleORV::verificacoes() const { return d->checks; }
+
+} // namespace orv
