@@ -7,12 +7,10 @@ using namespace build;
 
 namespace {
 
-// "V10" + two digits, or "V12" + two or three digits, counted up from `first`.
+// Three boxes in a row, one per payer, bound to first and the next two items.
 std::vector<Cell> three(const std::string& first, TableId table, int width)
 {
-    std::string last = first;
-    const std::string digits = first.substr(1);
-    last = "V" + std::to_string(std::stoi(digits) + 2);
+    const std::string last = "V" + std::to_string(std::stoi(first.substr(1)) + 2);
     return build::cells(first, last, table, width);
 }
 
