@@ -1,13 +1,88 @@
+// `orv critica [--assistente] [PASTA]`: runs the consistency check of the
+// questionnaire in the data folder as the main window does (or as the
+// diskette wizard does, with --assistente), prints the error list in its
+// sorted order and rebuilds LISTAGEM.CDS. Exit 0: no message; 1: messages;
+// 2: the check could not run.
+#include "check/data_module_reader.h"
+#include "check/run.h"
 #include "cli/commands.h"
+#include "store/data_module.h"
 
+#include <filesystem>
 #include <ostream>
 
 namespace orv::cli {
 
-int critica(const std::vector<std::string>&, std::ostream&, std::ostream& err)
+namespace {
+
+// The check asks nothing; should anything ask while the tables are opened,
+// the answer is the one that changes nothing.
+class SilentPrompter : public Prompter {
+public:
+    PromptButton ask(const Prompt& prompt) override
+    {
+        for (const PromptButton b : {PromptButton::Cancel, PromptButton::No})
+            for (const PromptButton offered : prompt.buttons)
+                if (offered == b)
+                    return b;
+        return prompt.defaultButton;
+    }
+};
+
+} // namespace
+
+int critica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    err << "orv critica: ainda não disponível\n";
-    return 2;
+    bool wizard = false;
+    std::string folder;
+    for (const auto& a : args) {
+        if (a == "--assistente") {
+            wizard = true;
+        } else if (!a.empty() && a[0] == '-') {
+            err << "orv critica: opção desconhecida: " << a << "\nuso: orv critica [--assistente] [PASTA]\n";
+            return 2;
+        } else if (folder.empty()) {
+            folder = a;
+        } else {
+            err << "orv critica: só uma pasta pode ser dada\nuso: orv critica [--assistente] [PASTA]\n";
+            return 2;
+        }
+    }
+
+    SilentPrompter prompter;
+    TDataModuleORV module(prompter);
+    if (folder.empty())
+        folder = resolveAlias("DB");
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        err << "orv critica: pasta de dados não encontrada: " << folder << "\n";
+        return 2;
+    }
+    const paradox::Status opened = module.abre(folder);
+    if (!opened) {
+        err << "orv critica: " << opened.message() << "\n";
+        return 2;
+    }
+    if (module.tblCad().isEmpty()) {
+        err << "orv critica: não há questionário em " << folder << "\n";
+        return 2;
+    }
+    const std::string tipo = module.tblCad().asString("TIPO_FORM");
+    module.setTipoForm([tipo] { return tipo; });
+
+    const check::DataModuleReader reader(module);
+    check::ErrorList list;
+    check::RunOptions options;
+    options.origin = wizard ? check::Origin::Wizard : check::Origin::MainWindow;
+    options.copyFolder = module.pasta().empty() ? folder : module.pasta();
+    const check::RunResult result = check::runCheck(tipo, reader, list, options);
+    for (const auto& m : list.items())
+        out << m << "\n";
+    if (!result.fault.empty()) {
+        err << "orv critica: " << result.fault << "\n";
+        return 2;
+    }
+    return result.clean ? 0 : 1;
 }
 
 } // namespace orv::cli
