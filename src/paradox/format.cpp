@@ -242,7 +242,9 @@ std::optional<std::string> parseHeader(std::string_view file, Header& h)
         sum += f.type == kBcd ? 17 : f.size;
         h.fields.push_back(std::move(f));
     }
-    if (sum != h.recordSize)
+    // Index files list only their key fields; each entry adds three shorts.
+    const bool indexFile = h.fileType == kPrimaryIndex || h.fileType == 4 || h.fileType == kSecondaryIndexG;
+    if (sum + (indexFile ? 6 : 0) != h.recordSize)
         return "tamanho de registro não confere com os campos";
     at += 4;
     if (h.hasFieldNames()) {
@@ -360,8 +362,6 @@ std::string buildIndexFile(uint8_t fileType, uint8_t blockKb, const std::vector<
     int keySize = 0;
     for (const auto& f : keyFields)
         keySize += f.size;
-    for (int i = 0; i < 3; ++i)
-        h.fields.push_back(FieldDesc{kShort, 2, {}});
     h.recordSize = static_cast<uint16_t>(keySize + 6);
     h.keyFields = static_cast<uint16_t>(keyFields.size());
 
