@@ -1,13 +1,33 @@
 #include "cli/commands.h"
 
+#include "store/data_module.h"
+#include "store/exchange.h"
+#include "store/quiet_prompter.h"
+
 #include <ostream>
 
 namespace orv::cli {
 
-int exporta(const std::vector<std::string>&, std::ostream&, std::ostream& err)
+int exporta(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    err << "orv exporta: ainda não disponível\n";
-    return 2;
+    if (args.size() > 1) {
+        err << "uso: orv exporta [PASTA]\n";
+        return 2;
+    }
+    store::QuietPrompter quiet;
+    TDataModuleORV dm(quiet);
+    const paradox::Status st = args.empty() ? dm.abre() : dm.abre(args.front());
+    if (!st) {
+        err << "orv exporta: " << st.message() << "\n";
+        return 2;
+    }
+    out << store::exportaJson(dm);
+    out.flush();
+    if (!out) {
+        err << "orv exporta: não foi possível escrever a saída\n";
+        return 2;
+    }
+    return 0;
 }
 
 } // namespace orv::cli

@@ -1,13 +1,63 @@
 #include "cli/commands.h"
 
-#include <ostream>
+#include "store/data_module.h"
+#include "store/exchange.h"
+#include "store/quiet_prompter.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
 
 namespace orv::cli {
 
-int importa(const std::vector<std::string>&, std::ostream&, std::ostream& err)
+namespace {
+
+// "-" reads the standard input.
+bool readAll(const std::string& path, std::string& text)
 {
-    err << "orv importa: ainda não disponível\n";
-    return 2;
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return !std::cin.bad();
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return !in.bad();
+}
+
+} // namespace
+
+int importa(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    if (args.empty() || args.size() > 2) {
+        err << "uso: orv importa [PASTA] ARQUIVO.json\n";
+        return 2;
+    }
+    const std::string& arquivo = args.back();
+    std::string text;
+    if (!readAll(arquivo, text)) {
+        err << "orv importa: não foi possível ler o arquivo \"" << arquivo << "\"\n";
+        return 2;
+    }
+    store::QuietPrompter quiet;
+    TDataModuleORV dm(quiet);
+    dm.setVerificacoes(false);
+    const paradox::Status opened = args.size() == 2 ? dm.abre(args.front()) : dm.abre();
+    if (!opened) {
+        err << "orv importa: " << opened.message() << "\n";
+        return 2;
+    }
+    const paradox::Status st = store::importaJson(dm, text);
+    if (!st) {
+        err << "orv importa: " << st.message() << "\n";
+        return 2;
+    }
+    out << "Importação concluída em " << dm.pasta() << "\n";
+    return 0;
 }
 
 } // namespace orv::cli

@@ -2,7 +2,9 @@
 
 #include "cli/commands.h"
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 namespace orv::cli {
 
@@ -37,6 +39,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "orv: comando desconhecido: " << command << "\n";
     usage(err);
     return 2;
+}
+
+std::string supportFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path dir = ec ? std::filesystem::current_path(ec) : exe.parent_path();
+    return (dir / ".." / "share" / "orv2005").lexically_normal().string();
 }
 
 int run(int argc, char** argv)

@@ -13,4 +13,8 @@ namespace orv::cli {
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int run(int argc, char** argv);
 
+// The program's support files: <folder of the executable>/../share/orv2005,
+// so that the build tree and an installed copy both find theirs.
+std::string supportFolder();
+
 } // namespace orv::cli

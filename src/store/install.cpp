@@ -1,0 +1,174 @@
+#include "store/install.h"
+
+#include "store/data_module.h"
+#include "store/quiet_prompter.h"
+#include "store/schema.h"
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <unistd.h>
+
+namespace orv::store {
+
+namespace fs = std::filesystem;
+using paradox::Status;
+
+namespace {
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The entries of a folder by upper-case name: table files are matched
+// without regard to case.
+std::map<std::string, std::string> entries(const fs::path& dir)
+{
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        out.emplace(upper(it->path().filename().string()), it->path().filename().string());
+    return out;
+}
+
+std::vector<std::string> filesOf(const TableSchema& s)
+{
+    const std::string base(s.name);
+    std::vector<std::string> files{base + ".DB", base + ".PX"};
+    for (const auto& f : s.def.fields)
+        if (f.type == paradox::FieldType::Memo) {
+            files.push_back(base + ".MB");
+            break;
+        }
+    if (!s.def.secondaryIndex.empty()) {
+        files.push_back(base + ".XG0");
+        files.push_back(base + ".YG0");
+    }
+    return files;
+}
+
+std::string joined(const std::vector<std::string>& v)
+{
+    std::string out;
+    for (const auto& s : v)
+        out += (out.empty() ? "" : ", ") + s;
+    return out;
+}
+
+void installTables(const fs::path& dir, RelatoInstalacao& r)
+{
+    const auto present = entries(dir);
+    for (const auto& s : schema()) {
+        std::vector<std::string> have, missing;
+        for (const auto& f : filesOf(s))
+            (present.count(upper(f)) ? have : missing).push_back(f);
+        if (missing.empty()) {
+            r.linhas.push_back("Mantida a tabela existente " + std::string(s.name) + " (" + joined(have) + ").");
+            continue;
+        }
+        if (!have.empty()) {
+            // The engine cannot rebuild one file of a table beside data it
+            // did not write; keep what is there and say what is missing.
+            r.problemas.push_back("A tabela " + std::string(s.name) + " está incompleta: falta(m) " + joined(missing)
+                                  + ". Os arquivos existentes (" + joined(have) + ") foram mantidos.");
+            continue;
+        }
+        const Status st = paradox::Table::create(dir.string(), s.def);
+        if (st)
+            r.linhas.push_back("Criada a tabela " + std::string(s.name) + " (" + joined(missing) + ").");
+        else
+            r.problemas.push_back(st.message());
+    }
+}
+
+// Copies through a temporary name so that an interrupted copy never leaves
+// a truncated support file that a later run would keep.
+bool copyOne(const fs::path& from, const fs::path& to, std::string& why)
+{
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    if (ec) {
+        why = ec.message();
+        return false;
+    }
+    const fs::path tmp = to.parent_path() / (".instalando." + to.filename().string() + "." + std::to_string(getpid()));
+    fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::rename(tmp, to, ec);
+    if (ec) {
+        fs::remove(tmp);
+        why = ec.message();
+        return false;
+    }
+    return true;
+}
+
+void installSupport(const fs::path& dir, const fs::path& share, RelatoInstalacao& r)
+{
+    std::error_code ec;
+    if (!fs::is_directory(share, ec)) {
+        r.problemas.push_back("A pasta dos arquivos de apoio do programa não foi encontrada: " + share.string() + ".");
+        return;
+    }
+    if (fs::equivalent(share, dir, ec))
+        return;
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(share, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file())
+            files.push_back(fs::relative(it->path(), share));
+    if (ec) {
+        r.problemas.push_back("Não foi possível ler a pasta " + share.string() + ": " + ec.message() + ".");
+        return;
+    }
+    std::map<fs::path, std::map<std::string, std::string>> listed;
+    for (const auto& rel : files) {
+        const fs::path target = dir / rel;
+        const fs::path parent = target.parent_path();
+        if (!listed.count(parent))
+            listed[parent] = entries(parent);
+        if (listed[parent].count(upper(rel.filename().string())))
+            continue; // already there (perhaps changed by the user): kept
+        std::string why;
+        if (copyOne(share / rel, target, why))
+            r.linhas.push_back("Copiado " + rel.string() + ".");
+        else
+            r.problemas.push_back("Não foi possível copiar " + rel.string() + ": " + why + ".");
+    }
+}
+
+} // namespace
+
+Status instalaPasta(const std::string& pasta, const std::string& apoio, RelatoInstalacao& relato)
+{
+    const fs::path dir(pasta);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        const std::string msg = "Não foi possível criar a pasta de dados \"" + pasta + "\": "
+                                + (ec ? ec.message() : std::string("existe um arquivo com esse nome")) + ".";
+        relato.problemas.push_back(msg);
+        return Status::error(Status::Code::IoError, msg);
+    }
+    installTables(dir, relato);
+    installSupport(dir, fs::path(apoio), relato);
+
+    // The folder is only installed when the program can open it.
+    if (relato.problemas.empty()) {
+        QuietPrompter quiet;
+        TDataModuleORV dm(quiet);
+        if (const Status st = dm.abre(pasta); !st)
+            relato.problemas.push_back(st.message());
+    }
+    if (relato.problemas.empty())
+        return Status::ok();
+    std::string msg = "A instalação em \"" + pasta + "\" não está completa:";
+    for (const auto& p : relato.problemas)
+        msg += "\n" + p;
+    return Status::error(Status::Code::IoError, msg);
+}
+
+} // namespace orv::store
