@@ -1,0 +1,23 @@
+// The help window: the program's help document (ORV2005.html) opened at its
+// contents, in a browser that follows the document's own links.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QTextBrowser;
+
+namespace orv::app {
+
+// Where the help document lies: in the data folder (where the installer
+// puts it), else in the program's own support folder. "" when neither has it.
+QString localizaAjuda(const QString& pastaDados);
+
+class TFrmAjuda : public QDialog {
+    Q_OBJECT
+public:
+    TFrmAjuda(const QString& arquivo, QWidget* parent = nullptr);
+    QTextBrowser* Conteudo = nullptr;
+};
+
+} // namespace orv::app

@@ -1,0 +1,520 @@
+#include "app/frm_principal.h"
+
+#include "app/frm_ajuda.h"
+#include "app/frm_sobre.h"
+#include "app/guards.h"
+#include "app/session.h"
+#include "check/data_module_reader.h"
+#include "check/ui/frm_aguarde.h"
+#include "check/ui/frm_relacao_erros.h"
+#include "entry/frm_bloco01.h"
+#include "store/data_module.h"
+#include "store/prompter.h"
+#include "ui/db_data_source.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace orv::app {
+
+namespace {
+const std::string titulo = "ORV 2005";
+}
+
+TFrmPrincipal::TFrmPrincipal(TDataModuleORV& dados, Prompter& prompter, QWidget* parent)
+    : QMainWindow(parent), dados_(dados), prompter_(prompter), printer_(std::make_unique<QPrinter>())
+{
+    setObjectName(QStringLiteral("FrmPrincipal"));
+    setWindowTitle(tituloPrincipal);
+    montaMenu();
+    montaBarra();
+    montaArea();
+    resize(1024, 720);
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    HabilitaComandos();
+    carregaSessao();
+}
+
+TFrmPrincipal::~TFrmPrincipal() = default;
+
+void TFrmPrincipal::montaMenu()
+{
+    QMenuBar* MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    auto item = [this](QMenu* menu, const QString& texto, const char* nome, void (TFrmPrincipal::*slot)()) {
+        QAction* a = menu->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nome));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+
+    QMenu* arquivo = MainMenu1->addMenu(QStringLiteral("&Arquivo"));
+    arquivo->setObjectName(QStringLiteral("Arquivo1"));
+    NovoFormulario1 = item(arquivo, QStringLiteral("&Novo Formulário"), "NovoFormulario1",
+                           &TFrmPrincipal::NovoFormulario1Click);
+    NovoFormulario1->setShortcut(QKeySequence(Qt::Key_F3));
+    arquivo->addSeparator();
+    RemoverDados1 = item(arquivo, QStringLiteral("&Remover dados do Formulário"), "RemoverDados1",
+                         &TFrmPrincipal::RemoverDados1Click);
+    arquivo->addSeparator();
+    GravarDisquete1 = item(arquivo, QStringLiteral("&Gravar Disquete"), "GravarDisquete1",
+                           &TFrmPrincipal::GravarDisquete1Click);
+    arquivo->addSeparator();
+    ConfigurarImpressora1 = item(arquivo, QStringLiteral("&Configurar Impressora"), "ConfigurarImpressora1",
+                                 &TFrmPrincipal::ConfigurarImpressora1Click);
+    arquivo->addSeparator();
+    Imprimir1 = arquivo->addMenu(QStringLiteral("&Imprimir"));
+    Imprimir1->setObjectName(QStringLiteral("Imprimir1"));
+    EmBranco1 = item(Imprimir1, QStringLiteral("Em Branco"), "EmBranco1", &TFrmPrincipal::EmBranco1Click);
+    Preenchido1 = item(Imprimir1, QStringLiteral("Preenchido"), "Preenchido1", &TFrmPrincipal::Preenchido1Click);
+    arquivo->addSeparator();
+    SairdoSistema1 = item(arquivo, QStringLiteral("&Sair do Sistema"), "SairdoSistema1", &TFrmPrincipal::Sair1Click);
+
+    QMenu* formulario = MainMenu1->addMenu(QStringLiteral("&Formulário"));
+    formulario->setObjectName(QStringLiteral("Formulario1"));
+    Preenchimento1 = item(formulario, QStringLiteral("&Preenchimento"), "Preenchimento1",
+                          &TFrmPrincipal::Preenchimento1Click);
+    Preenchimento1->setShortcut(QKeySequence(Qt::Key_F5));
+
+    QMenu* ajuda = MainMenu1->addMenu(QStringLiteral("&Ajuda"));
+    ajuda->setObjectName(QStringLiteral("Ajuda1"));
+    SobreoPrograma1 = item(ajuda, QStringLiteral("Sobre o Programa"), "SobreoPrograma1",
+                           &TFrmPrincipal::SobreoPrograma1Click);
+}
+
+void TFrmPrincipal::montaBarra()
+{
+    BarraFerramentas = addToolBar(QStringLiteral("Barra de Ferramentas"));
+    BarraFerramentas->setObjectName(QStringLiteral("BarraFerramentas"));
+    BarraFerramentas->setMovable(false);
+    BarraFerramentas->setFloatable(false);
+    BarraFerramentas->setIconSize(QSize(28, 28));
+    BarraFerramentas->setContextMenuPolicy(Qt::PreventContextMenu);
+    BarraFerramentas->toggleViewAction()->setEnabled(false);
+
+    auto botao = [this](const char* nome, const QString& dica, QStyle::StandardPixmap figura,
+                        void (TFrmPrincipal::*slot)()) {
+        auto* b = new QToolButton(BarraFerramentas);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setToolTip(dica);
+        b->setStatusTip(dica);
+        b->setIcon(style()->standardIcon(figura));
+        b->setIconSize(QSize(28, 28));
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, slot);
+        BarraFerramentas->addWidget(b);
+        return b;
+    };
+    SBNovoFormulario = botao("SBNovoFormulario", QStringLiteral("Novo formulário para Digitação"),
+                             QStyle::SP_FileIcon, &TFrmPrincipal::SBNovoFormularioClick);
+    SBTransmite = botao("SBTransmite", QStringLiteral("Gravar disquete para enviar para o ZOLT"),
+                        QStyle::SP_DriveFDIcon, &TFrmPrincipal::GravarDisquete1Click);
+    SBValidaInformacoes = botao("SBValidaInformacoes", QStringLiteral("Validação de todos os Formulários"),
+                                QStyle::SP_DialogApplyButton, &TFrmPrincipal::SBValidaInformacoesClick);
+    BarraFerramentas->addSeparator();
+    spFilePrinterSetup = botao("spFilePrinterSetup", QStringLiteral("Configurar a Impressora"),
+                               QStyle::SP_ComputerIcon, &TFrmPrincipal::ConfigurarImpressora1Click);
+    spPrintBlank = botao("spPrintBlank", QStringLiteral("Imprime formulário em branco"),
+                         QStyle::SP_FileDialogNewFolder, &TFrmPrincipal::EmBranco1Click);
+    spPrintFilled = botao("spPrintFilled", QStringLiteral("Imprime formulário preenchido"),
+                          QStyle::SP_FileDialogContentsView, &TFrmPrincipal::Preenchido1Click);
+    BarraFerramentas->addSeparator();
+    spHelp = botao("spHelp", QStringLiteral("Help Geral"), QStyle::SP_DialogHelpButton, &TFrmPrincipal::spHelpClick);
+    spExit = botao("spExit", QStringLiteral("Termina o Programa"), QStyle::SP_DialogCloseButton,
+                   &TFrmPrincipal::Sair1Click);
+
+    // The labels sit in a holder of their own so that each can be hidden.
+    auto* cabecalho = new QWidget(BarraFerramentas);
+    cabecalho->setObjectName(QStringLiteral("PanelCabecalho"));
+    auto* lc = new QHBoxLayout(cabecalho);
+    lc->setContentsMargins(16, 0, 8, 0);
+    lc->setSpacing(24);
+    auto rotulo = [cabecalho, lc](const char* nome) {
+        auto* l = new QLabel(cabecalho);
+        l->setObjectName(QString::fromLatin1(nome));
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        l->hide();
+        lc->addWidget(l);
+        return l;
+    };
+    lblNrCadastro = rotulo("lblNrCadastro");
+    lblEstabelecimento = rotulo("lblEstabelecimento");
+    lc->addStretch(1);
+    BarraFerramentas->addWidget(cabecalho);
+}
+
+void TFrmPrincipal::montaArea()
+{
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+
+    Panel1 = new QWidget(Splitter1);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* lp = new QVBoxLayout(Panel1);
+    lp->setContentsMargins(0, 0, 0, 0);
+    TreeView1 = new QTreeView(Panel1);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    modeloArvore = new QStandardItemModel(this);
+    TreeView1->setModel(modeloArvore);
+    lp->addWidget(TreeView1);
+    Panel1->setMinimumWidth(120);
+
+    AreaBlocos = new QMdiArea(Splitter1);
+    AreaBlocos->setObjectName(QStringLiteral("AreaBlocos"));
+
+    Splitter1->addWidget(Panel1);
+    Splitter1->addWidget(AreaBlocos);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({260, 760});
+    Panel1->hide();
+    setCentralWidget(Splitter1);
+}
+
+void TFrmPrincipal::carregaSessao()
+{
+    paradox::Table& cad = dados_.tblCad();
+    if (!cad.isOpen() || cad.isEmpty())
+        return;
+    cad.first();
+    SessaoNumCad = cad.asString("NUMCAD");
+    SessaoCNPJ = cad.asString("V028");
+    SessaoTipoForm = cad.asString("TIPO_FORM");
+}
+
+void TFrmPrincipal::HabilitaComandos()
+{
+    const paradox::Table& cad = dados_.tblCad();
+    const bool existe = cad.isOpen() && !cad.isEmpty();
+    const bool arvore = !Panel1->isHidden();
+
+    NovoFormulario1->setEnabled(!existe);
+    SBNovoFormulario->setEnabled(!existe);
+    RemoverDados1->setEnabled(existe);
+    GravarDisquete1->setEnabled(existe);
+    Preenchido1->setEnabled(existe);
+    Preenchimento1->setEnabled(existe && !arvore);
+    SBTransmite->setEnabled(existe && arvore);
+    SBValidaInformacoes->setEnabled(existe && arvore);
+}
+
+void TFrmPrincipal::mostraNrCadastro(const QString& numcad)
+{
+    lblNrCadastro->setText(QStringLiteral("Nr. Cad.: ") + numcad);
+    lblNrCadastro->show();
+}
+
+void TFrmPrincipal::atualizaCabecalho()
+{
+    paradox::Table& cad = dados_.tblCad();
+    if (!cad.isOpen() || cad.isEmpty())
+        return;
+    cad.first();
+    mostraNrCadastro(QString::fromStdString(cad.asString("NUMCAD")));
+    const std::string v012 = cad.asString("V012");
+    QString tipo = v012 == "1" ? QStringLiteral("Único")
+                 : v012 == "2" ? QStringLiteral("Terceirizado")
+                               : QStringLiteral("Com Terceirização");
+    lblEstabelecimento->setText(QStringLiteral("Tipo Estab.: ") + tipo);
+    lblEstabelecimento->show();
+}
+
+void TFrmPrincipal::mostraArvore(const std::string& tipoForm)
+{
+    Panel1->show();
+    if (carregaArvore)
+        carregaArvore(*this, tipoForm);
+    Splitter1->refresh();
+    TreeView1->setFocus(Qt::OtherFocusReason);
+    HabilitaComandos();
+}
+
+QWidget* TFrmPrincipal::blocoAtivo() const
+{
+    QMdiSubWindow* sub = AreaBlocos->activeSubWindow();
+    if (!sub)
+        sub = AreaBlocos->currentSubWindow();
+    if (!sub) {
+        const auto lista = AreaBlocos->subWindowList();
+        if (!lista.isEmpty())
+            sub = lista.last();
+    }
+    return sub ? sub->widget() : nullptr;
+}
+
+bool TFrmPrincipal::GravaTabelas()
+{
+    return orv::GravaTabelas(dados_, prompter_);
+}
+
+bool TFrmPrincipal::VerificaZeros()
+{
+    return orv::VerificaZeros(blocoAtivo(), prompter_);
+}
+
+void TFrmPrincipal::indisponivel()
+{
+    prompter_.inform(titulo, "Função ainda não disponível nesta versão.");
+}
+
+void TFrmPrincipal::NovoFormulario1Click()
+{
+    if (FrmBloco01) {
+        FrmBloco01->show();
+        FrmBloco01->raise();
+        FrmBloco01->activateWindow();
+        return;
+    }
+    auto* dlg = new entry::TFrmBloco01(dados_, prompter_, this);
+    FrmBloco01 = dlg;
+    connect(dlg, &entry::TFrmBloco01::fechado, this, &TFrmPrincipal::aoFecharIdentificacao);
+    dlg->abre();
+}
+
+void TFrmPrincipal::SBNovoFormularioClick()
+{
+    if (!Panel1->isHidden())
+        return;
+    if (!dados_.tblCad().isEmpty()) {
+        SBNovoFormulario->setEnabled(false);
+        return;
+    }
+    SBNovoFormulario->setEnabled(true);
+    NovoFormulario1Click();
+}
+
+void TFrmPrincipal::aoFecharIdentificacao(bool criado)
+{
+    if (!criado) {
+        // Closing the dialog hands the activation back to this window, which
+        // ends the program when the dialog left the exit marker.
+        QTimer::singleShot(0, this, &TFrmPrincipal::encerraSeMarcado);
+        return;
+    }
+    paradox::Table& cad = dados_.tblCad();
+    if (!cad.isEmpty()) {
+        cad.first();
+        if (cad.asString("NUMCAD") == SessaoNumCad)
+            mostraNrCadastro(QString::fromStdString(SessaoNumCad));
+    }
+    mostraArvore(SessaoTipoForm);
+}
+
+void TFrmPrincipal::RemoverDados1Click()
+{
+    if (!prompter_.askYesNo(std::string("CONFIRMAÇÃO"), "OS DADOS DE TODOS OS FORMULÁRIOS SERÃO EXCLUÍDOS, CONFIRMA ?",
+                            PromptButton::No))
+        return;
+    const TableId ordem[] = {TableId::Cad,   TableId::T0104, TableId::T0511, TableId::Obs,    TableId::T1213,
+                             TableId::T1416, TableId::T1720, TableId::T2124, TableId::T0511A, TableId::T1213A};
+    for (TableId id : ordem) {
+        paradox::Table& t = dados_.tabela(id);
+        // A pending edit is posted first, then goes with its record.
+        paradox::Status s = ui::TDataSource::flushPendingEdits(t);
+        if (s && (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert))
+            s = t.post();
+        if (s && t.isOpen() && !t.isEmpty()) {
+            t.first();
+            s = t.remove();
+        } else if (s && !t.isOpen()) {
+            s = paradox::Status::error(paradox::Status::Code::WrongState,
+                                       "A tabela " + std::string(tableSchema(id).name) + " não está aberta.");
+        }
+        if (!s) {
+            prompter_.error(titulo, "Houve uma exceção, favor entrar em contato com o Analista...\n\n" + s.message());
+            break;
+        }
+    }
+    prompter_.inform(titulo, "A APLICAÇÃO SERÁ FECHADA, FAVOR ENTRAR NOVAMENTE \r\nNO SISTEMA PARA FAZER UMA NOVA "
+                             "DIGITAÇÃO !!!");
+    SessaoTipoForm = marcaSaida;
+    close();
+}
+
+void TFrmPrincipal::GravarDisquete1Click()
+{
+    if (aoGravarDisquete)
+        aoGravarDisquete(*this);
+    else
+        indisponivel();
+}
+
+void TFrmPrincipal::ConfigurarImpressora1Click()
+{
+    QPrintDialog dialogo(printer_.get(), this);
+    dialogo.setWindowTitle(QStringLiteral("Configurar Impressora"));
+    dialogo.exec();
+}
+
+void TFrmPrincipal::EmBranco1Click()
+{
+    if (aoImprimirBranco)
+        aoImprimirBranco(*this);
+    else
+        indisponivel();
+}
+
+void TFrmPrincipal::Preenchido1Click()
+{
+    if (!GravaTabelas())
+        return;
+    if (aoImprimirPreenchido)
+        aoImprimirPreenchido(*this);
+    else
+        indisponivel();
+}
+
+void TFrmPrincipal::Sair1Click()
+{
+    if (VerificaZeros())
+        return;
+    close();
+}
+
+void TFrmPrincipal::Preenchimento1Click()
+{
+    if (aoPreenchimento) {
+        aoPreenchimento(*this);
+        return;
+    }
+    paradox::Table& cad = dados_.tblCad();
+    if (cad.isEmpty())
+        return;
+    cad.first();
+    const std::string tipo = cad.asString("TIPO_FORM");
+    if (tipo != "H" && tipo != "D" && tipo != "S")
+        return;
+    SessaoTipoForm = tipo;
+    SessaoNumCad = cad.asString("NUMCAD");
+    SessaoCNPJ = cad.asString("V028");
+    atualizaCabecalho();
+    mostraArvore(tipo);
+}
+
+void TFrmPrincipal::SobreoPrograma1Click()
+{
+    if (!FrmSobre)
+        FrmSobre = new TFrmSobre(this);
+    FrmSobre->show();
+    FrmSobre->raise();
+}
+
+void TFrmPrincipal::spHelpClick()
+{
+    const QString arquivo = localizaAjuda(QString::fromStdString(dados_.pasta()));
+    if (arquivo.isEmpty()) {
+        prompter_.error(titulo, "O arquivo de ajuda ORV2005.html não foi encontrado na pasta de dados (" +
+                                    dados_.pasta() + "). Execute \"orv instala\" para instalá-lo.");
+        return;
+    }
+    if (!FrmAjuda)
+        FrmAjuda = new TFrmAjuda(arquivo, this);
+    FrmAjuda->show();
+    FrmAjuda->raise();
+}
+
+void TFrmPrincipal::SBValidaInformacoesClick()
+{
+    if (VerificaZeros())
+        return;
+    if (!GravaTabelas())
+        return;
+    check::ui::TFrmRelacaoErros* erros = FrmRelacaoErros;
+    if (!erros) {
+        // Normally made at start-up; made here only when nobody did.
+        erros = new check::ui::TFrmRelacaoErros(prompter_, dados_.pasta(), this);
+        FrmRelacaoErros = erros;
+    }
+
+    auto* aguarde = new check::ui::TFrmAguarde(this);
+    FrmAguarde = aguarde;
+    aguarde->mostra();
+    aguarde->ProgressBar1->setValue(0);
+    aguarde->ProgressBar1->setMaximum(check::progressMaximum);
+    erros->limpa();
+
+    check::DataModuleReader leitor(dados_);
+    check::RunOptions opcoes;
+    opcoes.origin = check::Origin::MainWindow;
+    opcoes.step = [this] {
+        if (FrmAguarde)
+            FrmAguarde->avanca();
+    };
+    opcoes.showList = [erros] { erros->mostra(); };
+    opcoes.copyFolder = dados_.pasta();
+    opcoes.sets = conjuntosCritica;
+    const check::RunResult r = check::runCheck(SessaoTipoForm, leitor, erros->lista(), opcoes);
+
+    erros->atualiza();
+    erros->recarregaCopia();
+    delete aguarde;
+    if (!r.fault.empty())
+        prompter_.error(titulo, r.fault);
+}
+
+void TFrmPrincipal::encerraSeMarcado()
+{
+    if (saidaMarcada() && !encerrado_)
+        close();
+}
+
+void TFrmPrincipal::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && saidaMarcada())
+        QTimer::singleShot(0, this, &TFrmPrincipal::encerraSeMarcado);
+}
+
+void TFrmPrincipal::closeEvent(QCloseEvent* event)
+{
+    if (encerrado_) {
+        event->accept();
+        return;
+    }
+    if (!saidaMarcada()) {
+        Prompt p{titulo, "Confirma a saída do Sistema", PromptIcon::Question, {PromptButton::Ok, PromptButton::Cancel},
+                 PromptButton::Ok};
+        if (prompter_.ask(p) != PromptButton::Ok) {
+            event->ignore();
+            return;
+        }
+    }
+    // Nothing typed is lost on a normal close. When a table cannot be
+    // written the clerk decides: stay and retry, or leave without it.
+    if (!GravaTabelas() &&
+        !prompter_.askYesNo(titulo, "Os dados não gravados serão perdidos. Sair mesmo assim ?", PromptButton::No)) {
+        event->ignore();
+        return;
+    }
+    encerrado_ = true;
+    event->accept();
+    if (FrmBloco01)
+        FrmBloco01->deleteLater();
+    if (aoEncerrar)
+        aoEncerrar();
+}
+
+} // namespace orv::app

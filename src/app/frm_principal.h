@@ -1,0 +1,158 @@
+// The main window: the MDI parent in which the block forms open, with the
+// menu and tool bar from which every command starts, the block-tree panel
+// at the left and the two header labels. It lives from start-up to the end
+// of the program and owns the questionnaire's lifecycle commands: creation
+// through the identification dialog, removal, exit and the validation run.
+#pragma once
+
+#include "app/frm_ajuda.h"
+#include "app/frm_sobre.h"
+#include "check/run.h"
+#include "check/ui/frm_aguarde.h"
+#include "check/ui/frm_relacao_erros.h"
+#include "entry/frm_bloco01.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPrinter;
+class QSplitter;
+class QStandardItemModel;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+
+namespace orv {
+class Prompter;
+class TDataModuleORV;
+}
+
+namespace orv::app {
+
+inline const QString tituloPrincipal = QStringLiteral("Versão 3.01 de 23/05/2005 às 16:34");
+
+class TFrmPrincipal : public QMainWindow {
+    Q_OBJECT
+public:
+    TFrmPrincipal(TDataModuleORV& dados, Prompter& prompter, QWidget* parent = nullptr);
+    ~TFrmPrincipal() override;
+
+    // The program ends: the window has closed for good (QApplication::quit
+    // in the program; tests watch it).
+    std::function<void()> aoEncerrar;
+
+    // Filled in by the features that come with the block tree, printing and
+    // the diskette; while empty the shell does what it can by itself.
+    std::function<void(TFrmPrincipal&, const std::string& tipoForm)> carregaArvore; // CarregaArvore
+    std::function<void(TFrmPrincipal&)> aoPreenchimento;                            // "&Preenchimento"
+    std::function<void(TFrmPrincipal&)> aoGravarDisquete;                           // the wizard
+    std::function<void(TFrmPrincipal&)> aoImprimirBranco;
+    std::function<void(TFrmPrincipal&)> aoImprimirPreenchido; // after the tables are posted
+
+    // The rule sets of a validation run (null members: the program's own).
+    check::RuleSets conjuntosCritica;
+
+    void setRelacaoErros(check::ui::TFrmRelacaoErros* janela) { FrmRelacaoErros = janela; }
+    check::ui::TFrmRelacaoErros* relacaoErros() const { return FrmRelacaoErros; }
+
+    // Enabling of the questionnaire commands from whether T_CAD holds a
+    // questionnaire and whether the block tree is shown.
+    void HabilitaComandos();
+    // "Nr. Cad.: " and "Tipo Estab.: " from T_CAD, each shown once filled.
+    void atualizaCabecalho();
+    void mostraNrCadastro(const QString& numcad);
+    // Shows the tree panel and its splitter with the tree of the form type
+    // and switches the commands to the state with the tree shown.
+    void mostraArvore(const std::string& tipoForm);
+
+    // The active block form (an MDI child), or nullptr.
+    QWidget* blocoAtivo() const;
+
+    bool GravaTabelas();
+    bool VerificaZeros();
+
+    // The commands, as the menu and the tool bar run them.
+    void NovoFormulario1Click();
+    void SBNovoFormularioClick();
+    void RemoverDados1Click();
+    void GravarDisquete1Click();
+    void ConfigurarImpressora1Click();
+    void EmBranco1Click();
+    void Preenchido1Click();
+    void Sair1Click();
+    void Preenchimento1Click();
+    void SobreoPrograma1Click();
+    void spHelpClick();
+    void SBValidaInformacoesClick();
+
+    QPrinter& impressora() { return *printer_; }
+    TDataModuleORV& dados() { return dados_; }
+    Prompter& prompter() { return prompter_; }
+
+    // Menu items.
+    QAction* NovoFormulario1 = nullptr;
+    QAction* RemoverDados1 = nullptr;
+    QAction* GravarDisquete1 = nullptr;
+    QAction* ConfigurarImpressora1 = nullptr;
+    QMenu* Imprimir1 = nullptr;
+    QAction* EmBranco1 = nullptr;
+    QAction* Preenchido1 = nullptr;
+    QAction* SairdoSistema1 = nullptr;
+    QAction* Preenchimento1 = nullptr;
+    QAction* SobreoPrograma1 = nullptr;
+
+    // Tool bar.
+    QToolBar* BarraFerramentas = nullptr;
+    QToolButton* SBNovoFormulario = nullptr;
+    QToolButton* SBTransmite = nullptr;
+    QToolButton* SBValidaInformacoes = nullptr;
+    QToolButton* spFilePrinterSetup = nullptr;
+    QToolButton* spPrintBlank = nullptr;
+    QToolButton* spPrintFilled = nullptr;
+    QToolButton* spHelp = nullptr;
+    QToolButton* spExit = nullptr;
+    QLabel* lblNrCadastro = nullptr;
+    QLabel* lblEstabelecimento = nullptr;
+
+    // Block tree and MDI area.
+    QSplitter* Splitter1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QTreeView* TreeView1 = nullptr;
+    QStandardItemModel* modeloArvore = nullptr;
+    QMdiArea* AreaBlocos = nullptr;
+
+    // Windows created on use; each reference empties itself when the window goes.
+    QPointer<entry::TFrmBloco01> FrmBloco01;
+    QPointer<TFrmSobre> FrmSobre;
+    QPointer<TFrmAjuda> FrmAjuda;
+    QPointer<check::ui::TFrmAguarde> FrmAguarde;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void montaMenu();
+    void montaBarra();
+    void montaArea();
+    void carregaSessao();
+    void aoFecharIdentificacao(bool criado);
+    void indisponivel();
+    void encerraSeMarcado();
+
+    TDataModuleORV& dados_;
+    Prompter& prompter_;
+    QPointer<check::ui::TFrmRelacaoErros> FrmRelacaoErros;
+    std::unique_ptr<QPrinter> printer_;
+    bool encerrado_ = false;
+};
+
+} // namespace orv::app

@@ -1,0 +1,68 @@
+#include "app/guards.h"
+
+#include "store/data_module.h"
+#include "store/prompter.h"
+#include "ui/db_data_source.h"
+#include "ui/db_edit.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace orv {
+
+bool GravaTabelas(TDataModuleORV& dados, Prompter& prompter)
+{
+    for (TableId id : openOrder()) {
+        paradox::Table& t = dados.tabela(id);
+        if (!t.isOpen())
+            continue;
+        paradox::Status s = ui::TDataSource::flushPendingEdits(t);
+        if (s && (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert))
+            s = t.post();
+        if (!s) {
+            prompter.error(std::string("ORV 2005"), s.message());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SoZeros(const QString& texto)
+{
+    if (texto.isEmpty() || texto.size() > 9)
+        return false;
+    for (QChar c : texto)
+        if (c != u'0')
+            return false;
+    return true;
+}
+
+bool VerificaZeros(QWidget* bloco, Prompter& prompter)
+{
+    if (!bloco)
+        return false;
+    for (ui::TDBEdit* box : bloco->findChildren<ui::TDBEdit*>()) {
+        if (!SoZeros(box->text()))
+            continue;
+        prompter.error(std::string("ZOLT - ORV 2005"), "Campos com valor ZERO não são permitidos.");
+        // Zero must never be stored from a block form: the field goes blank
+        // as well as the box, whether or not the zero had reached it yet.
+        if (paradox::Table* t = box->table()) {
+            const std::string campo = box->dataField().toStdString();
+            paradox::Status s = paradox::Status::ok();
+            if (t->state() == paradox::State::Browse && !t->isEmpty())
+                s = t->edit();
+            if (s && t->state() != paradox::State::Browse)
+                s = t->setNull(campo);
+            if (!s)
+                prompter.error(std::string("ORV 2005"), s.message());
+        }
+        box->reload();
+        box->clear();
+        box->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
+} // namespace orv

@@ -1,0 +1,139 @@
+#include "check/ui/frm_relacao_erros.h"
+
+#include "check/printable_copy.h"
+#include "store/prompter.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace orv::check::ui {
+
+TFrmRelacaoErros::TFrmRelacaoErros(Prompter& prompter, std::string pastaDados, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      prompter_(prompter), pasta_(std::move(pastaDados))
+{
+    setObjectName(QStringLiteral("FrmRelacaoErros"));
+    setWindowTitle(QStringLiteral("Relação de Erros"));
+    setModal(false);
+
+    auto* PanelBotoes = new QWidget(this);
+    PanelBotoes->setObjectName(QStringLiteral("PanelBotoes"));
+    SpeedButtonSair = new QToolButton(PanelBotoes);
+    SpeedButtonSair->setObjectName(QStringLiteral("SpeedButtonSair"));
+    SpeedButtonSair->setToolTip(QStringLiteral("Saída"));
+    SpeedButtonSair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    SpeedButtonSair->setIconSize(QSize(24, 24));
+    SpeedButtonSair->setAutoRaise(true);
+
+    BitBtnImprimir = new QPushButton(QStringLiteral("IMPRIME RELAÇÃO ERROS"), PanelBotoes);
+    BitBtnImprimir->setObjectName(QStringLiteral("BitBtnImprimir"));
+    BitBtnImprimir->setAutoDefault(false);
+    QFont f = BitBtnImprimir->font();
+    f.setBold(true);
+    f.setPixelSize(13);
+    BitBtnImprimir->setFont(f);
+    BitBtnImprimir->setStyleSheet(QStringLiteral("color: navy;"));
+
+    auto* barra = new QHBoxLayout(PanelBotoes);
+    barra->setContentsMargins(4, 4, 4, 4);
+    barra->addWidget(SpeedButtonSair);
+    barra->addStretch(1);
+    barra->addWidget(BitBtnImprimir);
+
+    auto negrito = [this](const QString& texto) {
+        auto* l = new QLabel(texto, this);
+        QFont lf = l->font();
+        lf.setBold(true);
+        l->setFont(lf);
+        return l;
+    };
+
+    ListBoxRelacaoErros = new QListWidget(this);
+    ListBoxRelacaoErros->setObjectName(QStringLiteral("ListBoxRelacaoErros"));
+    ListBoxRelacaoErros->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ListBoxRelacaoErros->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PanelBotoes);
+    layout->addWidget(negrito(QStringLiteral("Relação de Erros encontrados na última crítica realizada.")));
+    layout->addWidget(negrito(QStringLiteral("De um duplo clique no erro para acessar o Bloco correspondente.")));
+    layout->addWidget(ListBoxRelacaoErros, 1);
+
+    connect(SpeedButtonSair, &QToolButton::clicked, this, &QWidget::hide);
+    connect(BitBtnImprimir, &QPushButton::clicked, this, &TFrmRelacaoErros::imprime);
+    connect(ListBoxRelacaoErros, &QListWidget::itemDoubleClicked, this, &TFrmRelacaoErros::duploClique);
+
+    recarregaCopia();
+}
+
+TFrmRelacaoErros::~TFrmRelacaoErros()
+{
+    if (pasta_.empty())
+        return;
+    // The copy outlives the program; a failure here has nobody left to tell
+    // but the terminal.
+    paradox::Status s = writePrintableCopy(pasta_, copia_);
+    if (!s)
+        std::fprintf(stderr, "%s\n", s.message().c_str());
+}
+
+void TFrmRelacaoErros::limpa()
+{
+    lista_.clear();
+    ListBoxRelacaoErros->clear();
+}
+
+void TFrmRelacaoErros::atualiza()
+{
+    ListBoxRelacaoErros->clear();
+    for (const std::string& m : lista_.items())
+        ListBoxRelacaoErros->addItem(QString::fromStdString(m));
+}
+
+void TFrmRelacaoErros::mostra()
+{
+    atualiza();
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
+void TFrmRelacaoErros::recarregaCopia()
+{
+    if (pasta_.empty())
+        return;
+    std::vector<std::string> lida;
+    paradox::Status s = readPrintableCopy(pasta_, lida);
+    if (s)
+        copia_ = std::move(lida);
+    else
+        prompter_.error(std::string("ORV 2005"), s.message());
+}
+
+void TFrmRelacaoErros::duploClique()
+{
+    QListWidgetItem* item = ListBoxRelacaoErros->currentItem();
+    if (!item)
+        return;
+    if (aoAbrirLinha)
+        aoAbrirLinha(item->text());
+}
+
+void TFrmRelacaoErros::imprime()
+{
+    if (aoImprimir) {
+        aoImprimir();
+        return;
+    }
+    prompter_.inform(std::string("ORV 2005"), "Função ainda não disponível nesta versão.");
+}
+
+} // namespace orv::check::ui

@@ -1,0 +1,65 @@
+// The error list window: the sorted messages of the last check run, kept
+// alive, hidden, from start-up to the end of the program. It also keeps the
+// printable copy of the list (LISTAGEM.CDS in the data folder): read when
+// the window is created, written back when it is destroyed.
+#pragma once
+
+#include "check/engine.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QListWidget;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace orv {
+class Prompter;
+}
+
+namespace orv::check::ui {
+
+class TFrmRelacaoErros : public QDialog {
+    Q_OBJECT
+public:
+    // `pastaDados`: where the printable copy lives ("" keeps it in memory only).
+    TFrmRelacaoErros(Prompter& prompter, std::string pastaDados, QWidget* parent = nullptr);
+    ~TFrmRelacaoErros() override;
+
+    QToolButton* SpeedButtonSair = nullptr;
+    QPushButton* BitBtnImprimir = nullptr;
+    QListWidget* ListBoxRelacaoErros = nullptr;
+
+    // The list the rules add to; call atualiza() to show what it holds.
+    ErrorList& lista() { return lista_; }
+    void limpa();
+    void atualiza();
+    // Shows the window over the others (a run that found errors).
+    void mostra();
+
+    // The printable copy: one message per record, in the order it was rebuilt.
+    const std::vector<std::string>& copia() const { return copia_; }
+    // Reads the copy again from its file, after a run has rebuilt it there.
+    void recarregaCopia();
+
+    // What a double-click on a line does (opening its block comes with the
+    // block forms); it receives the line's text.
+    std::function<void(const QString&)> aoAbrirLinha;
+    // What the print button does (the error report comes with printing).
+    std::function<void()> aoImprimir;
+
+private:
+    void duploClique();
+    void imprime();
+
+    Prompter& prompter_;
+    std::string pasta_;
+    ErrorList lista_;
+    std::vector<std::string> copia_;
+};
+
+} // namespace orv::check::ui

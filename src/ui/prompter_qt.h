@@ -1,0 +1,34 @@
+// The program's Prompter: every question and message as a modal QMessageBox.
+#pragma once
+
+#include "store/prompter.h"
+
+#include <QString>
+
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
+namespace orv::ui {
+
+// The caption of plain messages (the application title).
+inline const QString tituloAplicacao = QStringLiteral("ORV 2005");
+
+class QtPrompter : public Prompter {
+public:
+    explicit QtPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    PromptButton ask(const Prompt& prompt) override;
+
+    // The box ask() shows, built but not shown; for the look and for tests.
+    static std::unique_ptr<QMessageBox> criaCaixa(const Prompt& prompt, QWidget* parent = nullptr);
+    // The answer of a box that was closed; Cancel or No when closed without a choice.
+    static PromptButton resposta(const QMessageBox& box, const Prompt& prompt);
+
+private:
+    QWidget* parent_ = nullptr;
+};
+
+} // namespace orv::ui
