@@ -63,8 +63,9 @@ TEST(RuleSets, EveryRowCompilesAndNamesExistingFields)
             // Every message is a check message: "Bloco" + tag + " Erro: " + code.
             EXPECT_EQ(rule.message.substr(0, 5), "Bloco") << set->name << " " << where;
             EXPECT_NE(rule.message.find(" Erro: "), std::string_view::npos) << set->name << " " << where;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(rule.n, set->rules[i - 1].n) << set->name << " " << where << " fora de ordem";
+            }
         }
         for (std::size_t g = 0; g < set->groups.size(); ++g)
             expectFieldsExist(*set, "grupo " + std::to_string(g + 1), cs.groups[g]);
@@ -101,8 +102,9 @@ TEST(RuleSets, EachRunsOverAnEmptyQuestionnaire)
         EXPECT_TRUE(r.fault.empty()) << set->name << ": " << r.fault;
         EXPECT_FALSE(r.gated);
         EXPECT_EQ(r.passed, list.empty()) << set->name;
-        if (set->groups.empty())
+        if (set->groups.empty()) {
             EXPECT_EQ(steps, stepsOf(*set)) << set->name;
+        }
     }
     // The first rule of these sets reports the missing condition of operation.
     for (const RuleSet* set : {&criticaS(), &criticaD(), &criticaH1()}) {

@@ -1,0 +1,118 @@
+// The check's cost: one full CriticaD run over a filled questionnaire, from
+// memory and over the real tables, and `orv critica` as a whole process.
+#include "check/data_module_reader.h"
+#include "check/memory_reader.h"
+#include "check/run.h"
+#include "check/tables_fixture.h"
+#include "store/data_module.h"
+#include "support/scripted_prompter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace orv::check;
+
+std::map<std::string, std::string> filledD()
+{
+    auto values = testing::everyFieldOf(criticaD(), "1");
+    values["V031"] = "1";
+    values["V035"] = "2";
+    values["V036A"] = "200";
+    values["V036B"] = "201";
+    values["TIPO_FORM"] = "D";
+    return values;
+}
+
+void BM_CriticaD_Memory(benchmark::State& state)
+{
+    MemoryReader reader;
+    for (const auto& [f, v] : filledD()) {
+        const auto dot = f.find('.');
+        if (dot == std::string::npos)
+            reader.set(f, v);
+        else
+            reader.setIn(f.substr(0, dot), f.substr(dot + 1), v);
+    }
+    ErrorList list;
+    compiled(criticaD()); // compiled once per program, as in use
+    for (auto _ : state) {
+        runCheck("D", reader, list);
+        benchmark::DoNotOptimize(list.size());
+    }
+}
+BENCHMARK(BM_CriticaD_Memory)->Unit(benchmark::kMicrosecond);
+
+fs::path benchFolder(const char* name)
+{
+    const fs::path dir = fs::temp_directory_path() / (std::string("orv_check_bench_") + name + "_" +
+                                                       std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+void BM_CriticaD_Tables(benchmark::State& state)
+{
+    const fs::path dir = benchFolder("tables");
+    const auto st = testing::makeDataFolder(dir.string(), filledD());
+    if (!st) {
+        state.SkipWithError(st.message().c_str());
+        return;
+    }
+    orv::test::ScriptedPrompter prompter;
+    orv::TDataModuleORV module(prompter);
+    const auto opened = module.abre(dir.string());
+    if (!opened) {
+        state.SkipWithError(opened.message().c_str());
+        return;
+    }
+    const DataModuleReader reader(module);
+    ErrorList list;
+    compiled(criticaD());
+    for (auto _ : state) {
+        runCheck("D", reader, list);
+        benchmark::DoNotOptimize(list.size());
+    }
+    module.fecha();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_CriticaD_Tables)->Unit(benchmark::kMicrosecond);
+
+void BM_OrvCritica_Process(benchmark::State& state)
+{
+    const fs::path dir = benchFolder("process");
+    const auto st = testing::makeDataFolder(dir.string(), filledD());
+    if (!st) {
+        state.SkipWithError(st.message().c_str());
+        return;
+    }
+    const std::string orv = std::string(ORV_BINARY_DIR) + "/bin/orv";
+    const std::string folder = dir.string();
+    for (auto _ : state) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Quiet child: the list goes nowhere.
+            if (FILE* devnull = std::freopen("/dev/null", "w", stdout))
+                (void)devnull;
+            ::execl(orv.c_str(), "orv", "critica", folder.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+            state.SkipWithError("orv critica não executou");
+            break;
+        }
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_OrvCritica_Process)->Unit(benchmark::kMicrosecond);
+
+} // namespace
