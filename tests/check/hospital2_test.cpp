@@ -29,12 +29,20 @@ const std::string rule10 = "Bloco19 Erro: 086 - Informar equipamento por método
 const std::string rule11 = "Bloco19 Erro: 087 - Informar equipamento por métodos óticos: Endoscopio de vias urinárias.";
 const std::string rule12 = "Bloco19 Erro: 088 - Informar equipamento por métodos óticos : Endoscopio de vias respiratórias.";
 const std::string rule13 = "Bloco13 Erro: 089 - Informar pessoal de nível superior: Fisioterapeuta ou outras especialidades médicas.";
+const std::string rule14 = "Bloco13 Erro: 090 - Informar pessoal de nível superior: Fonoaudiologo ou outras especialidades médicas.";
 const std::string rule15 = "Bloco13 Erro: 091 - Informar pessoal de nível superior: Outras especialidades médicas ou radiologista.";
 const std::string rule16 = "Bloco17 Erro: 092 - Informar equipamento de diagnóstico por imagem: Gama Camara.";
+const std::string rule17 = "Bloco17 Erro: 210 - Informar equipamentos de Raio X.";
+const std::string rule18 = "Bloco17 Erro: 211 - Informar equipamentos de Raio X Odontológico.";
+const std::string rule19 = "Bloco17 Erro: 212 - Informar equipamentos de Ressonância Magnética.";
+const std::string rule20 = "Bloco17 Erro: 213 - Informar equipamentos de Tomografia.";
 const std::string rule21 = "Bloco24 Erro: 214 - Informar equipamento de Hemodiálise.";
+const std::string rule22 = "Bloco21 Erro: 215 - Informar equipamentos para Terapia por Radiação.";
 const std::string rule23 = "Bloco24 Erro: 216 - Informar equipamento ND YAG Laser.";
+const std::string rule24 = "Bloco17 Erro: 217 - Informar equipamento de Litotripsia.";
 const std::string rule25 = "Bloco09UN Erro: 221 - Informar Serviços na Unidade de Diálise.";
 const std::string rule26 = "Bloco09UN Erro: 263 - Se existe a oferta de serviço da Terapia Renal Substitutiva na modalidade SUS então na Unidade de Terapia Renal Substitutiva registre o atendimento pelo SUS.";
+const std::string rule32 = "Bloco17 Erro: 270 - Se existe o serviço de mamografia então informe o total de mamógrafos.";
 const std::string rule33 = "Bloco13 Erro: 098A - Verificar os totais de pessoal de saúde nível superior com vínculo com o estabelecimento com jornada de trabalho.";
 const std::string rule47 = "Bloco13 Erro: 098O - Verificar os totais de pessoal de saúde nível superior com vínculo com o estabelecimento com jornada de trabalho.";
 const std::string rule55 = "Bloco13 Erro: 098W - Verificar os totais de pessoal de saúde nível superior com vínculo com o estabelecimento com jornada de trabalho.";
@@ -248,6 +256,28 @@ INSTANTIATE_TEST_SUITE_P(Equipment, CriticaH2Case, ::testing::Values(
     Case{"lower-case names read the same fields",
          {{"V2422A", "1"}, {"V2423A", "2"}}, {rule194, rule208}},
     Case{"upper-case row over the same pair", {{"V2423A", "2"}}, {rule235}}));
+
+// Every service of block 12 offered own inside: rows 8 to 12 and 16 to 24
+// need a single or outsourced establishment, rows 13 to 15, 25 and 32 do not.
+const std::vector<Value> everyOffer{
+    {"V1207", "1"}, {"V1210", "1"}, {"V1213", "1"}, {"V1216", "1"}, {"V1219", "1"},
+    {"V1222", "1"}, {"V1225", "1"}, {"V1228", "1"}, {"V1243", "1"}, {"V1252A", "1"},
+    {"V1252B", "1"}, {"V1255", "1"}, {"V1258", "1"}, {"V1264", "1"}, {"V1267", "1"},
+    {"V12100", "1"}, {"V12103", "1"}, {"V12106", "1"}};
+
+std::vector<Value> with(std::vector<Value> values, const std::vector<Value>& more)
+{
+    values.insert(values.end(), more.begin(), more.end());
+    return values;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOffer, CriticaH2Case, ::testing::Values(
+    Case{"single establishment", everyOffer,
+         {rule8, rule9, rule10, rule11, rule12, rule13, rule14, rule15, rule16, rule17, rule18,
+          rule19, rule20, rule21, rule22, rule23, rule24, rule25, rule32}},
+    Case{"establishment with outsourcing",
+         with(everyOffer, {{"V012", "3"}, {"V012", "3", "T_0104"}}),
+         {rule13, rule14, rule15, rule25, rule32}}));
 
 TEST(CriticaH2, CompilesEveryRow)
 {
