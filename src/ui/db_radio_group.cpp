@@ -54,10 +54,11 @@ void TDBRadioGroup::arrange()
         grid_->removeWidget(b);
     const int n = count();
     const int perColumn = n == 0 ? 1 : (n + columns_ - 1) / columns_;
+    // Even grid columns hold the buttons, odd ones what stands beside them.
     for (int i = 0; i < n; ++i)
-        grid_->addWidget(buttons_[static_cast<size_t>(i)], i % perColumn, i / perColumn);
+        grid_->addWidget(buttons_[static_cast<size_t>(i)], i % perColumn, 2 * (i / perColumn));
     for (int c = 0; c < columns_; ++c)
-        grid_->setColumnStretch(c, 1);
+        grid_->setColumnStretch(2 * c + 1, 1);
 }
 
 int TDBRadioGroup::itemIndex() const { return group_->checkedId(); }
@@ -71,6 +72,15 @@ QString TDBRadioGroup::value() const
 QRadioButton* TDBRadioGroup::button(int index) const
 {
     return index < 0 || index >= count() ? nullptr : buttons_[static_cast<size_t>(index)];
+}
+
+void TDBRadioGroup::placeBeside(int index, QWidget* widget)
+{
+    if (index < 0 || index >= count())
+        return;
+    const int perColumn = (count() + columns_ - 1) / columns_;
+    widget->setParent(this);
+    grid_->addWidget(widget, index % perColumn, 2 * (index / perColumn) + 1, Qt::AlignLeft);
 }
 
 void TDBRadioGroup::chooseIndex(int index)

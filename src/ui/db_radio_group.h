@@ -30,6 +30,8 @@ public:
     void chooseIndex(int index);
     QString value() const; // the chosen button's value, "" when none
     QRadioButton* button(int index) const;
+    // Puts a widget (an edit that specifies the choice) right of a button.
+    void placeBeside(int index, QWidget* widget);
     int count() const { return static_cast<int>(buttons_.size()); }
 
     QWidget* widget() override { return this; }

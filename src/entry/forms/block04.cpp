@@ -1,0 +1,42 @@
+#include "entry/forms/block_forms.h"
+
+#include "store/prompter.h"
+#include "store/shared_routines.h"
+#include "ui/db_data_source.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace orv::forms {
+
+TFrmBloco04::TFrmBloco04(QWidget* parent)
+    : TFrmBloco(*catalogue::findForm("TFrmBloco04"), parent)
+{
+    if (auto* b = findChild<QPushButton*>(QStringLiteral("SpeedButton1")))
+        connect(b, &QPushButton::clicked, this, &TFrmBloco04::SpeedButton1Click);
+    criado();
+}
+
+void TFrmBloco04::SpeedButton1Click()
+{
+    ui::TDataSource* cad = dataSource(QStringLiteral("DtstblCad"));
+    ui::TDataSource* maintainer = dataSource(QStringLiteral("Dtstbl0104"));
+    if (!cad || !maintainer || !cad->dataSet() || !maintainer->dataSet()) {
+        QApplication::beep();
+        return;
+    }
+    // What the clerk typed into block 04 goes in first; the copy then
+    // overwrites it, as it would overwrite a posted value.
+    paradox::Status st = maintainer->flushPendingEdits();
+    if (st)
+        st = CopiaIdentificacao(*cad->dataSet(), *maintainer->dataSet());
+    maintainer->refresh();
+    if (!st && st.code() != paradox::Status::Code::Refused) {
+        if (Prompter* p = ui::TDataSource::prompter())
+            p->error(std::nullopt, st.message());
+        else
+            QApplication::beep();
+    }
+}
+
+} // namespace orv::forms

@@ -1,0 +1,135 @@
+#include "entry/forms/block_form.h"
+
+#include "entry/forms/form_builder.h"
+#include "entry/forms/form_frame.h"
+#include "store/data_module.h"
+#include "ui/db_data_source.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMap>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace orv::forms {
+
+namespace {
+
+QMap<QString, TFrmBloco::CreateHandler>& createHandlers()
+{
+    static QMap<QString, TFrmBloco::CreateHandler> handlers;
+    return handlers;
+}
+
+} // namespace
+
+TFrmBloco::TFrmBloco(const catalogue::Form& form, QWidget* parent) : QWidget(parent), form_(form)
+{
+    setObjectName(classe().mid(1)); // TFrmBloco05 -> FrmBloco05
+    setWindowTitle(QString::fromStdString(form_.header));
+    setFont(formFont());
+    for (const catalogue::DataSource& s : form_.sources)
+        sources_.push_back(new ui::TDataSource(QString::fromStdString(s.component), this));
+    buildFrame();
+    FormBuilder(*this).build(scrollBox1_->widget());
+    registraReferencia(classe(), this);
+}
+
+TFrmBloco::~TFrmBloco() { limpaReferencia(classe(), this); }
+
+void TFrmBloco::buildFrame()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    panel1_ = new QFrame(this);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    panel1_->setFrameShape(QFrame::Panel);
+    panel1_->setFrameShadow(QFrame::Raised);
+    marcaPainel(panel1_);
+    auto* head = new QVBoxLayout(panel1_);
+    head->setContentsMargins(8, 6, 8, 6);
+    head->setSpacing(4);
+    header_ = new QLabel(QString::fromStdString(form_.header), panel1_);
+    header_->setObjectName(QStringLiteral("lblCabecalho"));
+    header_->setFont(headerFont());
+    header_->setAlignment(Qt::AlignCenter);
+    head->addWidget(header_);
+    if (!form_.title.empty()) {
+        title_ = new QLabel(QString::fromStdString(form_.title), panel1_);
+        title_->setObjectName(QStringLiteral("lblTitulo"));
+        QFont f = formFont();
+        f.setBold(true);
+        title_->setFont(f);
+        title_->setAlignment(Qt::AlignCenter);
+        head->addWidget(title_);
+    }
+    outer->addWidget(panel1_);
+
+    scrollBox1_ = new QScrollArea(this);
+    scrollBox1_->setObjectName(QStringLiteral("ScrollBox1"));
+    scrollBox1_->setFrameShape(QFrame::NoFrame);
+    scrollBox1_->setWidgetResizable(true);
+    auto* content = new QWidget(scrollBox1_);
+    content->setObjectName(QStringLiteral("ScrollBox1Conteudo"));
+    scrollBox1_->setWidget(content);
+    outer->addWidget(scrollBox1_, 1);
+}
+
+ui::TDataSource* TFrmBloco::dataSource(const QString& component) const
+{
+    for (ui::TDataSource* s : sources_)
+        if (s->objectName().compare(component, Qt::CaseInsensitive) == 0)
+            return s;
+    return nullptr;
+}
+
+ui::TDataSource* TFrmBloco::dataSourceFor(TableId table) const
+{
+    for (std::size_t i = 0; i < form_.sources.size(); ++i)
+        if (form_.sources[i].table == table)
+            return sources_[static_cast<int>(i)];
+    return nullptr;
+}
+
+void TFrmBloco::bindTables(TDataModuleORV& dataModule)
+{
+    for (std::size_t i = 0; i < form_.sources.size(); ++i)
+        sources_[static_cast<int>(i)]->setDataSet(&dataModule.tabela(form_.sources[i].table));
+}
+
+void TFrmBloco::unbindTables()
+{
+    for (ui::TDataSource* s : sources_)
+        s->setDataSet(nullptr);
+}
+
+QWidget* TFrmBloco::control(const QString& name) const
+{
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return w;
+    return nullptr;
+}
+
+void TFrmBloco::registraAoCriar(const QString& className, CreateHandler handler)
+{
+    createHandlers()[className] = std::move(handler);
+}
+
+void TFrmBloco::criado()
+{
+    auto it = createHandlers().find(classe());
+    if (it != createHandlers().end() && it.value())
+        it.value()(*this);
+}
+
+void TFrmBloco::closeEvent(QCloseEvent* event)
+{
+    FormClose(this);
+    QWidget::closeEvent(event);
+}
+
+} // namespace orv::forms

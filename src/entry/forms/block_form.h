@@ -1,0 +1,82 @@
+// A block form: a maximised MDI child built from its catalogue entry. The
+// header panel Panel1 carries the caption(s); ScrollBox1 holds every item,
+// each data control named after its field and bound through the form's data
+// sources (Dtstbl0511, DtStbl0511A, ...), which are created unbound: the
+// opener binds them to the data module's tables on every opening.
+#pragma once
+
+#include "entry/catalogue/catalogue.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class QCloseEvent;
+class QFrame;
+class QLabel;
+class QScrollArea;
+
+namespace orv {
+class TDataModuleORV;
+}
+
+namespace orv::ui {
+class TDataSource;
+}
+
+namespace orv::forms {
+
+class TFrmBloco : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the form of a catalogue entry.
+    explicit TFrmBloco(const catalogue::Form& form, QWidget* parent = nullptr);
+    ~TFrmBloco() override;
+
+    const catalogue::Form& catalogo() const { return form_; }
+    // The class name as the program knows it ("TFrmBloco05").
+    QString classe() const { return QString::fromStdString(form_.className); }
+
+    QFrame* panel1() const { return panel1_; }
+    QLabel* headerLabel() const { return header_; }
+    QLabel* titleLabel() const { return title_; } // nullptr where the header is the title
+    QScrollArea* scrollBox1() const { return scrollBox1_; }
+
+    // The data sources as the catalogue names them, in its order.
+    const QList<ui::TDataSource*>& dataSources() const { return sources_; }
+    // By component name ("DtStbl0511a"), case-insensitive; nullptr when unknown.
+    ui::TDataSource* dataSource(const QString& component) const;
+    // The source the controls of a table are bound through.
+    ui::TDataSource* dataSourceFor(TableId table) const;
+
+    // Binds every data source to its table of the data module.
+    void bindTables(TDataModuleORV& dataModule);
+    void unbindTables();
+
+    // A control by object name, case-insensitive; nullptr when none.
+    QWidget* control(const QString& name) const;
+
+    // Code that runs once a form of a class is built (block 03's own
+    // handlers hang there).
+    using CreateHandler = std::function<void(TFrmBloco&)>;
+    static void registraAoCriar(const QString& className, CreateHandler handler);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Runs the registered create handler; the subclasses' constructors call
+    // it once they are complete.
+    void criado();
+
+private:
+    void buildFrame();
+
+    catalogue::Form form_;
+    QFrame* panel1_ = nullptr;
+    QLabel* header_ = nullptr;
+    QLabel* title_ = nullptr;
+    QScrollArea* scrollBox1_ = nullptr;
+    QList<ui::TDataSource*> sources_;
+};
+
+} // namespace orv::forms

@@ -1,0 +1,586 @@
+#include "entry/forms/form_builder.h"
+
+#include "entry/forms/block_form.h"
+#include "entry/forms/form_frame.h"
+#include "ui/db_check_box.h"
+#include "ui/db_combo_box.h"
+#include "ui/db_data_source.h"
+#include "ui/db_edit.h"
+#include "ui/db_memo.h"
+#include "ui/db_radio_group.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace orv::forms {
+
+using catalogue::Item;
+using catalogue::Kind;
+using catalogue::TextRole;
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QFont boldFont()
+{
+    QFont f = formFont();
+    f.setBold(true);
+    return f;
+}
+
+// Adds to a line of controls, ahead of the stretch that keeps it left.
+void addToLine(QBoxLayout* line, QWidget* w, Qt::Alignment align = {})
+{
+    int at = line->count();
+    if (at > 0 && line->itemAt(at - 1)->spacerItem())
+        --at;
+    line->insertWidget(at, w, 0, align);
+}
+
+QHBoxLayout* newLine(bool keepLeft)
+{
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    line->setContentsMargins(0, 0, 0, 0);
+    if (keepLeft)
+        line->addStretch(1);
+    return line;
+}
+
+// Items that fill the width of a column instead of sitting left in it.
+bool fillsWidth(const Item& item)
+{
+    return item.kind == Kind::Group || item.kind == Kind::Panel || item.kind == Kind::Grid ||
+           item.kind == Kind::Radio || item.kind == Kind::Memo;
+}
+
+bool isBox(Kind k) { return k == Kind::Edit || k == Kind::Combo || k == Kind::Memo; }
+
+QLabel* textLabel(const QString& text, TextRole role, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    switch (role) {
+    case TextRole::Title: {
+        QFont f = headerFont();
+        l->setFont(f);
+        break;
+    }
+    case TextRole::Heading:
+        l->setFont(boldFont());
+        break;
+    case TextRole::Note: {
+        QFont f = formFont();
+        f.setItalic(true);
+        l->setFont(f);
+        break;
+    }
+    case TextRole::Legend:
+    case TextRole::Plain:
+        break;
+    }
+    return l;
+}
+
+} // namespace
+
+FormBuilder::FormBuilder(TFrmBloco& form) : form_(form) {}
+
+int FormBuilder::boxWidth(const QWidget* box, int chars)
+{
+    const QFontMetrics fm = box->fontMetrics();
+    const int per = std::max(fm.horizontalAdvance(QLatin1Char('0')), fm.averageCharWidth());
+    const int n = chars > 0 ? chars : 8;
+    return std::clamp(per * n + 12, 22, 420);
+}
+
+ui::TDataSource* FormBuilder::source(TableId table) { return form_.dataSourceFor(table); }
+
+void FormBuilder::build(QWidget* content)
+{
+    auto* outer = new QHBoxLayout(content);
+    outer->setContentsMargins(10, 8, 10, 10);
+    auto* inner = new QWidget(content);
+    inner->setObjectName(QStringLiteral("Itens"));
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    outer->addWidget(inner);
+    // The items keep their natural width; a wide window leaves room right.
+    const bool onlyMemo = form_.catalogo().items.size() == 1 &&
+                          form_.catalogo().items.front().kind == Kind::Memo;
+    if (!onlyMemo)
+        outer->addStretch(1);
+    layItems(form_.catalogo().items, 1, inner, column);
+    if (!onlyMemo)
+        column->addStretch(1);
+}
+
+void FormBuilder::layItems(const std::vector<Item>& items, int columns, QWidget* parent,
+                           QBoxLayout* layout)
+{
+    if (columns > 1) {
+        std::vector<const Item*> all;
+        for (const Item& i : items)
+            all.push_back(&i);
+        layColumns(all, columns, parent, layout);
+        return;
+    }
+    std::size_t i = 0;
+    while (i < items.size()) {
+        const Item& item = items[i];
+        if (!item.beside.empty()) {
+            placeBeside(item, parent, layout);
+            ++i;
+            continue;
+        }
+        if (item.kind == Kind::Row) {
+            std::vector<const Item*> rows;
+            while (i < items.size() && items[i].kind == Kind::Row && items[i].beside.empty())
+                rows.push_back(&items[i++]);
+            // A note over a button right after the rows stands at their right.
+            std::vector<const Item*> aside;
+            std::size_t j = i;
+            if (j < items.size() && items[j].kind == Kind::Text && j + 1 < items.size() &&
+                items[j + 1].kind == Kind::Button)
+                aside = {&items[j], &items[j + 1]};
+            else if (j < items.size() && items[j].kind == Kind::Button)
+                aside = {&items[j]};
+            i += aside.size();
+            layRows(rows, parent, layout, aside);
+            continue;
+        }
+        QHBoxLayout* line = newLine(!fillsWidth(item));
+        layout->addLayout(line);
+        makeItem(item, parent, line);
+        if (!item.caption.empty())
+            lines_.emplace_back(qs(item.caption), line);
+        ++i;
+    }
+}
+
+void FormBuilder::layColumns(const std::vector<const Item*>& items, int columns, QWidget* parent,
+                             QBoxLayout* layout)
+{
+    const auto placed = std::count_if(items.begin(), items.end(),
+                                      [](const Item* i) { return i->beside.empty(); });
+    const int perColumn = std::max<int>(1, static_cast<int>((placed + columns - 1) / columns));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(3);
+    layout->addLayout(grid);
+    int k = 0;
+    for (const Item* item : items) {
+        if (!item->beside.empty()) {
+            placeBeside(*item, parent, layout);
+            continue;
+        }
+        QHBoxLayout* line = newLine(true);
+        grid->addLayout(line, k % perColumn, k / perColumn, Qt::AlignLeft | Qt::AlignTop);
+        makeItem(*item, parent, line);
+        if (!item->caption.empty())
+            lines_.emplace_back(qs(item->caption), line);
+        ++k;
+    }
+    grid->setColumnStretch(grid->columnCount(), 1);
+}
+
+void FormBuilder::layRows(const std::vector<const Item*>& rows, QWidget* parent, QBoxLayout* layout,
+                          const std::vector<const Item*>& aside)
+{
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    layout->addLayout(grid);
+    int r = 0;
+    for (const Item* row : rows) {
+        std::string number;
+        if (!row->children.empty())
+            number = row->children.front().binding.number;
+        if (QLabel* n = numberLabel(number, parent))
+            grid->addWidget(n, r, 0, Qt::AlignRight | Qt::AlignVCenter);
+        auto* caption = new QLabel(qs(row->caption), parent);
+        grid->addWidget(caption, r, 1);
+        QHBoxLayout* line = newLine(true);
+        grid->addLayout(line, r, 2);
+        for (const Item& child : row->children) {
+            if (isBox(child.kind))
+                addBox(child, parent, line, false);
+            else
+                makeItem(child, parent, line);
+        }
+        lines_.emplace_back(qs(row->caption), line);
+        ++r;
+    }
+    if (!aside.empty()) {
+        auto* side = new QVBoxLayout;
+        side->setSpacing(8);
+        for (const Item* item : aside) {
+            QWidget* w = makeItem(*item, parent, nullptr);
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                l->setWordWrap(true);
+                l->setMaximumWidth(230);
+                l->setAlignment(Qt::AlignCenter);
+            }
+            side->addWidget(w, 0, Qt::AlignHCenter);
+        }
+        side->addStretch(1);
+        grid->addItem(new QSpacerItem(24, 1, QSizePolicy::Fixed), 0, 3);
+        grid->addLayout(side, 0, 4, r, 1, Qt::AlignTop);
+    }
+    grid->setColumnStretch(grid->columnCount(), 1);
+}
+
+QLabel* FormBuilder::numberLabel(const std::string& number, QWidget* parent)
+{
+    if (number.empty())
+        return nullptr;
+    auto* l = new QLabel(qs(number), parent);
+    l->setObjectName(QStringLiteral("lblItem") + qs(number));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+void FormBuilder::applyState(const Item& item, QWidget* w)
+{
+    if (item.disabled)
+        w->setEnabled(false);
+}
+
+void FormBuilder::addBox(const Item& item, QWidget* parent, QBoxLayout* line, bool withNumber)
+{
+    if (withNumber)
+        if (QLabel* n = numberLabel(item.binding.number, parent))
+            addToLine(line, n);
+    if (!item.caption.empty() && item.kind != Kind::Memo)
+        addToLine(line, new QLabel(qs(item.caption), parent));
+    const QString name = qs(item.binding.name);
+    const QString field = qs(item.binding.field);
+    ui::TDataSource* src = source(item.binding.table);
+    switch (item.kind) {
+    case Kind::Edit: {
+        auto* e = new ui::TDBEdit(parent);
+        e->setObjectName(name);
+        e->setDataField(field);
+        e->setEntryWidth(item.width);
+        e->setFixedWidth(boxWidth(e, item.width));
+        if (item.readOnly) {
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::NoFocus);
+            QPalette p = e->palette();
+            p.setColor(QPalette::Base, QColor(0xE4, 0xE4, 0xE4));
+            e->setPalette(p);
+        }
+        e->setDataSource(src);
+        applyState(item, e);
+        addToLine(line, e);
+        break;
+    }
+    case Kind::Combo: {
+        auto* c = new ui::TDBComboBox(parent);
+        c->setObjectName(name);
+        c->setDataField(field);
+        QStringList entries;
+        for (const std::string& s : item.entries)
+            entries << qs(s);
+        c->setEntries(entries);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->setDataSource(src);
+        applyState(item, c);
+        addToLine(line, c);
+        break;
+    }
+    case Kind::Memo: {
+        auto* m = new ui::TDBMemo(parent);
+        m->setObjectName(name);
+        m->setDataField(field);
+        m->setDataSource(src);
+        m->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        applyState(item, m);
+        line->addWidget(m, 1);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+QWidget* FormBuilder::makeItem(const Item& item, QWidget* parent, QBoxLayout* line)
+{
+    QWidget* made = nullptr;
+    switch (item.kind) {
+    case Kind::Group: {
+        auto* box = new QGroupBox(qs(item.caption), parent);
+        if (!item.name.empty())
+            box->setObjectName(qs(item.name));
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(8, 6, 8, 6);
+        v->setSpacing(3);
+        if (line)
+            addToLine(line, box);
+        layItems(item.children, item.columns, box, v);
+        made = box;
+        break;
+    }
+    case Kind::Panel: {
+        auto* frame = new QFrame(parent);
+        if (!item.name.empty())
+            frame->setObjectName(qs(item.name));
+        frame->setFrameShape(QFrame::Panel);
+        frame->setFrameShadow(QFrame::Raised);
+        marcaPainel(frame);
+        auto* v = new QVBoxLayout(frame);
+        v->setContentsMargins(6, 4, 6, 4);
+        v->setSpacing(3);
+        if (line)
+            addToLine(line, frame);
+        if (!item.caption.empty()) {
+            auto* cap = new QLabel(qs(item.caption), frame);
+            cap->setAlignment(Qt::AlignCenter);
+            v->addWidget(cap);
+        }
+        layItems(item.children, item.columns, frame, v);
+        made = frame;
+        break;
+    }
+    case Kind::Row: {
+        // A row standing alone: its caption, then its boxes.
+        std::vector<const Item*> one{&item};
+        auto* holder = new QWidget(parent);
+        auto* v = new QVBoxLayout(holder);
+        v->setContentsMargins(0, 0, 0, 0);
+        if (line)
+            addToLine(line, holder);
+        layRows(one, holder, v, {});
+        made = holder;
+        break;
+    }
+    case Kind::Radio: {
+        auto* r = new ui::TDBRadioGroup(qs(item.caption), parent);
+        r->setObjectName(qs(item.binding.name));
+        r->setDataField(qs(item.binding.field));
+        QStringList captions, values;
+        for (const catalogue::Choice& c : item.choices) {
+            captions << qs(c.caption);
+            values << qs(c.value);
+        }
+        r->setColumns(item.columns);
+        r->setItems(captions, values);
+        r->setDataSource(source(item.binding.table));
+        radios_.push_back(r);
+        if (line)
+            addToLine(line, r);
+        made = r;
+        break;
+    }
+    case Kind::Check: {
+        auto* c = new ui::TDBCheckBox(qs(item.caption), parent);
+        c->setObjectName(qs(item.binding.name));
+        c->setDataField(qs(item.binding.field));
+        c->setDataSource(source(item.binding.table));
+        if (line)
+            addToLine(line, c);
+        made = c;
+        break;
+    }
+    case Kind::Edit:
+    case Kind::Combo:
+    case Kind::Memo: {
+        QHBoxLayout* own = line ? nullptr : newLine(true);
+        addBox(item, parent, line ? line : own, true);
+        if (own) {
+            auto* holder = new QWidget(parent);
+            holder->setLayout(own);
+            made = holder;
+        }
+        return made;
+    }
+    case Kind::Text: {
+        QLabel* l = textLabel(qs(item.caption), item.role, parent);
+        if (!item.name.empty())
+            l->setObjectName(qs(item.name));
+        if (line)
+            addToLine(line, l);
+        made = l;
+        break;
+    }
+    case Kind::Button: {
+        auto* b = new QPushButton(qs(item.caption), parent);
+        b->setObjectName(qs(item.name));
+        if (line)
+            addToLine(line, b);
+        made = b;
+        break;
+    }
+    case Kind::Grid: {
+        QWidget* g = makeGrid(item.grid, parent);
+        if (line)
+            addToLine(line, g);
+        made = g;
+        break;
+    }
+    }
+    if (made)
+        applyState(item, made);
+    return made;
+}
+
+void FormBuilder::placeBeside(const Item& item, QWidget* parent, QBoxLayout* fallback)
+{
+    const QString target = qs(item.beside);
+    // A button of a radio group: the box sits right of that button.
+    for (ui::TDBRadioGroup* r : radios_) {
+        for (int b = 0; b < r->count(); ++b) {
+            if (r->button(b)->text() != target)
+                continue;
+            auto* holder = new QWidget(r);
+            QHBoxLayout* own = newLine(true);
+            holder->setLayout(own);
+            if (isBox(item.kind))
+                addBox(item, holder, own, true);
+            else
+                makeItem(item, holder, own);
+            r->placeBeside(b, holder);
+            return;
+        }
+    }
+    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
+        if (it->first != target)
+            continue;
+        QBoxLayout* line = it->second;
+        QWidget* owner = line->parentWidget() ? line->parentWidget() : parent;
+        if (isBox(item.kind))
+            addBox(item, owner, line, true);
+        else
+            makeItem(item, owner, line);
+        return;
+    }
+    // Nothing by that caption: show it in its place.
+    QHBoxLayout* line = newLine(true);
+    fallback->addLayout(line);
+    makeItem(item, parent, line);
+}
+
+QWidget* FormBuilder::makeGrid(const catalogue::Grid& g, QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Plain);
+    auto* gl = new QGridLayout(frame);
+    gl->setContentsMargins(6, 4, 6, 6);
+    gl->setHorizontalSpacing(4);
+    gl->setVerticalSpacing(2);
+
+    std::size_t nCols = g.columns.size();
+    for (const catalogue::GridRow& row : g.rows)
+        nCols = std::max(nCols, row.cells.size());
+    auto colOf = [](std::size_t j) { return 1 + 2 * static_cast<int>(j); };
+    const int span = 1 + 2 * static_cast<int>(nCols);
+
+    int r = 0;
+    if (!g.title.empty() || !g.number.empty()) {
+        const QString t = g.number.empty() ? qs(g.title) : qs(g.number) + QLatin1Char(' ') + qs(g.title);
+        auto* title = new QLabel(t, frame);
+        title->setFont(boldFont());
+        gl->addWidget(title, r++, 0, 1, span);
+    }
+
+    const bool grouped = std::any_of(g.columns.begin(), g.columns.end(),
+                                     [](const catalogue::Column& c) { return c.group >= 0; });
+    const bool headed = grouped || std::any_of(g.columns.begin(), g.columns.end(),
+                                               [](const catalogue::Column& c) { return !c.heading.empty(); });
+    auto heading = [&](const QString& text, bool bold) {
+        auto* l = new QLabel(text, frame);
+        l->setAlignment(Qt::AlignCenter);
+        l->setWordWrap(true);
+        l->setFrameShape(QFrame::Box);
+        l->setMargin(2);
+        if (bold)
+            l->setFont(boldFont());
+        return l;
+    };
+    if (headed) {
+        const int groupRow = r;
+        const int headRow = grouped ? r + 1 : r;
+        if (!g.rowHeading.empty()) {
+            QLabel* rh = heading(qs(g.rowHeading), true);
+            gl->addWidget(rh, groupRow, 0, headRow - groupRow + 1, 1);
+        }
+        for (std::size_t j = 0; j < g.columns.size(); ++j) {
+            const catalogue::Column& c = g.columns[j];
+            if (grouped && c.group >= 0 && (j == 0 || g.columns[j - 1].group != c.group)) {
+                std::size_t end = j;
+                while (end < g.columns.size() && g.columns[end].group == c.group)
+                    ++end;
+                const catalogue::ColumnGroup& cg = g.groups[static_cast<std::size_t>(c.group)];
+                QString text = qs(cg.caption);
+                if (!cg.number.empty())
+                    text = qs(cg.number) + QLatin1Char('\n') + text;
+                gl->addWidget(heading(text, false), groupRow, colOf(j), 1, 2 * static_cast<int>(end - j));
+            }
+            if (c.heading.empty())
+                continue;
+            QLabel* h = heading(qs(c.heading), false);
+            h->setMaximumWidth(c.group >= 0 || !grouped ? 120 : 140);
+            if (grouped && c.group < 0)
+                gl->addWidget(h, groupRow, colOf(j), 2, 2);
+            else
+                gl->addWidget(h, headRow, colOf(j), 1, 2);
+        }
+        r = headRow + 1;
+    }
+
+    for (const catalogue::GridRow& row : g.rows) {
+        if (row.cells.empty()) {
+            auto* sub = new QLabel(qs(row.label), frame);
+            sub->setFont(boldFont());
+            gl->addWidget(sub, r++, 0, 1, span);
+            continue;
+        }
+        QString text = qs(row.label);
+        if (!row.number.empty())
+            text = qs(row.number) + QLatin1Char(' ') + text;
+        if (!row.subLabel.empty())
+            text += QLatin1Char('\n') + qs(row.subLabel);
+        if (!text.isEmpty()) {
+            auto* label = new QLabel(text, frame);
+            label->setWordWrap(true);
+            label->setMaximumWidth(320);
+            gl->addWidget(label, r, 0);
+        }
+        for (std::size_t j = 0; j < row.cells.size(); ++j) {
+            const catalogue::Cell& cell = row.cells[j];
+            ui::TDataSource* src = source(cell.binding.table);
+            if (g.checkCells) {
+                auto* c = new ui::TDBCheckBox(qs(cell.binding.number), frame);
+                c->setObjectName(qs(cell.binding.name));
+                c->setDataField(qs(cell.binding.field));
+                c->setDataSource(src);
+                gl->addWidget(c, r, colOf(j), 1, 2, Qt::AlignCenter);
+                continue;
+            }
+            if (QLabel* n = numberLabel(cell.binding.number, frame))
+                gl->addWidget(n, r, colOf(j));
+            auto* e = new ui::TDBEdit(frame);
+            e->setObjectName(qs(cell.binding.name));
+            e->setDataField(qs(cell.binding.field));
+            e->setEntryWidth(cell.width);
+            e->setFixedWidth(boxWidth(e, cell.width));
+            e->setDataSource(src);
+            gl->addWidget(e, r, colOf(j) + 1, Qt::AlignLeft);
+        }
+        ++r;
+    }
+    gl->setColumnStretch(span, 1);
+    return frame;
+}
+
+} // namespace orv::forms

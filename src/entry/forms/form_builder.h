@@ -1,0 +1,62 @@
+// Turns a catalogue entry into the widgets of its block form, in screen
+// order, so that walking the form's children meets the controls as the
+// clerk sees them. Every data control is named after its field and bound
+// through the form's data source of the field's table.
+#pragma once
+
+#include "entry/catalogue/catalogue.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class QBoxLayout;
+class QGridLayout;
+class QLabel;
+class QWidget;
+
+namespace orv::ui {
+class TDataSource;
+class TDBRadioGroup;
+} // namespace orv::ui
+
+namespace orv::forms {
+
+class TFrmBloco;
+
+class FormBuilder {
+public:
+    explicit FormBuilder(TFrmBloco& form);
+    // Fills the scroll box's content widget with the form's items.
+    void build(QWidget* content);
+
+    // The on-screen width of an edit box of `chars` characters.
+    static int boxWidth(const QWidget* box, int chars);
+
+private:
+    // Lays out a list of items in `columns` columns (top to bottom, then
+    // left to right) inside `parent`, appending to `layout`.
+    void layItems(const std::vector<catalogue::Item>& items, int columns, QWidget* parent,
+                  QBoxLayout* layout);
+    void layColumns(const std::vector<const catalogue::Item*>& items, int columns, QWidget* parent,
+                    QBoxLayout* layout);
+    void layRows(const std::vector<const catalogue::Item*>& rows, QWidget* parent, QBoxLayout* layout,
+                 const std::vector<const catalogue::Item*>& aside);
+    // One item as a widget of its own (group, panel, radio, check, grid,
+    // text, button), or its controls added to `line` (edit, combo, memo).
+    QWidget* makeItem(const catalogue::Item& item, QWidget* parent, QBoxLayout* line);
+    void addBox(const catalogue::Item& item, QWidget* parent, QBoxLayout* line, bool withNumber);
+    QWidget* makeGrid(const catalogue::Grid& grid, QWidget* parent);
+    QLabel* numberLabel(const std::string& number, QWidget* parent);
+    void placeBeside(const catalogue::Item& item, QWidget* parent, QBoxLayout* fallback);
+    ui::TDataSource* source(TableId table);
+    void applyState(const catalogue::Item& item, QWidget* w);
+
+    TFrmBloco& form_;
+    // What stands beside what: the line of every captioned item so far.
+    std::vector<std::pair<QString, QBoxLayout*>> lines_;
+    std::vector<ui::TDBRadioGroup*> radios_;
+};
+
+} // namespace orv::forms

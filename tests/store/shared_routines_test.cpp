@@ -1,0 +1,200 @@
+#include "paradox/temp_dir.h"
+#include "store/data_module.h"
+#include "store/schema.h"
+#include "store/shared_routines.h"
+#include "support/scripted_prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+using orv::TableId;
+using paradox::State;
+using paradox::Table;
+
+// Blocks 02 and 04 over real table files, one record each.
+struct Identification : ::testing::Test {
+    paradox_test::TempDir dir;
+    Table cad;
+    Table maint;
+
+    void SetUp() override
+    {
+        for (TableId id : {TableId::Cad, TableId::T0104}) {
+            const auto& s = orv::tableSchema(id);
+            ASSERT_TRUE(Table::create(dir.path, s.def)) << s.name;
+        }
+        open(cad, TableId::Cad);
+        open(maint, TableId::T0104);
+    }
+
+    void open(Table& t, TableId id)
+    {
+        const auto& s = orv::tableSchema(id);
+        ASSERT_TRUE(t.open(dir.path, std::string(s.fileName), &s.def.fields));
+        ASSERT_TRUE(t.append());
+        ASSERT_TRUE(t.setString("NUMCAD", "1"));
+        ASSERT_TRUE(t.post());
+    }
+
+    static void put(Table& t, const std::map<std::string, std::string>& values)
+    {
+        ASSERT_TRUE(t.edit());
+        for (const auto& [f, v] : values)
+            ASSERT_TRUE(t.setString(f, v)) << f;
+        ASSERT_TRUE(t.post());
+    }
+};
+
+const std::map<std::string, std::string> kBlock02{
+    {"V021", "Hospital São José"}, {"V022", "Associação Beneficente São José"},
+    {"V023", "Rua das Flores"},    {"V024", "123"},
+    {"V025", "Sala 2"},            {"V026", "Centro"},
+    {"V027", "01310100"},          {"V028", "11222333000181"},
+    {"V029DDD", "11"},             {"V029TEL", "32221111"},
+    {"V0210DDD", "11"},            {"V0210TEL", "32222222"},
+    {"V0211", "São Paulo"},        {"V0212", "contato@hsj.org.br"},
+};
+
+TEST_F(Identification, CopiesEveryIdentificationFieldIntoItsBlock04Field)
+{
+    put(cad, kBlock02);
+    put(maint, {{"V032", "3"}, {"V048", "SP"}, {"V0410", "07"}});
+
+    ASSERT_TRUE(orv::CopiaIdentificacao(cad, maint));
+
+    const std::pair<const char*, const char*> expected[] = {
+        {"V041", "Hospital São José"}, {"V042", "Associação Beneficente São José"},
+        {"V043", "Rua das Flores"},    {"V044", "123"},
+        {"V045", "Sala 2"},            {"V046", "Centro"},
+        {"V047", "01310100"},          {"V0411", "11222333000181"},
+        {"V0412DDD", "11"},            {"V0412TEL", "32221111"},
+        {"V0413DDD", "11"},            {"V0413TEL", "32222222"},
+        {"V049", "São Paulo"},         {"V0414", "3"}, // from block 03's own sphere
+        {"V048", "SP"},                {"V0410", "07"}, // state and district untouched
+    };
+    for (const auto& [field, value] : expected)
+        EXPECT_EQ(maint.asString(field), value) << field;
+}
+
+TEST_F(Identification, TargetIsLeftInEditStateAndNothingReachesTheFile)
+{
+    put(cad, kBlock02);
+    ASSERT_TRUE(orv::CopiaIdentificacao(cad, maint));
+    EXPECT_EQ(maint.state(), State::Edit);
+
+    // Dropping the edit shows that nothing was posted.
+    maint.cancel();
+    EXPECT_TRUE(maint.isNull("V041"));
+    // Posting afterwards writes it.
+    ASSERT_TRUE(orv::CopiaIdentificacao(cad, maint));
+    ASSERT_TRUE(maint.post());
+    maint.close();
+    Table again;
+    const auto& s = orv::tableSchema(TableId::T0104);
+    ASSERT_TRUE(again.open(dir.path, std::string(s.fileName), &s.def.fields));
+    EXPECT_EQ(again.asString("V041"), "Hospital São José");
+}
+
+TEST_F(Identification, BlankOrZeroNumberKeepsBlock04Number)
+{
+    for (const char* source : {"", "0"}) {
+        SCOPED_TRACE(std::string("V024 = '") + source + "'");
+        auto values = kBlock02;
+        values["V024"] = source;
+        put(cad, values);
+        put(maint, {{"V044", "77"}});
+        ASSERT_TRUE(orv::CopiaIdentificacao(cad, maint));
+        EXPECT_EQ(maint.asString("V044"), "77");
+        EXPECT_EQ(maint.asString("V041"), "Hospital São José");
+        maint.cancel();
+    }
+}
+
+TEST_F(Identification, EmailIsNotCopiedAndBlankSourcesBlankTheTarget)
+{
+    put(cad, {{"V021", "Posto"}, {"V0212", "posto@exemplo.br"}});
+    put(maint, {{"V042", "Antiga Razão"}, {"V046", "Antigo Bairro"}});
+    ASSERT_TRUE(orv::CopiaIdentificacao(cad, maint));
+    EXPECT_EQ(maint.asString("V041"), "Posto");
+    // A blank source field blanks its target: the copy is the whole identification.
+    EXPECT_TRUE(maint.isNull("V042"));
+    EXPECT_TRUE(maint.isNull("V046"));
+    for (const auto& f : maint.fields())
+        EXPECT_NE(maint.asString(f.name), "posto@exemplo.br") << f.name;
+}
+
+TEST_F(Identification, ClosedTargetIsReportedNotCopied)
+{
+    put(cad, kBlock02);
+    maint.close();
+    const paradox::Status st = orv::CopiaIdentificacao(cad, maint);
+    EXPECT_FALSE(st);
+    EXPECT_EQ(st.code(), paradox::Status::Code::WrongState);
+    EXPECT_FALSE(st.message().empty());
+}
+
+// With the data module's field checks: the block 04 CNPJ is checked as it
+// is copied, and a refused one stops the copy there.
+TEST(CopiaIdentificacaoChecks, InvalidCnpjIsRefusedAndTheCopyStops)
+{
+    paradox_test::TempDir dir;
+    for (const auto& s : orv::schema())
+        ASSERT_TRUE(Table::create(dir.path, s.def)) << s.name;
+    orv::test::ScriptedPrompter prompter;
+    orv::TDataModuleORV dm(prompter);
+    ASSERT_TRUE(dm.abre(dir.path));
+    for (TableId id : {TableId::Cad, TableId::T0104}) {
+        Table& t = dm.tabela(id);
+        ASSERT_TRUE(t.append());
+        ASSERT_TRUE(t.setString("NUMCAD", "1"));
+        ASSERT_TRUE(t.post());
+    }
+    Table& cad = dm.tblCad();
+    ASSERT_TRUE(cad.edit());
+    ASSERT_TRUE(cad.setString("V021", "Clínica"));
+    ASSERT_TRUE(cad.setString("V028", "11222333000182")); // wrong check digit
+    ASSERT_TRUE(cad.setString("V0211", "Recife"));
+    ASSERT_TRUE(cad.post());
+
+    const paradox::Status st = orv::CopiaIdentificacao(cad, dm.tbl0104());
+    EXPECT_EQ(st.code(), paradox::Status::Code::Refused);
+    ASSERT_FALSE(prompter.shown.empty());
+    EXPECT_EQ(prompter.last()->text, "CNPJ INVÁLIDO");
+    EXPECT_EQ(dm.tbl0104().asString("V041"), "Clínica");
+    EXPECT_TRUE(dm.tbl0104().isNull("V0411"));
+    EXPECT_TRUE(dm.tbl0104().isNull("V049")); // after the CNPJ: not reached
+}
+
+TEST_F(Identification, ClosedTableReopensWithItsRecordAndChecks)
+{
+    put(cad, {{"V021", "Antes de fechar"}});
+    int calls = 0;
+    cad.setValidator([&](Table&, const paradox::FieldDef&, const paradox::FieldValue&) {
+        ++calls;
+        return true;
+    });
+    orv::FechaTabela(cad);
+    EXPECT_FALSE(cad.isOpen());
+    ASSERT_TRUE(orv::AbreTabela(cad));
+    ASSERT_TRUE(cad.isOpen());
+    EXPECT_EQ(cad.asString("V021"), "Antes de fechar");
+    ASSERT_TRUE(cad.edit());
+    ASSERT_TRUE(cad.setString("V021", "Depois"));
+    EXPECT_EQ(calls, 1); // the field checks survive the reopening
+    // Opening an open table is harmless.
+    EXPECT_TRUE(orv::AbreTabela(cad));
+}
+
+TEST_F(Identification, ReopeningATableNeverClosedHereIsAnError)
+{
+    Table other;
+    const paradox::Status st = orv::AbreTabela(other);
+    EXPECT_FALSE(st);
+    EXPECT_FALSE(st.message().empty());
+}
+
+} // namespace
