@@ -113,6 +113,6 @@ void BM_OrvCritica_Process(benchmark::State& state)
     }
     fs::remove_all(dir);
 }
-BENCHMARK(BM_OrvCritica_Process)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrvCritica_Process)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -27,19 +28,18 @@ fs::path tempFolder()
     return dir;
 }
 
-// A field of block 5 to 11 that only T_0511A holds.
-std::string onlyIn0511A()
+// A field with a block number that `second` holds and `first` lacks.
+std::string onlyIn(TableId second, TableId first)
 {
-    for (const auto& f : tableSchema(TableId::T0511A).def.fields) {
+    for (const auto& f : tableSchema(second).def.fields) {
         const std::string& n = f.name;
-        if (n.size() > 3 && (n[0] == 'V' || n[0] == 'v') && std::isdigit(static_cast<unsigned char>(n[1])) &&
-            !tableSchema(TableId::T0511).def.fields.empty()) {
-            bool inFirst = false;
-            for (const auto& g : tableSchema(TableId::T0511).def.fields)
-                inFirst = inFirst || testing::upperName(g.name) == testing::upperName(n);
-            if (!inFirst)
-                return n;
-        }
+        if (n.size() < 4 || (n[0] != 'V' && n[0] != 'v') || !std::isdigit(static_cast<unsigned char>(n[1])))
+            continue;
+        bool inFirst = false;
+        for (const auto& g : tableSchema(first).def.fields)
+            inFirst = inFirst || testing::upperName(g.name) == testing::upperName(n);
+        if (!inFirst)
+            return n;
     }
     return {};
 }
@@ -47,12 +47,15 @@ std::string onlyIn0511A()
 TEST(Tables, FieldsAreReadFromTheTableThatOwnsTheName)
 {
     const fs::path dir = tempFolder();
-    const std::string a = onlyIn0511A();
+    const std::string a = onlyIn(TableId::T0511A, TableId::T0511);
+    const std::string b = onlyIn(TableId::T1213A, TableId::T1213);
     ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
     ASSERT_TRUE(testing::makeDataFolder(dir.string(), {{"V012", "3"},
                                                        {"T_0104.V012", "1"},
                                                        {"V0502", "12"},
                                                        {a, "7"},
+                                                       {b, "8"},
                                                        {"T_0511.PAR_AMB", "T"},
                                                        {"T_0511A.PAR_INT", "F"},
                                                        {"V031", "1"}}));
@@ -64,7 +67,8 @@ TEST(Tables, FieldsAreReadFromTheTableThatOwnsTheName)
     EXPECT_EQ(reader.text("v012"), "3");
     EXPECT_EQ(reader.textIn("T_0104", "V012"), "1");
     EXPECT_EQ(reader.text("V0502"), "12");       // a number reads as plain digits
-    EXPECT_EQ(reader.text(a), "7");
+    EXPECT_EQ(reader.text(a), "7");             // T_0511A
+    EXPECT_EQ(reader.text(b), "8");             // T_1213A
     EXPECT_EQ(reader.text("V0503"), "");         // blank
     EXPECT_EQ(reader.textIn("T_0511", "PAR_AMB"), "T");
     EXPECT_EQ(reader.textIn("T_0511A", "PAR_INT"), "F");
