@@ -82,7 +82,7 @@ std::optional<std::string> refusal(const paradox::FieldDef& f, const json::Value
     if (v.kind != K::String)
         return std::string("esperava um texto ou null, veio ") + json::kindName(v.kind);
     const auto bytes = paradox::utf8ToCp1252(v.text);
-    if (!bytes)
+    if (!bytes || bytes->find('\0') != std::string::npos)
         return std::string("o texto tem um caractere que a tabela não guarda (Windows-1252)");
     if (f.type == FieldType::Alpha && bytes->size() > static_cast<std::size_t>(f.size))
         return "o texto tem " + std::to_string(bytes->size()) + " caracteres e o campo aceita no máximo "
