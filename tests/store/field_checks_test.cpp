@@ -1,0 +1,259 @@
+// The checks that guard single fields, driven through the data module over
+// a real installed folder with the prompter scripted: what is asked, what
+// is refused, and what the field holds afterwards.
+#include "store/data_module.h"
+#include "store/field_checks.h"
+#include "store/store_fixture.h"
+#include "support/scripted_prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+
+namespace {
+
+using orv::PromptButton;
+using orv::PromptIcon;
+using orv::TableId;
+using orv::TDataModuleORV;
+using orv::test::InstalledDir;
+using orv::test::ScriptedPrompter;
+
+const std::string kQuantidade = "CONFIRMA A QUANTIDADE PARA O ÍTEM INFORMADO ?";
+const std::string kOperadores = "CONFIRMA O VALOR INFORMADO \r\nPARA O NÚMERO DE OPERADORES ?";
+const std::string kCodigo = "CÓDIGO INVÁLIDO PARA ESTE TIPO DE FORMULÁRIO !!!";
+const std::string kAno = "ANO INVÁLIDO !!!";
+const std::string kEsfera = "ESFERA ADMINISTRATIVA DEVE SER ENTRE 1 E 5 !!!";
+const std::string kAtendimento = "ATENDIMENTO DEVE SER ENTRE 1 E 2 !!!";
+const std::string kDias = "NÚMERO DE DIAS NA SEMANA DEVE SER ENTRE 1 E 7 !!!";
+const std::string kTurnos = "CÓDIGO PARA TURNOS DE FUNCIONAMENTO DEVE SER ENTRE 1 E 4 !!!";
+const std::string kCnpj = "CNPJ INVÁLIDO";
+
+enum class Shown { Nothing, Question, Refusal, ConversionError };
+
+struct Case {
+    std::string tipo;     // the session's form type
+    std::string field;
+    std::string previous; // already in the field ("" blank)
+    std::string value;    // what the user types ("" clears)
+    std::vector<PromptButton> answers;
+    Shown shown;
+    std::string text;     // the box's text (Question, Refusal); part of it for ConversionError
+    bool accepted;
+};
+
+// A short name for each reaction, to keep the table readable.
+Case ok(std::string tipo, std::string field, std::string value, std::string previous = "")
+{
+    return {std::move(tipo), std::move(field), std::move(previous), std::move(value), {}, Shown::Nothing, "", true};
+}
+Case asks(std::string tipo, std::string field, std::string value, PromptButton answer, std::string previous = "3",
+          const std::string& text = kQuantidade)
+{
+    return {std::move(tipo), std::move(field), std::move(previous), std::move(value), {answer}, Shown::Question, text,
+            answer == PromptButton::Yes};
+}
+Case refused(std::string tipo, std::string field, std::string value, const std::string& text,
+             std::string previous = "")
+{
+    return {std::move(tipo), std::move(field), std::move(previous), std::move(value), {}, Shown::Refusal, text, false};
+}
+
+TEST(FieldChecks, WhatEachValueAsksRefusesOrLetsThrough)
+{
+    const PromptButton Yes = PromptButton::Yes, No = PromptButton::No;
+    const std::vector<Case> cases{
+        // quantities asked again above their limit
+        ok("H", "V0502", "5"),
+        asks("H", "V0502", "6", Yes),
+        asks("H", "V0502", "6", No),
+        ok("S", "V0502", "", "9"), // clearing is never checked
+        ok("H", "V0510", "10"),
+        asks("H", "V0510", "11", Yes),
+        asks("D", "V060109", "101", No),
+        asks("H", "V0817", "6", Yes),
+        asks("H", "V0819", "6", No), // overflow table
+        asks("H", "V090107", "31", Yes),
+        ok("H", "V090107", "30"),
+        asks("H", "V090413", "51", No),
+        asks("H", "V090513", "501", Yes),
+        asks("H", "V1731B", "6", No),
+        asks("H", "V1907", "11", Yes),
+        asks("H", "V2111A", "4", Yes),
+        ok("H", "V2111A", "3"),
+        asks("H", "V2313", "201", No),
+        asks("S", "V2436", "51", Yes),
+        asks("H", "V0309OPE", "101", Yes, "3", kOperadores),
+        asks("H", "V0309OPE", "101", No, "3", kOperadores),
+        ok("H", "V0309OPE", "100"),
+        // block 11's large counts are asked only on a hospital form
+        asks("H", "V110101", "60000", Yes),
+        asks("H", "V110149", "60000", No),
+        ok("D", "V110101", "60000"),
+        ok("S", "V110101", "60000"),
+        ok("H", "V110101", "50000"),
+        asks("D", "V110102", "2001", Yes), // not a hospital-only limit
+        asks("S", "V110107", "20001", No),
+        // a field without a check of its own
+        ok("H", "V0501", "999999"),
+        // codes of the form type, years, administrative codes and the CNPJ
+        ok("H", "V036C", "141"),
+        ok("H", "V036C", "100"),
+        refused("H", "V036C", "142", kCodigo, "120"),
+        refused("H", "V036J", "99", kCodigo),
+        ok("S", "V036C", "300"),
+        ok("S", "V036C", "316"),
+        refused("S", "V036C", "299", kCodigo, "305"),
+        refused("S", "V036A", "141", kCodigo),
+        ok("D", "V036E", "223"),
+        refused("D", "V036E", "224", kCodigo),
+        ok("H", "V036C", "", "120"),
+        ok("", "V036C", "5"), // no form type yet: no range to test
+        ok("H", "V031ANOSIT", "1800"),
+        ok("H", "V031ANOSIT", "2005"),
+        refused("H", "V031ANOSIT", "1799", kAno, "1990"),
+        refused("H", "V031ANOSIT", "2006", kAno),
+        refused("D", "V031ANOATIV", "2006", kAno),
+        refused("D", "V031ANOATIV", "19x0", kAno, "1950"), // not a number at all
+        ok("D", "V031ANOATIV", "1950"),
+        refused("H", "V060201", "8", kDias, "5"),
+        ok("H", "V060201", "7"),
+        ok("H", "V060201", "0"),
+        refused("H", "V060301", "5", kTurnos),
+        ok("H", "V060301", "4"),
+        refused("H", "V032", "6", kEsfera, "2"),
+        ok("H", "V032", "5"),
+        refused("H", "V032", "X", kEsfera, "2"),
+        refused("S", "V033", "3", kAtendimento),
+        ok("S", "V033", "2"),
+        ok("H", "V0411", "11222333000181"),
+        ok("H", "V0411", "00000000000191"),
+        refused("H", "V0411", "11222333000182", kCnpj, "00000000000191"),
+        refused("H", "V0411", "1122233300018X", kCnpj),
+        {"H", "V0411", "00000000000191", "ABC22333000181", {}, Shown::ConversionError, "'A'", false},
+        {"H", "V0411", "", "1122233300 181", {}, Shown::ConversionError, "' '", false},
+    };
+
+    InstalledDir dir;
+    ScriptedPrompter p;
+    TDataModuleORV dm(p);
+    ASSERT_TRUE(dm.abre(dir.path));
+    std::string tipo;
+    dm.setTipoForm([&] { return tipo; });
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tipo + " " + c.field + " " + c.previous + " -> \"" + c.value + "\"");
+        paradox::Table& t = dm.tabelaDoCampo(c.field);
+        ASSERT_TRUE(t.append());
+        dm.setVerificacoes(false);
+        ASSERT_TRUE(t.setString(c.field, c.previous));
+        dm.setVerificacoes(true);
+        tipo = c.tipo;
+        p.clear();
+        for (auto a : c.answers)
+            p.answer(a);
+
+        const paradox::Status st = t.setString(c.field, c.value);
+        EXPECT_EQ(st.isOk(), c.accepted) << st.message();
+        if (!c.accepted) {
+            EXPECT_EQ(st.code(), paradox::Status::Code::Refused);
+        }
+        EXPECT_EQ(t.asString(c.field), c.accepted ? c.value : c.previous);
+
+        if (c.shown == Shown::Nothing) {
+            EXPECT_TRUE(p.shown.empty()) << p.shown.front().text;
+        } else {
+            ASSERT_EQ(p.shown.size(), 1u);
+            const orv::Prompt& box = p.shown.front();
+            EXPECT_EQ(box.caption, std::nullopt); // the platform's own caption
+            switch (c.shown) {
+            case Shown::Question:
+                EXPECT_EQ(box.text, c.text);
+                EXPECT_EQ(box.icon, PromptIcon::Information);
+                EXPECT_EQ(box.buttons, (std::vector<PromptButton>{PromptButton::Yes, PromptButton::No}));
+                break;
+            case Shown::Refusal:
+                EXPECT_EQ(box.text, c.text);
+                EXPECT_EQ(box.buttons, std::vector<PromptButton>{PromptButton::Ok});
+                break;
+            case Shown::ConversionError:
+                EXPECT_NE(box.text.find(c.text), std::string::npos) << box.text;
+                EXPECT_EQ(box.icon, PromptIcon::Error);
+                break;
+            case Shown::Nothing:
+                break;
+            }
+        }
+        t.cancel();
+    }
+}
+
+TEST(FieldChecks, ARefusedValueLeavesThePreviousOneToBePosted)
+{
+    InstalledDir dir;
+    ScriptedPrompter p;
+    {
+        TDataModuleORV dm(p);
+        ASSERT_TRUE(dm.abre(dir.path));
+        dm.setTipoForm([] { return std::string("H"); });
+        ASSERT_TRUE(dm.tbl0511().append());
+        ASSERT_TRUE(dm.tbl0511().setString("NUMCAD", "0211000001"));
+        ASSERT_TRUE(dm.tbl0511().setInteger("V0502", 3));
+        p.answer(PromptButton::No);
+        EXPECT_FALSE(dm.tbl0511().setInteger("V0502", 40));
+        ASSERT_TRUE(dm.tbl0104().append());
+        ASSERT_TRUE(dm.tbl0104().setString("V036A", "110"));
+        EXPECT_FALSE(dm.tbl0104().setString("V036A", "310"));
+        ASSERT_TRUE(dm.tbl0511().post());
+        ASSERT_TRUE(dm.tbl0104().post());
+    }
+    TDataModuleORV dm(p);
+    ASSERT_TRUE(dm.abre(dir.path));
+    EXPECT_EQ(dm.tbl0511().asString("V0502"), "3");
+    EXPECT_EQ(dm.tbl0104().asString("V036A"), "110");
+}
+
+TEST(FieldChecks, EveryRowGuardsAFieldOfItsTableOnce)
+{
+    std::set<std::pair<TableId, std::string>> seen;
+    for (const auto& v : orv::store::verificacoes()) {
+        const auto& fields = orv::tableSchema(v.tabela).def.fields;
+        const auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == v.campo; });
+        ASSERT_NE(it, fields.end()) << v.campo << " is not in " << orv::tableSchema(v.tabela).name;
+        EXPECT_EQ(orv::TabelaDoCampo(v.campo), v.tabela) << v.campo;
+        EXPECT_TRUE(seen.emplace(v.tabela, std::string(v.campo)).second) << v.campo << " twice";
+        if (v.reacao == orv::store::Reacao::Confirma) {
+            EXPECT_EQ(it->type, paradox::FieldType::Number) << v.campo;
+        }
+        EXPECT_FALSE(v.texto.empty()) << v.campo;
+        EXPECT_EQ(orv::store::verificacaoDe(v.tabela, v.campo), &v);
+    }
+    EXPECT_EQ(orv::store::verificacaoDe(TableId::T0511, "v0502"), orv::store::verificacaoDe(TableId::T0511, "V0502"));
+    EXPECT_EQ(orv::store::verificacaoDe(TableId::T0511, "V0501"), nullptr);
+    EXPECT_EQ(orv::store::verificacaoDe(TableId::T0104, "V0502"), nullptr);
+}
+
+TEST(CNPJValido, CheckDigitsWithAndWithoutPunctuation)
+{
+    const std::vector<std::pair<std::string, std::optional<bool>>> cases{
+        {"11222333000181", true},
+        {"11.222.333/0001-81", true},
+        {"00000000000191", true},
+        {"00.000.000/0001-91", true},
+        {"11222333000182", false},
+        {"11.222.333/0001-82", false},
+        {"11222333000171", false},   // first digit wrong
+        {"21222333000181", false},   // a changed body digit
+        {"1122233300018X", false},   // the check digits are compared, not converted
+        {"", false},
+        {"  .   .   /    -  ", std::nullopt},
+        {"11.222.333/0001 81", std::nullopt},
+        {"AB.222.333/0001-81", std::nullopt},
+        {"11222333000181\n", false}, // the last two are "1\n", which no check digits equal
+    };
+    for (const auto& [cnpj, expected] : cases)
+        EXPECT_EQ(orv::CNPJValido(cnpj), expected) << "\"" << cnpj << "\"";
+}
+
+} // namespace
