@@ -1,0 +1,26 @@
+// Which window a tree caption or an error-list line opens. Pure rules on
+// texts, shared by the block tree and the error list.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orv::app {
+
+// The form class a tree caption opens: "TFrmBloco02" … "TFrmBloco24",
+// "TFrmBloco09Unid" / "TFrmBloco09Inter", "TFrmBlocoOBS", or
+// "TFrmAdvertencias" (the instructions window) for any other caption.
+// The caption is compared in upper case; the first match from "BLOCO 02" up
+// to "BLOCO 24", then "BLOCO OBSERVA", wins.
+std::string formaDaLegenda(std::string_view caption);
+
+// What a double-click on an error-list line opens for the form type.
+struct DestinoErro {
+    std::optional<std::string> form; // the form class to open
+    bool selecionaObservacoes = false; // simplified form: select the tree's node 18 instead
+    bool conversaoInvalida = false;  // characters 6 and 7 are not a number
+};
+DestinoErro destinoDaLinha(std::string_view line, std::string_view tipoForm);
+
+} // namespace orv::app
