@@ -86,7 +86,13 @@ public:
     std::optional<Value> document(std::string& error)
     {
         Value v;
-        if (!value(v, 0) || (skipSpace(), pos_ != s_.size() && fail("conteúdo a mais depois do fim do documento"))) {
+        bool ok = value(v, 0);
+        if (ok) {
+            skipSpace();
+            if (pos_ != s_.size())
+                ok = fail("conteúdo a mais depois do fim do documento");
+        }
+        if (!ok) {
             error = message();
             return std::nullopt;
         }
