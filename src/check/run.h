@@ -39,8 +39,15 @@ struct RunResult {
     std::string fault;  // non-empty: the run could not be completed
 };
 
-// The total number of progress steps the bar is scaled to.
+// The total number of progress steps the bar is scaled to (the hospital
+// form's two halves pass it; the bar stays full).
 inline constexpr int progressMaximum = 270;
+
+// Texts of the please-wait window and of the wizard's clean validation.
+inline constexpr const char* waitLabel = "Verificando dados do Estabelecimento...";
+inline constexpr const char* waitPlease = "Aguarde por favor";
+inline constexpr const char* wizardCleanText = "Não foram encontrados erros validando o Formulário.";
+inline constexpr const char* wizardCaption = "ORV 2005 - Módulo Informante";
 
 RunResult runCheck(std::string_view tipoForm, const FieldReader& reader, ErrorList& list,
                    const RunOptions& options = {});
