@@ -9,15 +9,20 @@
 
 namespace orv::app {
 
-QString localizaAjuda(const QString& pastaDados)
+QString pastaApoioPadrao()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/orv2005"));
+}
+
+QString localizaAjuda(const QString& pastaDados, const QString& pastaApoio)
 {
     const QString nome = QStringLiteral("ORV2005.html");
     QStringList candidatos;
     if (!pastaDados.isEmpty()) {
         candidatos << QDir(pastaDados).filePath(nome) << QDir(pastaDados).filePath(QStringLiteral("help/") + nome);
     }
-    const QString programa = QCoreApplication::applicationDirPath();
-    candidatos << QDir(programa).filePath(QStringLiteral("../share/orv2005/help/") + nome);
+    if (!pastaApoio.isEmpty())
+        candidatos << QDir(pastaApoio).filePath(QStringLiteral("help/") + nome);
     for (const QString& c : candidatos)
         if (QFileInfo(c).isFile())
             return QFileInfo(c).absoluteFilePath();

@@ -9,9 +9,12 @@ class QTextBrowser;
 
 namespace orv::app {
 
+// The program's own support folder (tree files, help), beside its executable.
+QString pastaApoioPadrao();
+
 // Where the help document lies: in the data folder (where the installer
-// puts it), else in the program's own support folder. "" when neither has it.
-QString localizaAjuda(const QString& pastaDados);
+// puts it), else in the program's support folder. "" when neither has it.
+QString localizaAjuda(const QString& pastaDados, const QString& pastaApoio = pastaApoioPadrao());
 
 class TFrmAjuda : public QDialog {
     Q_OBJECT

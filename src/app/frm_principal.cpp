@@ -424,7 +424,7 @@ void TFrmPrincipal::SobreoPrograma1Click()
 
 void TFrmPrincipal::spHelpClick()
 {
-    const QString arquivo = localizaAjuda(QString::fromStdString(dados_.pasta()));
+    const QString arquivo = localizaAjuda(QString::fromStdString(dados_.pasta()), pastaApoio);
     if (arquivo.isEmpty()) {
         prompter_.error(titulo, "O arquivo de ajuda ORV2005.html não foi encontrado na pasta de dados (" +
                                     dados_.pasta() + "). Execute \"orv instala\" para instalá-lo.");

@@ -57,6 +57,9 @@ public:
     std::function<void(TFrmPrincipal&)> aoImprimirBranco;
     std::function<void(TFrmPrincipal&)> aoImprimirPreenchido; // after the tables are posted
 
+    // The program's support folder, where help is looked for last.
+    QString pastaApoio = pastaApoioPadrao();
+
     // The rule sets of a validation run (null members: the program's own).
     check::RuleSets conjuntosCritica;
 

@@ -18,7 +18,7 @@ TDBRadioGroup::TDBRadioGroup(const QString& caption, QWidget* parent)
             reload();
             return;
         }
-        show(id);
+        showChoice(id);
         commit();
     });
 }
@@ -89,7 +89,7 @@ void TDBRadioGroup::chooseIndex(int index)
         b->click();
 }
 
-void TDBRadioGroup::show(int index)
+void TDBRadioGroup::showChoice(int index)
 {
     // An exclusive group cannot show "none" by itself.
     group_->setExclusive(false);
@@ -111,7 +111,7 @@ void TDBRadioGroup::loadFromField()
             QString::fromStdString(t->asString(dataField().toStdString())).trimmed();
         index = values_.indexOf(stored);
     }
-    show(index);
+    showChoice(index);
 }
 
 paradox::Status TDBRadioGroup::storeToField(paradox::Table& table)

@@ -46,7 +46,7 @@ protected:
 
 private:
     void arrange();
-    void show(int index);
+    void showChoice(int index);
 
     QGridLayout* grid_;
     QButtonGroup* group_;
