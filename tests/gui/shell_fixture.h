@@ -1,0 +1,146 @@
+// What the shell's window tests share: a Qt application on the offscreen
+// platform, a freshly installed data folder in a temporary directory, the
+// data module opened on it with a scripted prompter, and small helpers to
+// look at what reached the table files.
+#pragma once
+
+#include "app/session.h"
+#include "store/data_module.h"
+#include "store/install.h"
+#include "support/scripted_prompter.h"
+#include "ui/db_data_source.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace orv::test {
+
+inline QApplication& aplicacao()
+{
+    static int argc = 1;
+    static char nome[] = "shell_test";
+    static char* argv[] = {nome, nullptr};
+    static QApplication* app = [] {
+        auto* a = new QApplication(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("ORV 2005"));
+        QApplication::setApplicationDisplayName(QStringLiteral("ORV 2005"));
+        QApplication::setQuitOnLastWindowClosed(false);
+        return a;
+    }();
+    return *app;
+}
+
+// A unique empty folder per test, under $ORV_TEST_TMP when set.
+inline std::string pastaTemporaria(const std::string& prefixo)
+{
+    static std::atomic<int> contador{0};
+    const char* base = std::getenv("ORV_TEST_TMP");
+    std::filesystem::path raiz = base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string nome = prefixo + "-" + (info ? std::string(info->test_suite_name()) + "-" + info->name() : "x") + "-" +
+                       std::to_string(::getpid()) + "-" + std::to_string(contador++);
+    for (char& c : nome)
+        if (c == '/')
+            c = '_';
+    std::filesystem::path p = raiz / nome;
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p);
+    return p.string();
+}
+
+// The data folder as the installer leaves it.
+inline std::string pastaInstalada(const std::string& prefixo)
+{
+    std::string pasta = pastaTemporaria(prefixo) + "/dados";
+    store::RelatoInstalacao relato;
+    paradox::Status s = store::instalaPasta(pasta, ORV_SHARE_DIR, relato);
+    EXPECT_TRUE(s.isOk()) << s.message();
+    return pasta;
+}
+
+class ShellTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        aplicacao();
+        limpaSessao();
+        pasta = pastaInstalada("shell");
+        dados = std::make_unique<TDataModuleORV>(prompter);
+        dados->setTipoForm([] { return SessaoTipoForm; });
+        paradox::Status s = dados->abre(pasta);
+        ASSERT_TRUE(s.isOk()) << s.message();
+        ui::TDataSource::setPrompter(&prompter);
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->deleteLater();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::TDataSource::setPrompter(nullptr);
+        dados.reset();
+        limpaSessao();
+    }
+
+    // A questionnaire as the identification dialog leaves it, written directly.
+    void gravaQuestionario(const std::string& tipo, const std::string& v012 = "1",
+                           const std::string& numcad = "0211000001", const std::string& cnpj = "11222333000181")
+    {
+        for (TableId id : openOrder()) {
+            paradox::Table& t = dados->tabela(id);
+            ASSERT_TRUE((t.isEmpty() ? t.append() : (t.first(), t.edit())).isOk());
+            ASSERT_TRUE(t.setString("NUMCAD", numcad).isOk());
+            ASSERT_TRUE(t.setString("V028", cnpj).isOk());
+            ASSERT_TRUE(t.setString("V012", v012).isOk());
+            ASSERT_TRUE(t.setString("TIPO_FORM", tipo).isOk());
+            ASSERT_TRUE(t.post().isOk());
+        }
+    }
+
+    // Closes the module and reads one field of a table file afresh from disk.
+    struct Disco {
+        std::unique_ptr<TDataModuleORV> m;
+        paradox::Table& t(TableId id) { return m->tabela(id); }
+    };
+    Disco relDisco()
+    {
+        dados->fecha();
+        Disco d{std::make_unique<TDataModuleORV>(prompter)};
+        paradox::Status s = d.m->abre(pasta);
+        EXPECT_TRUE(s.isOk()) << s.message();
+        return d;
+    }
+
+    // Texts of every box the prompter was shown, in order.
+    std::vector<std::string> textos() const
+    {
+        std::vector<std::string> r;
+        for (const Prompt& p : prompter.shown)
+            r.push_back(p.text);
+        return r;
+    }
+
+    ScriptedPrompter prompter;
+    std::string pasta;
+    std::unique_ptr<TDataModuleORV> dados;
+};
+
+inline std::string capturas()
+{
+    std::string d = std::string(ORV_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(d);
+    return d;
+}
+
+} // namespace orv::test

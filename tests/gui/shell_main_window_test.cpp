@@ -1,0 +1,450 @@
+// The main window over real tables: its layout, the enabling of the
+// questionnaire commands, the session values, exit and the close query,
+// removal of the questionnaire and the zero guard.
+#include "gui/shell_fixture.h"
+
+#include "app/frm_principal.h"
+#include "app/guards.h"
+#include "ui/db_edit.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace orv::test {
+namespace {
+
+using app::TFrmPrincipal;
+
+class MainWindowTest : public ShellTest {
+protected:
+    std::unique_ptr<TFrmPrincipal> cria()
+    {
+        auto w = std::make_unique<TFrmPrincipal>(*dados, prompter);
+        w->aoEncerrar = [this] { ++encerrou; };
+        return w;
+    }
+
+    // A small block form of data-aware boxes over T_0511, opened in the MDI area.
+    std::vector<ui::TDBEdit*> abreBloco(TFrmPrincipal& w, const std::vector<QString>& campos)
+    {
+        auto* form = new QWidget;
+        form->setObjectName(QStringLiteral("TFrmBlocoTeste"));
+        auto* fonte = new ui::TDataSource(QStringLiteral("Dtstbl0511"), form);
+        auto* layout = new QVBoxLayout(form);
+        std::vector<ui::TDBEdit*> boxes;
+        for (const QString& c : campos) {
+            auto* e = new ui::TDBEdit(form);
+            e->setObjectName(c);
+            e->setDataField(c);
+            e->setDataSource(fonte);
+            layout->addWidget(e);
+            boxes.push_back(e);
+        }
+        fonte->setDataSet(&dados->tbl0511());
+        QMdiSubWindow* sub = w.AreaBlocos->addSubWindow(form);
+        sub->show();
+        w.AreaBlocos->setActiveSubWindow(sub);
+        return boxes;
+    }
+
+    int encerrou = 0;
+};
+
+TEST_F(MainWindowTest, LayoutCaptionMenuAndToolBar)
+{
+    auto w = cria();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Versão 3.01 de 23/05/2005 às 16:34"));
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+
+    // Menu titles and the items of "&Arquivo" with their separators.
+    QStringList menus;
+    for (QAction* a : w->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&Arquivo", "&Formulário", "&Ajuda"}));
+    QStringList arquivo;
+    for (QAction* a : w->menuBar()->actions().at(0)->menu()->actions())
+        arquivo << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(arquivo, (QStringList{"&Novo Formulário", "-", "&Remover dados do Formulário", "-", "&Gravar Disquete",
+                                    "-", "&Configurar Impressora", "-", "&Imprimir", "-", "&Sair do Sistema"}));
+    QStringList imprimir;
+    for (QAction* a : w->Imprimir1->actions())
+        imprimir << a->text();
+    EXPECT_EQ(imprimir, (QStringList{"Em Branco", "Preenchido"}));
+    EXPECT_EQ(w->Preenchimento1->text(), QStringLiteral("&Preenchimento"));
+    EXPECT_EQ(w->SobreoPrograma1->text(), QStringLiteral("Sobre o Programa"));
+    EXPECT_EQ(w->NovoFormulario1->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(w->Preenchimento1->shortcut(), QKeySequence(Qt::Key_F5));
+
+    // The eight buttons in order with their hints.
+    const std::vector<std::pair<QString, QString>> esperado = {
+        {"SBNovoFormulario", "Novo formulário para Digitação"},
+        {"SBTransmite", "Gravar disquete para enviar para o ZOLT"},
+        {"SBValidaInformacoes", "Validação de todos os Formulários"},
+        {"spFilePrinterSetup", "Configurar a Impressora"},
+        {"spPrintBlank", "Imprime formulário em branco"},
+        {"spPrintFilled", "Imprime formulário preenchido"},
+        {"spHelp", "Help Geral"},
+        {"spExit", "Termina o Programa"}};
+    std::vector<std::pair<QString, QString>> visto;
+    for (QAction* a : w->BarraFerramentas->actions())
+        if (auto* b = qobject_cast<QToolButton*>(w->BarraFerramentas->widgetForAction(a)))
+            visto.emplace_back(b->objectName(), b->toolTip());
+    EXPECT_EQ(visto, esperado);
+
+    EXPECT_TRUE(w->lblNrCadastro->isHidden());
+    EXPECT_TRUE(w->lblEstabelecimento->isHidden());
+    EXPECT_TRUE(w->lblNrCadastro->font().bold());
+    EXPECT_TRUE(w->Panel1->isHidden());
+    EXPECT_EQ(w->TreeView1->parentWidget(), w->Panel1);
+    EXPECT_EQ(w->Splitter1->indexOf(w->Panel1), 0);
+}
+
+struct Habilitacao {
+    const char* caso;
+    bool questionario;
+    bool arvore;
+    bool novo, remover, disquete, preenchido, preenchimento, transmite;
+};
+
+class EnablingTest : public MainWindowTest, public testing::WithParamInterface<Habilitacao> {};
+
+TEST_P(EnablingTest, CommandsFollowQuestionnaireAndTree)
+{
+    const Habilitacao& h = GetParam();
+    if (h.questionario)
+        gravaQuestionario("D", "2", "0511000002", "11222333000181");
+    auto w = cria();
+    if (h.arvore)
+        w->Preenchimento1Click();
+
+    EXPECT_EQ(w->NovoFormulario1->isEnabled(), h.novo);
+    EXPECT_EQ(w->SBNovoFormulario->isEnabled(), h.novo);
+    EXPECT_EQ(w->RemoverDados1->isEnabled(), h.remover);
+    EXPECT_EQ(w->GravarDisquete1->isEnabled(), h.disquete);
+    EXPECT_EQ(w->Preenchido1->isEnabled(), h.preenchido);
+    EXPECT_EQ(w->Preenchimento1->isEnabled(), h.preenchimento);
+    EXPECT_EQ(w->SBTransmite->isEnabled(), h.transmite);
+    EXPECT_EQ(w->SBValidaInformacoes->isEnabled(), h.transmite);
+    // Never disabled.
+    for (QAction* a : {w->ConfigurarImpressora1, w->EmBranco1, w->SobreoPrograma1, w->SairdoSistema1})
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    for (QToolButton* b : {w->spFilePrinterSetup, w->spPrintBlank, w->spPrintFilled, w->spHelp, w->spExit})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+    if (h.questionario) {
+        EXPECT_EQ(SessaoNumCad, "0511000002");
+        EXPECT_EQ(SessaoCNPJ, "11222333000181");
+        EXPECT_EQ(SessaoTipoForm, "D");
+    } else {
+        EXPECT_EQ(SessaoNumCad, "");
+        EXPECT_EQ(SessaoCNPJ, "");
+        EXPECT_EQ(SessaoTipoForm, "");
+    }
+    EXPECT_EQ(w->Panel1->isHidden(), !h.arvore);
+    if (h.arvore) {
+        EXPECT_EQ(w->lblNrCadastro->text(), QStringLiteral("Nr. Cad.: 0511000002"));
+        EXPECT_EQ(w->lblEstabelecimento->text(), QStringLiteral("Tipo Estab.: Terceirizado"));
+        EXPECT_FALSE(w->lblEstabelecimento->isHidden());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, EnablingTest,
+    testing::Values(Habilitacao{"SemQuestionario", false, false, true, false, false, false, false, false},
+                    Habilitacao{"QuestionarioArvoreOculta", true, false, false, true, true, true, true, false},
+                    Habilitacao{"QuestionarioArvoreVisivel", true, true, false, true, true, true, false, true}),
+    [](const testing::TestParamInfo<Habilitacao>& i) { return std::string(i.param.caso); });
+
+TEST_F(MainWindowTest, EstablishmentLabelNamesEachType)
+{
+    const std::vector<std::pair<std::string, QString>> casos = {
+        {"1", "Tipo Estab.: Único"}, {"2", "Tipo Estab.: Terceirizado"}, {"3", "Tipo Estab.: Com Terceirização"}};
+    gravaQuestionario("H");
+    auto w = cria();
+    for (const auto& [v012, texto] : casos) {
+        paradox::Table& cad = dados->tblCad();
+        ASSERT_TRUE(cad.edit().isOk());
+        ASSERT_TRUE(cad.setString("V012", v012).isOk());
+        ASSERT_TRUE(cad.post().isOk());
+        w->atualizaCabecalho();
+        EXPECT_EQ(w->lblEstabelecimento->text(), texto);
+    }
+}
+
+TEST_F(MainWindowTest, NewFormButtonDoesNothingWhenAQuestionnaireExists)
+{
+    gravaQuestionario("S");
+    auto w = cria();
+    w->SBNovoFormulario->setEnabled(true);
+    w->SBNovoFormularioClick();
+    EXPECT_FALSE(w->FrmBloco01);
+    EXPECT_FALSE(w->SBNovoFormulario->isEnabled());
+}
+
+TEST_F(MainWindowTest, CloseQueryCancelKeepsTheProgramRunning)
+{
+    auto w = cria();
+    w->show();
+    prompter.answer(PromptButton::Cancel);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(encerrou, 0);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    const Prompt& p = prompter.shown[0];
+    EXPECT_EQ(p.text, "Confirma a saída do Sistema");
+    EXPECT_EQ(p.icon, PromptIcon::Question);
+    EXPECT_EQ(p.buttons, (std::vector<PromptButton>{PromptButton::Ok, PromptButton::Cancel}));
+}
+
+TEST_F(MainWindowTest, ClosingPostsWhatIsStillBeingEdited)
+{
+    gravaQuestionario("H");
+    auto w = cria();
+    w->show();
+    // An unposted answer and an unflushed box: both must reach the disk.
+    paradox::Table& t = dados->tbl1416();
+    ASSERT_TRUE(t.edit().isOk());
+    ASSERT_TRUE(t.setString("TIPO_FORM", "H").isOk());
+    auto boxes = abreBloco(*w, {"V0801"});
+    boxes[0]->setFocus();
+    QTest::keyClicks(boxes[0], "7");
+    prompter.answer(PromptButton::Ok);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(encerrou, 1);
+    EXPECT_EQ(dados->tbl1416().state(), paradox::State::Browse);
+    Disco d = relDisco();
+    EXPECT_EQ(d.t(TableId::T0511).asString("V0801"), "7");
+}
+
+TEST_F(MainWindowTest, ExitMarkerClosesWithoutAsking)
+{
+    auto w = cria();
+    w->show();
+    SessaoTipoForm = marcaSaida;
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(encerrou, 1);
+}
+
+TEST_F(MainWindowTest, ExitMenuAsksTheCloseQuery)
+{
+    auto w = cria();
+    w->show();
+    prompter.answer(PromptButton::Ok);
+    w->SairdoSistema1->trigger();
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Confirma a saída do Sistema"}));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(encerrou, 1);
+}
+
+TEST_F(MainWindowTest, ZeroGuardStopsTheExit)
+{
+    gravaQuestionario("H");
+    auto w = cria();
+    w->show();
+    auto boxes = abreBloco(*w, {"V0801", "V0802", "V0803"});
+    boxes[1]->setText(QStringLiteral("00"));
+    boxes[2]->setText(QStringLiteral("000"));
+    w->spExit->click();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].caption, std::optional<std::string>("ZOLT - ORV 2005"));
+    EXPECT_EQ(prompter.shown[0].text, "Campos com valor ZERO não são permitidos.");
+    EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Error);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(encerrou, 0);
+    // Only the first zero box is taken; it is emptied and focused.
+    EXPECT_EQ(boxes[1]->text(), QString());
+    EXPECT_EQ(boxes[2]->text(), QStringLiteral("000"));
+    EXPECT_EQ(w->AreaBlocos->currentSubWindow()->widget()->focusWidget(), boxes[1]);
+}
+
+struct CasoZero {
+    const char* caso;
+    const char* texto;
+    bool zero;
+};
+
+class ZeroGuardTest : public MainWindowTest, public testing::WithParamInterface<CasoZero> {};
+
+TEST_P(ZeroGuardTest, OnlyOneToNineZerosAreRefused)
+{
+    gravaQuestionario("H");
+    auto w = cria();
+    auto boxes = abreBloco(*w, {"V0801"});
+    boxes[0]->setText(QString::fromUtf8(GetParam().texto));
+    EXPECT_EQ(w->VerificaZeros(), GetParam().zero);
+    EXPECT_EQ(prompter.shown.size(), GetParam().zero ? 1u : 0u);
+    EXPECT_EQ(boxes[0]->text().isEmpty(), GetParam().zero || !*GetParam().texto);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ZeroGuardTest,
+    testing::Values(CasoZero{"UmZero", "0", true}, CasoZero{"DoisZeros", "00", true},
+                    CasoZero{"NoveZeros", "000000000", true}, CasoZero{"DezZeros", "0000000000", false},
+                    CasoZero{"VirgulaDecimal", "0,0", false}, CasoZero{"BrancoAntes", " 0", false},
+                    CasoZero{"Dez", "10", false}, CasoZero{"Vazio", "", false}),
+    [](const testing::TestParamInfo<CasoZero>& i) { return std::string(i.param.caso); });
+
+TEST_F(MainWindowTest, ZeroGuardEmptiesAZeroThatAlreadyReachedTheField)
+{
+    gravaQuestionario("H");
+    paradox::Table& t = dados->tbl0511();
+    ASSERT_TRUE(t.edit().isOk());
+    ASSERT_TRUE(t.setString("V0801", "0").isOk());
+    ASSERT_TRUE(t.post().isOk());
+    auto w = cria();
+    auto boxes = abreBloco(*w, {"V0801"});
+    ASSERT_EQ(boxes[0]->text(), QStringLiteral("0"));
+    EXPECT_TRUE(w->VerificaZeros());
+    ASSERT_TRUE(w->GravaTabelas());
+    Disco d = relDisco();
+    EXPECT_TRUE(d.t(TableId::T0511).isNull("V0801"));
+}
+
+TEST_F(MainWindowTest, ZeroGuardWithoutABlockFormFindsNothing)
+{
+    auto w = cria();
+    EXPECT_FALSE(w->VerificaZeros());
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(MainWindowTest, RemovalAnsweredNoChangesNothing)
+{
+    gravaQuestionario("S");
+    auto w = cria();
+    w->show();
+    prompter.answer(PromptButton::No);
+    w->RemoverDados1->trigger();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    const Prompt& p = prompter.shown[0];
+    EXPECT_EQ(p.caption, std::optional<std::string>("CONFIRMAÇÃO"));
+    EXPECT_EQ(p.text, "OS DADOS DE TODOS OS FORMULÁRIOS SERÃO EXCLUÍDOS, CONFIRMA ?");
+    EXPECT_EQ(p.defaultButton, PromptButton::No);
+    EXPECT_EQ(p.buttons, (std::vector<PromptButton>{PromptButton::Yes, PromptButton::No}));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(encerrou, 0);
+    Disco d = relDisco();
+    for (TableId id : openOrder())
+        EXPECT_EQ(d.t(id).recordCount(), 1) << tableSchema(id).name;
+}
+
+TEST_F(MainWindowTest, RemovalAnsweredYesEmptiesEveryTableAndEnds)
+{
+    gravaQuestionario("H");
+    auto w = cria();
+    w->show();
+    // A pending edit goes with its record.
+    paradox::Table& t = dados->tbl0511();
+    ASSERT_TRUE(t.edit().isOk());
+    ASSERT_TRUE(t.setString("V0801", "5").isOk());
+    prompter.answer(PromptButton::Yes);
+    w->RemoverDados1->trigger();
+    EXPECT_EQ(textos(), (std::vector<std::string>{
+                            "OS DADOS DE TODOS OS FORMULÁRIOS SERÃO EXCLUÍDOS, CONFIRMA ?",
+                            "A APLICAÇÃO SERÁ FECHADA, FAVOR ENTRAR NOVAMENTE \r\nNO SISTEMA PARA FAZER UMA NOVA "
+                            "DIGITAÇÃO !!!"}));
+    EXPECT_EQ(SessaoTipoForm, "E");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(encerrou, 1);
+    Disco d = relDisco();
+    for (TableId id : openOrder())
+        EXPECT_EQ(d.t(id).recordCount(), 0) << tableSchema(id).name;
+}
+
+TEST_F(MainWindowTest, FeaturesStillToComeSaySo)
+{
+    gravaQuestionario("H");
+    auto w = cria();
+    w->Preenchimento1Click();
+    for (QToolButton* b : {w->SBTransmite, w->spPrintBlank, w->spPrintFilled}) {
+        prompter.clear();
+        b->click();
+        EXPECT_EQ(textos(), (std::vector<std::string>{"Função ainda não disponível nesta versão."}))
+            << b->objectName().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, PrintingFilledPostsFirst)
+{
+    gravaQuestionario("H");
+    auto w = cria();
+    int impressoes = 0;
+    w->aoImprimirPreenchido = [&](TFrmPrincipal&) {
+        ++impressoes;
+        EXPECT_EQ(dados->tbl0511().state(), paradox::State::Browse);
+    };
+    paradox::Table& t = dados->tbl0511();
+    ASSERT_TRUE(t.edit().isOk());
+    ASSERT_TRUE(t.setString("V0801", "3").isOk());
+    w->Preenchido1->trigger();
+    EXPECT_EQ(impressoes, 1);
+}
+
+TEST_F(MainWindowTest, AboutBoxTextsAndOneInstance)
+{
+    auto w = cria();
+    w->SobreoPrograma1->trigger();
+    ASSERT_TRUE(w->FrmSobre);
+    app::TFrmSobre* primeira = w->FrmSobre;
+    w->SobreoPrograma1->trigger();
+    EXPECT_EQ(w->FrmSobre, primeira);
+    QStringList textos;
+    for (QLabel* l : primeira->findChildren<QLabel*>())
+        if (!l->text().isEmpty())
+            textos << l->text();
+    EXPECT_EQ(textos, (QStringList{"ZOLT", "ORV 2005 - Pesquisa de ORV", "Módulo Informante", "Ver 3.01  - 01/2005"}));
+    EXPECT_TRUE(primeira->isVisible());
+    EXPECT_FALSE(primeira->isModal());
+    primeira->accept();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w->FrmSobre);
+}
+
+TEST_F(MainWindowTest, HelpOpensTheInstalledDocument)
+{
+    auto w = cria();
+    w->spHelp->click();
+    ASSERT_TRUE(w->FrmAjuda) << (prompter.shown.empty() ? "" : prompter.shown[0].text);
+    EXPECT_TRUE(prompter.shown.empty());
+    const QString texto = w->FrmAjuda->Conteudo->toPlainText();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Validação"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("disquete")));
+}
+
+TEST_F(MainWindowTest, HelpMissingSaysWhereItWasLookedFor)
+{
+    std::filesystem::remove(pasta + "/help/ORV2005.html");
+    std::filesystem::remove(pasta + "/ORV2005.html");
+    auto w = cria();
+    w->pastaApoio = QString::fromStdString(pastaTemporaria("apoio"));
+    w->spHelp->click();
+    EXPECT_FALSE(w->FrmAjuda);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_NE(prompter.shown[0].text.find(pasta), std::string::npos);
+    EXPECT_NE(prompter.shown[0].text.find("orv instala"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, Screenshot)
+{
+    gravaQuestionario("H", "3");
+    auto w = cria();
+    w->resize(1024, 700);
+    w->Preenchimento1Click();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(capturas() + "/TFrmPrincipal.png")));
+}
+
+} // namespace
+} // namespace orv::test
