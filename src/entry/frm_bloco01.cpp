@@ -171,7 +171,7 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
     NUMCAD = new QLineEdit(this);
     NUMCAD->setObjectName(QStringLiteral("NUMCAD"));
     NUMCAD->setMaxLength(10);
-    NUMCAD->setMaximumWidth(140);
+    NUMCAD->setMinimumWidth(NUMCAD->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 24);
     NUMCAD->installEventFilter(this);
     auto* lblNumCad = new QLabel(QStringLiteral("04 - Número Cadastral"), this);
 
@@ -181,7 +181,8 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
     V028 = new QLineEdit(this);
     V028->setObjectName(QStringLiteral("V028"));
     V028->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
-    V028->setMaximumWidth(180);
+    // Wide enough for the whole masked text, whatever the desktop's font.
+    V028->setMinimumWidth(V028->fontMetrics().horizontalAdvance(QStringLiteral("00.000.000/0000-00")) + 24);
     V028->installEventFilter(this);
     auto* lblV028 = new QLabel(QStringLiteral("CNPJ"), this);
 
@@ -233,6 +234,14 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
     layout->addWidget(titulo);
     layout->addLayout(corpo);
     setMinimumWidth(560);
+
+    // A capital's accent ("Único") rises above the font's ascent; without a
+    // little room the buttons would cut it off.
+    const int alturaOpcao = fontMetrics().height() + 6;
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             rbHospitalar, rbDiagnose, rbSimplificado, rbUnico, rbTerceirizado, rbComTerceirizacao, V013[0], V013[1],
+             V013[2], V013[3]})
+        b->setMinimumHeight(alturaOpcao);
 
     // Tab order follows the questions from top to bottom.
     setTabOrder(rbHospitalar, rbUnico);

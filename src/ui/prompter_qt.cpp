@@ -51,6 +51,15 @@ PromptButton semEscolha(const Prompt& p)
 
 } // namespace
 
+QString QtPrompter::legendaPadrao(const Prompt& prompt)
+{
+    // A box that asks is a confirmation, as a Portuguese desktop captions
+    // it; a plain message carries the program's title.
+    const bool pergunta = tem(prompt, PromptButton::Yes) || tem(prompt, PromptButton::No) ||
+                          tem(prompt, PromptButton::Cancel) || prompt.icon == PromptIcon::Question;
+    return pergunta ? QStringLiteral("Confirmação") : tituloAplicacao;
+}
+
 std::unique_ptr<QMessageBox> QtPrompter::criaCaixa(const Prompt& prompt, QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(parent);
@@ -58,9 +67,7 @@ std::unique_ptr<QMessageBox> QtPrompter::criaCaixa(const Prompt& prompt, QWidget
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     box->setText(texto);
     box->setIcon(icone(prompt.icon));
-    // No caption given: the platform's own (Qt falls back to the application name).
-    if (prompt.caption)
-        box->setWindowTitle(QString::fromStdString(*prompt.caption));
+    box->setWindowTitle(prompt.caption ? QString::fromStdString(*prompt.caption) : legendaPadrao(prompt));
 
     std::vector<PromptButton> botoes = prompt.buttons;
     if (botoes.empty())

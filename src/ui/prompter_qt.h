@@ -22,6 +22,9 @@ public:
 
     PromptButton ask(const Prompt& prompt) override;
 
+    // The caption of a box that names none: "Confirmação" for a box that
+    // asks (Yes/No, OK/Cancel), the application title for a plain message.
+    static QString legendaPadrao(const Prompt& prompt);
     // The box ask() shows, built but not shown; for the look and for tests.
     static std::unique_ptr<QMessageBox> criaCaixa(const Prompt& prompt, QWidget* parent = nullptr);
     // The answer of a box that was closed; Cancel or No when closed without a choice.
