@@ -15,5 +15,10 @@ function(orv_add_test name)
     if(T_GUI)
         list(APPEND env "QT_QPA_PLATFORM=offscreen")
     endif()
+    if(ORV_SANITIZE)
+        # Libraries' own leaks are suppressed; any UB stops the test with a stack.
+        list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+                        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()

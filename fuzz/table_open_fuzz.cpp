@@ -1,20 +1,32 @@
-// Opens a table whose data file is the fuzzer's bytes (split, when a marker
-// is present, into .DB and .MB parts) and reads every field of every record.
+// Opens a table whose files are the fuzzer's bytes and uses it the way the
+// program does: reads every field of every record, edits, posts, and opens
+// the table again.
+//
+// The input is split at each "--8<--" into the .DB, .PX, .MB, .XG0 and .YG0
+// files, in that order; a part that is empty or not there leaves its file
+// absent.
+// fuzz/make_seeds.sh builds a seed corpus in this shape from real tables.
 #include "paradox/table.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
 
+constexpr const char* kExtensions[] = {".DB", ".PX", ".MB", ".XG0", ".YG0"};
+constexpr std::string_view kCut = "--8<--";
+
 std::string folder()
 {
+    // A memory-backed folder keeps the fsync of every post cheap.
     static std::string dir = [] {
-        std::string tmpl = "/tmp/orv-fuzz-XXXXXX";
+        std::string tmpl = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/orv-fuzz-XXXXXX");
         if (!::mkdtemp(tmpl.data()))
             std::abort();
         return tmpl;
@@ -22,10 +34,22 @@ std::string folder()
     return dir;
 }
 
-void put(const std::string& path, const char* data, size_t size)
+void put(const std::string& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(data, static_cast<std::streamsize>(size));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void readAll(paradox::Table& t)
+{
+    for (t.first(); !t.eof(); t.next())
+        for (const auto& f : t.fields()) {
+            (void)t.isNull(f.name);
+            (void)t.asString(f.name);
+            (void)t.asInteger(f.name);
+            (void)t.asFloat(f.name);
+        }
+    t.first();
 }
 
 } // namespace
@@ -33,27 +57,55 @@ void put(const std::string& path, const char* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string dir = folder();
-    const auto* bytes = reinterpret_cast<const char*>(data);
-    const std::string all(bytes, size);
-    const std::string marker = "--MB--";
-    const size_t cut = all.find(marker);
-    const std::string db = all.substr(0, cut);
-    const std::string mb = cut == std::string::npos ? std::string(4096, '\0') : all.substr(cut + marker.size());
-    put(dir + "/F.DB", db.data(), db.size());
-    put(dir + "/F.MB", mb.data(), mb.size());
-    put(dir + "/F.PX", db.data(), db.size());
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    for (const char* ext : kExtensions) {
+        const std::string path = dir + "/F" + ext;
+        ::unlink(path.c_str());
+        ::unlink((path + ".tmp").c_str());
+        if (rest.data() == nullptr)
+            continue;
+        const size_t cut = rest.find(kCut);
+        if (cut != 0 && !rest.empty())
+            put(path, rest.substr(0, cut));
+        rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + kCut.size());
+    }
+
     paradox::Table t;
-    if (t.open(dir, "F")) {
-        for (t.first(); !t.eof(); t.next())
-            for (const auto& f : t.fields()) {
-                (void)t.asString(f.name);
-                (void)t.asInteger(f.name);
-                (void)t.asFloat(f.name);
-            }
-        if (t.edit()) {
-            (void)t.setString(t.fields()[0].name, "x");
-            t.cancel();
+    if (!t.open(dir, "F"))
+        return 0;
+    readAll(t);
+    if (t.fields().empty())
+        std::abort(); // an open table always has fields
+
+    // Change the first field of the first record (or add a record) and post.
+    const bool edited = t.isEmpty() ? bool(t.append()) : bool(t.edit());
+    if (!edited)
+        return 0;
+    const paradox::FieldDef first = t.fields().front();
+    (void)t.setString(first.name, first.type == paradox::FieldType::Number ? "7" : "x");
+    for (const auto& f : t.fields())
+        if (f.type == paradox::FieldType::Memo) {
+            (void)t.setString(f.name, std::string(5000, 'm'));
+            break;
         }
+    const std::string wanted = t.asString(first.name);
+    if (!t.post())
+        return 0;
+
+    // What was posted must open again and read back.
+    t.close();
+    paradox::Table again;
+    if (const auto s = again.open(dir, "F"); !s) {
+        std::fprintf(stderr, "reopen failed after a post: %s\n", s.message().c_str());
+        std::abort();
+    }
+    readAll(again);
+    bool found = false;
+    for (again.first(); !again.eof(); again.next())
+        found = found || again.asString(first.name) == wanted;
+    if (!found) {
+        std::fprintf(stderr, "posted value \"%s\" not read back\n", wanted.c_str());
+        std::abort();
     }
     return 0;
 }

@@ -194,6 +194,26 @@ void unlockFile(int fd)
 
 bool writable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
 
-std::string systemMessage(int error) { return std::strerror(error); }
+std::string systemMessage(int error)
+{
+    // The user reads Portuguese; the C library speaks English here.
+    switch (error) {
+    case EACCES: return "permissão negada";
+    case EPERM: return "operação não permitida";
+    case EROFS: return "o disco é somente leitura";
+    case ENOSPC: return "não há espaço livre no disco";
+    case EDQUOT: return "a cota de disco foi excedida";
+    case ENOENT: return "arquivo ou pasta inexistente";
+    case ENOTDIR: return "parte do caminho não é uma pasta";
+    case EISDIR: return "é uma pasta, não um arquivo";
+    case EEXIST: return "já existe";
+    case EIO: return "erro de leitura ou gravação no disco";
+    case ENAMETOOLONG: return "nome longo demais";
+    case EMFILE:
+    case ENFILE: return "arquivos abertos demais";
+    case EBUSY: return "recurso ocupado";
+    default: return std::strerror(error);
+    }
+}
 
 } // namespace paradox::files

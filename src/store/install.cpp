@@ -1,9 +1,11 @@
 #include "store/install.h"
 
 #include "store/data_module.h"
+#include "paradox/files.h"
 #include "store/quiet_prompter.h"
 #include "store/schema.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
@@ -59,7 +61,10 @@ std::string joined(const std::vector<std::string>& v)
     return out;
 }
 
-void installTables(const fs::path& dir, RelatoInstalacao& r)
+std::string reason(const std::error_code& ec) { return paradox::files::systemMessage(ec.value()); }
+
+// `blocked`: the folder cannot be written; what is missing is only listed.
+void installTables(const fs::path& dir, RelatoInstalacao& r, std::vector<std::string>& blocked, bool writable)
 {
     const auto present = entries(dir);
     for (const auto& s : schema()) {
@@ -77,6 +82,10 @@ void installTables(const fs::path& dir, RelatoInstalacao& r)
                                   + ". Os arquivos existentes (" + joined(have) + ") foram mantidos.");
             continue;
         }
+        if (!writable) {
+            blocked.emplace_back(s.name);
+            continue;
+        }
         const Status st = paradox::Table::create(dir.string(), s.def);
         if (st)
             r.linhas.push_back("Criada a tabela " + std::string(s.name) + " (" + joined(missing) + ").");
@@ -92,7 +101,7 @@ bool copyOne(const fs::path& from, const fs::path& to, std::string& why)
     std::error_code ec;
     fs::create_directories(to.parent_path(), ec);
     if (ec) {
-        why = ec.message();
+        why = reason(ec);
         return false;
     }
     const fs::path tmp = to.parent_path() / (".instalando." + to.filename().string() + "." + std::to_string(getpid()));
@@ -100,14 +109,16 @@ bool copyOne(const fs::path& from, const fs::path& to, std::string& why)
     if (!ec)
         fs::rename(tmp, to, ec);
     if (ec) {
-        fs::remove(tmp);
-        why = ec.message();
+        std::error_code ignored;
+        fs::remove(tmp, ignored);
+        why = reason(ec);
         return false;
     }
     return true;
 }
 
-void installSupport(const fs::path& dir, const fs::path& share, RelatoInstalacao& r)
+void installSupport(const fs::path& dir, const fs::path& share, RelatoInstalacao& r, std::vector<std::string>& blocked,
+                    bool writable)
 {
     std::error_code ec;
     if (!fs::is_directory(share, ec)) {
@@ -120,8 +131,9 @@ void installSupport(const fs::path& dir, const fs::path& share, RelatoInstalacao
     for (fs::recursive_directory_iterator it(share, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file())
             files.push_back(fs::relative(it->path(), share));
+    std::sort(files.begin(), files.end());
     if (ec) {
-        r.problemas.push_back("Não foi possível ler a pasta " + share.string() + ": " + ec.message() + ".");
+        r.problemas.push_back("Não foi possível ler a pasta " + share.string() + ": " + reason(ec) + ".");
         return;
     }
     std::map<fs::path, std::map<std::string, std::string>> listed;
@@ -132,6 +144,10 @@ void installSupport(const fs::path& dir, const fs::path& share, RelatoInstalacao
             listed[parent] = entries(parent);
         if (listed[parent].count(upper(rel.filename().string())))
             continue; // already there (perhaps changed by the user): kept
+        if (!writable) {
+            blocked.push_back(rel.string());
+            continue;
+        }
         std::string why;
         if (copyOne(share / rel, target, why))
             r.linhas.push_back("Copiado " + rel.string() + ".");
@@ -149,12 +165,19 @@ Status instalaPasta(const std::string& pasta, const std::string& apoio, RelatoIn
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) {
         const std::string msg = "Não foi possível criar a pasta de dados \"" + pasta + "\": "
-                                + (ec ? ec.message() : std::string("existe um arquivo com esse nome")) + ".";
+                                + (ec ? reason(ec) : std::string("existe um arquivo com esse nome")) + ".";
         relato.problemas.push_back(msg);
         return Status::error(Status::Code::IoError, msg);
     }
-    installTables(dir, relato);
-    installSupport(dir, fs::path(apoio), relato);
+    // A folder that cannot be written gets one message, not one per file.
+    const bool writable = ::access(dir.c_str(), W_OK | X_OK) == 0;
+    std::vector<std::string> blocked;
+    installTables(dir, relato, blocked, writable);
+    installSupport(dir, fs::path(apoio), relato, blocked, writable);
+    if (!blocked.empty())
+        relato.problemas.insert(relato.problemas.begin(),
+                                "A pasta de dados \"" + pasta + "\" está protegida contra gravação; nada foi criado nela. Falta(m): "
+                                    + joined(blocked) + ".");
 
     // The folder is only installed when the program can open it.
     if (relato.problemas.empty()) {

@@ -7,6 +7,13 @@
 
 namespace orv::json {
 
+Value::Value() = default;
+Value::Value(const Value&) = default;
+Value::Value(Value&&) noexcept = default;
+Value& Value::operator=(const Value&) = default;
+Value& Value::operator=(Value&&) noexcept = default;
+Value::~Value() = default;
+
 const char* kindName(Value::Kind kind)
 {
     switch (kind) {

@@ -20,6 +20,15 @@ struct Value {
     std::vector<Value> items;                           // Array
     std::vector<std::pair<std::string, Value>> members; // Object, in written order
 
+    // Defined where Value is complete: a pair holding a Value is only a
+    // complete type after this class ends (clang insists on it).
+    Value();
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
+
     bool isNull() const { return kind == Kind::Null; }
 };
 
