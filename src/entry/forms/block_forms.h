@@ -4,6 +4,8 @@
 
 #include "entry/forms/block_form.h"
 
+#include <string>
+
 namespace orv::forms {
 
 // One class per block, so that the class name tells which form is open.
@@ -16,6 +18,9 @@ class TFrmBloco03 : public TFrmBloco {
     Q_OBJECT
 public:
     explicit TFrmBloco03(QWidget* parent = nullptr);
+
+    // The form type as the opener hands it over; block 03's handlers read this copy.
+    std::string tipoForm;
 };
 class TFrmBloco05 : public TFrmBloco {
     Q_OBJECT
