@@ -1,0 +1,356 @@
+// The data-aware controls over real tables: what the clerk can type, what
+// reaches the field and when, and what a stored value shows.
+#include "forms_test_fixture.h"
+
+#include "ui/db_check_box.h"
+#include "ui/db_combo_box.h"
+#include "ui/db_edit.h"
+#include "ui/db_memo.h"
+#include "ui/db_radio_group.h"
+
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+using orv::TableId;
+using orv::ui::TDataSource;
+using orv::ui::TDBCheckBox;
+using orv::ui::TDBEdit;
+using paradox::State;
+
+struct Controls : forms_test::Questionnaire {
+    QWidget host;
+    QVBoxLayout* layout = new QVBoxLayout(&host);
+
+    TDataSource* source(TableId id)
+    {
+        auto* s = new TDataSource(QStringLiteral("Dts"), &host);
+        s->setDataSet(&table(id));
+        return s;
+    }
+
+    TDBEdit* edit(TDataSource* s, const char* field, int width)
+    {
+        auto* e = new TDBEdit(&host);
+        e->setObjectName(field);
+        e->setDataField(field);
+        e->setEntryWidth(width);
+        e->setDataSource(s);
+        layout->addWidget(e);
+        return e;
+    }
+
+    void showHost()
+    {
+        host.show();
+        QApplication::setActiveWindow(&host);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    }
+};
+
+struct TypingCase {
+    const char* field;
+    int width;
+    const char* typed;
+    const char* shown; // what the box holds afterwards
+    const char* stored; // the field after the flush; nullptr: null
+};
+
+TEST_F(Controls, EditBoxTakesOnlyWhatItsFieldAndWidthAllow)
+{
+    const TypingCase cases[] = {
+        {"V0502", 4, "12a", "12", "12"},     // a count refuses a letter
+        {"V0502", 4, "x7", "7", "7"},
+        {"V0801", 3, "1234", "123", "123"},  // width 3 refuses a fourth digit
+        {"V0502", 4, "12345", "1234", "1234"}, // width 4 a fifth
+        {"V060401", 6, "-1,5", "-1,5", "-1.5"}, // sign and decimal comma are a number's
+        {"V060402", 6, "2e2", "2e2", "200"},
+        {"V070207ESP", 20, "Neurologia 2", "Neurologia 2", "Neurologia 2"}, // a text box takes anything
+        {"V070207ESP", 20, "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},
+    };
+    TDataSource* s = source(TableId::T0511);
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " <- " + c.typed);
+        paradox::Table& t = table(TableId::T0511);
+        ASSERT_TRUE(t.edit());
+        ASSERT_TRUE(t.setNull(c.field));
+        ASSERT_TRUE(t.post());
+        TDBEdit* e = edit(s, c.field, c.width);
+        QTest::keyClicks(e, QString::fromUtf8(c.typed));
+        EXPECT_EQ(e->text().toStdString(), c.shown);
+        ASSERT_TRUE(s->flushPendingEdits());
+        EXPECT_EQ(table(TableId::T0511).asString(c.field), c.stored);
+        delete e;
+    }
+}
+
+TEST_F(Controls, TypingPutsTheTableIntoEditAndTheValueWaitsForTheFocusToLeave)
+{
+    TDataSource* s = source(TableId::T0511);
+    TDBEdit* first = edit(s, "V0502", 4);
+    TDBEdit* second = edit(s, "V0503", 4);
+    showHost();
+    first->setFocus();
+    ASSERT_EQ(table(TableId::T0511).state(), State::Browse);
+    QTest::keyClicks(first, "3");
+    EXPECT_EQ(table(TableId::T0511).state(), State::Edit);
+    EXPECT_TRUE(table(TableId::T0511).isNull("V0502")); // not yet
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_TRUE(second->hasFocus());
+    EXPECT_EQ(table(TableId::T0511).asString("V0502"), "3");
+    EXPECT_FALSE(s->hasPendingEdits());
+}
+
+TEST_F(Controls, EmptiedBoxStoresNullWhenTheTableIsPosted)
+{
+    stored(TableId::T0511, {{"V0502", "3"}, {"V070207ESP", "Outra"}});
+    TDataSource* s = source(TableId::T0511);
+    for (const char* field : {"V0502", "V070207ESP"}) {
+        SCOPED_TRACE(field);
+        TDBEdit* e = edit(s, field, 20);
+        ASSERT_FALSE(e->text().isEmpty());
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        // The post-all routine flushes the boxes, then posts.
+        ASSERT_TRUE(TDataSource::flushPendingEdits(table(TableId::T0511)));
+        ASSERT_TRUE(table(TableId::T0511).post());
+        EXPECT_TRUE(table(TableId::T0511).isNull(field));
+    }
+}
+
+TEST_F(Controls, RefusedValueKeepsTheFieldAndTheFocusWithTheTextSelected)
+{
+    stored(TableId::T0511, {{"V0502", "2"}});
+    TDataSource* s = source(TableId::T0511);
+    TDBEdit* box = edit(s, "V0502", 4);
+    TDBEdit* next = edit(s, "V0503", 4);
+    showHost();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "6");
+    prompter.answer(orv::PromptButton::No); // "CONFIRMA A QUANTIDADE ..." -> No
+    next->setFocus();
+    QApplication::processEvents();
+
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.last()->text, "CONFIRMA A QUANTIDADE PARA O ÍTEM INFORMADO ?");
+    EXPECT_EQ(table(TableId::T0511).asString("V0502"), "2");
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->selectedText(), QStringLiteral("6"));
+    // The post-all routine meets the same refusal and learns of it.
+    prompter.answer(orv::PromptButton::No);
+    EXPECT_EQ(s->flushPendingEdits().code(), paradox::Status::Code::Refused);
+    // Esc shows the stored value again and drops the edit.
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(box->text(), QStringLiteral("2"));
+    EXPECT_FALSE(box->hasPendingEdit());
+    EXPECT_TRUE(s->flushPendingEdits());
+}
+
+TEST_F(Controls, MalformedNumberIsReportedAndNotStored)
+{
+    stored(TableId::T0511, {{"V0502", "2"}});
+    TDataSource* s = source(TableId::T0511);
+    TDBEdit* box = edit(s, "V0502", 4);
+    box->selectAll();
+    QTest::keyClicks(box, "1-2");
+    const paradox::Status st = s->flushPendingEdits();
+    EXPECT_EQ(st.code(), paradox::Status::Code::InvalidValue);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.last()->icon, orv::PromptIcon::Error);
+    EXPECT_EQ(table(TableId::T0511).asString("V0502"), "2");
+}
+
+TEST_F(Controls, RebindingShowsTheNewTableAndAnUnboundBoxTakesNothing)
+{
+    stored(TableId::T0511, {{"V0502", "4"}});
+    auto* s = new TDataSource(QStringLiteral("Dtstbl0511"), &host);
+    TDBEdit* box = edit(s, "V0502", 4);
+    EXPECT_TRUE(box->text().isEmpty());
+    QTest::keyClicks(box, "9");
+    EXPECT_TRUE(box->text().isEmpty());
+    s->setDataSet(&table(TableId::T0511));
+    EXPECT_EQ(box->text(), QStringLiteral("4"));
+    s->setDataSet(nullptr);
+    EXPECT_TRUE(box->text().isEmpty());
+}
+
+struct CheckCase {
+    const char* field;
+    const char* stored; // nullptr: blank
+    Qt::CheckState shown;
+};
+
+TEST_F(Controls, CheckBoxShowsTickedUntickedOrGreyed)
+{
+    const CheckCase cases[] = {
+        {"V030801", nullptr, Qt::PartiallyChecked}, {"V030801", "T", Qt::Checked},
+        {"V030801", "F", Qt::Unchecked},            {"V030801", "X", Qt::PartiallyChecked},
+        {"V030815", "T", Qt::Checked},              {"V030815", nullptr, Qt::PartiallyChecked},
+    };
+    TDataSource* s = source(TableId::T0104);
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + (c.stored ? c.stored : "(blank)"));
+        paradox::Table& t = table(TableId::T0104);
+        ASSERT_TRUE(t.edit());
+        ASSERT_TRUE(c.stored ? t.setString(c.field, c.stored) : t.setNull(c.field));
+        ASSERT_TRUE(t.post());
+        TDBCheckBox box(QStringLiteral("15 - Imunização"), &host);
+        box.setDataField(c.field);
+        box.setDataSource(s);
+        EXPECT_EQ(box.checkState(), c.shown);
+    }
+}
+
+// "NULL" does not fit the one-character fields of this program's tables; a
+// table written elsewhere may hold it.
+TEST(CheckBoxText, NullTextShowsUntickedOnlyForV030815)
+{
+    EXPECT_EQ(TDBCheckBox::stateFor("V030815", "NULL"), Qt::Unchecked);
+    EXPECT_EQ(TDBCheckBox::stateFor("v030815", "NULL"), Qt::Unchecked);
+    EXPECT_EQ(TDBCheckBox::stateFor("V030801", "NULL"), Qt::PartiallyChecked);
+    EXPECT_EQ(TDBCheckBox::stateFor("V030815", "null"), Qt::PartiallyChecked);
+    EXPECT_EQ(TDBCheckBox::stateFor("V030815", "t"), Qt::PartiallyChecked);
+}
+
+TEST_F(Controls, ClickOnAGreyedBoxTicksItAndStoresT)
+{
+    TDataSource* s = source(TableId::T0104);
+    TDBCheckBox box(QStringLiteral("01 - Médico 24 Hs"), &host);
+    box.setDataField("V030801");
+    box.setDataSource(s);
+    ASSERT_EQ(box.checkState(), Qt::PartiallyChecked);
+    const std::pair<Qt::CheckState, const char*> clicks[] = {
+        {Qt::Checked, "T"}, {Qt::Unchecked, "F"}, {Qt::Checked, "T"}};
+    for (const auto& [state, text] : clicks) {
+        QTest::mouseClick(&box, Qt::LeftButton);
+        EXPECT_EQ(box.checkState(), state);
+        EXPECT_EQ(table(TableId::T0104).asString("V030801"), text);
+    }
+    EXPECT_EQ(table(TableId::T0104).state(), State::Edit);
+}
+
+TEST_F(Controls, EveryChangeOfTheShownStateCountsAsAClick)
+{
+    stored(TableId::T0104, {{"V030901", "T"}});
+    TDataSource* s = source(TableId::T0104);
+    TDBCheckBox box(QStringLiteral("01 - Plano Próprio"), &host);
+    box.setDataField("V030901"); // unbound so far: greyed
+    QSignalSpy clicks(&box, &TDBCheckBox::dbClicked);
+    box.setDataSource(s); // loading "T" changes the shown state
+    EXPECT_EQ(clicks.count(), 1);
+    s->refresh(); // the same value again: no change, no click
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::mouseClick(&box, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 2);
+    s->setDataSet(nullptr); // unbound: greyed
+    EXPECT_EQ(clicks.count(), 3);
+}
+
+orv::ui::TDBRadioGroup* nature(QWidget* parent)
+{
+    auto* r = new orv::ui::TDBRadioGroup(QStringLiteral("4 - NATUREZA JURÍDICA"), parent);
+    r->setObjectName("V034");
+    r->setDataField("V034");
+    r->setColumns(2);
+    r->setItems({QStringLiteral("01 -    Adm. Diret Saúde (MS, SES, SMS)"),
+                 QStringLiteral("02 a - Adm. Diret Educação (MEC, SEE, SME)"),
+                 QStringLiteral("02 b - Adm. Diret outros órgãos (M.MAR.,M.EX.,M.AER., etc.)"),
+                 QStringLiteral("03 - Fundação")},
+                {"1", "2A", "2B", "3"});
+    return r;
+}
+
+TEST_F(Controls, RadioGroupShowsTheButtonOfTheStoredValueOrNone)
+{
+    const std::pair<const char*, int> cases[] = {{"2B", 2}, {"1", 0}, {"99", -1}, {"2a", -1}, {nullptr, -1}};
+    TDataSource* s = source(TableId::T0104);
+    for (const auto& [value, index] : cases) {
+        SCOPED_TRACE(value ? value : "(blank)");
+        paradox::Table& t = table(TableId::T0104);
+        ASSERT_TRUE(t.edit());
+        ASSERT_TRUE(value ? t.setString("V034", value) : t.setNull("V034"));
+        ASSERT_TRUE(t.post());
+        auto* r = nature(&host);
+        r->setDataSource(s);
+        EXPECT_EQ(r->itemIndex(), index);
+        for (int i = 0; i < r->count(); ++i)
+            EXPECT_EQ(r->button(i)->isChecked(), i == index);
+        delete r;
+    }
+}
+
+TEST_F(Controls, ChoosingAButtonStoresItsValueNotItsCaption)
+{
+    stored(TableId::T0104, {{"V034", "99"}});
+    TDataSource* s = source(TableId::T0104);
+    auto* r = nature(&host);
+    r->setDataSource(s);
+    QSignalSpy clicks(r, &orv::ui::TDBRadioGroup::dbClicked);
+    QTest::mouseClick(r->button(1), Qt::LeftButton);
+    EXPECT_EQ(table(TableId::T0104).asString("V034"), "2A");
+    EXPECT_EQ(r->itemIndex(), 1);
+    EXPECT_EQ(clicks.count(), 1);
+    // Two columns, filled top to bottom: buttons 0 and 1 left, 2 and 3 right.
+    r->resize(r->sizeHint());
+    r->show();
+    EXPECT_EQ(r->button(0)->x(), r->button(1)->x());
+    EXPECT_GT(r->button(2)->x(), r->button(1)->x());
+    EXPECT_EQ(r->button(0)->y(), r->button(2)->y());
+}
+
+TEST_F(Controls, RadioGroupValueRefusedByTheFieldCheckIsNotShown)
+{
+    stored(TableId::T0104, {{"V033", "1"}});
+    TDataSource* s = source(TableId::T0104);
+    orv::ui::TDBRadioGroup r(QStringLiteral("3 - ATENDIMENTO"), &host);
+    r.setDataField("V033");
+    // A button whose value the field check refuses ("entre 1 e 2").
+    r.setItems({QStringLiteral("01 - Com Internação"), QStringLiteral("03 - ?")}, {"1", "3"});
+    r.setDataSource(s);
+    QTest::mouseClick(r.button(1), Qt::LeftButton);
+    ASSERT_FALSE(prompter.shown.empty());
+    EXPECT_EQ(prompter.last()->text, "ATENDIMENTO DEVE SER ENTRE 1 E 2 !!!");
+    EXPECT_EQ(table(TableId::T0104).asString("V033"), "1");
+    EXPECT_EQ(r.itemIndex(), 0);
+}
+
+TEST_F(Controls, DropDownOnlyChoosesAndStoresTheEntryText)
+{
+    stored(TableId::T0104, {{"V048", "SP"}});
+    TDataSource* s = source(TableId::T0104);
+    orv::ui::TDBComboBox combo(&host);
+    combo.setDataField("V048");
+    combo.setEntries({"AC", "RJ", "SP"});
+    combo.setDataSource(s);
+    EXPECT_FALSE(combo.isEditable());
+    EXPECT_EQ(combo.currentText(), QStringLiteral("SP"));
+    combo.setCurrentIndex(1);
+    emit combo.activated(1); // as a choice from the list
+    EXPECT_EQ(table(TableId::T0104).asString("V048"), "RJ");
+    stored(TableId::T0104, {{"V048", "XX"}});
+    s->refresh();
+    EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+TEST_F(Controls, MemoKeepsTheWholeTextWithItsLines)
+{
+    TDataSource* s = source(TableId::Obs);
+    orv::ui::TDBMemo memo(&host);
+    memo.setDataField("OBS");
+    memo.setDataSource(s);
+    const QString text = QStringLiteral("Primeira linha.\nSegunda linha, com acentuação: ção.\n") +
+                         QString(600, QLatin1Char('x'));
+    memo.setFocus();
+    forms_test::typeText(&memo, text);
+    ASSERT_TRUE(TDataSource::flushPendingEdits(table(TableId::Obs)));
+    ASSERT_TRUE(table(TableId::Obs).post());
+    memo.clear();
+    s->refresh();
+    EXPECT_EQ(memo.toPlainText(), text);
+}
+
+} // namespace
