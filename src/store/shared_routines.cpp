@@ -12,23 +12,89 @@ namespace {
 struct Pair {
     const char* from;
     const char* to;
+    const char* what; // as the clerk knows the item, for messages
 };
 
 // Block 02 → block 04, in the order the fields are copied; V024 → V044 is
 // handled on its own.
 constexpr Pair kTextPairs[] = {
-    {"V021", "V041"},         {"V022", "V042"},         {"V023", "V043"},
-    {"V025", "V045"},         {"V026", "V046"},         {"V027", "V047"},
-    {"V028", "V0411"},        {"V029DDD", "V0412DDD"},  {"V029TEL", "V0412TEL"},
-    {"V0210DDD", "V0413DDD"}, {"V0210TEL", "V0413TEL"}, {"V0211", "V049"},
+    {"V021", "V041", "O Nome"},
+    {"V022", "V042", "A Razão Social"},
+    {"V023", "V043", "O Logradouro"},
+    {"V025", "V045", "O Complemento"},
+    {"V026", "V046", "O Bairro"},
+    {"V027", "V047", "O CEP"},
+    {"V028", "V0411", "O CNPJ"},
+    {"V029DDD", "V0412DDD", "O DDD do Telefone"},
+    {"V029TEL", "V0412TEL", "O Telefone"},
+    {"V0210DDD", "V0413DDD", "O DDD do Fax"},
+    {"V0210TEL", "V0413TEL", "O Fax"},
+    {"V0211", "V049", "O Município"},
 };
+
+// Characters as the table file counts them: one byte per character.
+std::size_t charCount(std::string_view utf8)
+{
+    std::size_t n = 0;
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+bool isDdd(std::string_view field) { return field.size() > 3 && field.substr(field.size() - 3) == "DDD"; }
+
+// What goes into a target field. Block 02 keeps four characters for a DDD,
+// block 04 two: a DDD typed with its trunk prefix ("061", "0061") loses
+// the leading zeros it cannot hold. Any other text is copied unchanged.
+std::string copiedText(const paradox::Table& source, std::string_view from,
+                       const paradox::Table& target, std::string_view to)
+{
+    std::string text = source.asString(from);
+    const int idx = target.fieldIndex(to);
+    if (idx < 0 || !isDdd(to))
+        return text;
+    const paradox::FieldDef& def = target.fields()[static_cast<std::size_t>(idx)];
+    if (def.type != paradox::FieldType::Alpha || charCount(text) <= static_cast<std::size_t>(def.size))
+        return text;
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    while (text.size() > static_cast<std::size_t>(def.size) && text.front() == '0')
+        text.erase(0, 1);
+    return text;
+}
+
+// Refuses the whole copy, before anything is written, when a value of
+// block 02 does not fit its block 04 field: half a copy would mix two
+// identifications without the clerk noticing.
+paradox::Status checkWidths(const paradox::Table& source, const paradox::Table& target)
+{
+    for (const Pair& p : kTextPairs) {
+        const int idx = target.fieldIndex(p.to);
+        if (idx < 0 || source.isNull(p.from))
+            continue;
+        const paradox::FieldDef& def = target.fields()[static_cast<std::size_t>(idx)];
+        if (def.type != paradox::FieldType::Alpha)
+            continue;
+        const std::string text = copiedText(source, p.from, target, p.to);
+        if (charCount(text) <= static_cast<std::size_t>(def.size))
+            continue;
+        return paradox::Status::error(
+            paradox::Status::Code::InvalidValue,
+            std::string(p.what) + " do Bloco 02 (\"" + source.asString(p.from) + "\") tem mais de " +
+                std::to_string(def.size) + " caracteres e não cabe no Bloco 04. Nenhum dado foi copiado: "
+                "corrija-o no Bloco 02 ou preencha o Bloco 04 diretamente.");
+    }
+    return paradox::Status::ok();
+}
 
 paradox::Status copyField(const paradox::Table& source, std::string_view from,
                           paradox::Table& target, std::string_view to)
 {
     if (source.isNull(from))
         return target.setNull(to);
-    return target.setString(to, source.asString(from));
+    return target.setString(to, copiedText(source, from, target, to));
 }
 
 // Where each closed table lay, for AbreTabela.
@@ -42,13 +108,15 @@ std::map<const paradox::Table*, std::pair<std::string, std::string>>& closedTabl
 
 paradox::Status CopiaIdentificacao(paradox::Table& source, paradox::Table& target)
 {
+    if (target.state() == paradox::State::Inactive)
+        return paradox::Status::error(paradox::Status::Code::WrongState,
+                                      "A tabela " + target.name() + " não está aberta.");
+    if (paradox::Status st = checkWidths(source, target); !st)
+        return st;
     if (target.state() == paradox::State::Browse) {
         paradox::Status st = target.edit();
         if (!st)
             return st;
-    } else if (target.state() == paradox::State::Inactive) {
-        return paradox::Status::error(paradox::Status::Code::WrongState,
-                                      "A tabela " + target.name() + " não está aberta.");
     }
 
     for (std::size_t i = 0; i < std::size(kTextPairs); ++i) {

@@ -14,6 +14,11 @@ namespace orv {
 // district V0410 are left alone, the e-mail is not copied. The target is
 // left in edit state, not posted. Stops at the first field the target
 // refuses and returns its Status.
+//
+// Block 02 holds four characters for each DDD, block 04 two: a DDD that
+// does not fit loses its leading zeros (the trunk prefix, "061" -> "61").
+// When a value still does not fit its block 04 field, nothing at all is
+// copied and an InvalidValue Status says which field and why.
 paradox::Status CopiaIdentificacao(paradox::Table& source, paradox::Table& target);
 
 // Closes a table, remembering its file so that AbreTabela can open it

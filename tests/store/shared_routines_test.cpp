@@ -169,6 +169,61 @@ TEST(CopiaIdentificacaoChecks, InvalidCnpjIsRefusedAndTheCopyStops)
     EXPECT_TRUE(dm.tbl0104().isNull("V049")); // after the CNPJ: not reached
 }
 
+// Block 02 keeps four characters for a DDD, block 04 two.
+struct DddCase {
+    const char* name;
+    const char* typed;   // block 02's V029DDD
+    const char* copied;  // block 04's V0412DDD afterwards; nullptr: the copy is refused
+};
+
+struct DddCopy : Identification, ::testing::WithParamInterface<DddCase> {};
+
+TEST_P(DddCopy, FitsBlock04OrRefusesTheWholeCopy)
+{
+    const DddCase& c = GetParam();
+    auto values = kBlock02;
+    values["V029DDD"] = c.typed;
+    put(cad, values);
+    put(maint, {{"V041", "Mantenedora Antiga"}, {"V0412DDD", "99"}});
+
+    const paradox::Status st = orv::CopiaIdentificacao(cad, maint);
+    if (c.copied) {
+        ASSERT_TRUE(st) << st.message();
+        EXPECT_EQ(maint.asString("V0412DDD"), c.copied);
+        EXPECT_EQ(maint.asString("V041"), "Hospital São José");
+        EXPECT_EQ(maint.asString("V0413DDD"), "11"); // the fax's DDD as usual
+        return;
+    }
+    EXPECT_EQ(st.code(), paradox::Status::Code::InvalidValue);
+    EXPECT_NE(st.message().find("DDD do Telefone"), std::string::npos) << st.message();
+    EXPECT_NE(st.message().find(c.typed), std::string::npos) << st.message();
+    EXPECT_NE(st.message().find("Nenhum dado foi copiado"), std::string::npos) << st.message();
+    // Nothing half copied: the record is as it was and not even in edit.
+    EXPECT_EQ(maint.state(), State::Browse);
+    EXPECT_EQ(maint.asString("V041"), "Mantenedora Antiga");
+    EXPECT_EQ(maint.asString("V0412DDD"), "99");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, DddCopy,
+    ::testing::Values(DddCase{"TwoDigits", "61", "61"}, DddCase{"OneDigit", "8", "8"},
+                      DddCase{"TrunkPrefix", "061", "61"}, DddCase{"TwoLeadingZeros", "0061", "61"},
+                      DddCase{"Blanks", " 61 ", "61"}, DddCase{"OnlyZeros", "0000", "00"},
+                      DddCase{"ThreeDigits", "612", nullptr}, DddCase{"FourDigits", "1234", nullptr},
+                      DddCase{"Letters", "ab1", nullptr}),
+    [](const ::testing::TestParamInfo<DddCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Identification, OverWideFaxDddIsNamedInTheRefusal)
+{
+    auto values = kBlock02;
+    values["V0210DDD"] = "5555";
+    put(cad, values);
+    const paradox::Status st = orv::CopiaIdentificacao(cad, maint);
+    EXPECT_EQ(st.code(), paradox::Status::Code::InvalidValue);
+    EXPECT_NE(st.message().find("DDD do Fax"), std::string::npos) << st.message();
+    EXPECT_TRUE(maint.isNull("V041"));
+}
+
 TEST_F(Identification, ClosedTableReopensWithItsRecordAndChecks)
 {
     put(cad, {{"V021", "Antes de fechar"}});
