@@ -180,6 +180,7 @@ void TFrmPrincipal::montaArea()
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     modeloArvore = new QStandardItemModel(this);
     TreeView1->setModel(modeloArvore);
+    connect(TreeView1, &QTreeView::clicked, this, [this] { TreeView1Click(); });
     lp->addWidget(TreeView1);
     Panel1->setMinimumWidth(120);
 
@@ -189,7 +190,7 @@ void TFrmPrincipal::montaArea()
     Splitter1->addWidget(Panel1);
     Splitter1->addWidget(AreaBlocos);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({260, 760});
+    Splitter1->setSizes({353, 667});
     Panel1->hide();
     setCentralWidget(Splitter1);
 }
@@ -247,6 +248,8 @@ void TFrmPrincipal::mostraArvore(const std::string& tipoForm)
     Panel1->show();
     if (carregaArvore)
         carregaArvore(*this, tipoForm);
+    else
+        CarregaArvore(tipoForm);
     Splitter1->refresh();
     TreeView1->setFocus(Qt::OtherFocusReason);
     HabilitaComandos();
@@ -401,17 +404,39 @@ void TFrmPrincipal::Preenchimento1Click()
         return;
     }
     paradox::Table& cad = dados_.tblCad();
-    if (cad.isEmpty())
+    if (!cad.isOpen() || cad.isEmpty())
         return;
+    Panel1->show();
+    Splitter1->show();
+    atualizaCabecalho();
     cad.first();
     const std::string tipo = cad.asString("TIPO_FORM");
-    if (tipo != "H" && tipo != "D" && tipo != "S")
+    if (tipo != "H" && tipo != "D" && tipo != "S") {
+        prompter_.error(titulo, "O tipo de formulário gravado no questionário (\"" + tipo +
+                                    "\") não é Hospitalar, Diagnose nem Simplificado.");
         return;
+    }
     SessaoTipoForm = tipo;
     SessaoNumCad = cad.asString("NUMCAD");
     SessaoCNPJ = cad.asString("V028");
-    atualizaCabecalho();
-    mostraArvore(tipo);
+    bool carregou = true;
+    if (carregaArvore)
+        carregaArvore(*this, tipo);
+    else
+        carregou = CarregaArvore(tipo);
+    if (!carregou)
+        return;
+    mostraTipoForm(tipo);
+
+    TreeView1->expandAll();
+    const QModelIndex primeiro = modeloArvore->index(0, 0);
+    if (primeiro.isValid()) {
+        TreeView1->setCurrentIndex(primeiro);
+        TreeView1Click();
+    }
+    Preenchimento1->setEnabled(false);
+    SBTransmite->setEnabled(true);
+    SBValidaInformacoes->setEnabled(true);
 }
 
 void TFrmPrincipal::SobreoPrograma1Click()
@@ -446,7 +471,7 @@ void TFrmPrincipal::SBValidaInformacoesClick()
     if (!erros) {
         // Normally made at start-up; made here only when nobody did.
         erros = new check::ui::TFrmRelacaoErros(prompter_, dados_.pasta(), this);
-        FrmRelacaoErros = erros;
+        setRelacaoErros(erros);
     }
 
     auto* aguarde = new check::ui::TFrmAguarde(this);

@@ -63,7 +63,8 @@ public:
     // The rule sets of a validation run (null members: the program's own).
     check::RuleSets conjuntosCritica;
 
-    void setRelacaoErros(check::ui::TFrmRelacaoErros* janela) { FrmRelacaoErros = janela; }
+    // Also hands the window's double-click to ListBoxRelacaoErrosDblClick.
+    void setRelacaoErros(check::ui::TFrmRelacaoErros* janela);
     check::ui::TFrmRelacaoErros* relacaoErros() const { return FrmRelacaoErros; }
 
     // Enabling of the questionnaire commands from whether T_CAD holds a
@@ -81,6 +82,28 @@ public:
 
     bool GravaTabelas();
     bool VerificaZeros();
+
+    // The block tree (block_tree.cpp). CarregaArvore replaces the tree's
+    // nodes with those of the form type's file from the support folder;
+    // false (the user told) when the file cannot be read or has a bad level.
+    bool CarregaArvore(const std::string& tipoForm);
+    // Leaves the open block for the selected node: zero check, posting,
+    // closing, then the node's block form or the instructions window.
+    void TreeView1Click();
+    // Opens one block form by class: shown or created, bound, adjusted to
+    // the form type and painted. nullptr for an unknown class.
+    QWidget* AbreBloco(const QString& classe);
+    // Closes every open block form and the instructions window; the
+    // observations form too when asked.
+    void fechaBlocos(bool observacoes);
+    // The form-type label at the tool bar's right.
+    void mostraTipoForm(const std::string& tipoForm);
+    QPointer<QLabel> lblTipoForm;
+
+    // A double-click on a line of the error list (error_navigation.cpp).
+    void ListBoxRelacaoErrosDblClick(const QString& linha);
+    // Closes the submission wizard when it is open (it comes with the diskette).
+    std::function<void(TFrmPrincipal&)> fechaAssistente;
 
     // The commands, as the menu and the tool bar run them.
     void NovoFormulario1Click();

@@ -1,0 +1,375 @@
+// The block tree half of the main window: loading the tree of the form
+// type, the click that leaves one block for another, and AbreBloco, the one
+// way a block form opens (the error list uses it too).
+#include "app/block_tree.h"
+
+#include "app/block_adjustments.h"
+#include "app/block_routing.h"
+#include "app/frm_principal.h"
+#include "app/session.h"
+#include "entry/forms/advertencias.h"
+#include "entry/forms/block_forms.h"
+#include "entry/forms/form_frame.h"
+#include "store/data_module.h"
+#include "store/prompter.h"
+#include "ui/db_check_box.h"
+#include "ui/db_data_source.h"
+#include "ui/db_edit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHash>
+#include <QLabel>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QToolBar>
+#include <QTreeView>
+
+#include <vector>
+
+namespace orv::app {
+
+namespace {
+
+const std::string titulo = "ORV 2005";
+
+// The windows a click closes, in the order it closes them.
+const char* const kOrdemDeFechamento[] = {
+    "TFrmAdvertencias", "TFrmBloco02", "TFrmBloco03",      "TFrmBloco04",     "TFrmBloco05", "TFrmBloco06",
+    "TFrmBloco07",      "TFrmBloco08", "TFrmBloco09Inter", "TFrmBloco09Unid", "TFrmBloco10", "TFrmBloco11",
+    "TFrmBloco12",      "TFrmBloco13", "TFrmBloco14",      "TFrmBloco15",     "TFrmBloco16", "TFrmBloco17",
+    "TFrmBloco18",      "TFrmBloco19", "TFrmBloco20",      "TFrmBloco21",     "TFrmBloco22", "TFrmBloco23",
+    "TFrmBloco24",      "TFrmBlocoOBS",
+};
+
+void fecha(QWidget* form)
+{
+    if (!form)
+        return;
+    // Closing the sub-window closes the form inside it; both go once the
+    // current event is over.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        sub->close();
+    else
+        form->close();
+}
+
+void refrescaFontes(QWidget* form, const paradox::Table& tabela)
+{
+    for (ui::TDataSource* fonte : form->findChildren<ui::TDataSource*>())
+        if (fonte->dataSet() == &tabela)
+            fonte->refresh();
+}
+
+// Posts one field written by the program itself, telling the user when the
+// table refuses.
+bool gravaCampo(paradox::Table& t, const std::string& campo, const std::string& valor, Prompter& prompter)
+{
+    paradox::Status s = ui::TDataSource::flushPendingEdits(t);
+    if (s && t.state() == paradox::State::Browse)
+        s = t.edit();
+    if (s)
+        s = t.setString(campo, valor);
+    if (s)
+        s = t.post();
+    if (!s)
+        prompter.error(titulo, s.message());
+    return s.isOk();
+}
+
+// Keeps a freeze of the main window's drawing for the life of a scope.
+class CongelaDesenho {
+public:
+    explicit CongelaDesenho(QWidget* janela) : janela_(janela), estava_(janela->updatesEnabled())
+    {
+        janela_->setUpdatesEnabled(false);
+    }
+    ~CongelaDesenho() { janela_->setUpdatesEnabled(estava_); }
+    CongelaDesenho(const CongelaDesenho&) = delete;
+    CongelaDesenho& operator=(const CongelaDesenho&) = delete;
+
+private:
+    QWidget* janela_;
+    bool estava_;
+};
+
+} // namespace
+
+QColor CorTipoForm(const std::string& tipoForm)
+{
+    if (tipoForm == "H")
+        return QColor(255, 219, 136);
+    if (tipoForm == "D")
+        return QColor(255, 230, 255);
+    return QColor(207, 224, 207);
+}
+
+QString RotuloTipoForm(const std::string& tipoForm)
+{
+    if (tipoForm == "H")
+        return QStringLiteral("AMB./HOSP.");
+    if (tipoForm == "D")
+        return QStringLiteral("SADT");
+    return QStringLiteral("SIMPLIFICADO");
+}
+
+QColor corDesabilitado()
+{
+    return QApplication::palette("QMenu").color(QPalette::Active, QPalette::Window);
+}
+
+void preencheModelo(QStandardItemModel& modelo, const TreeFile& arquivo)
+{
+    modelo.clear();
+    // The last node of each level so far: a node of level L hangs under the
+    // last node of level L - 1 (the parser refuses deeper jumps).
+    std::vector<QStandardItem*> ultimos;
+    for (const TreeNode& no : arquivo.nodes) {
+        auto* item = new QStandardItem(QString::fromStdString(no.caption));
+        item->setEditable(false);
+        const size_t nivel = static_cast<size_t>(no.level);
+        if (nivel == 0 || ultimos.size() < nivel)
+            modelo.appendRow(item);
+        else
+            ultimos[nivel - 1]->appendRow(item);
+        ultimos.resize(nivel + 1);
+        ultimos[nivel] = item;
+    }
+}
+
+QModelIndex noDoIndice(const QStandardItemModel& modelo, int n)
+{
+    if (n < 0)
+        return {};
+    int contador = 0;
+    // Pre-order walk: the order of the file's lines.
+    std::vector<QModelIndex> pilha;
+    for (int r = modelo.rowCount() - 1; r >= 0; --r)
+        pilha.push_back(modelo.index(r, 0));
+    while (!pilha.empty()) {
+        QModelIndex i = pilha.back();
+        pilha.pop_back();
+        if (contador++ == n)
+            return i;
+        for (int r = modelo.rowCount(i) - 1; r >= 0; --r)
+            pilha.push_back(modelo.index(r, 0, i));
+    }
+    return {};
+}
+
+bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, Prompter& prompter)
+{
+    if (!form || !tabela.isOpen() || tabela.isEmpty())
+        return true;
+    std::vector<std::string> vazios;
+    for (ui::TDBCheckBox* caixa : form->findChildren<ui::TDBCheckBox*>()) {
+        const std::string campo = caixa->objectName().toStdString();
+        if (!tabela.hasField(campo))
+            continue;
+        if (tabela.isNull(campo) || tabela.asString(campo).empty())
+            vazios.push_back(campo);
+    }
+    if (vazios.empty())
+        return true;
+    // One post for the whole form: the same record on disk as one post per
+    // box, without a write for every box.
+    paradox::Status s = ui::TDataSource::flushPendingEdits(tabela);
+    if (s && tabela.state() == paradox::State::Browse)
+        s = tabela.edit();
+    for (const std::string& campo : vazios)
+        if (s)
+            s = tabela.setString(campo, ui::TDBCheckBox::kUnticked);
+    if (s)
+        s = tabela.post();
+    refrescaFontes(form, tabela);
+    if (!s)
+        prompter.error(titulo, s.message());
+    return s.isOk();
+}
+
+void ColoreBloco(QWidget* form, const QColor& cor)
+{
+    if (form)
+        forms::pintaPaineis(form, cor);
+}
+
+void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoForm, TDataModuleORV& dados,
+                 Prompter& prompter)
+{
+    if (!form)
+        return;
+    const AjusteBloco ajuste = ajusteDoBloco(classe.toStdString(), tipoForm);
+    if (!ajuste.desabilitados.empty()) {
+        QHash<QString, QWidget*> controles;
+        for (QWidget* w : form->findChildren<QWidget*>())
+            if (dynamic_cast<ui::TDBControl*>(w) && !w->objectName().isEmpty())
+                controles.insert(w->objectName().toUpper(), w);
+        const QColor cinza = corDesabilitado();
+        for (const std::string& campo : ajuste.desabilitados) {
+            QWidget* w = controles.value(QString::fromStdString(campo).toUpper());
+            if (!w)
+                continue;
+            w->setEnabled(false);
+            if (qobject_cast<ui::TDBEdit*>(w)) {
+                QPalette p = w->palette();
+                for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                    p.setColor(g, QPalette::Base, cinza);
+                w->setPalette(p);
+            }
+        }
+    }
+    if (ajuste.gravaV033Sem) {
+        paradox::Table& t = dados.tbl0104();
+        if (t.isOpen() && !t.isEmpty() && gravaCampo(t, "V033", "2", prompter))
+            refrescaFontes(form, t);
+    }
+    if (ajuste.escondePaineisDoBloco11) {
+        for (const char* nome : {"Panel2", "Panel3"})
+            if (auto* p = form->findChild<QWidget*>(QString::fromLatin1(nome)))
+                p->hide();
+        if (auto* p4 = form->findChild<QWidget*>(QStringLiteral("Panel4"))) {
+            // Out of the layout, or the layout would put it back.
+            if (QWidget* pai = p4->parentWidget(); pai && pai->layout())
+                pai->layout()->removeWidget(p4);
+            p4->setGeometry(40, 54, 305, 65);
+        }
+    }
+}
+
+// ---- The main window's side -------------------------------------------
+
+bool TFrmPrincipal::CarregaArvore(const std::string& tipoForm)
+{
+    const QString caminho = QDir(pastaApoio).filePath(QString::fromStdString(treeFileName(tipoForm)));
+    const TreeFile arquivo = loadTreeFile(caminho.toStdString());
+    // A file that cannot be read leaves the tree as it was; a level error
+    // keeps the nodes read before it.
+    if (arquivo.nodes.empty() && arquivo.error) {
+        prompter_.error(titulo, *arquivo.error);
+        return false;
+    }
+    preencheModelo(*modeloArvore, arquivo);
+    if (arquivo.error) {
+        prompter_.error(titulo, *arquivo.error);
+        return false;
+    }
+    return true;
+}
+
+void TFrmPrincipal::mostraTipoForm(const std::string& tipoForm)
+{
+    // A new label every time; the previous one goes first.
+    delete lblTipoForm.data();
+    auto* l = new QLabel(RotuloTipoForm(tipoForm), BarraFerramentas);
+    l->setObjectName(QStringLiteral("lblTipoForm"));
+    QFont f = forms::formFont();
+    f.setBold(true);
+    l->setFont(f);
+    l->setGeometry(665, 8, 122, 16);
+    l->show();
+    l->raise();
+    lblTipoForm = l;
+}
+
+void TFrmPrincipal::fechaBlocos(bool observacoes)
+{
+    for (const char* classe : kOrdemDeFechamento) {
+        const QString c = QString::fromLatin1(classe);
+        if (!observacoes && c == QLatin1String("TFrmBlocoOBS"))
+            continue;
+        fecha(forms::formAberto(c));
+    }
+}
+
+void TFrmPrincipal::TreeView1Click()
+{
+    if (VerificaZeros())
+        return;
+    atualizaCabecalho();
+    if (!GravaTabelas())
+        return;
+
+    fechaBlocos(true);
+    if (QMdiSubWindow* resto = AreaBlocos->activeSubWindow())
+        resto->close();
+
+    mostraTipoForm(SessaoTipoForm);
+    const QColor cor = CorTipoForm(SessaoTipoForm);
+
+    const QModelIndex no = TreeView1->currentIndex();
+    const std::string legenda = no.isValid() ? no.data().toString().toStdString() : std::string();
+    const QString classe = QString::fromStdString(formaDaLegenda(legenda));
+    if (classe != QLatin1String("TFrmAdvertencias")) {
+        QList<int> tamanhos = Splitter1->sizes();
+        const int total = tamanhos.size() == 2 ? tamanhos[0] + tamanhos[1] : 0;
+        Splitter1->setSizes({210, total > 210 ? total - 210 : AreaBlocos->width()});
+        AbreBloco(classe);
+        return;
+    }
+    CongelaDesenho congela(this);
+    QWidget* instrucoes = forms::criaForm(classe);
+    forms::abreComoFilha(AreaBlocos, instrucoes);
+    ColoreBloco(instrucoes, cor);
+}
+
+QWidget* TFrmPrincipal::AbreBloco(const QString& classe)
+{
+    CongelaDesenho congela(this);
+
+    QWidget* aberto = forms::formAberto(classe);
+    auto* form = qobject_cast<forms::TFrmBloco*>(aberto);
+    if (form) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+            sub->showMaximized();
+            AreaBlocos->setActiveSubWindow(sub);
+        }
+        form->show();
+    } else {
+        form = forms::criaFormBloco(classe);
+        if (!form) {
+            prompter_.error(titulo, "O bloco " + classe.toStdString() + " não existe nesta versão.");
+            return nullptr;
+        }
+        forms::abreComoFilha(AreaBlocos, form);
+    }
+
+    form->bindTables(dados_);
+
+    const std::string& tipo = SessaoTipoForm;
+    if (classe == QLatin1String("TFrmBloco03")) {
+        if (auto* b03 = qobject_cast<forms::TFrmBloco03*>(form))
+            b03->tipoForm = tipo;
+        if (QWidget* v031 = form->control(QStringLiteral("V031")))
+            v031->setFocus(Qt::OtherFocusReason);
+        MarcaCheckBoxes(form, dados_.tbl0104(), prompter_);
+        AjustaBloco(form, classe, tipo, dados_, prompter_);
+    } else if (classe == QLatin1String("TFrmBloco05")) {
+        MarcaCheckBoxes(form, dados_.tbl0511(), prompter_);
+    } else if (classe == QLatin1String("TFrmBloco07") || classe == QLatin1String("TFrmBloco09Unid") ||
+               classe == QLatin1String("TFrmBloco09Inter") || classe == QLatin1String("TFrmBloco10")) {
+        if (classe == QLatin1String("TFrmBloco09Unid"))
+            AjustaBloco(form, classe, tipo, dados_, prompter_);
+        MarcaCheckBoxes(form, dados_.tbl0511(), prompter_);
+        MarcaCheckBoxes(form, dados_.tbl0511A(), prompter_);
+    } else {
+        static const QStringList ajustados = {QStringLiteral("TFrmBloco06"), QStringLiteral("TFrmBloco11"),
+                                              QStringLiteral("TFrmBloco13"), QStringLiteral("TFrmBloco14"),
+                                              QStringLiteral("TFrmBloco15"), QStringLiteral("TFrmBloco18"),
+                                              QStringLiteral("TFrmBloco22"), QStringLiteral("TFrmBloco24")};
+        if (ajustados.contains(classe))
+            AjustaBloco(form, classe, tipo, dados_, prompter_);
+    }
+
+    ColoreBloco(form, CorTipoForm(tipo));
+
+    if (classe == QLatin1String("TFrmBloco04"))
+        if (QWidget* grupo = form->control(QStringLiteral("GroupBox1")))
+            grupo->setFocus(Qt::OtherFocusReason);
+    return form;
+}
+
+} // namespace orv::app

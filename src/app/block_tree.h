@@ -1,0 +1,61 @@
+// The block tree's pieces that need no main window: the form-type look, the
+// loading of a tree file into the tree's model, and the three steps that
+// every opening of a block form runs on the open form (marking blank check
+// boxes, the form type's adjustments, the colour). The main window's
+// CarregaArvore, TreeView1Click and AbreBloco (block_tree.cpp) put them
+// together; the error list opens blocks through the same AbreBloco.
+#pragma once
+
+#include "app/tree_file.h"
+
+#include <QColor>
+#include <QModelIndex>
+#include <QString>
+
+#include <string>
+
+class QStandardItemModel;
+class QWidget;
+
+namespace paradox {
+class Table;
+}
+
+namespace orv {
+class Prompter;
+class TDataModuleORV;
+} // namespace orv
+
+namespace orv::app {
+
+// "H" 255,219,136; "D" 255,230,255; any other value 207,224,207.
+QColor CorTipoForm(const std::string& tipoForm);
+// "AMB./HOSP.", "SADT", any other value "SIMPLIFICADO".
+QString RotuloTipoForm(const std::string& tipoForm);
+
+// Replaces the model's nodes with the file's, by their levels.
+void preencheModelo(QStandardItemModel& modelo, const TreeFile& arquivo);
+// The node with index `n` in file order (the order of the lines), or an
+// invalid index when the tree has fewer nodes.
+QModelIndex noDoIndice(const QStandardItemModel& modelo, int n);
+
+// Stores "F" in every field of `tabela` that a data-aware check box of the
+// form edits and that is still blank, so that a box never touched is saved
+// as unticked; the boxes then show what was stored. False (after telling
+// the user) when the table refused.
+bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, Prompter& prompter);
+
+// Paints every panel and scroll box of the form.
+void ColoreBloco(QWidget* form, const QColor& cor);
+
+// Applies what the form type changes on an open form of class `classe`:
+// the excluded items disabled (edit boxes also greyed), block 03's
+// in-patient answer of the simplified form stored, block 11's in-patient
+// panels hidden. Blocks and form types without adjustments stay as built.
+void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoForm, TDataModuleORV& dados,
+                 Prompter& prompter);
+
+// The colour of a greyed edit box: the desktop's menu colour.
+QColor corDesabilitado();
+
+} // namespace orv::app

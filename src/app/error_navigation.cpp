@@ -1,0 +1,63 @@
+// From a line of the error list to the block it speaks of: the main
+// window's answer to a double-click in the error list window.
+#include "app/block_routing.h"
+#include "app/block_tree.h"
+#include "app/frm_principal.h"
+#include "app/session.h"
+#include "check/ui/frm_relacao_erros.h"
+#include "store/prompter.h"
+
+#include <QItemSelectionModel>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+namespace orv::app {
+
+void TFrmPrincipal::setRelacaoErros(check::ui::TFrmRelacaoErros* janela)
+{
+    FrmRelacaoErros = janela;
+    if (janela)
+        janela->aoAbrirLinha = [this](const QString& linha) { ListBoxRelacaoErrosDblClick(linha); };
+}
+
+void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha)
+{
+    if (fechaAssistente)
+        fechaAssistente(*this);
+
+    // What was typed in the open block is posted before it closes: the
+    // block about to open may read the same tables, and nothing typed may
+    // be lost on the way. A refused value stops here with its block open.
+    if (!GravaTabelas())
+        return;
+    fechaBlocos(false);
+
+    const std::string texto = linha.toStdString();
+    const DestinoErro destino = destinoDaLinha(texto, SessaoTipoForm);
+    if (destino.conversaoInvalida) {
+        prompter_.error(std::string("ORV 2005"),
+                        "A linha \"" + texto + "\" não indica o número do bloco nas posições 6 e 7.");
+        return;
+    }
+    if (destino.form) {
+        if (FrmRelacaoErros)
+            FrmRelacaoErros->hide();
+        AbreBloco(QString::fromStdString(*destino.form));
+        return;
+    }
+    if (destino.selecionaObservacoes) {
+        if (FrmRelacaoErros)
+            FrmRelacaoErros->hide();
+        const QModelIndex obs = noDoIndice(*modeloArvore, 18);
+        if (!obs.isValid()) {
+            prompter_.error(std::string("ORV 2005"),
+                            "A árvore de blocos não tem o item de observações (19ª linha do arquivo " +
+                                treeFileName(SessaoTipoForm) + ").");
+            return;
+        }
+        TreeView1->setCurrentIndex(obs);
+        TreeView1->scrollTo(obs);
+    }
+}
+
+} // namespace orv::app
