@@ -1,5 +1,6 @@
 // The check's cost: one full CriticaD run over a filled questionnaire, from
-// memory and over the real tables, and `orv critica` as a whole process.
+// memory and over the real tables; a full hospital run (both halves) over
+// the real tables; and `orv critica` as a whole process.
 #include "check/data_module_reader.h"
 #include "check/memory_reader.h"
 #include "check/run.h"
@@ -84,6 +85,54 @@ void BM_CriticaD_Tables(benchmark::State& state)
     fs::remove_all(dir);
 }
 BENCHMARK(BM_CriticaD_Tables)->Unit(benchmark::kMicrosecond);
+
+std::map<std::string, std::string> filledH()
+{
+    auto values = testing::everyFieldOf(criticaH1(), "1");
+    for (const auto& [f, v] : testing::everyFieldOf(criticaH2(), "1"))
+        values[f] = v;
+    values["V031"] = "1";
+    values["V035"] = "2";
+    values["V036A"] = "100";
+    values["V036B"] = "101";
+    values["TIPO_FORM"] = "H";
+    return values;
+}
+
+// From the main window: the first half, then the second in any case.
+void BM_CriticaH_Tables(benchmark::State& state)
+{
+    const fs::path dir = benchFolder("hospital");
+    const auto st = testing::makeDataFolder(dir.string(), filledH());
+    if (!st) {
+        state.SkipWithError(st.message().c_str());
+        return;
+    }
+    orv::test::ScriptedPrompter prompter;
+    orv::TDataModuleORV module(prompter);
+    const auto opened = module.abre(dir.string());
+    if (!opened) {
+        state.SkipWithError(opened.message().c_str());
+        return;
+    }
+    const DataModuleReader reader(module);
+    ErrorList list;
+    compiled(criticaH1());
+    compiled(criticaH2());
+    int steps = 0;
+    RunOptions options;
+    options.step = [&] { ++steps; };
+    for (auto _ : state) {
+        steps = 0;
+        runCheck("H", reader, list, options);
+        benchmark::DoNotOptimize(list.size());
+    }
+    state.counters["passos"] = steps;
+    state.counters["mensagens"] = static_cast<double>(list.size());
+    module.fecha();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_CriticaH_Tables)->Unit(benchmark::kMicrosecond);
 
 void BM_OrvCritica_Process(benchmark::State& state)
 {

@@ -256,6 +256,11 @@ Status Table::open(const std::string& dir, const std::string& fileName, const st
     for (const std::string* other : {&p.px, &p.mb, &p.xg, &p.yg})
         if (!other->empty() && !files::writable(files::join(dir, *other)))
             d->readOnly = true;
+    // A memo file that was never needed (every memo fits its record) is
+    // created by the first post that needs it.
+    if (p.mb.empty() && std::any_of(d->image.fields.begin(), d->image.fields.end(),
+                                    [](const FieldDef& f) { return f.type == FieldType::Memo; }))
+        d->paths.mb = p.stem + ".MB";
     return Status::ok();
 }
 

@@ -231,3 +231,33 @@ TEST(BadFileReadOnly, WritingIsRefusedWithAClearMessage)
     }
     EXPECT_EQ(snapshot(dir), before);
 }
+
+// A memo file may be missing while every memo fits in its record (it was
+// never needed); the next post that needs it creates it.
+TEST(BadFileMemo, MissingMemoFileIsCreatedWhenAPostNeedsIt)
+{
+    TempDir dir;
+    ASSERT_TRUE(Table::create(dir.path, obsDef()));
+    {
+        Table t;
+        ASSERT_TRUE(t.open(dir.path, "T_OBS"));
+        ASSERT_TRUE(t.append());
+        ASSERT_TRUE(t.setString("NUMCAD", "1"));
+        ASSERT_TRUE(t.setString("OBS", "curto"));
+        ASSERT_TRUE(t.post());
+    }
+    std::filesystem::remove(dir.file("T_OBS.MB"));
+    {
+        Table t;
+        ASSERT_TRUE(t.open(dir.path, "T_OBS"));
+        EXPECT_EQ(t.asString("OBS"), "curto");
+        ASSERT_TRUE(t.edit());
+        ASSERT_TRUE(t.setString("OBS", std::string(5000, 'y')));
+        const Status s = t.post();
+        ASSERT_TRUE(s) << s.message();
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.file("T_OBS.MB")));
+    Table t;
+    ASSERT_TRUE(t.open(dir.path, "T_OBS"));
+    EXPECT_EQ(t.asString("OBS"), std::string(5000, 'y'));
+}

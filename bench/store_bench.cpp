@@ -1,0 +1,148 @@
+// The store's cost over a filled questionnaire in a real data folder: the
+// data module opening the ten tables, one durable post through it, and
+// `exporta` (the JSON of every table, and the whole command in-process).
+#include "check/tables_fixture.h"
+#include "cli/orv.h"
+#include "store/data_module.h"
+#include "store/exchange.h"
+#include "store/schema.h"
+#include "support/scripted_prompter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every field of every table holds a value: texts as wide as a clerk would
+// type them (with accents), numbers of a few digits, a long observation.
+std::map<std::string, std::string> everyField()
+{
+    std::map<std::string, std::string> out;
+    for (const auto& ts : orv::schema())
+        for (const auto& f : ts.def.fields) {
+            std::string v;
+            if (f.name == "NUMCAD")
+                v = "0211000001";
+            else if (f.type == paradox::FieldType::Number)
+                v = "1234";
+            else if (f.type == paradox::FieldType::Memo)
+                for (int i = 0; i < 200; ++i)
+                    v += "observação ";
+            else
+                v = f.size >= 8 ? "São José" : std::string(static_cast<size_t>(std::min(f.size, 4)), '7');
+            out[std::string(ts.name) + "." + f.name] = v;
+        }
+    return out;
+}
+
+class Folder {
+public:
+    Folder()
+    {
+        path_ = (fs::temp_directory_path() / ("orv_store_bench_" + std::to_string(::getpid()))).string();
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+        status_ = orv::check::testing::makeDataFolder(path_, everyField());
+    }
+    ~Folder() { fs::remove_all(path_); }
+    const std::string& path() const { return path_; }
+    bool ready(benchmark::State& state) const
+    {
+        if (!status_)
+            state.SkipWithError(status_.message().c_str());
+        return bool(status_);
+    }
+
+private:
+    std::string path_;
+    paradox::Status status_ = paradox::Status::ok();
+};
+
+void BM_AbreTabelas(benchmark::State& state)
+{
+    Folder folder;
+    if (!folder.ready(state))
+        return;
+    orv::test::ScriptedPrompter prompter;
+    for (auto _ : state) {
+        orv::TDataModuleORV module(prompter);
+        if (const auto st = module.abre(folder.path()); !st) {
+            state.SkipWithError(st.message().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(module.tblCad().recordCount());
+    }
+}
+BENCHMARK(BM_AbreTabelas)->Unit(benchmark::kMicrosecond);
+
+// T_0511 is the widest table (254 fields): its post rewrites the most bytes.
+void BM_PostDuravel(benchmark::State& state)
+{
+    Folder folder;
+    if (!folder.ready(state))
+        return;
+    orv::test::ScriptedPrompter prompter;
+    orv::TDataModuleORV module(prompter);
+    if (const auto st = module.abre(folder.path()); !st) {
+        state.SkipWithError(st.message().c_str());
+        return;
+    }
+    auto& t = module.tbl0511();
+    long long i = 0;
+    for (auto _ : state) {
+        // Within the field check's limit, so that nothing is asked.
+        if (!t.edit() || !t.setInteger("V0502", ++i % 5) || !t.post()) {
+            state.SkipWithError("post falhou");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PostDuravel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportaJson(benchmark::State& state)
+{
+    Folder folder;
+    if (!folder.ready(state))
+        return;
+    orv::test::ScriptedPrompter prompter;
+    orv::TDataModuleORV module(prompter);
+    if (const auto st = module.abre(folder.path()); !st) {
+        state.SkipWithError(st.message().c_str());
+        return;
+    }
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string json = orv::store::exportaJson(module);
+        bytes = json.size();
+        benchmark::DoNotOptimize(json.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ExportaJson)->Unit(benchmark::kMicrosecond);
+
+// The command as a whole: alias, opening the tables, the JSON, the output.
+void BM_OrvExporta(benchmark::State& state)
+{
+    Folder folder;
+    if (!folder.ready(state))
+        return;
+    for (auto _ : state) {
+        std::ostringstream out, err;
+        if (orv::cli::run({"exporta", folder.path()}, out, err) != 0) {
+            state.SkipWithError(err.str().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(out.str().size());
+    }
+}
+BENCHMARK(BM_OrvExporta)->Unit(benchmark::kMicrosecond);
+
+} // namespace
