@@ -20,7 +20,9 @@ bool GravaTabelas(TDataModuleORV& dados, Prompter& prompter)
         if (s && (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert))
             s = t.post();
         if (!s) {
-            prompter.error(std::string("ORV 2005"), s.message());
+            // A value the field checks refused has had its own box already.
+            if (s.code() != paradox::Status::Code::Refused)
+                prompter.error(std::string("ORV 2005"), s.message());
             return false;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "app/frm_principal.h"
 #include "app/guards.h"
+#include "entry/frm_bloco01.h"
 #include "ui/db_edit.h"
 
 #include <QAction>
@@ -13,9 +14,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSplitter>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -390,6 +394,123 @@ TEST_F(MainWindowTest, PrintingFilledPostsFirst)
     w->Preenchido1->trigger();
     EXPECT_EQ(impressoes, 1);
 }
+
+TEST_F(MainWindowTest, FirstPostingFailureStopsTheCommand)
+{
+    gravaQuestionario("H");
+    SessaoTipoForm = "H";
+    auto w = cria();
+    int impressoes = 0;
+    w->aoImprimirPreenchido = [&](TFrmPrincipal&) { ++impressoes; };
+    // A later table with an edit of its own, and a box whose value the
+    // clerk refuses when its check asks.
+    paradox::Table& depois = dados->tbl1416();
+    ASSERT_TRUE(depois.edit().isOk());
+    ASSERT_TRUE(depois.setString("TIPO_FORM", "H").isOk());
+    auto boxes = abreBloco(*w, {"V0502"});
+    boxes[0]->setFocus();
+    QTest::keyClicks(boxes[0], "6");
+    prompter.answer(PromptButton::No);
+
+    w->Preenchido1->trigger();
+
+    EXPECT_EQ(impressoes, 0);
+    // The check's own question is the one box; the refusal is not told twice.
+    ASSERT_EQ(prompter.shown.size(), 1u) << prompter.shown.back().text;
+    EXPECT_EQ(prompter.shown[0].buttons, (std::vector<PromptButton>{PromptButton::Yes, PromptButton::No}));
+    EXPECT_EQ(depois.state(), paradox::State::Edit) << "the tables after the failing one are not posted";
+    Disco d = relDisco();
+    EXPECT_TRUE(d.t(TableId::T0511).isNull("V0502"));
+}
+
+TEST_F(MainWindowTest, NewFormButtonOpensTheDialogOnlyWithoutQuestionnaireAndTree)
+{
+    auto w = cria();
+    w->show();
+    // With the tree shown the button does nothing at all.
+    w->Panel1->show();
+    w->SBNovoFormularioClick();
+    EXPECT_FALSE(w->FrmBloco01);
+    w->Panel1->hide();
+
+    w->SBNovoFormulario->setEnabled(false);
+    w->SBNovoFormularioClick();
+    ASSERT_TRUE(w->FrmBloco01);
+    EXPECT_TRUE(w->SBNovoFormulario->isEnabled());
+    EXPECT_TRUE(w->FrmBloco01->isVisible());
+    // F3 re-shows the one dialog instead of making a second.
+    entry::TFrmBloco01* d = w->FrmBloco01;
+    w->NovoFormulario1->trigger();
+    EXPECT_EQ(w->FrmBloco01, d);
+    EXPECT_EQ(w->findChildren<entry::TFrmBloco01*>().size(), 1);
+}
+
+TEST_F(MainWindowTest, RemovalFailureSkipsTheRestAndStillEnds)
+{
+    gravaQuestionario("H");
+    auto w = cria();
+    w->show();
+    // T_OBS, fourth in the order, cannot be reached.
+    dados->tabela(TableId::Obs).close();
+    prompter.answer(PromptButton::Yes);
+    w->RemoverDados1->trigger();
+
+    const std::vector<std::string> t = textos();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[1].rfind("Houve uma exceção, favor entrar em contato com o Analista...", 0), 0u) << t[1];
+    EXPECT_EQ(t[2], "A APLICAÇÃO SERÁ FECHADA, FAVOR ENTRAR NOVAMENTE \r\nNO SISTEMA PARA FAZER UMA NOVA DIGITAÇÃO !!!");
+    EXPECT_EQ(encerrou, 1);
+    Disco d = relDisco();
+    for (TableId id : {TableId::Cad, TableId::T0104, TableId::T0511})
+        EXPECT_EQ(d.t(id).recordCount(), 0) << tableSchema(id).name;
+    for (TableId id : {TableId::Obs, TableId::T1213, TableId::T1416, TableId::T1720, TableId::T2124, TableId::T0511A,
+                       TableId::T1213A})
+        EXPECT_EQ(d.t(id).recordCount(), 1) << tableSchema(id).name;
+}
+
+TEST_F(MainWindowTest, ActivationWithTheExitMarkerEndsWithoutAsking)
+{
+    auto w = cria();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto* outra = new QWidget;
+    outra->show();
+    outra->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(outra));
+    SessaoTipoForm = marcaSaida;
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return encerrou == 1; }));
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_FALSE(w->isVisible());
+}
+
+// The printer set-up is Qt's print dialog on the printer every later print uses.
+class PrinterSetupTest : public MainWindowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(PrinterSetupTest, ShowsThePrintDialogOnTheProgramsPrinter)
+{
+    auto w = cria();
+    w->show();
+    QPrinter* visto = nullptr;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            visto = d->printer();
+            modal = d->isModal();
+            d->reject();
+        }
+    });
+    if (GetParam())
+        w->spFilePrinterSetup->click();
+    else
+        w->ConfigurarImpressora1->trigger();
+    EXPECT_EQ(visto, &w->impressora());
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PrinterSetupTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Botao" : "Menu"; });
 
 TEST_F(MainWindowTest, AboutBoxTextsAndOneInstance)
 {
