@@ -92,6 +92,17 @@ TEST(RuleSets, SimplifiedAndDiagnosisHaveTheirRulesAndSteps)
         EXPECT_EQ(criticaD().rules[i].n, static_cast<int>(i) + 1);
 }
 
+TEST(RuleSets, HospitalHalvesHaveTheirRulesAndSteps)
+{
+    EXPECT_EQ(criticaH1().rules.size(), 179u);
+    EXPECT_EQ(stepsOf(criticaH1()), 179);
+    EXPECT_EQ(criticaH2().rules.size(), 246u);
+    EXPECT_EQ(stepsOf(criticaH2()), 246);
+    for (const RuleSet* set : {&criticaH1(), &criticaH2()})
+        for (std::size_t i = 0; i < set->rules.size(); ++i)
+            EXPECT_EQ(set->rules[i].n, static_cast<int>(i) + 1) << set->name;
+}
+
 TEST(RuleSets, EachRunsOverAnEmptyQuestionnaire)
 {
     for (const RuleSet* set : allSets()) {
