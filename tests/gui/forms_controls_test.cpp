@@ -52,40 +52,50 @@ struct Controls : forms_test::Questionnaire {
 };
 
 struct TypingCase {
+    const char* name;
     const char* field;
     int width;
     const char* typed;
-    const char* shown; // what the box holds afterwards
-    const char* stored; // the field after the flush; nullptr: null
+    const char* shown;  // what the box holds afterwards
+    const char* stored; // the field after the flush; "": null
 };
 
-TEST_F(Controls, EditBoxTakesOnlyWhatItsFieldAndWidthAllow)
+struct Typing : Controls, ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(Typing, BoxTakesOnlyWhatItsFieldAndWidthAllow)
 {
-    const TypingCase cases[] = {
-        {"V0502", 4, "12a", "12", "12"},     // a count refuses a letter
-        {"V0502", 4, "x7", "7", "7"},
-        {"V0801", 3, "1234", "123", "123"},  // width 3 refuses a fourth digit
-        {"V0502", 4, "12345", "1234", "1234"}, // width 4 a fifth
-        {"V060401", 6, "-1,5", "-1,5", "-1.5"}, // sign and decimal comma are a number's
-        {"V060402", 6, "2e2", "2e2", "200"},
-        {"V070207ESP", 20, "Neurologia 2", "Neurologia 2", "Neurologia 2"}, // a text box takes anything
-        {"V070207ESP", 20, "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},
-    };
+    const TypingCase& c = GetParam();
     TDataSource* s = source(TableId::T0511);
-    for (const TypingCase& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " <- " + c.typed);
-        paradox::Table& t = table(TableId::T0511);
-        ASSERT_TRUE(t.edit());
-        ASSERT_TRUE(t.setNull(c.field));
-        ASSERT_TRUE(t.post());
-        TDBEdit* e = edit(s, c.field, c.width);
-        QTest::keyClicks(e, QString::fromUtf8(c.typed));
-        EXPECT_EQ(e->text().toStdString(), c.shown);
-        ASSERT_TRUE(s->flushPendingEdits());
-        EXPECT_EQ(table(TableId::T0511).asString(c.field), c.stored);
-        delete e;
-    }
+    TDBEdit* e = edit(s, c.field, c.width);
+    forms_test::typeText(e, QString::fromUtf8(c.typed));
+    EXPECT_EQ(e->text().toStdString(), c.shown);
+    // A refused keystroke starts no edit of the record.
+    EXPECT_EQ(table(TableId::T0511).state(), *c.shown ? State::Edit : State::Browse);
+    ASSERT_TRUE(s->flushPendingEdits());
+    EXPECT_EQ(table(TableId::T0511).asString(c.field), c.stored);
+    EXPECT_EQ(table(TableId::T0511).isNull(c.field), !*c.stored);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EditBox, Typing,
+    ::testing::Values(
+        TypingCase{"CountRefusesALetter", "V0502", 4, "12a", "12", "12"},
+        TypingCase{"CountRefusesALeadingLetter", "V0502", 4, "x7", "7", "7"},
+        TypingCase{"CountRefusesEveryOtherCharacter", "V0502", 4, "a/ #%*_?\u00e7", "", ""},
+        TypingCase{"WidthThreeRefusesAFourthDigit", "V0801", 3, "1234", "123", "123"},
+        TypingCase{"WidthFourRefusesAFifthDigit", "V0502", 4, "12345", "1234", "1234"},
+        TypingCase{"WidthOneTakesOneDigit", "V060201", 1, "34", "3", "3"},
+        TypingCase{"SignAndDecimalCommaBelongToANumber", "V060401", 6, "-1,5", "-1,5", "-1.5"},
+        TypingCase{"DecimalPoint", "V060403", 6, "2.25", "2.25", "2.25"},
+        TypingCase{"ExponentLetter", "V060402", 6, "2e2", "2e2", "200"},
+        TypingCase{"TextBoxTakesAnyCharacter", "V070207ESP", 20, "Neurologia 2ª ção", "Neurologia 2ª ção",
+                   "Neurologia 2ª ção"},
+        TypingCase{"TextBoxStopsAtItsWidth", "V070207ESP", 20, "abcdefghijklmnopqrstuvwxyz",
+                   "abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},
+        // The form asks for 40, the table holds 20.
+        TypingCase{"TextBoxNeverExceedsItsField", "V070207ESP", 40, "abcdefghijklmnopqrstuvwxyz",
+                   "abcdefghijklmnopqrst", "abcdefghijklmnopqrst"}),
+    [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Controls, TypingPutsTheTableIntoEditAndTheValueWaitsForTheFocusToLeave)
 {
@@ -150,6 +160,49 @@ TEST_F(Controls, RefusedValueKeepsTheFieldAndTheFocusWithTheTextSelected)
     EXPECT_TRUE(s->flushPendingEdits());
 }
 
+// The field checks run when the value reaches its field: on leaving the
+// box, or when the post-all routine flushes the boxes.
+struct ReachCase {
+    const char* name;
+    bool byPost;               // else by moving the focus on
+    orv::PromptButton answer;  // to "CONFIRMA A QUANTIDADE ..."
+    const char* stored;        // V0502 afterwards
+};
+
+struct ValueReachesField : Controls, ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(ValueReachesField, FieldCheckRunsThenAndARefusalKeepsThePreviousValue)
+{
+    const ReachCase& c = GetParam();
+    stored(TableId::T0511, {{"V0502", "2"}});
+    TDataSource* s = source(TableId::T0511);
+    TDBEdit* box = edit(s, "V0502", 4);
+    TDBEdit* next = edit(s, "V0503", 4);
+    showHost();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "60"); // above the check's limit of 5: it asks
+    EXPECT_TRUE(prompter.shown.empty()) << "no check while typing";
+    prompter.answer(c.answer);
+    if (c.byPost)
+        (void)TDataSource::flushPendingEdits(table(TableId::T0511));
+    else
+        next->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.last()->text, "CONFIRMA A QUANTIDADE PARA O ÍTEM INFORMADO ?");
+    EXPECT_EQ(table(TableId::T0511).asString("V0502"), c.stored);
+    EXPECT_EQ(box->hasPendingEdit(), c.answer == orv::PromptButton::No);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FieldChecks, ValueReachesField,
+    ::testing::Values(ReachCase{"FocusLossConfirmed", false, orv::PromptButton::Yes, "60"},
+                      ReachCase{"FocusLossRefused", false, orv::PromptButton::No, "2"},
+                      ReachCase{"PostConfirmed", true, orv::PromptButton::Yes, "60"},
+                      ReachCase{"PostRefused", true, orv::PromptButton::No, "2"}),
+    [](const ::testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });
+
 TEST_F(Controls, MalformedNumberIsReportedAndNotStored)
 {
     stored(TableId::T0511, {{"V0502", "2"}});
@@ -179,31 +232,41 @@ TEST_F(Controls, RebindingShowsTheNewTableAndAnUnboundBoxTakesNothing)
 }
 
 struct CheckCase {
+    const char* name;
     const char* field;
     const char* stored; // nullptr: blank
     Qt::CheckState shown;
 };
 
-TEST_F(Controls, CheckBoxShowsTickedUntickedOrGreyed)
+struct CheckShown : Controls, ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CheckShown, StoredTextGivesTheShownState)
 {
-    const CheckCase cases[] = {
-        {"V030801", nullptr, Qt::PartiallyChecked}, {"V030801", "T", Qt::Checked},
-        {"V030801", "F", Qt::Unchecked},            {"V030801", "X", Qt::PartiallyChecked},
-        {"V030815", "T", Qt::Checked},              {"V030815", nullptr, Qt::PartiallyChecked},
-    };
-    TDataSource* s = source(TableId::T0104);
-    for (const CheckCase& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " = " + (c.stored ? c.stored : "(blank)"));
-        paradox::Table& t = table(TableId::T0104);
-        ASSERT_TRUE(t.edit());
-        ASSERT_TRUE(c.stored ? t.setString(c.field, c.stored) : t.setNull(c.field));
-        ASSERT_TRUE(t.post());
-        TDBCheckBox box(QStringLiteral("15 - Imunização"), &host);
-        box.setDataField(c.field);
-        box.setDataSource(s);
-        EXPECT_EQ(box.checkState(), c.shown);
-    }
+    const CheckCase& c = GetParam();
+    paradox::Table& t = table(TableId::T0104);
+    ASSERT_TRUE(t.edit());
+    ASSERT_TRUE(c.stored ? t.setString(c.field, c.stored) : t.setNull(c.field));
+    ASSERT_TRUE(t.post());
+    TDBCheckBox box(QStringLiteral("15 - Imunização"), &host);
+    box.setDataField(c.field);
+    box.setDataSource(source(TableId::T0104));
+    EXPECT_EQ(box.checkState(), c.shown);
+    // Showing a value is no edit.
+    EXPECT_EQ(t.state(), State::Browse);
+    EXPECT_FALSE(box.hasPendingEdit());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CheckBox, CheckShown,
+    ::testing::Values(CheckCase{"BlankIsGreyed", "V030801", nullptr, Qt::PartiallyChecked},
+                      CheckCase{"TIsTicked", "V030801", "T", Qt::Checked},
+                      CheckCase{"FIsUnticked", "V030801", "F", Qt::Unchecked},
+                      CheckCase{"OtherTextIsGreyed", "V030801", "X", Qt::PartiallyChecked},
+                      CheckCase{"LowerCaseTIsGreyed", "V030801", "t", Qt::PartiallyChecked},
+                      CheckCase{"Item15TIsTicked", "V030815", "T", Qt::Checked},
+                      CheckCase{"Item15BlankIsGreyed", "V030815", nullptr, Qt::PartiallyChecked},
+                      CheckCase{"Item15OtherTextIsGreyed", "V030815", "N", Qt::PartiallyChecked}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 // "NULL" does not fit the one-character fields of this program's tables; a
 // table written elsewhere may hold it.
@@ -250,6 +313,22 @@ TEST_F(Controls, EveryChangeOfTheShownStateCountsAsAClick)
     EXPECT_EQ(clicks.count(), 3);
 }
 
+TEST_F(Controls, StateSetByCodeCountsAsAClickAndStoresNothing)
+{
+    stored(TableId::T0104, {{"V030901", "T"}});
+    TDataSource* s = source(TableId::T0104);
+    TDBCheckBox box(QStringLiteral("01 - Plano Próprio"), &host);
+    box.setDataField("V030901");
+    box.setDataSource(s);
+    QSignalSpy clicks(&box, &TDBCheckBox::dbClicked);
+    box.setCheckState(Qt::Unchecked); // as a handler would
+    EXPECT_EQ(clicks.count(), 1);
+    box.setCheckState(Qt::Unchecked); // no change, no click
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(table(TableId::T0104).asString("V030901"), "T");
+    EXPECT_FALSE(box.hasPendingEdit());
+}
+
 orv::ui::TDBRadioGroup* nature(QWidget* parent)
 {
     auto* r = new orv::ui::TDBRadioGroup(QStringLiteral("4 - NATUREZA JURÍDICA"), parent);
@@ -264,24 +343,36 @@ orv::ui::TDBRadioGroup* nature(QWidget* parent)
     return r;
 }
 
-TEST_F(Controls, RadioGroupShowsTheButtonOfTheStoredValueOrNone)
+struct RadioCase {
+    const char* name;
+    const char* stored; // nullptr: blank
+    int shown;          // the chosen button, -1: none
+};
+
+struct RadioShown : Controls, ::testing::WithParamInterface<RadioCase> {};
+
+TEST_P(RadioShown, StoredValueChoosesItsButtonOrNone)
 {
-    const std::pair<const char*, int> cases[] = {{"2B", 2}, {"1", 0}, {"99", -1}, {"2a", -1}, {nullptr, -1}};
-    TDataSource* s = source(TableId::T0104);
-    for (const auto& [value, index] : cases) {
-        SCOPED_TRACE(value ? value : "(blank)");
-        paradox::Table& t = table(TableId::T0104);
-        ASSERT_TRUE(t.edit());
-        ASSERT_TRUE(value ? t.setString("V034", value) : t.setNull("V034"));
-        ASSERT_TRUE(t.post());
-        auto* r = nature(&host);
-        r->setDataSource(s);
-        EXPECT_EQ(r->itemIndex(), index);
-        for (int i = 0; i < r->count(); ++i)
-            EXPECT_EQ(r->button(i)->isChecked(), i == index);
-        delete r;
-    }
+    const RadioCase& c = GetParam();
+    paradox::Table& t = table(TableId::T0104);
+    ASSERT_TRUE(t.edit());
+    ASSERT_TRUE(c.stored ? t.setString("V034", c.stored) : t.setNull("V034"));
+    ASSERT_TRUE(t.post());
+    auto* r = nature(&host);
+    r->setDataSource(source(TableId::T0104));
+    EXPECT_EQ(r->itemIndex(), c.shown);
+    for (int i = 0; i < r->count(); ++i)
+        EXPECT_EQ(r->button(i)->isChecked(), i == c.shown) << i;
+    EXPECT_EQ(t.state(), State::Browse);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RadioGroup, RadioShown,
+    ::testing::Values(RadioCase{"ValueOfTheThirdButton", "2B", 2}, RadioCase{"ValueOfTheFirstButton", "1", 0},
+                      RadioCase{"UnknownValueShowsNone", "99", -1},
+                      RadioCase{"ValuesMatchWithTheirCase", "2a", -1},
+                      RadioCase{"CaptionIsNoValue", "03", -1}, RadioCase{"BlankShowsNone", nullptr, -1}),
+    [](const ::testing::TestParamInfo<RadioCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Controls, ChoosingAButtonStoresItsValueNotItsCaption)
 {
