@@ -156,6 +156,8 @@ struct CasoFalha {
     const char* mensagem;
     const char* foco; // object name of the control (or its group) that gets the focus
 };
+// The case by its name in listings and failure reports.
+void PrintTo(const CasoFalha& c, std::ostream* os) { *os << c.caso; }
 
 class OkStepTest : public DialogTest, public testing::WithParamInterface<CasoFalha> {};
 
@@ -221,6 +223,8 @@ struct CasoSucesso {
     const char* v012a;                // T_0104 ("" blank)
     const char* v015;
 };
+// The case by its name in listings and failure reports.
+void PrintTo(const CasoSucesso& c, std::ostream* os) { *os << c.caso; }
 
 class CreationTest : public DialogTest, public testing::WithParamInterface<CasoSucesso> {};
 
@@ -317,6 +321,8 @@ struct CasoCaixas {
     bool total;
     bool ordem;
 };
+// The case by its name in listings and failure reports.
+void PrintTo(const CasoCaixas& c, std::ostream* os) { *os << c.caso; }
 
 class OutsourcingBoxesTest : public DialogTest, public testing::WithParamInterface<CasoCaixas> {};
 
@@ -381,6 +387,8 @@ struct CasoNumCad {
     const char* texto;
     const char* mensagem; // "" none
 };
+// The case by its name in listings and failure reports.
+void PrintTo(const CasoNumCad& c, std::ostream* os) { *os << c.caso; }
 
 class NumCadLeaveTest : public DialogTest, public testing::WithParamInterface<CasoNumCad> {};
 
@@ -424,6 +432,8 @@ struct CasoTotal {
     PromptButton resposta;
     const char* guardado; // in T_0104 afterwards
 };
+// The case by its name in listings and failure reports.
+void PrintTo(const CasoTotal& c, std::ostream* os) { *os << c.caso; }
 
 class TotalLeaveTest : public DialogTest, public testing::WithParamInterface<CasoTotal> {};
 
@@ -486,6 +496,8 @@ struct CasoCNPJ {
     const char* mensagem;
     const char* foco; // "V028" stays, "Tipo_Form", or "" (moves on)
 };
+// The case by its name in listings and failure reports.
+void PrintTo(const CasoCNPJ& c, std::ostream* os) { *os << c.caso; }
 
 class CnpjLeaveTest : public DialogTest, public testing::WithParamInterface<CasoCNPJ> {};
 

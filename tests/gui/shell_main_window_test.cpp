@@ -120,6 +120,8 @@ struct Habilitacao {
     bool arvore;
     bool novo, remover, disquete, preenchido, preenchimento, transmite;
 };
+// The case by its name in listings and failure reports.
+void PrintTo(const Habilitacao& c, std::ostream* os) { *os << c.caso; }
 
 class EnablingTest : public MainWindowTest, public testing::WithParamInterface<Habilitacao> {};
 
@@ -278,6 +280,8 @@ struct CasoZero {
     const char* texto;
     bool zero;
 };
+// The case by its name in listings and failure reports.
+void PrintTo(const CasoZero& c, std::ostream* os) { *os << c.caso; }
 
 class ZeroGuardTest : public MainWindowTest, public testing::WithParamInterface<CasoZero> {};
 

@@ -43,6 +43,8 @@ struct CasoCaixa {
     const char* padrao; // text of the default button
     PromptButton semEscolha;
 };
+// The case by its name in listings and failure reports.
+void PrintTo(const CasoCaixa& c, std::ostream* os) { *os << c.caso; }
 
 class BoxLookTest : public PrompterTest, public testing::WithParamInterface<CasoCaixa> {};
 
@@ -115,6 +117,8 @@ struct CasoTecla {
     PromptButton padrao;
     PromptButton esperada;
 };
+// The case by its name in listings and failure reports.
+void PrintTo(const CasoTecla& c, std::ostream* os) { *os << c.caso; }
 
 class BoxKeyTest : public PrompterTest, public testing::WithParamInterface<CasoTecla> {};
 

@@ -79,6 +79,8 @@ struct CasoTabela {
     std::function<void(const std::string& caminho)> estraga;
     const char* nomeado; // what the message must name
 };
+// The case by its name in listings and failure reports.
+void PrintTo(const CasoTabela& c, std::ostream* os) { *os << c.caso; }
 
 class BadTableTest : public StartupTest, public testing::WithParamInterface<CasoTabela> {};
 

@@ -156,6 +156,8 @@ struct CasoTipo {
     std::vector<std::string> mensagens; // the sorted list afterwards
     int regras;                         // rules that ran, one progress step each
 };
+// The case by its name in listings and failure reports.
+void PrintTo(const CasoTipo& c, std::ostream* os) { *os << c.caso; }
 
 class FormTypeRunTest : public ValidationTest, public testing::WithParamInterface<CasoTipo> {};
 
@@ -274,6 +276,8 @@ struct CasoReal {
     const char* v031;
     bool erros;
 };
+// The case by its name in listings and failure reports.
+void PrintTo(const CasoReal& c, std::ostream* os) { *os << c.caso; }
 
 class RealRuleSetsTest : public ValidationTest, public testing::WithParamInterface<CasoReal> {};
 
