@@ -1,0 +1,97 @@
+#include "entry/picker.h"
+
+#include "store/prompter.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orv::entry {
+
+TfrmTiposEspecialidades::TfrmTiposEspecialidades(Prompter& prompter, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      prompter_(prompter)
+{
+    setObjectName(QStringLiteral("frmTiposEspecialidades"));
+    setWindowTitle(QStringLiteral("Tipos de Especialidades"));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    PanelBotoes = new QFrame(this);
+    PanelBotoes->setObjectName(QStringLiteral("PanelBotoes"));
+    PanelBotoes->setFrameShape(QFrame::Panel);
+    PanelBotoes->setFrameShadow(QFrame::Raised);
+    auto* barra = new QHBoxLayout(PanelBotoes);
+    barra->setContentsMargins(4, 2, 4, 2);
+    auto botao = [this](const char* nome, const QString& dica, QStyle::StandardPixmap figura) {
+        auto* b = new QToolButton(PanelBotoes);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setToolTip(dica);
+        b->setIcon(style()->standardIcon(figura));
+        b->setAutoRaise(true);
+        return b;
+    };
+    SpeedButtonConfirmar = botao("SpeedButtonConfirmar", QStringLiteral(" Confirmar "), QStyle::SP_DialogApplyButton);
+    SpeedButtonCancelar = botao("SpeedButtonCancelar", QStringLiteral(" Cancelar "), QStyle::SP_DialogCancelButton);
+    barra->addWidget(SpeedButtonConfirmar);
+    barra->addWidget(SpeedButtonCancelar);
+    barra->addStretch(1);
+    layout->addWidget(PanelBotoes);
+
+    CheckListBoxEspecialidades = new QListWidget(this);
+    CheckListBoxEspecialidades->setObjectName(QStringLiteral("CheckListBoxEspecialidades"));
+    layout->addWidget(CheckListBoxEspecialidades, 1);
+
+    connect(SpeedButtonConfirmar, &QToolButton::clicked, this, &TfrmTiposEspecialidades::SpeedButtonConfirmarClick);
+    connect(SpeedButtonCancelar, &QToolButton::clicked, this, &TfrmTiposEspecialidades::SpeedButtonCancelarClick);
+
+    // A fixed frame, centred on the screen.
+    const QSize tamanho(640, 420);
+    setFixedSize(tamanho);
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - QPoint(tamanho.width() / 2, tamanho.height() / 2));
+}
+
+void TfrmTiposEspecialidades::preenche(const std::vector<std::string>& linhas)
+{
+    CheckListBoxEspecialidades->clear();
+    for (const std::string& linha : linhas) {
+        auto* item = new QListWidgetItem(QString::fromStdString(linha), CheckListBoxEspecialidades);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void TfrmTiposEspecialidades::SpeedButtonConfirmarClick()
+{
+    resultado.clear();
+    int marcados = 0;
+    for (int i = 0; i < CheckListBoxEspecialidades->count(); ++i) {
+        const QListWidgetItem* item = CheckListBoxEspecialidades->item(i);
+        if (item->checkState() != Qt::Checked)
+            continue;
+        ++marcados;
+        resultado += item->text().left(3) + QLatin1Char(',');
+    }
+    if (marcados > limite) {
+        prompter_.warn(std::string("ZOLT - ORV 2005"), "Permitida somente a seleção de " + std::to_string(limite) +
+                                                           " Especialidade(s).");
+        return;
+    }
+    if (resultado.endsWith(QLatin1Char(',')))
+        resultado.chop(1);
+    accept();
+}
+
+void TfrmTiposEspecialidades::SpeedButtonCancelarClick() { reject(); }
+
+} // namespace orv::entry

@@ -1,0 +1,47 @@
+// The specialties picker of block 03 ("Ver Tipos"): a modal check list of
+// the form type's specialty codes. Confirming gathers the codes of the
+// ticked lines, refusing more ticks than the block has empty boxes.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QFrame;
+class QListWidget;
+class QToolButton;
+
+namespace orv {
+class Prompter;
+}
+
+namespace orv::entry {
+
+class TfrmTiposEspecialidades : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmTiposEspecialidades(Prompter& prompter, QWidget* parent = nullptr);
+
+    // One unticked line per entry.
+    void preenche(const std::vector<std::string>& linhas);
+
+    // How many lines may be ticked (the empty specialty boxes).
+    int limite = 0;
+    // After OK: the first three characters of each ticked line, joined by ",".
+    QString resultado;
+
+    QFrame* PanelBotoes = nullptr;
+    QToolButton* SpeedButtonConfirmar = nullptr;
+    QToolButton* SpeedButtonCancelar = nullptr;
+    QListWidget* CheckListBoxEspecialidades = nullptr;
+
+    void SpeedButtonConfirmarClick();
+    void SpeedButtonCancelarClick();
+
+private:
+    Prompter& prompter_;
+};
+
+} // namespace orv::entry
