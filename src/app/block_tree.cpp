@@ -204,10 +204,18 @@ void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoFo
         return;
     const AjusteBloco ajuste = ajusteDoBloco(classe.toStdString(), tipoForm);
     if (!ajuste.desabilitados.empty()) {
+        // Items are named by the field they edit; a few boxes bear a
+        // shorter name than their field, so both count.
         QHash<QString, QWidget*> controles;
-        for (QWidget* w : form->findChildren<QWidget*>())
-            if (dynamic_cast<ui::TDBControl*>(w) && !w->objectName().isEmpty())
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            auto* c = dynamic_cast<ui::TDBControl*>(w);
+            if (!c)
+                continue;
+            if (!w->objectName().isEmpty())
                 controles.insert(w->objectName().toUpper(), w);
+            if (!c->dataField().isEmpty())
+                controles.insert(c->dataField().toUpper(), w);
+        }
         const QColor cinza = corDesabilitado();
         for (const std::string& campo : ajuste.desabilitados) {
             QWidget* w = controles.value(QString::fromStdString(campo).toUpper());

@@ -3,7 +3,9 @@
 #include "check/printable_copy.h"
 #include "store/prompter.h"
 
+#include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -12,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace orv::check::ui {
@@ -70,6 +73,7 @@ TFrmRelacaoErros::TFrmRelacaoErros(Prompter& prompter, std::string pastaDados, Q
     connect(SpeedButtonSair, &QToolButton::clicked, this, &QWidget::hide);
     connect(BitBtnImprimir, &QPushButton::clicked, this, &TFrmRelacaoErros::imprime);
     connect(ListBoxRelacaoErros, &QListWidget::itemDoubleClicked, this, &TFrmRelacaoErros::duploClique);
+    ListBoxRelacaoErros->installEventFilter(this);
 
     recarregaCopia();
 }
@@ -125,6 +129,31 @@ void TFrmRelacaoErros::duploClique()
         return;
     if (aoAbrirLinha)
         aoAbrirLinha(item->text());
+}
+
+int AjustaLarguraLista(QListWidget* lista)
+{
+    const QFontMetrics medida(lista->font());
+    int maior = 0;
+    for (int i = 0; i < lista->count(); ++i)
+        maior = std::max(maior, medida.horizontalAdvance(lista->item(i)->text()));
+    const int largura = maior + 100;
+    const int altura = medida.height() + 2;
+    for (int i = 0; i < lista->count(); ++i)
+        lista->item(i)->setSizeHint(QSize(largura, altura));
+    return largura;
+}
+
+void TFrmRelacaoErros::ListBoxRelacaoErrosEnter()
+{
+    AjustaLarguraLista(ListBoxRelacaoErros);
+}
+
+bool TFrmRelacaoErros::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListBoxRelacaoErros && event->type() == QEvent::FocusIn)
+        ListBoxRelacaoErrosEnter();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmRelacaoErros::imprime()

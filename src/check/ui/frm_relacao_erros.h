@@ -23,6 +23,10 @@ class Prompter;
 
 namespace orv::check::ui {
 
+// Widens a list's rows to its widest line plus 100 pixels, measured in the
+// list's font, so that long lines can be scrolled sideways. Returns that width.
+int AjustaLarguraLista(QListWidget* lista);
+
 class TFrmRelacaoErros : public QDialog {
     Q_OBJECT
 public:
@@ -49,8 +53,13 @@ public:
     // What a double-click on a line does (opening its block comes with the
     // block forms); it receives the line's text.
     std::function<void(const QString&)> aoAbrirLinha;
+    // The list received the focus.
+    void ListBoxRelacaoErrosEnter();
     // What the print button does (the error report comes with printing).
     std::function<void()> aoImprimir;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void duploClique();
