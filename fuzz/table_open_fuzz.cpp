@@ -107,5 +107,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "posted value \"%s\" not read back\n", wanted.c_str());
         std::abort();
     }
+
+    // One more record: keyed tables sort their records on every post.
+    const int before = again.recordCount();
+    if (!again.append())
+        return 0;
+    (void)again.setString(first.name, first.type == paradox::FieldType::Number ? "-3" : "a");
+    if (!again.post())
+        return 0;
+    again.close();
+    paradox::Table third;
+    if (const auto s = third.open(dir, "F"); !s || third.recordCount() != before + 1) {
+        std::fprintf(stderr, "second post not read back: %s\n", s.message().c_str());
+        std::abort();
+    }
+    readAll(third);
     return 0;
 }

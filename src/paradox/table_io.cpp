@@ -6,6 +6,7 @@
 #include "paradox/table_impl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 #include <set>
@@ -140,7 +141,12 @@ int compareKeys(const Image&, const Record& a, const Record& b, const std::vecto
             return x.null ? -1 : 1;
         if (x.null)
             continue;
-        if (x.number != y.number)
+        // A damaged file may hold a NaN; it sorts after every number so that
+        // the order stays total (sorting needs a strict weak order).
+        const bool xn = std::isnan(x.number), yn = std::isnan(y.number);
+        if (xn != yn)
+            return xn ? 1 : -1;
+        if (!xn && x.number != y.number)
             return x.number < y.number ? -1 : 1;
         if (const int c = x.text.compare(y.text); c != 0)
             return c < 0 ? -1 : 1;

@@ -261,3 +261,44 @@ TEST(BadFileMemo, MissingMemoFileIsCreatedWhenAPostNeedsIt)
     ASSERT_TRUE(t.open(dir.path, "T_OBS"));
     EXPECT_EQ(t.asString("OBS"), std::string(5000, 'y'));
 }
+
+// A number key that a damaged file holds as NaN: posting still keeps the
+// records in one total key order (NaN after every number), nothing is lost.
+TEST(BadFileKey, NaNKeySortsLastAndEveryRecordSurvivesAPost)
+{
+    TempDir dir;
+    TableDef def;
+    def.name = "T_K";
+    def.fields = {{"K", FieldType::Number, 8}, {"T", FieldType::Alpha, 5}};
+    def.primaryKeyFields = 1;
+    ASSERT_TRUE(Table::create(dir.path, def));
+    {
+        Table t;
+        ASSERT_TRUE(t.open(dir.path, "T_K"));
+        for (const char* k : {"1", "2", "3"}) {
+            ASSERT_TRUE(t.append());
+            ASSERT_TRUE(t.setString("K", k));
+            ASSERT_TRUE(t.setString("T", std::string("r") + k));
+            ASSERT_TRUE(t.post());
+        }
+    }
+    // The second record's key becomes a quiet NaN in the format's encoding.
+    const std::string db = readBytes(dir.file("T_K.DB"));
+    const size_t headerSize = static_cast<unsigned char>(db[2]) | (static_cast<unsigned char>(db[3]) << 8);
+    patch(dir.file("T_K.DB"), headerSize + 6 + 13, std::string("\xFF\xF8\0\0\0\0\0\0", 8));
+
+    Table t;
+    ASSERT_TRUE(t.open(dir.path, "T_K"));
+    ASSERT_EQ(t.recordCount(), 3);
+    ASSERT_TRUE(t.append());
+    ASSERT_TRUE(t.setString("K", "0"));
+    ASSERT_TRUE(t.setString("T", "r0"));
+    ASSERT_TRUE(t.post());
+    t.close();
+
+    ASSERT_TRUE(t.open(dir.path, "T_K"));
+    std::vector<std::string> order;
+    for (t.first(); !t.eof(); t.next())
+        order.push_back(t.asString("T"));
+    EXPECT_EQ(order, (std::vector<std::string>{"r0", "r1", "r3", "r2"}));
+}
