@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace paradox;
 using paradox_test::TempDir;
@@ -67,4 +69,97 @@ TEST(CrashDuringPost, EveryKillLeavesAPostedValue)
     for (const auto& e : std::filesystem::directory_iterator(dir.path))
         EXPECT_EQ(e.path().extension(), e.path().extension() == ".orvtmp" ? ".none" : e.path().extension())
             << e.path();
+}
+
+// Several tables posted one after another, as the program posts all its
+// tables: after a kill every table opens, and each holds the value of the
+// last round or of the round before, in posting order.
+TEST(CrashDuringPost, EveryTableOfAPostingRoundHoldsAPostedValue)
+{
+    TempDir dir;
+    std::vector<TableDef> defs(4);
+    defs[0].name = "T_CAD";
+    defs[0].fields = {{"NUMCAD", FieldType::Alpha, 10}, {"V", FieldType::Number, 8}, {"V021", FieldType::Alpha, 60}};
+    defs[0].secondaryIndex = {"V", "V021"};
+    defs[1].name = "T_OBS";
+    defs[1].fields = {{"NUMCAD", FieldType::Alpha, 10}, {"V", FieldType::Number, 8}, {"OBS", FieldType::Memo, 10}};
+    defs[2].name = "T_0511";
+    defs[2].fields = {{"NUMCAD", FieldType::Alpha, 10}, {"V", FieldType::Number, 8}};
+    for (int i = 0; i < 250; ++i)
+        defs[2].fields.push_back({"V05" + std::to_string(1000 + i), FieldType::Number, 8});
+    defs[3].name = "T_2124";
+    defs[3].fields = {{"NUMCAD", FieldType::Alpha, 10}, {"V", FieldType::Number, 8}};
+    for (const auto& def : defs) {
+        ASSERT_TRUE(Table::create(dir.path, def));
+        Table t;
+        ASSERT_TRUE(t.open(dir.path, def.name));
+        ASSERT_TRUE(t.append());
+        ASSERT_TRUE(t.setString("NUMCAD", "1"));
+        ASSERT_TRUE(t.setInteger("V", 0));
+        ASSERT_TRUE(t.post());
+    }
+    std::mt19937 rng(2005);
+    std::vector<long long> last(defs.size(), 0);
+    for (int round = 0; round < 40; ++round) {
+        const long long start = *std::max_element(last.begin(), last.end()) + 1;
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::vector<Table> tables(defs.size());
+            for (size_t k = 0; k < defs.size(); ++k)
+                if (!tables[k].open(dir.path, defs[k].name))
+                    _exit(3);
+            for (long long i = start;; ++i)
+                for (size_t k = 0; k < defs.size(); ++k) {
+                    Table& t = tables[k];
+                    if (!t.edit() || !t.setInteger("V", i))
+                        _exit(4);
+                    if (k == 1 && !t.setString("OBS", std::to_string(i) + std::string(6000, 'o')))
+                        _exit(5);
+                    if (k == 2 && !t.setInteger("V051100", i))
+                        _exit(6);
+                    if (!t.post())
+                        _exit(7);
+                }
+        }
+        usleep(std::uniform_int_distribution<int>(500, 30000)(rng));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own: " << WEXITSTATUS(status);
+
+        std::vector<long long> now;
+        for (size_t k = 0; k < defs.size(); ++k) {
+            Table t;
+            const Status s = t.open(dir.path, defs[k].name);
+            ASSERT_TRUE(s) << "round " << round << ": " << s.message();
+            ASSERT_EQ(t.recordCount(), 1);
+            now.push_back(t.asInteger("V"));
+            EXPECT_GE(now[k], last[k]) << defs[k].name << " round " << round;
+            if (k == 1 && now[k] > 0) {
+                EXPECT_EQ(t.asString("OBS"), std::to_string(now[k]) + std::string(6000, 'o')) << "round " << round;
+            }
+            if (k == 2 && now[k] > 0) {
+                EXPECT_EQ(t.asInteger("V051100"), now[k]) << "round " << round;
+            }
+        }
+        // Posted in order: the tables holding the first table's value i form a
+        // prefix; the others hold i - 1, or their value before this writer
+        // when i is its first round.
+        const long long i = now[0];
+        bool prefix = true;
+        for (size_t k = 0; k < now.size(); ++k) {
+            const long long behind = i - 1 >= start ? i - 1 : last[k];
+            if (i == last[0]) {
+                EXPECT_EQ(now[k], last[k]) << defs[k].name << " round " << round;
+            } else if (now[k] == i) {
+                EXPECT_TRUE(prefix) << defs[k].name << " round " << round;
+            } else {
+                prefix = false;
+                EXPECT_EQ(now[k], behind) << defs[k].name << " round " << round;
+            }
+        }
+        last = now;
+    }
+    EXPECT_GT(last.back(), 0) << "the writer never completed a round";
 }
