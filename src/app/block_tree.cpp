@@ -277,7 +277,7 @@ void TFrmPrincipal::mostraTipoForm(const std::string& tipoForm)
     QFont f = forms::formFont();
     f.setBold(true);
     l->setFont(f);
-    l->setGeometry(665, 8, 122, 16);
+    poeNoCabecalho(l);
     l->show();
     l->raise();
     lblTipoForm = l;

@@ -37,7 +37,17 @@ namespace orv::app {
 
 namespace {
 const std::string titulo = "ORV 2005";
-}
+
+// The header takes whatever the tool bar has left; asking for its labels'
+// full width would push it into the tool bar's overflow menu on a narrow
+// screen, out of sight.
+class Cabecalho : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {80, QWidget::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QWidget::minimumSizeHint().height()}; }
+};
+} // namespace
 
 TFrmPrincipal::TFrmPrincipal(TDataModuleORV& dados, Prompter& prompter, QWidget* parent)
     : QMainWindow(parent), dados_(dados), prompter_(prompter), printer_(std::make_unique<QPrinter>())
@@ -143,11 +153,13 @@ void TFrmPrincipal::montaBarra()
                    &TFrmPrincipal::Sair1Click);
 
     // The labels sit in a holder of their own so that each can be hidden.
-    auto* cabecalho = new QWidget(BarraFerramentas);
+    auto* cabecalho = new Cabecalho(BarraFerramentas);
     cabecalho->setObjectName(QStringLiteral("PanelCabecalho"));
+    cabecalho->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    PanelCabecalho = cabecalho;
     auto* lc = new QHBoxLayout(cabecalho);
-    lc->setContentsMargins(16, 0, 8, 0);
-    lc->setSpacing(24);
+    lc->setContentsMargins(12, 0, 8, 0);
+    lc->setSpacing(16);
     auto rotulo = [cabecalho, lc](const char* nome) {
         auto* l = new QLabel(cabecalho);
         l->setObjectName(QString::fromLatin1(nome));
@@ -162,6 +174,13 @@ void TFrmPrincipal::montaBarra()
     lblEstabelecimento = rotulo("lblEstabelecimento");
     lc->addStretch(1);
     BarraFerramentas->addWidget(cabecalho);
+}
+
+void TFrmPrincipal::poeNoCabecalho(QLabel* rotulo)
+{
+    // After the stretch: the far right, clear of the other two labels.
+    if (auto* lc = qobject_cast<QHBoxLayout*>(PanelCabecalho->layout()))
+        lc->addWidget(rotulo);
 }
 
 void TFrmPrincipal::montaArea()

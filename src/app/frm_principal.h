@@ -147,6 +147,10 @@ public:
     QToolButton* spExit = nullptr;
     QLabel* lblNrCadastro = nullptr;
     QLabel* lblEstabelecimento = nullptr;
+    // The holder of the header labels, across the rest of the tool bar.
+    QWidget* PanelCabecalho = nullptr;
+    // Puts a label at the header's far right (the form type's label).
+    void poeNoCabecalho(QLabel* rotulo);
 
     // Block tree and MDI area.
     QSplitter* Splitter1 = nullptr;

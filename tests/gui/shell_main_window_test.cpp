@@ -560,6 +560,30 @@ TEST_F(MainWindowTest, HelpMissingSaysWhereItWasLookedFor)
     EXPECT_NE(prompter.shown[0].text.find("orv instala"), std::string::npos);
 }
 
+TEST_F(MainWindowTest, HeaderLabelsStandSideBySideInSight)
+{
+    // The longest establishment text.
+    gravaQuestionario("H", "3");
+    auto w = cria();
+    w->show();
+    w->Preenchimento1Click();
+    QApplication::processEvents();
+    std::vector<QLabel*> rotulos = {w->lblNrCadastro, w->lblEstabelecimento};
+    if (auto* tipo = w->BarraFerramentas->findChild<QLabel*>(QStringLiteral("lblTipoForm")))
+        rotulos.push_back(tipo);
+    QRect anterior;
+    for (QLabel* l : rotulos) {
+        ASSERT_TRUE(l->isVisible()) << l->objectName().toStdString();
+        const QRect r(l->mapTo(w.get(), QPoint(0, 0)), l->size());
+        EXPECT_LE(r.right(), w->width()) << l->objectName().toStdString();
+        EXPECT_GE(r.width(), l->fontMetrics().horizontalAdvance(l->text())) << l->objectName().toStdString();
+        if (!anterior.isNull()) {
+            EXPECT_GT(r.left(), anterior.right()) << l->objectName().toStdString();
+        }
+        anterior = r;
+    }
+}
+
 TEST_F(MainWindowTest, Screenshot)
 {
     gravaQuestionario("H", "3");
