@@ -60,6 +60,8 @@ struct TypingCase {
     const char* stored; // the field after the flush; "": null
 };
 
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
+
 struct Typing : Controls, ::testing::WithParamInterface<TypingCase> {};
 
 TEST_P(Typing, BoxTakesOnlyWhatItsFieldAndWidthAllow)
@@ -169,6 +171,8 @@ struct ReachCase {
     const char* stored;        // V0502 afterwards
 };
 
+void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
+
 struct ValueReachesField : Controls, ::testing::WithParamInterface<ReachCase> {};
 
 TEST_P(ValueReachesField, FieldCheckRunsThenAndARefusalKeepsThePreviousValue)
@@ -237,6 +241,8 @@ struct CheckCase {
     const char* stored; // nullptr: blank
     Qt::CheckState shown;
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 struct CheckShown : Controls, ::testing::WithParamInterface<CheckCase> {};
 
@@ -348,6 +354,8 @@ struct RadioCase {
     const char* stored; // nullptr: blank
     int shown;          // the chosen button, -1: none
 };
+
+void PrintTo(const RadioCase& c, std::ostream* os) { *os << c.name; }
 
 struct RadioShown : Controls, ::testing::WithParamInterface<RadioCase> {};
 

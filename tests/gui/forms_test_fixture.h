@@ -6,16 +6,20 @@
 #include "paradox/temp_dir.h"
 #include "store/data_module.h"
 #include "store/schema.h"
+#include "entry/forms/block_forms.h"
 #include "support/scripted_prompter.h"
 #include "ui/db_data_source.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <memory>
 
 namespace forms_test {
@@ -87,6 +91,83 @@ struct Questionnaire : ::testing::Test {
         for (const auto& [f, v] : values)
             ASSERT_TRUE(t.setString(f, v)) << f;
         ASSERT_TRUE(t.post());
+    }
+};
+
+// What a table file holds now. The data module keeps its tables open and
+// locked, so a copy of the files as they lie on disk is read.
+inline std::string onDisk(const std::string& folder, orv::TableId id, const char* field,
+                          bool* isNull = nullptr)
+{
+    namespace fs = std::filesystem;
+    const auto& s = orv::tableSchema(id);
+    paradox_test::TempDir copy;
+    const std::string stem = fs::path(std::string(s.fileName)).stem().string();
+    const auto lower = [](std::string t) {
+        for (char& c : t)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    for (const auto& f : fs::directory_iterator(folder)) {
+        const std::string ext = lower(f.path().extension().string());
+        const bool tableFile = ext == ".db" || ext == ".px" || ext == ".mb" || ext == ".xg0" || ext == ".yg0";
+        if (tableFile && lower(f.path().stem().string()) == lower(stem))
+            fs::copy_file(f.path(), fs::path(copy.path) / f.path().filename());
+    }
+    paradox::Table t;
+    if (paradox::Status st = t.open(copy.path, std::string(s.fileName), &s.def.fields); !st) {
+        ADD_FAILURE() << "cannot open " << s.name << ": " << st.message();
+        return {};
+    }
+    if (isNull)
+        *isNull = t.isNull(field);
+    return t.asString(field);
+}
+
+// A block form created by class name and bound as the block tree binds it.
+struct BlockForm : Questionnaire {
+    QPointer<orv::forms::TFrmBloco> form;
+
+    orv::forms::TFrmBloco* open(const char* className, QSize size = {1024, 768})
+    {
+        form = orv::forms::criaFormBloco(QString::fromLatin1(className));
+        if (!form) {
+            ADD_FAILURE() << "no form " << className;
+            return nullptr;
+        }
+        form->bindTables(*dm);
+        form->resize(size);
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+
+    template <class T>
+    T* box(const char* name)
+    {
+        T* w = form ? qobject_cast<T*>(form->control(QString::fromLatin1(name))) : nullptr;
+        if (!w)
+            ADD_FAILURE() << "no control " << name;
+        return w;
+    }
+
+    // What leaving the block does: every pending edit into its field, then
+    // every table in edit state posted.
+    void leaveBlock()
+    {
+        ASSERT_TRUE(orv::ui::TDataSource::flushAllPendingEdits());
+        for (const auto& s : orv::schema()) {
+            paradox::Table& t = table(s.id);
+            if (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert) {
+                ASSERT_TRUE(t.post()) << s.name;
+            }
+        }
+    }
+
+    void TearDown() override
+    {
+        delete form.data();
+        Questionnaire::TearDown();
     }
 };
 

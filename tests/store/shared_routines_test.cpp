@@ -176,6 +176,8 @@ struct DddCase {
     const char* copied;  // block 04's V0412DDD afterwards; nullptr: the copy is refused
 };
 
+void PrintTo(const DddCase& c, std::ostream* os) { *os << c.name; }
+
 struct DddCopy : Identification, ::testing::WithParamInterface<DddCase> {};
 
 TEST_P(DddCopy, FitsBlock04OrRefusesTheWholeCopy)

@@ -63,7 +63,10 @@ void FormClose(QWidget* form)
     form->setAttribute(Qt::WA_DeleteOnClose);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
         sub->setAttribute(Qt::WA_DeleteOnClose);
-    const QString cls = QString::fromLatin1(form->metaObject()->className());
+    // The reference is kept under the program's class name, without the
+    // C++ namespace ("orv::forms::TFrmBloco05" is "TFrmBloco05").
+    QString cls = QString::fromLatin1(form->metaObject()->className());
+    cls = cls.mid(cls.lastIndexOf(QLatin1Char(':')) + 1);
     limpaReferencia(cls, form);
 }
 
