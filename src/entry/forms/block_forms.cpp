@@ -24,11 +24,6 @@ TFrmBloco02::TFrmBloco02(QWidget* parent) : TFrmBloco(entry("TFrmBloco02"), pare
     criado();
 }
 
-TFrmBloco03::TFrmBloco03(QWidget* parent) : TFrmBloco(entry("TFrmBloco03"), parent)
-{
-    criado();
-}
-
 TFrmBloco05::TFrmBloco05(QWidget* parent) : TFrmBloco(entry("TFrmBloco05"), parent)
 {
     criado();

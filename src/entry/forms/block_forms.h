@@ -2,6 +2,7 @@
 // creates any of the program's data-entry windows by class name.
 #pragma once
 
+#include "entry/forms/block03.h"
 #include "entry/forms/block_form.h"
 
 #include <string>
@@ -14,14 +15,7 @@ class TFrmBloco02 : public TFrmBloco {
 public:
     explicit TFrmBloco02(QWidget* parent = nullptr);
 };
-class TFrmBloco03 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco03(QWidget* parent = nullptr);
-
-    // The form type as the opener hands it over; block 03's handlers read this copy.
-    std::string tipoForm;
-};
+// TFrmBloco03, with its own handlers, is declared in block03.h.
 class TFrmBloco05 : public TFrmBloco {
     Q_OBJECT
 public:
