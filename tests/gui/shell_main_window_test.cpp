@@ -531,6 +531,9 @@ TEST_F(MainWindowTest, AboutBoxTextsAndOneInstance)
     EXPECT_EQ(textos, (QStringList{"ZOLT", "ORV 2005 - Pesquisa de ORV", "Módulo Informante", "Ver 3.01  - 01/2005"}));
     EXPECT_TRUE(primeira->isVisible());
     EXPECT_FALSE(primeira->isModal());
+    EXPECT_FALSE(primeira->windowFlags() & Qt::WindowCloseButtonHint);
+    QApplication::processEvents();
+    EXPECT_TRUE(primeira->grab().save(QString::fromStdString(capturas() + "/TFrmSobre.png")));
     primeira->accept();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w->FrmSobre);

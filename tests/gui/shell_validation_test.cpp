@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -342,6 +343,35 @@ TEST_F(ValidationTest, HospitalListHoldsMessagesOfBothHalves)
     }
     EXPECT_GT(primeira, 0u);
     EXPECT_GT(segunda, 0u);
+}
+
+TEST_F(ValidationTest, PleaseWaitWindowLook)
+{
+    cria("S", {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::processEvents();
+    auto* a = new check::ui::TFrmAguarde(w.get());
+    a->mostra();
+    QApplication::processEvents();
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_FALSE(a->isModal());
+    EXPECT_FALSE(a->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(a->windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_EQ(a->Label1->text(), QStringLiteral("Verificando dados do Estabelecimento..."));
+    EXPECT_EQ(a->Label3->text(), QStringLiteral("Aguarde por favor"));
+    EXPECT_FALSE(a->Image1->pixmap().isNull());
+    const QPoint centro = a->frameGeometry().center() - w->frameGeometry().center();
+    EXPECT_LE(centro.manhattanLength(), 4) << centro.x() << "," << centro.y();
+    // Past its maximum the bar stays full.
+    a->ProgressBar1->setMaximum(3);
+    for (int i = 0; i < 5; ++i)
+        a->avanca();
+    EXPECT_EQ(a->ProgressBar1->value(), 3);
+    EXPECT_TRUE(a->grab().save(QString::fromStdString(capturas() + "/TFrmAguarde.png")));
+    QPointer<check::ui::TFrmAguarde> ref = a;
+    a->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(ref) << "closing frees it";
 }
 
 // The window itself.
