@@ -81,6 +81,21 @@ bool gravaCampo(paradox::Table& t, const std::string& campo, const std::string& 
     return s.isOk();
 }
 
+// Takes a widget out of a layout or any layout nested in it.
+bool tiraDoLayout(QLayout* layout, QWidget* w)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w) {
+            delete layout->takeAt(i);
+            return true;
+        }
+        if (item->layout() && tiraDoLayout(item->layout(), w))
+            return true;
+    }
+    return false;
+}
+
 // Keeps a freeze of the main window's drawing for the life of a scope.
 class CongelaDesenho {
 public:
@@ -242,7 +257,7 @@ void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoFo
         if (auto* p4 = form->findChild<QWidget*>(QStringLiteral("Panel4"))) {
             // Out of the layout, or the layout would put it back.
             if (QWidget* pai = p4->parentWidget(); pai && pai->layout())
-                pai->layout()->removeWidget(p4);
+                tiraDoLayout(pai->layout(), p4);
             p4->setGeometry(40, 54, 305, 65);
         }
     }
