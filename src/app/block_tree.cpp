@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QToolBar>
@@ -255,10 +256,16 @@ void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoFo
             if (auto* p = form->findChild<QWidget*>(QString::fromLatin1(nome)))
                 p->hide();
         if (auto* p4 = form->findChild<QWidget*>(QStringLiteral("Panel4"))) {
-            // Out of the layout, or the layout would put it back.
+            // Out of its layout, or the layout would put it back, and onto
+            // the scroll box's page itself: the column that held it has
+            // nothing else left to show.
             if (QWidget* pai = p4->parentWidget(); pai && pai->layout())
                 tiraDoLayout(pai->layout(), p4);
+            auto* caixa = form->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
+            if (caixa && caixa->widget() && p4->parentWidget() != caixa->widget())
+                p4->setParent(caixa->widget());
             p4->setGeometry(40, 54, 305, 65);
+            p4->show();
         }
     }
 }
