@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -127,7 +128,18 @@ void TFrmPrincipal::montaBarra()
         b->setObjectName(QString::fromLatin1(nome));
         b->setToolTip(dica);
         b->setStatusTip(dica);
-        b->setIcon(style()->standardIcon(figura));
+        // The desktop's own pictures where its icon theme has them.
+        static const std::pair<const char*, const char*> temas[] = {
+            {"SBNovoFormulario", "document-new"},   {"SBTransmite", "media-floppy"},
+            {"SBValidaInformacoes", "tools-check-spelling"}, {"spFilePrinterSetup", "document-properties"},
+            {"spPrintBlank", "document-print"},     {"spPrintFilled", "document-print-preview"},
+            {"spHelp", "help-contents"},            {"spExit", "application-exit"}};
+        QIcon figuraPadrao = style()->standardIcon(figura);
+        QIcon icone = figuraPadrao;
+        for (const auto& [botaoTema, tema] : temas)
+            if (qstrcmp(botaoTema, nome) == 0)
+                icone = QIcon::fromTheme(QString::fromLatin1(tema), figuraPadrao);
+        b->setIcon(icone);
         b->setIconSize(QSize(28, 28));
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, slot);
