@@ -178,6 +178,10 @@ Status instalaPasta(const std::string& pasta, const std::string& apoio, RelatoIn
         relato.problemas.insert(relato.problemas.begin(),
                                 "A pasta de dados \"" + pasta + "\" está protegida contra gravação; nada foi criado nela. Falta(m): "
                                     + joined(blocked) + ".");
+    else if (!writable)
+        // Complete, but no answer could ever be posted there.
+        relato.problemas.push_back("A pasta de dados \"" + pasta
+                                   + "\" está protegida contra gravação; as respostas não poderiam ser gravadas nela.");
 
     // The folder is only installed when the program can open it.
     if (relato.problemas.empty()) {

@@ -243,6 +243,7 @@ struct ReadOnlyCase {
     const char* name;
     const char* target;               // below the test folder
     bool targetExists;                // an empty folder already there
+    bool installed;                   // ... and installed before it became read-only
     std::vector<std::string> inError; // besides the target's path
 };
 
@@ -257,6 +258,13 @@ TEST_P(InstalaReadOnly, ExitsTwoWithAClearMessageAndWritesNothing)
     fs::create_directories(parent);
     if (c.targetExists)
         fs::create_directories(target);
+    if (c.installed) {
+        ASSERT_EQ(orvRun({"instala", target}).status, 0);
+        fillSome(target);
+        for (const auto& e : fs::recursive_directory_iterator(target))
+            if (e.is_regular_file())
+                fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
     // Readable and searchable by everyone, writable by nobody but the owner.
     const auto rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec
                     | fs::perms::others_read | fs::perms::others_exec;
@@ -288,9 +296,12 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, InstalaReadOnly,
     ::testing::Values(
         // One message for the folder, listing what is missing, rather than one per file.
-        ReadOnlyCase{"ExistingFolder", "ORV2005", true,
+        ReadOnlyCase{"EmptyFolder", "ORV2005", true, false,
                      {"protegida contra gravação", "T_CAD", "T_OBS", "menublocosH.txt", "help/ORV2005.html"}},
-        ReadOnlyCase{"FolderToCreate", "somente-leitura/ORV2005", false,
+        // Nothing is missing, but no answer could be posted there.
+        ReadOnlyCase{"InstalledFolder", "ORV2005", true, true,
+                     {"protegida contra gravação", "as respostas não poderiam ser gravadas"}},
+        ReadOnlyCase{"FolderToCreate", "somente-leitura/ORV2005", false, false,
                      {"Não foi possível criar a pasta de dados", "permissão negada"}}),
     [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return std::string(info.param.name); });
 
