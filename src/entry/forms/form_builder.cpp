@@ -28,6 +28,9 @@ using catalogue::TextRole;
 
 namespace {
 
+// The widest a row label of a quantity table grows before it wraps.
+constexpr int kRowLabelWidth = 300;
+
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QFont boldFont()
@@ -226,9 +229,12 @@ void FormBuilder::layRows(const std::vector<const Item*>& rows, QWidget* parent,
         for (const Item* item : aside) {
             QWidget* w = makeItem(*item, parent, nullptr);
             if (auto* l = qobject_cast<QLabel*>(w)) {
+                // A grid that spans rows does not ask a wrapped label for
+                // its height: give it the height its lines need.
                 l->setWordWrap(true);
-                l->setMaximumWidth(230);
                 l->setAlignment(Qt::AlignCenter);
+                l->setFixedWidth(230);
+                l->setMinimumHeight(l->heightForWidth(230));
             }
             side->addWidget(w, 0, Qt::AlignHCenter);
         }
@@ -374,6 +380,10 @@ QWidget* FormBuilder::makeItem(const Item& item, QWidget* parent, QBoxLayout* li
         }
         r->setColumns(item.columns);
         r->setItems(captions, values);
+        // Without a caption the group sits inside a captioned group box of
+        // its own: a second frame would only add a line.
+        if (item.caption.empty())
+            r->setFlat(true);
         r->setDataSource(source(item.binding.table));
         radios_.push_back(r);
         if (line)
@@ -483,6 +493,11 @@ QWidget* FormBuilder::makeGrid(const catalogue::Grid& g, QWidget* parent)
     for (const catalogue::GridRow& row : g.rows)
         nCols = std::max(nCols, row.cells.size());
     auto colOf = [](std::size_t j) { return 1 + 2 * static_cast<int>(j); };
+    int numberWidth = 0;
+    for (const catalogue::GridRow& row : g.rows)
+        for (const catalogue::Cell& cell : row.cells)
+            numberWidth = std::max(numberWidth, frame->fontMetrics().horizontalAdvance(qs(cell.binding.number)));
+    numberWidth += 2;
     const int span = 1 + 2 * static_cast<int>(nCols);
 
     int r = 0;
@@ -553,7 +568,12 @@ QWidget* FormBuilder::makeGrid(const catalogue::Grid& g, QWidget* parent)
         if (!text.isEmpty()) {
             auto* label = new QLabel(text, frame);
             label->setWordWrap(true);
-            label->setMaximumWidth(320);
+            // Short labels stay on one line; only long ones wrap.
+            int natural = 0;
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                natural = std::max(natural, label->fontMetrics().horizontalAdvance(line));
+            label->setMinimumWidth(std::min(natural + 2, kRowLabelWidth));
+            label->setMaximumWidth(std::max(natural + 2, kRowLabelWidth));
             gl->addWidget(label, r, 0);
         }
         for (std::size_t j = 0; j < row.cells.size(); ++j) {
@@ -567,15 +587,25 @@ QWidget* FormBuilder::makeGrid(const catalogue::Grid& g, QWidget* parent)
                 gl->addWidget(c, r, colOf(j), 1, 2, Qt::AlignCenter);
                 continue;
             }
-            if (QLabel* n = numberLabel(cell.binding.number, frame))
-                gl->addWidget(n, r, colOf(j));
-            auto* e = new ui::TDBEdit(frame);
+            // The item number and its box stay together, centred under
+            // the column heading; the number's width is the same in every
+            // row so that the boxes line up.
+            auto* cellBox = new QWidget(frame);
+            auto* line = new QHBoxLayout(cellBox);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(3);
+            if (QLabel* n = numberLabel(cell.binding.number, cellBox)) {
+                n->setFixedWidth(numberWidth);
+                line->addWidget(n);
+            }
+            auto* e = new ui::TDBEdit(cellBox);
             e->setObjectName(qs(cell.binding.name));
             e->setDataField(qs(cell.binding.field));
             e->setEntryWidth(cell.width);
             e->setFixedWidth(boxWidth(e, cell.width));
             e->setDataSource(src);
-            gl->addWidget(e, r, colOf(j) + 1, Qt::AlignLeft);
+            line->addWidget(e);
+            gl->addWidget(cellBox, r, colOf(j), 1, 2, Qt::AlignHCenter);
         }
         ++r;
     }
