@@ -126,8 +126,11 @@ protected:
         erros->ListBoxRelacaoErros->clear();
         erros->ListBoxRelacaoErros->addItem(linha);
         erros->show();
+        QApplication::processEvents();
         QListWidgetItem* item = erros->ListBoxRelacaoErros->item(0);
         const QRect r = erros->ListBoxRelacaoErros->visualItemRect(item);
+        // A double-click is a click and a second press that the system marks as double.
+        QTest::mouseClick(erros->ListBoxRelacaoErros->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(erros->ListBoxRelacaoErros->viewport(), Qt::LeftButton, {}, r.center());
         assenta();
     }
