@@ -111,6 +111,9 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
     rbHospitalar = new QRadioButton(QStringLiteral("Hospitalar"), Tipo_Form);
     rbDiagnose = new QRadioButton(QStringLiteral("Diagnose"), Tipo_Form);
     rbSimplificado = new QRadioButton(QStringLiteral("Simplificado"), Tipo_Form);
+    rbHospitalar->setObjectName(QStringLiteral("rbHospitalar"));
+    rbDiagnose->setObjectName(QStringLiteral("rbDiagnose"));
+    rbSimplificado->setObjectName(QStringLiteral("rbSimplificado"));
     grupoTipo_ = new QButtonGroup(this);
     auto* lt = new QHBoxLayout(Tipo_Form);
     int id = 0;
@@ -131,6 +134,9 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
     rbUnico = new QRadioButton(QStringLiteral("01 - Único"), V012);
     rbTerceirizado = new QRadioButton(QStringLiteral("02 - Terceirizado"), V012);
     rbComTerceirizacao = new QRadioButton(QStringLiteral("03 - com Terceirização"), V012);
+    rbUnico->setObjectName(QStringLiteral("rbUnico"));
+    rbTerceirizado->setObjectName(QStringLiteral("rbTerceirizado"));
+    rbComTerceirizacao->setObjectName(QStringLiteral("rbComTerceirizacao"));
     grupoV012_ = new QButtonGroup(this);
     auto* le = new QVBoxLayout(V012);
     id = 0;
@@ -245,11 +251,11 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
 
     // Tab order follows the questions from top to bottom.
     setTabOrder(rbHospitalar, rbUnico);
-    setTabOrder(rbUnico, V012A);
-    setTabOrder(V012A, V013[0]);
+    setTabOrder(rbUnico, V013[0]);
     for (std::size_t i = 0; i + 1 < V013.size(); ++i)
         setTabOrder(V013[i], V013[i + 1]);
-    setTabOrder(V013[3], NUMCAD);
+    setTabOrder(V013[3], V012A);
+    setTabOrder(V012A, NUMCAD);
     setTabOrder(NUMCAD, V015);
     setTabOrder(V015, V028);
     setTabOrder(V028, btnOk);

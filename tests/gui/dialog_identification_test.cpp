@@ -135,6 +135,26 @@ TEST_F(DialogTest, OpensWithItsInitialStateAndOnlyOnce)
     EXPECT_EQ(w->FrmBloco01, d);
 }
 
+TEST_F(DialogTest, TabWalksTheQuestionsTopToBottom)
+{
+    TFrmBloco01* d = abre();
+    ASSERT_TRUE(d);
+    preenche(*d, {.tipo = 0, .estab = 2, .total = "2", .marcas = {1}});
+    prompter.clear();
+    d->rbHospitalar->setFocus(Qt::TabFocusReason);
+    std::vector<QString> visitados;
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* f = QApplication::focusWidget();
+        // Inside a group of options the group is the stop.
+        visitados.push_back(d->V012->isAncestorOf(f) ? d->V012->objectName() : f->objectName());
+    }
+    const std::vector<QString> esperados = {"V012", "V013A", "V013B", "V013C", "V013D", "V012A", "NUMCAD", "V028", "btnOk",
+                                            "btnCancel"};
+    EXPECT_EQ(visitados, esperados);
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
+}
+
 TEST_F(DialogTest, FormTypeShowsItsDescription)
 {
     TFrmBloco01* d = abre();

@@ -23,6 +23,9 @@
 #include <string>
 #include <unistd.h>
 
+// Qt's strings in failure reports as text, not bytes.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace orv::test {
 
 inline QApplication& aplicacao()
