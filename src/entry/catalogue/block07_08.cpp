@@ -14,6 +14,12 @@ Form block07()
     Item otherLead = text("(Especifique) ---->>>");
     otherLead.beside = "07. Outros";
 
+    // The count of each accident kind stands right of its yes/no group.
+    Item traffic = panel("03.  ATENDIMENTOS REALIZADOS EM MARÇO DE 2005", {edit("V070503", t, 4)});
+    traffic.beside = "ACIDENTES DE TRÂNSITO";
+    Item work = panel("06.  ATENDIMENTOS REALIZADOS EM MARÇO DE 2005", {edit("V070506", t, 4)});
+    work.beside = "ACIDENTES DO TRABALHO";
+
     Grid march;
     march.columns = plainColumns({"Particular", "SUS", "Convênios", "TOTAL"});
     march.rows = {gridRow("", build::cells("V070301", "V070304", t, 7))};
@@ -44,9 +50,9 @@ Form block07()
             group("3. ATENDIMENTOS REALIZADOS EM MARÇO DE 2005", {grid(std::move(march))}),
             text("5. ATENDIMENTOS ESPECIFICADOS", TextRole::Heading),
             radio("V0705A", t, "ACIDENTES DE TRÂNSITO", {{"01. SIM", "1"}, {"02. NÃO", "2"}}),
-            panel("03.  ATENDIMENTOS REALIZADOS EM MARÇO DE 2005", {edit("V070503", t, 4)}),
+            traffic,
             radio("V0705B", t, "ACIDENTES DO TRABALHO", {{"04. SIM", "4"}, {"05. NÃO", "5"}}),
-            panel("06.  ATENDIMENTOS REALIZADOS EM MARÇO DE 2005", {edit("V070506", t, 4)}),
+            work,
         },
     };
 }

@@ -482,7 +482,8 @@ void FormBuilder::placeBeside(const Item& item, QWidget* parent, QBoxLayout* fal
 QWidget* FormBuilder::makeGrid(const catalogue::Grid& g, QWidget* parent)
 {
     auto* frame = new QFrame(parent);
-    frame->setFrameShape(QFrame::StyledPanel);
+    // Inside a captioned group box the box's own frame is enough.
+    frame->setFrameShape(qobject_cast<QGroupBox*>(parent) ? QFrame::NoFrame : QFrame::StyledPanel);
     frame->setFrameShadow(QFrame::Plain);
     auto* gl = new QGridLayout(frame);
     gl->setContentsMargins(6, 4, 6, 6);
