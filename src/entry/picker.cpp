@@ -1,5 +1,6 @@
 #include "entry/picker.h"
 
+#include "entry/forms/form_frame.h"
 #include "store/prompter.h"
 
 #include <QFrame>
@@ -21,6 +22,8 @@ TfrmTiposEspecialidades::TfrmTiposEspecialidades(Prompter& prompter, QWidget* pa
     setObjectName(QStringLiteral("frmTiposEspecialidades"));
     setWindowTitle(QStringLiteral("Tipos de Especialidades"));
     setModal(true);
+    // The block forms' font, so that the list reads like the form it serves.
+    setFont(forms::formFont());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

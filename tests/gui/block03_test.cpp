@@ -2,7 +2,11 @@
 // adaptations per form type, the two click handlers that enable or erase
 // the dependent items, and the specialties picker behind "Ver Tipos" —
 // its lists, its limit and where its codes land.
-#include "forms_test_fixture.h"
+#include "gui/forms_test_fixture.h"
+#include "gui/shell_fixture.h"
+
+#include "app/frm_principal.h"
+#include "app/session.h"
 
 #include "entry/forms/block03.h"
 #include "entry/picker.h"
@@ -22,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <regex>
 
 namespace {
@@ -79,12 +84,35 @@ QStringList marcadas(const TfrmTiposEspecialidades& p)
 
 void confirma(TfrmTiposEspecialidades& p) { QTest::mouseClick(p.SpeedButtonConfirmar, Qt::LeftButton); }
 
-struct Block03 : forms_test::Questionnaire {
+struct Block03 : orv::test::ShellTest {
     std::unique_ptr<TFrmBloco03> form;
 
-    void setFormType(const std::string& tipo)
+    void SetUp() override
     {
-        dm->setTipoForm([tipo] { return tipo; });
+        ShellTest::SetUp();
+        gravaQuestionario("H");
+        setFormType("H");
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        ShellTest::TearDown();
+    }
+
+    paradox::Table& table(TableId id) { return dados->tabela(id); }
+
+    // The session's form type, which the field checks consult too.
+    void setFormType(const std::string& tipo) { orv::SessaoTipoForm = tipo; }
+
+    // Stores values and posts, as a previous session would have.
+    void stored(TableId id, std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        paradox::Table& t = table(id);
+        ASSERT_TRUE(t.edit());
+        for (const auto& [f, v] : values)
+            ASSERT_TRUE(t.setString(f, v)) << f;
+        ASSERT_TRUE(t.post());
     }
 
     // As the main window opens the block: create, bind, hand over the form
@@ -94,7 +122,7 @@ struct Block03 : forms_test::Questionnaire {
         setFormType(tipo);
         form = std::make_unique<TFrmBloco03>();
         form->resize(1000, 700);
-        form->bindTables(*dm);
+        form->bindTables(*dados);
         form->tipoForm = tipo;
         form->show();
         QCoreApplication::processEvents();
@@ -143,8 +171,8 @@ struct Block03 : forms_test::Questionnaire {
     void reabre()
     {
         form->unbindTables();
-        dm->fecha();
-        ASSERT_TRUE(dm->abre(dir.path));
+        dados->fecha();
+        ASSERT_TRUE(dados->abre(pasta));
     }
 };
 
@@ -156,6 +184,7 @@ struct ListCase {
     int count;
     int first;
 };
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 
 struct CodeLists : Block03, ::testing::WithParamInterface<ListCase> {};
 
@@ -204,6 +233,7 @@ struct LineCase {
     int index;
     const char* text;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 struct CodeLines : ::testing::TestWithParam<LineCase> {};
 
@@ -364,6 +394,7 @@ struct CancelCase {
     const char* name;
     std::function<void(TfrmTiposEspecialidades&)> fecha;
 };
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 
 struct Cancelling : Block03, ::testing::WithParamInterface<CancelCase> {};
 
@@ -444,6 +475,7 @@ struct TypeCase {
     bool categoriaHabilitada;
     bool atendimentoHabilitado;
 };
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 
 struct FormTypes : Block03, ::testing::WithParamInterface<TypeCase> {};
 
@@ -488,19 +520,41 @@ TEST_F(Block03, DiagnosisCategoryStoredAsGeneralShowsNoChoice)
     EXPECT_EQ(campo("V035"), "1");
 }
 
+// Opened as the block tree opens it, through the main window.
+TEST_P(FormTypes, MainWindowOpeningAdaptsTheBlock)
+{
+    const TypeCase& c = GetParam();
+    // The main window takes the form type from the questionnaire.
+    gravaQuestionario(c.tipo);
+    auto w = std::make_unique<orv::app::TFrmPrincipal>(*dados, prompter);
+    w->resize(1100, 760);
+    w->show();
+    QCoreApplication::processEvents();
+    auto* b03 = qobject_cast<TFrmBloco03*>(w->AbreBloco(QStringLiteral("TFrmBloco03")));
+    ASSERT_NE(b03, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b03->tipoForm, c.tipo);
+    auto* categoria = qobject_cast<TDBRadioGroup*>(b03->control(QStringLiteral("V035")));
+    ASSERT_NE(categoria, nullptr);
+    EXPECT_EQ(categoria->count(), static_cast<int>(c.categoria.size()));
+    EXPECT_EQ(categoria->isEnabled(), c.categoriaHabilitada);
+    // V033 is the block tree's too: its adjustments grey it on more form types.
+    w.reset();
+}
+
 TEST_F(Block03, FormTypeHandedOverBeforeBindingAdaptsAtOnce)
 {
     setFormType("D");
     form = std::make_unique<TFrmBloco03>();
     form->tipoForm = "D";
-    form->bindTables(*dm);
+    form->bindTables(*dados);
     EXPECT_EQ(ctl<TDBRadioGroup>("V035")->count(), 2);
 }
 
 TEST_F(Block03, BindingAgainDoesNotRemoveAnotherButton)
 {
     abre("D");
-    form->bindTables(*dm);
+    form->bindTables(*dados);
     QCoreApplication::processEvents();
     auto* categoria = ctl<TDBRadioGroup>("V035");
     ASSERT_EQ(categoria->count(), 2);
@@ -512,6 +566,7 @@ struct ComputerCase {
     const char* stored; // V031701; "" blank
     bool enabled;       // V031702 on opening
 };
+void PrintTo(const ComputerCase& c, std::ostream* os) { *os << c.name; }
 
 struct StoredComputers : Block03, ::testing::WithParamInterface<ComputerCase> {};
 
