@@ -190,6 +190,8 @@ TEST_P(OkStepTest, FirstFailingStepReportsAndWritesNothing)
     prompter.clear();
     d->btnOk->click();
     EXPECT_EQ(textos(), (std::vector<std::string>{c.mensagem}));
+    for (const Prompt& p : prompter.shown)
+        EXPECT_EQ(p.caption, std::optional<std::string>("ORV 2005"));
     QWidget* foco = QApplication::focusWidget();
     ASSERT_TRUE(foco);
     QWidget* alvo = d->findChild<QWidget*>(QString::fromLatin1(c.foco));

@@ -209,6 +209,7 @@ TEST_F(MainWindowTest, CloseQueryCancelKeepsTheProgramRunning)
     ASSERT_EQ(prompter.shown.size(), 1u);
     const Prompt& p = prompter.shown[0];
     EXPECT_EQ(p.text, "Confirma a saída do Sistema");
+    EXPECT_EQ(p.caption, std::optional<std::string>("ORV 2005"));
     EXPECT_EQ(p.icon, PromptIcon::Question);
     EXPECT_EQ(p.buttons, (std::vector<PromptButton>{PromptButton::Ok, PromptButton::Cancel}));
 }
@@ -362,6 +363,7 @@ TEST_F(MainWindowTest, RemovalAnsweredYesEmptiesEveryTableAndEnds)
                             "OS DADOS DE TODOS OS FORMULÁRIOS SERÃO EXCLUÍDOS, CONFIRMA ?",
                             "A APLICAÇÃO SERÁ FECHADA, FAVOR ENTRAR NOVAMENTE \r\nNO SISTEMA PARA FAZER UMA NOVA "
                             "DIGITAÇÃO !!!"}));
+    EXPECT_EQ(prompter.shown[1].caption, std::optional<std::string>("ORV 2005"));
     EXPECT_EQ(SessaoTipoForm, "E");
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(encerrou, 1);
