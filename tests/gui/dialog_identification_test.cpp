@@ -124,6 +124,8 @@ TEST_F(DialogTest, OpensWithItsInitialStateAndOnlyOnce)
     EXPECT_TRUE(d->V028->isEnabled());
     EXPECT_TRUE(d->lblDescricao->isHidden());
     EXPECT_EQ(d->NUMCAD->maxLength(), 10);
+    EXPECT_EQ(d->V012A->maxLength(), 3);
+    EXPECT_EQ(d->V015->maxLength(), 3);
     EXPECT_EQ(d->V028->displayText(), QStringLiteral("__.___.___/____-__"));
     EXPECT_TRUE(d->Tipo_Form->isAncestorOf(QApplication::focusWidget()));
     EXPECT_TRUE(d->btnOk->isDefault());
