@@ -113,6 +113,41 @@ TEST_F(OwnTreeTest, CaptionsInAnyCaseOpenTheirBlock)
     EXPECT_EQ(j.AreaBlocos->subWindowList().size(), 1);
 }
 
+TEST_F(OwnTreeTest, NodesHangByTheirLevelAndKeepTheFileOrder)
+{
+    escreve("D", "A\n\tB\n\t\tC\n\tD\nE\n \tF\n");
+    app::TFrmPrincipal& j = criaCom("D");
+    ASSERT_FALSE(j.CarregaArvore("D")); // F is two levels under E
+    const QStringList ordem = {"A", "B", "C", "D", "E"};
+    for (int n = 0; n < ordem.size(); ++n)
+        EXPECT_EQ(app::noDoIndice(*j.modeloArvore, n).data().toString(), ordem[n]) << n;
+    EXPECT_FALSE(app::noDoIndice(*j.modeloArvore, 5).isValid());
+    auto pai = [&](int n) { return app::noDoIndice(*j.modeloArvore, n).parent().data().toString(); };
+    EXPECT_EQ(pai(1), "A");
+    EXPECT_EQ(pai(2), "B");
+    EXPECT_EQ(pai(3), "A");
+    EXPECT_EQ(pai(4), "");
+    // Loading again replaces the nodes instead of adding to them.
+    escreve("D", "X\n\tY\n");
+    j.pastaApoio = QString::fromStdString(apoio);
+    ASSERT_TRUE(j.CarregaArvore("D"));
+    EXPECT_EQ(app::noDoIndice(*j.modeloArvore, 0).data().toString(), "X");
+    EXPECT_FALSE(app::noDoIndice(*j.modeloArvore, 2).isValid());
+}
+
+TEST_F(TreeTest, EveryClickRefreshesTheHeaderLabels)
+{
+    cria("H");
+    w->Preenchimento1Click();
+    EXPECT_EQ(w->lblEstabelecimento->text(), "Tipo Estab.: Único");
+    paradox::Table& cad = dados->tblCad();
+    ASSERT_TRUE(cad.edit().isOk());
+    ASSERT_TRUE(cad.setString("V012", "2").isOk());
+    ASSERT_TRUE(cad.post().isOk());
+    clica(QStringLiteral("BLOCO 02"));
+    EXPECT_EQ(w->lblEstabelecimento->text(), "Tipo Estab.: Terceirizado");
+}
+
 TEST_F(OwnTreeTest, TwoLevelsDeeperIsRefusedKeepingTheNodesBefore)
 {
     escreve("S", "Instruções\n\tBLOCO 02\n\t\t\tBLOCO 03\n\tBLOCO 04\n");
