@@ -51,13 +51,15 @@ public:
 
     // Filled in by the features that come with the block tree, printing and
     // the diskette; while empty the shell does what it can by itself.
+    // carregaArvore and aoPreenchimento, when set, stand in for CarregaArvore
+    // and Preenchimento1Click (tests that look only at the shell).
     std::function<void(TFrmPrincipal&, const std::string& tipoForm)> carregaArvore; // CarregaArvore
     std::function<void(TFrmPrincipal&)> aoPreenchimento;                            // "&Preenchimento"
     std::function<void(TFrmPrincipal&)> aoGravarDisquete;                           // the wizard
     std::function<void(TFrmPrincipal&)> aoImprimirBranco;
     std::function<void(TFrmPrincipal&)> aoImprimirPreenchido; // after the tables are posted
 
-    // The program's support folder, where help is looked for last.
+    // The program's support folder: the tree files, and help looked for last.
     QString pastaApoio = pastaApoioPadrao();
 
     // The rule sets of a validation run (null members: the program's own).
