@@ -27,8 +27,10 @@ void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha)
 
     // What was typed in the open block is posted before it closes: the
     // block about to open may read the same tables, and nothing typed may
-    // be lost on the way. A refused value stops here with its block open.
-    if (!GravaTabelas())
+    // be lost on the way. Posting it means the zero guard runs first, as on
+    // every other way out of a block, so that no zero is stored; a zero or
+    // a refused value stops here with its block open.
+    if (VerificaZeros() || !GravaTabelas())
         return;
     fechaBlocos(false);
 

@@ -182,6 +182,23 @@ TEST_F(TreeTest, RefusedEditStopsTheDoubleClickWithItsBlockOpen)
     EXPECT_FALSE(erros->isHidden());
 }
 
+TEST_F(TreeTest, ZeroTypedInABlockFromTheListIsNeverStored)
+{
+    cria("H");
+    w->Preenchimento1Click();
+    duploClique(QStringLiteral("Bloco05 Erro: 302 - x"));
+    digita("TFrmBloco05", "V0503", QStringLiteral("00"));
+    prompter.clear();
+    duploClique(QStringLiteral("Bloco06 Erro: 314 - x"));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "Campos com valor ZERO não são permitidos.");
+    EXPECT_EQ(classeAtiva(), "TFrmBloco05");
+    EXPECT_EQ(caixa("TFrmBloco05", "V0503")->text(), "");
+    duploClique(QStringLiteral("Bloco06 Erro: 314 - x"));
+    EXPECT_EQ(classeAtiva(), "TFrmBloco06");
+    EXPECT_TRUE(relDisco().t(TableId::T0511).isNull("V0503"));
+}
+
 TEST_F(TreeTest, DoubleClickWithoutSelectionDoesNothing)
 {
     cria("H");
