@@ -10,7 +10,7 @@ TDBRadioGroup::TDBRadioGroup(const QString& caption, QWidget* parent)
     : QGroupBox(caption, parent), grid_(new QGridLayout(this)), group_(new QButtonGroup(this))
 {
     grid_->setContentsMargins(6, 4, 6, 4);
-    grid_->setHorizontalSpacing(12);
+    grid_->setHorizontalSpacing(8);
     grid_->setVerticalSpacing(2);
     group_->setExclusive(true);
     connect(group_, &QButtonGroup::idClicked, this, [this](int id) {

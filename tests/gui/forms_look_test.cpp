@@ -112,12 +112,19 @@ TEST_P(Look, ScreenshotOfTheWholeForm)
 
 TEST_P(Look, BlockThatDoesNotFitScrollsDownNeverSideways)
 {
-    ASSERT_TRUE(open({1024, 768}));
+    // On a 1024×768 screen the block tree takes the left of the main
+    // window: the form gets about 800 pixels of width.
+    ASSERT_TRUE(open({800, 600}));
     QScrollArea* box = scrollBox();
     ASSERT_TRUE(box);
     ASSERT_TRUE(box->widget());
+    std::string widest; // which items make it too wide, for the failure message
+    for (QWidget* w : box->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        for (QWidget* item : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (item->minimumSizeHint().width() > box->viewport()->width() - 30)
+                widest += " " + describe(item) + "=" + std::to_string(item->minimumSizeHint().width());
     EXPECT_LE(box->widget()->minimumSizeHint().width(), box->viewport()->width())
-        << "wider than the window at 1024";
+        << "wider than the window:" << widest;
     EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
     const bool tall = box->widget()->minimumSizeHint().height() > box->viewport()->height();
     if (tall) {

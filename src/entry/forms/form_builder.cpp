@@ -29,7 +29,11 @@ using catalogue::TextRole;
 namespace {
 
 // The widest a row label of a quantity table grows before it wraps.
-constexpr int kRowLabelWidth = 300;
+constexpr int kRowLabelWidth = 220;
+// The widest a box beside a radio button is drawn, in characters.
+constexpr int kBesideButtonChars = 18;
+// The widest a note beside a box grows before it wraps.
+constexpr int kBesideNoteWidth = 150;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -110,7 +114,7 @@ ui::TDataSource* FormBuilder::source(TableId table) { return form_.dataSourceFor
 void FormBuilder::build(QWidget* content)
 {
     auto* outer = new QHBoxLayout(content);
-    outer->setContentsMargins(10, 8, 10, 10);
+    outer->setContentsMargins(6, 8, 6, 10);
     auto* inner = new QWidget(content);
     inner->setObjectName(QStringLiteral("Itens"));
     auto* column = new QVBoxLayout(inner);
@@ -458,6 +462,10 @@ void FormBuilder::placeBeside(const Item& item, QWidget* parent, QBoxLayout* fal
                 addBox(item, holder, own, true);
             else
                 makeItem(item, holder, own);
+            // Beside a button the box shows part of a long text and
+            // scrolls; it still takes its full width in characters.
+            for (auto* e : holder->findChildren<ui::TDBEdit*>())
+                e->setFixedWidth(std::min(e->width(), boxWidth(e, kBesideButtonChars)));
             r->placeBeside(b, holder);
             return;
         }
@@ -467,10 +475,14 @@ void FormBuilder::placeBeside(const Item& item, QWidget* parent, QBoxLayout* fal
             continue;
         QBoxLayout* line = it->second;
         QWidget* owner = line->parentWidget() ? line->parentWidget() : parent;
-        if (isBox(item.kind))
+        if (isBox(item.kind)) {
             addBox(item, owner, line, true);
-        else
-            makeItem(item, owner, line);
+        } else if (QWidget* w = makeItem(item, owner, line); item.role == TextRole::Note) {
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                l->setWordWrap(true);
+                l->setMaximumWidth(kBesideNoteWidth);
+            }
+        }
         return;
     }
     // Nothing by that caption: show it in its place.
@@ -482,11 +494,15 @@ void FormBuilder::placeBeside(const Item& item, QWidget* parent, QBoxLayout* fal
 QWidget* FormBuilder::makeGrid(const catalogue::Grid& g, QWidget* parent)
 {
     auto* frame = new QFrame(parent);
-    // Inside a captioned group box the box's own frame is enough.
-    frame->setFrameShape(qobject_cast<QGroupBox*>(parent) ? QFrame::NoFrame : QFrame::StyledPanel);
+    // Inside a group box or a panel their own frame is enough.
+    const bool framed = qobject_cast<QGroupBox*>(parent) || ePainel(parent);
+    frame->setFrameShape(framed ? QFrame::NoFrame : QFrame::StyledPanel);
     frame->setFrameShadow(QFrame::Plain);
     auto* gl = new QGridLayout(frame);
-    gl->setContentsMargins(6, 4, 6, 6);
+    if (framed)
+        gl->setContentsMargins(0, 2, 0, 2);
+    else
+        gl->setContentsMargins(6, 4, 6, 6);
     gl->setHorizontalSpacing(4);
     gl->setVerticalSpacing(2);
 
