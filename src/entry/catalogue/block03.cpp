@@ -90,6 +90,12 @@ Form block03()
                           {"20 - Sábados ou Domingos", "20"},
                           {"30 - Não funciona regularmente nos finais de semana", "30"}});
 
+    // The two years stand right of the condition they date.
+    Item startYear = panel("Ano/Início/Atividade", {edit("V031ANOATIV", t, 4)});
+    startYear.beside = "1 - CONDIÇÃO DE FUNCIONAMENTO";
+    Item stateYear = panel("Ano/Início/Situação Atual", {edit("V031ANOSIT", t, 4)});
+    stateYear.beside = "1 - CONDIÇÃO DE FUNCIONAMENTO";
+
     Item connected = radio("V031702", t, "02 - Computador(es) Conectado(s)  à Internet", yesNo());
 
     return Form{
@@ -104,8 +110,8 @@ Form block03()
                    {"02 - Em Atividade Parcial", "2"},
                    {"03 - Desativado", "3"},
                    {"04 - Extinto", "4"}}),
-            panel("Ano/Início/Atividade", {edit("V031ANOATIV", t, 4)}),
-            panel("Ano/Início/Situação Atual", {edit("V031ANOSIT", t, 4)}),
+            startYear,
+            stateYear,
             radio("V032", t, "2 - ESFERA ADMINISTRATIVA",
                   {{"01 - Público Federal", "1"},
                    {"02 - Público Estadual", "2"},
