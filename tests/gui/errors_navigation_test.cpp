@@ -19,6 +19,7 @@ struct CasoLinha {
     const char* classe; // "" : nothing opens
     bool escondeLista;
 };
+void PrintTo(const CasoLinha& c, std::ostream* os) { *os << c.caso; }
 
 class ErrorLineTest : public TreeTest, public testing::WithParamInterface<CasoLinha> {};
 

@@ -278,6 +278,7 @@ struct CasoMarca {
     const char* no;
     const char* classe;
 };
+void PrintTo(const CasoMarca& c, std::ostream* os) { *os << c.caso; }
 
 class MarkTest : public TreeTest, public testing::WithParamInterface<CasoMarca> {};
 
@@ -355,6 +356,7 @@ struct CasoAjusteNaTela {
     std::vector<std::string> desligados; // a few that must be disabled
     std::vector<std::string> ligados;    // a few that must stay enabled
 };
+void PrintTo(const CasoAjusteNaTela& c, std::ostream* os) { *os << c.caso; }
 
 class AdjustOnScreenTest : public TreeTest, public testing::WithParamInterface<CasoAjusteNaTela> {};
 
@@ -442,6 +444,7 @@ struct CasoCaptura {
     const char* tipo;
     const char* no;
 };
+void PrintTo(const CasoCaptura& c, std::ostream* os) { *os << c.tipo; }
 
 class ScreenshotTest : public TreeTest, public testing::WithParamInterface<CasoCaptura> {};
 

@@ -31,6 +31,7 @@ struct CasoArvore {
     std::vector<TreeNode> nos;
     std::optional<std::string> erro = std::nullopt;
 };
+void PrintTo(const CasoArvore& c, std::ostream* os) { *os << c.caso; }
 
 
 class TreeFileTest : public testing::TestWithParam<CasoArvore> {};
@@ -77,6 +78,7 @@ struct CasoArquivo {
     const char* tipo;
     std::vector<std::string> formas; // the block forms, in tree order
 };
+void PrintTo(const CasoArquivo& c, std::ostream* os) { *os << c.tipo; }
 
 class ShippedTreeTest : public testing::TestWithParam<CasoArquivo> {};
 
@@ -134,6 +136,7 @@ struct CasoLegenda {
     const char* legenda;
     const char* forma;
 };
+void PrintTo(const CasoLegenda& c, std::ostream* os) { *os << c.caso; }
 
 class CaptionTest : public testing::TestWithParam<CasoLegenda> {};
 
@@ -165,6 +168,7 @@ struct CasoLinha {
     bool observacoes;   // the simplified tree's node 18 instead
     bool invalida = false;
 };
+void PrintTo(const CasoLinha& c, std::ostream* os) { *os << c.caso; }
 
 class ErrorLineTest : public testing::TestWithParam<CasoLinha> {};
 
@@ -220,6 +224,7 @@ struct CasoAjuste {
     std::vector<std::string> alguns; // names that must be among them
     std::vector<std::string> fora;   // names that must not
 };
+void PrintTo(const CasoAjuste& c, std::ostream* os) { *os << c.forma << '_' << c.tipo; }
 
 class AdjustmentTest : public testing::TestWithParam<CasoAjuste> {};
 
