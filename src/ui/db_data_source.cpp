@@ -17,6 +17,12 @@ std::vector<TDataSource*>& liveSources()
     return sources;
 }
 
+std::function<void()>& beepHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
 orv::Prompter*& refusalPrompter()
 {
     static orv::Prompter* prompter = nullptr;
@@ -24,6 +30,16 @@ orv::Prompter*& refusalPrompter()
 }
 
 } // namespace
+
+void beep()
+{
+    if (beepHandler())
+        beepHandler()();
+    else
+        QApplication::beep();
+}
+
+void setBeepHandler(std::function<void()> handler) { beepHandler() = std::move(handler); }
 
 TDataSource::TDataSource(const QString& name, QObject* parent) : QObject(parent)
 {
@@ -208,7 +224,7 @@ bool TDBControl::beginUserEdit()
     if (loading_)
         return false;
     if (!table() || !fieldDef() || !source_->edit()) {
-        QApplication::beep();
+        beep();
         return false;
     }
     modified_ = true;
@@ -223,7 +239,7 @@ void TDBControl::reportRefusal(const paradox::Status& status)
     if (orv::Prompter* p = refusalPrompter())
         p->error(std::nullopt, status.message());
     else
-        QApplication::beep();
+        beep();
 }
 
 } // namespace orv::ui

@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace orv {
@@ -27,6 +28,11 @@ class Prompter;
 namespace orv::ui {
 
 class TDBControl;
+
+// The controls' beep at a refused keystroke or edit. Tests listen in with
+// setBeepHandler (nullptr: the desktop's beep again).
+void beep();
+void setBeepHandler(std::function<void()> handler);
 
 class TDataSource : public QObject {
     Q_OBJECT

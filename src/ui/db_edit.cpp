@@ -109,14 +109,14 @@ void TDBEdit::keyPressEvent(QKeyEvent* event)
         if (numeric_) {
             for (QChar c : typed) {
                 if (!isNumberChar(c)) {
-                    QApplication::beep();
+                    beep();
                     event->accept();
                     return;
                 }
             }
         }
         if (!hasSelectedText() && text().size() + typed.size() > maxLength()) {
-            QApplication::beep();
+            beep();
             event->accept();
             return;
         }

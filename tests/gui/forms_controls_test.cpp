@@ -24,6 +24,10 @@ using paradox::State;
 struct Controls : forms_test::Questionnaire {
     QWidget host;
     QVBoxLayout* layout = new QVBoxLayout(&host);
+    int beeps = 0;
+
+    Controls() { orv::ui::setBeepHandler([this] { ++beeps; }); }
+    ~Controls() override { orv::ui::setBeepHandler(nullptr); }
 
     TDataSource* source(TableId id)
     {
@@ -58,6 +62,7 @@ struct TypingCase {
     const char* typed;
     const char* shown;  // what the box holds afterwards
     const char* stored; // the field after the flush; "": null
+    int beeps;          // one per refused keystroke
 };
 
 void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
@@ -71,6 +76,7 @@ TEST_P(Typing, BoxTakesOnlyWhatItsFieldAndWidthAllow)
     TDBEdit* e = edit(s, c.field, c.width);
     forms_test::typeText(e, QString::fromUtf8(c.typed));
     EXPECT_EQ(e->text().toStdString(), c.shown);
+    EXPECT_EQ(beeps, c.beeps);
     // A refused keystroke starts no edit of the record.
     EXPECT_EQ(table(TableId::T0511).state(), *c.shown ? State::Edit : State::Browse);
     ASSERT_TRUE(s->flushPendingEdits());
@@ -81,22 +87,22 @@ TEST_P(Typing, BoxTakesOnlyWhatItsFieldAndWidthAllow)
 INSTANTIATE_TEST_SUITE_P(
     EditBox, Typing,
     ::testing::Values(
-        TypingCase{"CountRefusesALetter", "V0502", 4, "12a", "12", "12"},
-        TypingCase{"CountRefusesALeadingLetter", "V0502", 4, "x7", "7", "7"},
-        TypingCase{"CountRefusesEveryOtherCharacter", "V0502", 4, "a/ #%*_?\u00e7", "", ""},
-        TypingCase{"WidthThreeRefusesAFourthDigit", "V0801", 3, "1234", "123", "123"},
-        TypingCase{"WidthFourRefusesAFifthDigit", "V0502", 4, "12345", "1234", "1234"},
-        TypingCase{"WidthOneTakesOneDigit", "V060201", 1, "34", "3", "3"},
-        TypingCase{"SignAndDecimalCommaBelongToANumber", "V060401", 6, "-1,5", "-1,5", "-1.5"},
-        TypingCase{"DecimalPoint", "V060403", 6, "2.25", "2.25", "2.25"},
-        TypingCase{"ExponentLetter", "V060402", 6, "2e2", "2e2", "200"},
+        TypingCase{"CountRefusesALetter", "V0502", 4, "12a", "12", "12", 1},
+        TypingCase{"CountRefusesALeadingLetter", "V0502", 4, "x7", "7", "7", 1},
+        TypingCase{"CountRefusesEveryOtherCharacter", "V0502", 4, "a/ #%*_?\u00e7", "", "", 9},
+        TypingCase{"WidthThreeRefusesAFourthDigit", "V0801", 3, "1234", "123", "123", 1},
+        TypingCase{"WidthFourRefusesAFifthDigit", "V0502", 4, "12345", "1234", "1234", 1},
+        TypingCase{"WidthOneTakesOneDigit", "V060201", 1, "34", "3", "3", 1},
+        TypingCase{"SignAndDecimalCommaBelongToANumber", "V060401", 6, "-1,5", "-1,5", "-1.5", 0},
+        TypingCase{"DecimalPoint", "V060403", 6, "2.25", "2.25", "2.25", 0},
+        TypingCase{"ExponentLetter", "V060402", 6, "2e2", "2e2", "200", 0},
         TypingCase{"TextBoxTakesAnyCharacter", "V070207ESP", 20, "Neurologia 2ª ção", "Neurologia 2ª ção",
-                   "Neurologia 2ª ção"},
+                   "Neurologia 2ª ção", 0},
         TypingCase{"TextBoxStopsAtItsWidth", "V070207ESP", 20, "abcdefghijklmnopqrstuvwxyz",
-                   "abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},
+                   "abcdefghijklmnopqrst", "abcdefghijklmnopqrst", 6},
         // The form asks for 40, the table holds 20.
         TypingCase{"TextBoxNeverExceedsItsField", "V070207ESP", 40, "abcdefghijklmnopqrstuvwxyz",
-                   "abcdefghijklmnopqrst", "abcdefghijklmnopqrst"}),
+                   "abcdefghijklmnopqrst", "abcdefghijklmnopqrst", 6}),
     [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Controls, TypingPutsTheTableIntoEditAndTheValueWaitsForTheFocusToLeave)
@@ -229,6 +235,7 @@ TEST_F(Controls, RebindingShowsTheNewTableAndAnUnboundBoxTakesNothing)
     EXPECT_TRUE(box->text().isEmpty());
     QTest::keyClicks(box, "9");
     EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(beeps, 1);
     s->setDataSet(&table(TableId::T0511));
     EXPECT_EQ(box->text(), QStringLiteral("4"));
     s->setDataSet(nullptr);

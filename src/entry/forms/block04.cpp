@@ -22,7 +22,7 @@ void TFrmBloco04::SpeedButton1Click()
     ui::TDataSource* cad = dataSource(QStringLiteral("DtstblCad"));
     ui::TDataSource* maintainer = dataSource(QStringLiteral("Dtstbl0104"));
     if (!cad || !maintainer || !cad->dataSet() || !maintainer->dataSet()) {
-        QApplication::beep();
+        ui::beep();
         return;
     }
     // What the clerk typed into block 04 goes in first; the copy then
@@ -35,7 +35,7 @@ void TFrmBloco04::SpeedButton1Click()
         if (Prompter* p = ui::TDataSource::prompter())
             p->error(std::nullopt, st.message());
         else
-            QApplication::beep();
+            ui::beep();
     }
 }
 
