@@ -480,6 +480,7 @@ void FormBuilder::placeBeside(const Item& item, QWidget* parent, QBoxLayout* fal
         } else if (QWidget* w = makeItem(item, owner, line); item.role == TextRole::Note) {
             if (auto* l = qobject_cast<QLabel*>(w)) {
                 l->setWordWrap(true);
+                l->setMinimumWidth(kBesideNoteWidth - 30);
                 l->setMaximumWidth(kBesideNoteWidth);
             }
         }
