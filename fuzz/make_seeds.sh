@@ -2,10 +2,13 @@
 # Builds a seed corpus for table_open_fuzz from our own tables: every table
 # of a fresh installation, and the same tables holding one record (with a
 # memo long enough to live in the .MB file).
-# Usage: fuzz/make_seeds.sh ORV_BINARY CORPUS_FOLDER
+# With a third folder, the JSON documents of both (and the import file)
+# become seeds for json_parse_fuzz.
+# Usage: fuzz/make_seeds.sh ORV_BINARY CORPUS_FOLDER [JSON_CORPUS_FOLDER]
 set -euo pipefail
 orv="$1"
 corpus="$2"
+json="${3:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$corpus"
@@ -36,4 +39,10 @@ for dir in "$work/empty" "$work/filled"; do
         seed "$dir" "$(basename "$db" .DB)"
     done
 done
+if [ -n "$json" ]; then
+    mkdir -p "$json"
+    "$orv" exporta "$work/empty" >"$json/empty.json"
+    "$orv" exporta "$work/filled" >"$json/filled.json"
+    cp "$work/filled.json" "$json/import.json"
+fi
 ls "$corpus" | wc -l
