@@ -5,6 +5,7 @@
 #include "gui/tree_fixture.h"
 
 #include "app/block_tree.h"
+#include "entry/forms/advertencias.h"
 #include "entry/forms/block_forms.h"
 #include "ui/db_check_box.h"
 #include "ui/db_radio_group.h"
@@ -45,6 +46,9 @@ TEST_P(TreeLoadTest, PreenchimentoShowsTheTreeAndTheInstructions)
         }
     }
     EXPECT_EQ(classeAtiva(), "TFrmAdvertencias");
+    auto* instrucoes = qobject_cast<forms::TFrmAdvertencias*>(forms::formAberto(QStringLiteral("TFrmAdvertencias")));
+    ASSERT_TRUE(instrucoes);
+    EXPECT_EQ(instrucoes->panForm()->palette().color(QPalette::Window), app::CorTipoForm(tipo));
 
     EXPECT_FALSE(j.Preenchimento1->isEnabled());
     EXPECT_TRUE(j.SBTransmite->isEnabled());
