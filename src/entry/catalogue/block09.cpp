@@ -44,6 +44,7 @@ Form block09Unid()
                            check("V09060403", extra, "03 - NENHUM"),
                            check("V09060404", extra, "04 - OUTRO (Especifique) --->>>"),
                        });
+    water.span = 3;
     Item other = edit("V090604ESP", extra, 20);
     other.beside = "04 - OUTRO (Especifique) --->>>";
     water.children.push_back(other);
@@ -93,13 +94,15 @@ Form block09Unid()
             text("BLOCO 09A -", TextRole::Title),
             text("TERAPIA RENAL SUBSTITUTIVA (DIÁLISE)", TextRole::Title),
             upperAttendance("DIA"),
+            // The water treatment stands right of the three yes/no groups.
             group("06 - SERVIÇOS E PROCEDIMENTOS",
                   {
                       radio("V090601", extra, "01 - HEMODIÁLISE", yesNo(), 2),
                       radio("V090602", extra, "02 - DIÁLISE PERITONEAL", yesNo(), 2),
                       radio("V090603", extra, "03 - USO DE CICLADORA", yesNo(), 2),
                       water,
-                  }),
+                  },
+                  2),
             text("BLOCO 09B - UNIDADE CIRÚRGICA", TextRole::Title),
             upperAttendance("CIR"),
             grid(std::move(surgery)),

@@ -100,6 +100,9 @@ struct Item {
     // Group, Panel, Radio: the children (buttons) fill `columns` columns one
     // column after the other, each column ceil(n / columns) long.
     int columns = 1;
+    // In such a column flow, how many places the item takes: it stands
+    // over that many rows of its column (a tall group beside short ones).
+    int span = 1;
     // Set on an item that stands right of another rather than in the column
     // flow: the caption of that item (a sibling or one of a radio's buttons).
     std::string beside;

@@ -33,7 +33,7 @@ constexpr int kRowLabelWidth = 220;
 // The widest a box beside a radio button is drawn, in characters.
 constexpr int kBesideButtonChars = 18;
 // The widest a note beside a box grows before it wraps.
-constexpr int kBesideNoteWidth = 150;
+constexpr int kBesideNoteWidth = 130;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -177,9 +177,11 @@ void FormBuilder::layItems(const std::vector<Item>& items, int columns, QWidget*
 void FormBuilder::layColumns(const std::vector<const Item*>& items, int columns, QWidget* parent,
                              QBoxLayout* layout)
 {
-    const auto placed = std::count_if(items.begin(), items.end(),
-                                      [](const Item* i) { return i->beside.empty(); });
-    const int perColumn = std::max<int>(1, static_cast<int>((placed + columns - 1) / columns));
+    int placed = 0;
+    for (const Item* i : items)
+        if (i->beside.empty())
+            placed += std::max(1, i->span);
+    const int perColumn = std::max(1, (placed + columns - 1) / columns);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(3);
@@ -190,12 +192,14 @@ void FormBuilder::layColumns(const std::vector<const Item*>& items, int columns,
             placeBeside(*item, parent, layout);
             continue;
         }
+        const int row = k % perColumn;
+        const int rows = std::min(std::max(1, item->span), perColumn - row);
         QHBoxLayout* line = newLine(true);
-        grid->addLayout(line, k % perColumn, k / perColumn, Qt::AlignLeft | Qt::AlignTop);
+        grid->addLayout(line, row, k / perColumn, rows, 1, Qt::AlignLeft | Qt::AlignTop);
         makeItem(*item, parent, line);
         if (!item->caption.empty())
             lines_.emplace_back(qs(item->caption), line);
-        ++k;
+        k += rows;
     }
     grid->setColumnStretch(grid->columnCount(), 1);
 }
@@ -480,7 +484,7 @@ void FormBuilder::placeBeside(const Item& item, QWidget* parent, QBoxLayout* fal
         } else if (QWidget* w = makeItem(item, owner, line); item.role == TextRole::Note) {
             if (auto* l = qobject_cast<QLabel*>(w)) {
                 l->setWordWrap(true);
-                l->setMinimumWidth(kBesideNoteWidth - 30);
+                l->setMinimumWidth(kBesideNoteWidth - 40);
                 l->setMaximumWidth(kBesideNoteWidth);
             }
         }
