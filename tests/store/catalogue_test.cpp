@@ -539,3 +539,37 @@ TEST(Catalogue, ItemsPlacedBesideAnotherNameARealCaption)
             EXPECT_TRUE(captions.count(i->beside)) << form.className << ": nothing captioned \"" << i->beside << "\"";
     }
 }
+
+// An item that takes several places of a column flow must stand in one:
+// elsewhere the extra places would mean nothing and the layout would lie.
+TEST(Catalogue, ItemsSpanningPlacesStandInAColumnFlowAndFitTheirColumn)
+{
+    int spanning = 0;
+    for (const Form& form : forms()) {
+        std::vector<const Item*> stack;
+        for (const Item& i : form.items) {
+            EXPECT_EQ(i.span, 1) << form.className << ": " << i.caption;
+            stack.push_back(&i);
+        }
+        while (!stack.empty()) {
+            const Item* parent = stack.back();
+            stack.pop_back();
+            int places = 0;
+            for (const Item& child : parent->children)
+                if (child.beside.empty())
+                    places += child.span;
+            for (const Item& child : parent->children) {
+                stack.push_back(&child);
+                EXPECT_GE(child.span, 1) << form.className << ": " << child.caption;
+                if (child.span == 1)
+                    continue;
+                ++spanning;
+                EXPECT_GT(parent->columns, 1) << form.className << ": " << child.caption;
+                const int perColumn = (places + parent->columns - 1) / std::max(1, parent->columns);
+                EXPECT_LE(child.span, perColumn) << form.className << ": " << child.caption;
+                EXPECT_TRUE(child.beside.empty()) << form.className << ": " << child.caption;
+            }
+        }
+    }
+    EXPECT_GT(spanning, 0); // block 09's water treatment
+}
