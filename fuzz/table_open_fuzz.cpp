@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -40,16 +42,42 @@ void put(const std::string& path, std::string_view bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void readAll(paradox::Table& t)
+using Row = std::vector<std::string>;
+
+Row shownRow(const paradox::Table& t)
 {
-    for (t.first(); !t.eof(); t.next())
+    Row row;
+    for (const auto& f : t.fields())
+        row.push_back((t.isNull(f.name) ? "N:" : "V:") + t.asString(f.name));
+    return row;
+}
+
+// Every record as text, in file order; every accessor is exercised.
+std::vector<Row> readAll(paradox::Table& t)
+{
+    std::vector<Row> rows;
+    for (t.first(); !t.eof(); t.next()) {
         for (const auto& f : t.fields()) {
-            (void)t.isNull(f.name);
-            (void)t.asString(f.name);
             (void)t.asInteger(f.name);
             (void)t.asFloat(f.name);
         }
+        rows.push_back(shownRow(t));
+    }
     t.first();
+    return rows;
+}
+
+// A post changes the posted record and nothing else (keyed tables may
+// reorder their records).
+void expectSameRecords(std::vector<Row> expected, std::vector<Row> got, const char* when)
+{
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    if (expected != got) {
+        std::fprintf(stderr, "records changed by a post (%s): %zu expected, %zu read\n", when, expected.size(),
+                     got.size());
+        std::abort();
+    }
 }
 
 } // namespace
@@ -73,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     paradox::Table t;
     if (!t.open(dir, "F"))
         return 0;
-    readAll(t);
+    std::vector<Row> rows = readAll(t);
     if (t.fields().empty())
         std::abort(); // an open table always has fields
 
@@ -89,6 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
     const std::string wanted = t.asString(first.name);
+    // What the file must hold after the post: the edited record as shown
+    // now, every other record as it was.
+    std::vector<Row> expected = rows;
+    if (expected.empty())
+        expected.push_back(shownRow(t));
+    else
+        expected.front() = shownRow(t);
     if (!t.post())
         return 0;
 
@@ -99,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "reopen failed after a post: %s\n", s.message().c_str());
         std::abort();
     }
-    readAll(again);
+    expectSameRecords(expected, readAll(again), "first post");
     bool found = false;
     for (again.first(); !again.eof(); again.next())
         found = found || again.asString(first.name) == wanted;
@@ -110,9 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // One more record: keyed tables sort their records on every post.
     const int before = again.recordCount();
+    expected = readAll(again);
     if (!again.append())
         return 0;
     (void)again.setString(first.name, first.type == paradox::FieldType::Number ? "-3" : "a");
+    expected.push_back(shownRow(again));
     if (!again.post())
         return 0;
     again.close();
@@ -121,6 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "second post not read back: %s\n", s.message().c_str());
         std::abort();
     }
-    readAll(third);
+    expectSameRecords(expected, readAll(third), "second post");
     return 0;
 }
