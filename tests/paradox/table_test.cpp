@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace paradox;
 using paradox_test::TempDir;
@@ -316,4 +318,110 @@ TEST(TableFiles, SecondOpenIsLocked)
     EXPECT_NE(s.message().find("T_CAD.DB"), std::string::npos);
     a.close();
     EXPECT_TRUE(b.open(dir.path, "T_CAD"));
+}
+
+namespace {
+
+void put16(std::string& s, size_t at, unsigned v)
+{
+    s[at] = static_cast<char>(v & 0xFF);
+    s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+void put32(std::string& s, size_t at, unsigned v)
+{
+    for (int i = 0; i < 4; ++i)
+        s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+} // namespace
+
+// Other software keeps short memos together in one sub-allocated block of
+// the .MB file (block type 3). Reading them, and posting over them, keeps
+// every memo of the block.
+TEST(TableValues, MemosSharingOneBlockAsOtherSoftwareWritesThem)
+{
+    TempDir dir;
+    TableDef def;
+    def.name = "T_OBS";
+    def.fields = {{"NUMCAD", FieldType::Alpha, 10}, {"V024", FieldType::Number, 8}, {"OBS", FieldType::Memo, 10}};
+    def.primaryKeyFields = 1;
+    ASSERT_TRUE(Table::create(dir.path, def));
+    const std::string memos[2] = {"primeira observação, mais longa que o registro",
+                                  "segunda observação, também guardada no mesmo bloco"};
+    {
+        Table t;
+        ASSERT_TRUE(t.open(dir.path, "T_OBS"));
+        for (const char* n : {"1", "2"}) {
+            ASSERT_TRUE(t.append());
+            ASSERT_TRUE(t.setString("NUMCAD", n));
+            ASSERT_TRUE(t.post());
+        }
+    }
+    // The memo file: its header chunk, then one type-3 block holding both
+    // texts (Windows-1252) in 16-byte paragraphs from byte 336 on.
+    const std::string db0 = paradox_test::readBytes(dir.file("T_OBS.DB"));
+    std::string mb = paradox_test::readBytes(dir.file("T_OBS.MB")).substr(0, 4096);
+    std::string block(4096, '\0');
+    block[0] = 3;
+    put16(block, 1, 1);
+    std::string db = db0;
+    const size_t headerSize = static_cast<unsigned char>(db[2]) | (static_cast<unsigned char>(db[3]) << 8);
+    size_t at = 336;
+    for (int i = 0; i < 2; ++i) {
+        std::string text;
+        for (size_t k = 0; k < memos[i].size(); ++k) {
+            // The test texts' accented letters are all in Latin-1's upper half.
+            const unsigned char c = static_cast<unsigned char>(memos[i][k]);
+            if (c == 0xC3) {
+                const unsigned char n = static_cast<unsigned char>(memos[i][++k]);
+                text += static_cast<char>(n + 0x40);
+            } else {
+                text += static_cast<char>(c);
+            }
+        }
+        const size_t entry = 12 + static_cast<size_t>(i) * 5;
+        block[entry] = static_cast<char>(at / 16);
+        block[entry + 1] = static_cast<char>((text.size() + 15) / 16);
+        block[entry + 4] = static_cast<char>(text.size() % 16 == 0 ? 16 : text.size() % 16);
+        block.replace(at, text.size(), text);
+        // The record: the leader (first 10 bytes of the text), then the pointer.
+        const size_t rec = headerSize + 6 + static_cast<size_t>(i) * 38 + 18;
+        db.replace(rec, 10, text.substr(0, 10));
+        put32(db, rec + 10, 4096u | static_cast<unsigned>(i));
+        put32(db, rec + 14, static_cast<unsigned>(text.size()));
+        put16(db, rec + 18, 1);
+        at += (text.size() + 15) / 16 * 16;
+    }
+    paradox_test::writeBytes(dir.file("T_OBS.MB"), mb + block);
+    paradox_test::writeBytes(dir.file("T_OBS.DB"), db);
+
+    auto memosRead = [&] {
+        Table t;
+        const Status s = t.open(dir.path, "T_OBS");
+        EXPECT_TRUE(s) << s.message();
+        std::vector<std::string> out;
+        for (t.first(); !t.eof(); t.next())
+            out.push_back(t.asString("OBS"));
+        return out;
+    };
+    EXPECT_EQ(memosRead(), (std::vector<std::string>{memos[0], memos[1]}));
+
+    // A post that leaves the memos alone, then one that changes the first.
+    {
+        Table t;
+        ASSERT_TRUE(t.open(dir.path, "T_OBS"));
+        ASSERT_TRUE(t.edit());
+        ASSERT_TRUE(t.setString("V024", "7"));
+        ASSERT_TRUE(t.post());
+    }
+    EXPECT_EQ(memosRead(), (std::vector<std::string>{memos[0], memos[1]}));
+    {
+        Table t;
+        ASSERT_TRUE(t.open(dir.path, "T_OBS"));
+        ASSERT_TRUE(t.edit());
+        ASSERT_TRUE(t.setString("OBS", "nova observação, agora num bloco próprio"));
+        ASSERT_TRUE(t.post());
+    }
+    EXPECT_EQ(memosRead(), (std::vector<std::string>{"nova observação, agora num bloco próprio", memos[1]}));
 }
