@@ -20,7 +20,8 @@ function(orv_add_test name)
         list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
                         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # Case names come from the tests themselves, not from printed parameter bytes.
+    gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
     # The environment is set by a script of our own that CTest runs after
     # the discovered list: passed through gtest_discover_tests, a list of
     # variables would be split into separate properties.

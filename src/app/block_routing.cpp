@@ -1,7 +1,7 @@
 #include "app/block_routing.h"
 
 #include <cctype>
-#include <cstdio>
+#include <string>
 
 namespace orv::app {
 
@@ -19,9 +19,8 @@ std::string upper(std::string_view text)
 
 std::string blockForm(int block)
 {
-    char name[16];
-    std::snprintf(name, sizeof name, "TFrmBloco%02d", block);
-    return name;
+    const std::string digits = std::to_string(block);
+    return "TFrmBloco" + std::string(digits.size() < 2 ? 1 : 0, '0') + digits;
 }
 
 } // namespace

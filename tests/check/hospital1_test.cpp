@@ -370,9 +370,9 @@ INSTANTIATE_TEST_SUITE_P(OutPatient, CriticaH1Case, ::testing::Values(
     Case{"total above the consultations",
          join(consultations, {{"V060401", "10"}, {"V060402", "20"}, {"V060403", "30"}, {"V060404", "61"}}), {}},
     // Sums are full width: 70000 is not taken for its 16-bit remainder 4464.
-    Case{"parts 40000 and 30000 against 60000",
+    Case{"40000 + 30000 against 60000",
          join(consultations, {{"V060401", "40000"}, {"V060402", "30000"}, {"V060404", "60000"}}), {r40}},
-    Case{"parts 30000, 30000 and 10000 against 5000",
+    Case{"30000 + 30000 + 10000 against 5000",
          join(consultations, {{"V060401", "30000"}, {"V060402", "30000"}, {"V060403", "10000"}, {"V060404", "5000"}}),
          {r40}},
     Case{"parts past 65535 against their sum",

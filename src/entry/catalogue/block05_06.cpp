@@ -47,12 +47,12 @@ Form block06()
     g.columns = {{"", 0}, {"", 1}, {"", 2}, {"Particular", 3}, {"SUS", 3}, {"Convênios", 3}, {"TOTAL", 3}};
 
     // Row label, the row's digit in items 1 to 3, the first count of item 4.
-    struct Spec {
+    struct RowDef {
         const char* label;
         const char* sub;
         int firstCount;
     };
-    const Spec specs[] = {
+    const RowDef rowDefs[] = {
         {"Especialidades Médicas Básicas", "01", 1},
         {"Clínica Médica", "02", 5},
         {"Cirurgia", "03", 9},
@@ -63,7 +63,7 @@ Form block06()
         {"Odontologia", "07", 25},
         {"Outras Especialidades Não-Médicas", "08", 29},
     };
-    for (const Spec& s : specs) {
+    for (const RowDef& s : rowDefs) {
         std::vector<Cell> row{cell(std::string("V0601") + s.sub, t, 3), cell(std::string("V0602") + s.sub, t, 1),
                               cell(std::string("V0603") + s.sub, t, 2)};
         // Psychiatry came late: its counts overflowed into the second table.
