@@ -214,6 +214,12 @@ orv::test::Outcome runWithoutWriteAccess(const std::vector<std::string>& args)
         int status = 90;
         std::string err = "setuid falhou";
         if (setgid(65534) == 0 && setuid(65534) == 0) {
+            // A checkout inside a private home cannot be reached at all: no case to check.
+            if (access(ORV_BINARY_DIR, X_OK) != 0) {
+                const std::string msg = "91\n";
+                (void)!write(fds[1], msg.data(), msg.size());
+                _exit(0);
+            }
             const auto r = orvRun(args);
             status = r.status;
             err = r.err;
@@ -278,6 +284,13 @@ TEST_P(InstalaReadOnly, ExitsTwoWithAClearMessageAndWritesNothing)
     const auto before = snapshot(tmp.path);
 
     const auto r = runWithoutWriteAccess({"instala", target});
+    if (r.status == 91) {
+        fs::permissions(tmp.path, fs::perms::owner_all);
+        for (fs::path p = target; p.string() != tmp.path; p = p.parent_path())
+            if (fs::exists(p))
+                fs::permissions(p, fs::perms::owner_all);
+        GTEST_SKIP() << "an ordinary user cannot reach " << ORV_BINARY_DIR;
+    }
     fs::permissions(tmp.path, fs::perms::owner_all);
     for (fs::path p = target; p.string() != tmp.path; p = p.parent_path())
         if (fs::exists(p))

@@ -222,11 +222,16 @@ TEST(BadFileReadOnly, WritingIsRefusedWithAClearMessage)
         if (pid == 0) {
             if (setgid(65534) != 0 || setuid(65534) != 0)
                 _exit(90);
+            // A checkout inside a private home cannot be reached at all: no case to check.
+            if (access(dir.path.c_str(), X_OK) != 0)
+                _exit(91);
             _exit(readOnlyChecks(dir.path));
         }
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 91)
+            GTEST_SKIP() << "an ordinary user cannot reach " << dir.path;
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
     EXPECT_EQ(snapshot(dir), before);
