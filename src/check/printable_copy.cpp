@@ -1,5 +1,7 @@
 #include "check/printable_copy.h"
 
+#include "paradox/utf8.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -34,24 +36,6 @@ std::string escape(std::string_view s)
     return out;
 }
 
-void appendUtf8(std::string& out, unsigned long cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 bool unescape(std::string_view s, std::string& out)
 {
@@ -77,7 +61,7 @@ bool unescape(std::string_view s, std::string& out)
             const unsigned long cp = std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
             if (digits.empty() || *end != '\0' || cp > 0x10FFFF)
                 return false;
-            appendUtf8(out, cp);
+            paradox::appendUtf8(out, static_cast<char32_t>(cp));
         } else {
             return false;
         }

@@ -1,5 +1,7 @@
 #include "store/json.h"
 
+#include "paradox/utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -33,24 +35,6 @@ namespace {
 // exhaust the stack.
 constexpr int kMaxDepth = 64;
 
-void appendUtf8(std::string& out, std::uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Length of the valid UTF-8 sequence at s[i], or 0.
 std::size_t utf8Length(std::string_view s, std::size_t i)
@@ -302,7 +286,7 @@ private:
                             return fail("par substituto inválido");
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                     }
-                    appendUtf8(out, cp);
+                    paradox::appendUtf8(out, static_cast<char32_t>(cp));
                     break;
                 }
                 default:
@@ -414,7 +398,7 @@ void appendString(std::string& out, std::string_view s)
             i += n;
         } else {
             const std::uint32_t cp = (c >= 0x80 && c < 0xA0 && kCp1252High[c - 0x80]) ? kCp1252High[c - 0x80] : c;
-            appendUtf8(out, cp);
+            paradox::appendUtf8(out, static_cast<char32_t>(cp));
             ++i;
         }
     }
