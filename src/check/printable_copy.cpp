@@ -36,7 +36,6 @@ std::string escape(std::string_view s)
     return out;
 }
 
-
 bool unescape(std::string_view s, std::string& out)
 {
     out.clear();

@@ -35,7 +35,6 @@ namespace {
 // exhaust the stack.
 constexpr int kMaxDepth = 64;
 
-
 // Length of the valid UTF-8 sequence at s[i], or 0.
 std::size_t utf8Length(std::string_view s, std::size_t i)
 {
