@@ -5,6 +5,7 @@
 #include "check/engine.h"
 #include "check/memory_reader.h"
 #include "check/rule.h"
+#include "rules_fixture.h"
 #include "store/schema.h"
 
 #include <gtest/gtest.h>
@@ -184,27 +185,12 @@ MemoryReader questionnaire(const Values& values)
     return reader;
 }
 
-struct Outcome {
-    SetResult result;
-    std::vector<std::string> messages;
-    int steps = 0;
-};
+using Outcome = testing::RunOutcome;
+using testing::sorted;
 
 Outcome runH1(const FieldReader& reader)
 {
-    Outcome out;
-    ErrorList list;
-    RunHooks hooks;
-    hooks.step = [&out] { ++out.steps; };
-    out.result = runRuleSet(criticaH1(), reader, list, hooks);
-    out.messages = list.items();
-    return out;
-}
-
-std::vector<std::string> sorted(std::vector<std::string> v)
-{
-    std::sort(v.begin(), v.end());
-    return v;
+    return testing::runCounting(criticaH1(), reader);
 }
 
 struct Case {

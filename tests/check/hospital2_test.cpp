@@ -5,6 +5,7 @@
 #include "check/engine.h"
 #include "check/memory_reader.h"
 #include "check/rule.h"
+#include "rules_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -95,27 +96,12 @@ MemoryReader questionnaire(const std::vector<Value>& values)
     return reader;
 }
 
-struct Outcome {
-    SetResult result;
-    std::vector<std::string> messages;
-    int steps = 0;
-};
+using Outcome = testing::RunOutcome;
+using testing::sorted;
 
 Outcome runH2(const FieldReader& reader)
 {
-    Outcome out;
-    ErrorList list;
-    RunHooks hooks;
-    hooks.step = [&out] { ++out.steps; };
-    out.result = runRuleSet(criticaH2(), reader, list, hooks);
-    out.messages = list.items();
-    return out;
-}
-
-std::vector<std::string> sorted(std::vector<std::string> v)
-{
-    std::sort(v.begin(), v.end());
-    return v;
+    return testing::runCounting(criticaH2(), reader);
 }
 
 struct Case {

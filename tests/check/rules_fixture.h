@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace orv::check::testing {
@@ -29,6 +30,30 @@ inline bool fires(const RuleSet& set, int n, const FieldReader& reader)
 {
     const auto all = firing(set, reader);
     return std::find(all.begin(), all.end(), n) != all.end();
+}
+
+// One whole run of a set: its result, the sorted list and the steps taken.
+struct RunOutcome {
+    SetResult result;
+    std::vector<std::string> messages;
+    int steps = 0;
+};
+
+inline RunOutcome runCounting(const RuleSet& set, const FieldReader& reader)
+{
+    RunOutcome out;
+    ErrorList list;
+    RunHooks hooks;
+    hooks.step = [&out] { ++out.steps; };
+    out.result = runRuleSet(set, reader, list, hooks);
+    out.messages = list.items();
+    return out;
+}
+
+inline std::vector<std::string> sorted(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
 }
 
 } // namespace orv::check::testing
