@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orv::check::testing {
@@ -30,6 +31,17 @@ inline bool fires(const RuleSet& set, int n, const FieldReader& reader)
 {
     const auto all = firing(set, reader);
     return std::find(all.begin(), all.end(), n) != all.end();
+}
+
+// A questionnaire holding just these answers.
+using Fields = std::vector<std::pair<const char*, const char*>>;
+
+inline MemoryReader with(const Fields& fields)
+{
+    MemoryReader r;
+    for (const auto& [f, v] : fields)
+        r.set(f, v);
+    return r;
 }
 
 // One whole run of a set: its result, the sorted list and the steps taken.

@@ -16,15 +16,8 @@ namespace {
 using testing::fires;
 using testing::firing;
 
-using Fields = std::vector<std::pair<const char*, const char*>>;
-
-MemoryReader with(const Fields& fields)
-{
-    MemoryReader r;
-    for (const auto& [f, v] : fields)
-        r.set(f, v);
-    return r;
-}
+using testing::Fields;
+using testing::with;
 
 TEST(CriticaS, UntouchedBlocksInActivityRaiseOnlyTheMissingAnswers)
 {
