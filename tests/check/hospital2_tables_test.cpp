@@ -4,6 +4,7 @@
 // rows 10 and 11 take T_0104's, the others the header's.
 #include "check/data_module_reader.h"
 #include "check/engine.h"
+#include "paradox/temp_dir.h"
 #include "store/data_module.h"
 #include "store/schema.h"
 #include "support/scripted_prompter.h"
@@ -32,20 +33,8 @@ const std::string rule47 =
     "Bloco13 Erro: 098O - Verificar os totais de pessoal de saúde nível superior com vínculo com o "
     "estabelecimento com jornada de trabalho.";
 
-fs::path tempFolder()
-{
-    const char* base = std::getenv("ORV_TEST_TMP");
-    const fs::path root = base ? fs::path(base) : fs::temp_directory_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("h2_") + info->test_suite_name() + "_" + info->name();
-    for (char& c : name)
-        if (c == '/')
-            c = '_';
-    const fs::path dir = root / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+// A fresh folder of this test's own.
+fs::path tempFolder() { return paradox_test::makeTempDir(); }
 
 // Values by table name, then field.
 using Values = std::map<std::string, std::map<std::string, std::string>>;

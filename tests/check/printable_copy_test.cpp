@@ -1,6 +1,7 @@
 // LISTAGEM.CDS: what a run writes is what the error list window reads back,
 // whatever the texts hold, and a damaged file is reported, not half read.
 #include "check/printable_copy.h"
+#include "paradox/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path tempFolder()
-{
-    const char* base = std::getenv("ORV_TEST_TMP");
-    const fs::path root = base ? fs::path(base) : fs::temp_directory_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path dir = root / (std::string("copy_") + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+// A fresh folder of this test's own.
+fs::path tempFolder() { return paradox_test::makeTempDir(); }
 
 std::string slurp(const fs::path& p)
 {

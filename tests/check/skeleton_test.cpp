@@ -5,6 +5,7 @@
 #include "check/memory_reader.h"
 #include "check/printable_copy.h"
 #include "check/run.h"
+#include "paradox/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path tempFolder()
-{
-    const char* base = std::getenv("ORV_TEST_TMP");
-    const fs::path root = base ? fs::path(base) : fs::temp_directory_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path dir = root / (std::string("check_") + info->test_suite_name() + "_" + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+// A fresh folder of this test's own.
+fs::path tempFolder() { return paradox_test::makeTempDir(); }
 
 // Three rules in an order that differs from the texts' order, two of them
 // adding the same text, and a group over rules 4 and 5.

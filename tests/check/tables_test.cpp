@@ -3,6 +3,7 @@
 #include "check/data_module_reader.h"
 #include "check/printable_copy.h"
 #include "check/run.h"
+#include "paradox/temp_dir.h"
 #include "support/scripted_prompter.h"
 #include "tables_fixture.h"
 
@@ -17,16 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path tempFolder()
-{
-    const char* base = std::getenv("ORV_TEST_TMP");
-    const fs::path root = base ? fs::path(base) : fs::temp_directory_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path dir = root / (std::string("check_tables_") + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+// A fresh folder of this test's own.
+fs::path tempFolder() { return paradox_test::makeTempDir(); }
 
 // A field with a block number that `second` holds and `first` lacks.
 std::string onlyIn(TableId second, TableId first)
