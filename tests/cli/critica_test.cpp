@@ -1,6 +1,7 @@
 // `orv critica` over a data folder: what it prints, its exit status and the
 // printable copy it leaves, run in-process and as the installed program.
 #include "check/printable_copy.h"
+#include "paradox/temp_dir.h"
 #include "check/tables_fixture.h"
 #include "cli/orv.h"
 
@@ -19,16 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using orv::check::testing::makeDataFolder;
 
-fs::path tempFolder()
-{
-    const char* base = std::getenv("ORV_TEST_TMP");
-    const fs::path root = base ? fs::path(base) : fs::temp_directory_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path dir = root / (std::string("critica_") + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+// A fresh folder of this test's own.
+fs::path tempFolder() { return paradox_test::makeTempDir(); }
 
 struct Outcome {
     int status;

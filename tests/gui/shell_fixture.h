@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/session.h"
+#include "paradox/temp_dir.h"
 #include "store/data_module.h"
 #include "store/install.h"
 #include "support/scripted_prompter.h"
@@ -46,19 +47,9 @@ inline QApplication& aplicacao()
 // A unique empty folder per test, under $ORV_TEST_TMP when set.
 inline std::string pastaTemporaria(const std::string& prefixo)
 {
-    static std::atomic<int> contador{0};
-    const char* base = std::getenv("ORV_TEST_TMP");
-    std::filesystem::path raiz = base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string nome = prefixo + "-" + (info ? std::string(info->test_suite_name()) + "-" + info->name() : "x") + "-" +
-                       std::to_string(::getpid()) + "-" + std::to_string(contador++);
-    for (char& c : nome)
-        if (c == '/')
-            c = '_';
-    std::filesystem::path p = raiz / nome;
-    std::filesystem::remove_all(p);
+    const std::string p = paradox_test::makeTempDir() + "/" + prefixo;
     std::filesystem::create_directories(p);
-    return p.string();
+    return p;
 }
 
 // The data folder as the installer leaves it.

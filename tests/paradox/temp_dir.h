@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace paradox_test {
 
@@ -31,6 +33,9 @@ inline std::string makeTempDir()
 
 struct TempDir {
     std::string path = makeTempDir();
+    TempDir() = default;
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     ~TempDir()
     {
         std::error_code ec;
