@@ -4,9 +4,9 @@
 #include "check/data_module_reader.h"
 #include "check/memory_reader.h"
 #include "check/run.h"
-#include "check/tables_fixture.h"
 #include "store/data_module.h"
-#include "support/scripted_prompter.h"
+#include "testing/scripted_prompter.h"
+#include "testing/tables_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,8 +52,8 @@ BENCHMARK(BM_CriticaD_Memory)->Unit(benchmark::kMicrosecond);
 
 fs::path benchFolder(const char* name)
 {
-    const fs::path dir = fs::temp_directory_path() / (std::string("orv_check_bench_") + name + "_" +
-                                                       std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / (std::string("orv_check_bench_") + name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -1,12 +1,12 @@
 // The store's cost over a filled questionnaire in a real data folder: the
 // data module opening the ten tables, one durable post through it, and
 // `exporta` (the JSON of every table, and the whole command in-process).
-#include "check/tables_fixture.h"
 #include "cli/orv.h"
 #include "store/data_module.h"
 #include "store/exchange.h"
 #include "store/schema.h"
-#include "support/scripted_prompter.h"
+#include "testing/scripted_prompter.h"
+#include "testing/tables_fixture.h"
 
 #include <benchmark/benchmark.h>
 

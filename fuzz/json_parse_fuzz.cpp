@@ -16,10 +16,18 @@ void write(std::string& out, const orv::json::Value& v)
 {
     using Kind = orv::json::Value::Kind;
     switch (v.kind) {
-    case Kind::Null: out += "null"; break;
-    case Kind::Bool: out += v.boolean ? "true" : "false"; break;
-    case Kind::Number: orv::json::appendNumber(out, v.number); break;
-    case Kind::String: orv::json::appendString(out, v.text); break;
+    case Kind::Null:
+        out += "null";
+        break;
+    case Kind::Bool:
+        out += v.boolean ? "true" : "false";
+        break;
+    case Kind::Number:
+        orv::json::appendNumber(out, v.number);
+        break;
+    case Kind::String:
+        orv::json::appendString(out, v.text);
+        break;
     case Kind::Array:
         out += '[';
         for (size_t i = 0; i < v.items.size(); ++i) {

@@ -8,11 +8,11 @@
 // fuzz/make_seeds.sh builds a seed corpus in this shape from real tables.
 #include "paradox/table.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <fstream>
 #include <string>
 #include <string_view>

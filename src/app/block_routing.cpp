@@ -45,8 +45,8 @@ std::string formaDaLegenda(std::string_view caption)
 DestinoErro destinoDaLinha(std::string_view line, std::string_view tipoForm)
 {
     DestinoErro destino;
-    if (line.size() < 7 || !std::isdigit(static_cast<unsigned char>(line[5]))
-        || !std::isdigit(static_cast<unsigned char>(line[6]))) {
+    if (line.size() < 7 || !std::isdigit(static_cast<unsigned char>(line[5])) ||
+        !std::isdigit(static_cast<unsigned char>(line[6]))) {
         destino.conversaoInvalida = true;
         return destino;
     }
@@ -59,16 +59,34 @@ DestinoErro destinoDaLinha(std::string_view line, std::string_view tipoForm)
     bool opens = false;
     std::string form = blockForm(block);
     switch (block) {
-    case 2: case 3: case 4: case 13: case 14: case 15: case 16: case 18: case 23: case 24:
+    case 2:
+    case 3:
+    case 4:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 18:
+    case 23:
+    case 24:
         opens = true;
         break;
-    case 5: case 6: case 11:
+    case 5:
+    case 6:
+    case 11:
         opens = h || s;
         break;
-    case 7: case 8: case 10:
+    case 7:
+    case 8:
+    case 10:
         opens = h;
         break;
-    case 12: case 17: case 19: case 20: case 21: case 22:
+    case 12:
+    case 17:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
         opens = h || d;
         break;
     case 9:

@@ -17,9 +17,9 @@ std::string formaDaLegenda(std::string_view caption);
 
 // What a double-click on an error-list line opens for the form type.
 struct DestinoErro {
-    std::optional<std::string> form; // the form class to open
+    std::optional<std::string> form;   // the form class to open
     bool selecionaObservacoes = false; // simplified form: select the tree's node 18 instead
-    bool conversaoInvalida = false;  // characters 6 and 7 are not a number
+    bool conversaoInvalida = false;    // characters 6 and 7 are not a number
 };
 DestinoErro destinoDaLinha(std::string_view line, std::string_view tipoForm);
 

@@ -40,10 +40,10 @@ const std::string titulo = "ORV 2005";
 
 // The windows a click closes, in the order it closes them.
 const char* const kOrdemDeFechamento[] = {
-    "TFrmAdvertencias", "TFrmBloco02", "TFrmBloco03",      "TFrmBloco04",     "TFrmBloco05", "TFrmBloco06",
-    "TFrmBloco07",      "TFrmBloco08", "TFrmBloco09Inter", "TFrmBloco09Unid", "TFrmBloco10", "TFrmBloco11",
-    "TFrmBloco12",      "TFrmBloco13", "TFrmBloco14",      "TFrmBloco15",     "TFrmBloco16", "TFrmBloco17",
-    "TFrmBloco18",      "TFrmBloco19", "TFrmBloco20",      "TFrmBloco21",     "TFrmBloco22", "TFrmBloco23",
+    "TFrmAdvertencias", "TFrmBloco02",  "TFrmBloco03",      "TFrmBloco04",     "TFrmBloco05", "TFrmBloco06",
+    "TFrmBloco07",      "TFrmBloco08",  "TFrmBloco09Inter", "TFrmBloco09Unid", "TFrmBloco10", "TFrmBloco11",
+    "TFrmBloco12",      "TFrmBloco13",  "TFrmBloco14",      "TFrmBloco15",     "TFrmBloco16", "TFrmBloco17",
+    "TFrmBloco18",      "TFrmBloco19",  "TFrmBloco20",      "TFrmBloco21",     "TFrmBloco22", "TFrmBloco23",
     "TFrmBloco24",      "TFrmBlocoOBS",
 };
 
@@ -133,10 +133,7 @@ QString RotuloTipoForm(const std::string& tipoForm)
     return QStringLiteral("SIMPLIFICADO");
 }
 
-QColor corDesabilitado()
-{
-    return QApplication::palette("QMenu").color(QPalette::Active, QPalette::Window);
-}
+QColor corDesabilitado() { return QApplication::palette("QMenu").color(QPalette::Active, QPalette::Window); }
 
 void preencheModelo(QStandardItemModel& modelo, const TreeFile& arquivo)
 {

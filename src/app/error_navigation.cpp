@@ -4,7 +4,7 @@
 #include "app/block_tree.h"
 #include "app/frm_principal.h"
 #include "app/session.h"
-#include "check/ui/frm_relacao_erros.h"
+#include "errors/ui/frm_relacao_erros.h"
 #include "store/prompter.h"
 
 #include <QItemSelectionModel>

@@ -5,9 +5,9 @@
 #include "app/guards.h"
 #include "app/session.h"
 #include "check/data_module_reader.h"
-#include "check/ui/frm_aguarde.h"
-#include "check/ui/frm_relacao_erros.h"
 #include "entry/frm_bloco01.h"
+#include "errors/ui/frm_aguarde.h"
+#include "errors/ui/frm_relacao_erros.h"
 #include "store/data_module.h"
 #include "store/prompter.h"
 #include "ui/db_data_source.h"
@@ -80,15 +80,15 @@ void TFrmPrincipal::montaMenu()
 
     QMenu* arquivo = MainMenu1->addMenu(QStringLiteral("&Arquivo"));
     arquivo->setObjectName(QStringLiteral("Arquivo1"));
-    NovoFormulario1 = item(arquivo, QStringLiteral("&Novo Formulário"), "NovoFormulario1",
-                           &TFrmPrincipal::NovoFormulario1Click);
+    NovoFormulario1 =
+        item(arquivo, QStringLiteral("&Novo Formulário"), "NovoFormulario1", &TFrmPrincipal::NovoFormulario1Click);
     NovoFormulario1->setShortcut(QKeySequence(Qt::Key_F3));
     arquivo->addSeparator();
     RemoverDados1 = item(arquivo, QStringLiteral("&Remover dados do Formulário"), "RemoverDados1",
                          &TFrmPrincipal::RemoverDados1Click);
     arquivo->addSeparator();
-    GravarDisquete1 = item(arquivo, QStringLiteral("&Gravar Disquete"), "GravarDisquete1",
-                           &TFrmPrincipal::GravarDisquete1Click);
+    GravarDisquete1 =
+        item(arquivo, QStringLiteral("&Gravar Disquete"), "GravarDisquete1", &TFrmPrincipal::GravarDisquete1Click);
     arquivo->addSeparator();
     ConfigurarImpressora1 = item(arquivo, QStringLiteral("&Configurar Impressora"), "ConfigurarImpressora1",
                                  &TFrmPrincipal::ConfigurarImpressora1Click);
@@ -102,14 +102,14 @@ void TFrmPrincipal::montaMenu()
 
     QMenu* formulario = MainMenu1->addMenu(QStringLiteral("&Formulário"));
     formulario->setObjectName(QStringLiteral("Formulario1"));
-    Preenchimento1 = item(formulario, QStringLiteral("&Preenchimento"), "Preenchimento1",
-                          &TFrmPrincipal::Preenchimento1Click);
+    Preenchimento1 =
+        item(formulario, QStringLiteral("&Preenchimento"), "Preenchimento1", &TFrmPrincipal::Preenchimento1Click);
     Preenchimento1->setShortcut(QKeySequence(Qt::Key_F5));
 
     QMenu* ajuda = MainMenu1->addMenu(QStringLiteral("&Ajuda"));
     ajuda->setObjectName(QStringLiteral("Ajuda1"));
-    SobreoPrograma1 = item(ajuda, QStringLiteral("Sobre o Programa"), "SobreoPrograma1",
-                           &TFrmPrincipal::SobreoPrograma1Click);
+    SobreoPrograma1 =
+        item(ajuda, QStringLiteral("Sobre o Programa"), "SobreoPrograma1", &TFrmPrincipal::SobreoPrograma1Click);
 }
 
 void TFrmPrincipal::montaBarra()
@@ -129,11 +129,14 @@ void TFrmPrincipal::montaBarra()
         b->setToolTip(dica);
         b->setStatusTip(dica);
         // The desktop's own pictures where its icon theme has them.
-        static const std::pair<const char*, const char*> temas[] = {
-            {"SBNovoFormulario", "document-new"},   {"SBTransmite", "media-floppy"},
-            {"SBValidaInformacoes", "tools-check-spelling"}, {"spFilePrinterSetup", "document-properties"},
-            {"spPrintBlank", "document-print"},     {"spPrintFilled", "document-print-preview"},
-            {"spHelp", "help-contents"},            {"spExit", "application-exit"}};
+        static const std::pair<const char*, const char*> temas[] = {{"SBNovoFormulario", "document-new"},
+                                                                    {"SBTransmite", "media-floppy"},
+                                                                    {"SBValidaInformacoes", "tools-check-spelling"},
+                                                                    {"spFilePrinterSetup", "document-properties"},
+                                                                    {"spPrintBlank", "document-print"},
+                                                                    {"spPrintFilled", "document-print-preview"},
+                                                                    {"spHelp", "help-contents"},
+                                                                    {"spExit", "application-exit"}};
         QIcon figuraPadrao = style()->standardIcon(figura);
         QIcon icone = figuraPadrao;
         for (const auto& [botaoTema, tema] : temas)
@@ -146,23 +149,23 @@ void TFrmPrincipal::montaBarra()
         BarraFerramentas->addWidget(b);
         return b;
     };
-    SBNovoFormulario = botao("SBNovoFormulario", QStringLiteral("Novo formulário para Digitação"),
-                             QStyle::SP_FileIcon, &TFrmPrincipal::SBNovoFormularioClick);
+    SBNovoFormulario = botao("SBNovoFormulario", QStringLiteral("Novo formulário para Digitação"), QStyle::SP_FileIcon,
+                             &TFrmPrincipal::SBNovoFormularioClick);
     SBTransmite = botao("SBTransmite", QStringLiteral("Gravar disquete para enviar para o ZOLT"),
                         QStyle::SP_DriveFDIcon, &TFrmPrincipal::GravarDisquete1Click);
     SBValidaInformacoes = botao("SBValidaInformacoes", QStringLiteral("Validação de todos os Formulários"),
                                 QStyle::SP_DialogApplyButton, &TFrmPrincipal::SBValidaInformacoesClick);
     BarraFerramentas->addSeparator();
-    spFilePrinterSetup = botao("spFilePrinterSetup", QStringLiteral("Configurar a Impressora"),
-                               QStyle::SP_ComputerIcon, &TFrmPrincipal::ConfigurarImpressora1Click);
-    spPrintBlank = botao("spPrintBlank", QStringLiteral("Imprime formulário em branco"),
-                         QStyle::SP_FileDialogNewFolder, &TFrmPrincipal::EmBranco1Click);
+    spFilePrinterSetup = botao("spFilePrinterSetup", QStringLiteral("Configurar a Impressora"), QStyle::SP_ComputerIcon,
+                               &TFrmPrincipal::ConfigurarImpressora1Click);
+    spPrintBlank = botao("spPrintBlank", QStringLiteral("Imprime formulário em branco"), QStyle::SP_FileDialogNewFolder,
+                         &TFrmPrincipal::EmBranco1Click);
     spPrintFilled = botao("spPrintFilled", QStringLiteral("Imprime formulário preenchido"),
                           QStyle::SP_FileDialogContentsView, &TFrmPrincipal::Preenchido1Click);
     BarraFerramentas->addSeparator();
     spHelp = botao("spHelp", QStringLiteral("Help Geral"), QStyle::SP_DialogHelpButton, &TFrmPrincipal::spHelpClick);
-    spExit = botao("spExit", QStringLiteral("Termina o Programa"), QStyle::SP_DialogCloseButton,
-                   &TFrmPrincipal::Sair1Click);
+    spExit =
+        botao("spExit", QStringLiteral("Termina o Programa"), QStyle::SP_DialogCloseButton, &TFrmPrincipal::Sair1Click);
 
     // The labels sit in a holder of their own so that each can be hidden.
     auto* cabecalho = new Cabecalho(BarraFerramentas);
@@ -267,9 +270,9 @@ void TFrmPrincipal::atualizaCabecalho()
     cad.first();
     mostraNrCadastro(QString::fromStdString(cad.asString("NUMCAD")));
     const std::string v012 = cad.asString("V012");
-    QString tipo = v012 == "1" ? QStringLiteral("Único")
-                 : v012 == "2" ? QStringLiteral("Terceirizado")
-                               : QStringLiteral("Com Terceirização");
+    QString tipo = v012 == "1"   ? QStringLiteral("Único")
+                   : v012 == "2" ? QStringLiteral("Terceirizado")
+                                 : QStringLiteral("Com Terceirização");
     lblEstabelecimento->setText(QStringLiteral("Tipo Estab.: ") + tipo);
     lblEstabelecimento->show();
 }
@@ -299,20 +302,11 @@ QWidget* TFrmPrincipal::blocoAtivo() const
     return sub ? sub->widget() : nullptr;
 }
 
-bool TFrmPrincipal::GravaTabelas()
-{
-    return orv::GravaTabelas(dados_, prompter_);
-}
+bool TFrmPrincipal::GravaTabelas() { return orv::GravaTabelas(dados_, prompter_); }
 
-bool TFrmPrincipal::VerificaZeros()
-{
-    return orv::VerificaZeros(blocoAtivo(), prompter_);
-}
+bool TFrmPrincipal::VerificaZeros() { return orv::VerificaZeros(blocoAtivo(), prompter_); }
 
-void TFrmPrincipal::indisponivel()
-{
-    prompter_.inform(titulo, "Função ainda não disponível nesta versão.");
-}
+void TFrmPrincipal::indisponivel() { prompter_.inform(titulo, "Função ainda não disponível nesta versão."); }
 
 void TFrmPrincipal::NovoFormulario1Click()
 {
@@ -551,7 +545,10 @@ void TFrmPrincipal::closeEvent(QCloseEvent* event)
         return;
     }
     if (!saidaMarcada()) {
-        Prompt p{titulo, "Confirma a saída do Sistema", PromptIcon::Question, {PromptButton::Ok, PromptButton::Cancel},
+        Prompt p{titulo,
+                 "Confirma a saída do Sistema",
+                 PromptIcon::Question,
+                 {PromptButton::Ok, PromptButton::Cancel},
                  PromptButton::Ok};
         if (prompter_.ask(p) != PromptButton::Ok) {
             event->ignore();

@@ -8,9 +8,9 @@
 #include "app/frm_ajuda.h"
 #include "app/frm_sobre.h"
 #include "check/run.h"
-#include "check/ui/frm_aguarde.h"
-#include "check/ui/frm_relacao_erros.h"
 #include "entry/frm_bloco01.h"
+#include "errors/ui/frm_aguarde.h"
+#include "errors/ui/frm_relacao_erros.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -33,7 +33,7 @@ class QTreeView;
 namespace orv {
 class Prompter;
 class TDataModuleORV;
-}
+} // namespace orv
 
 namespace orv::app {
 

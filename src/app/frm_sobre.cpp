@@ -11,8 +11,7 @@
 
 namespace orv::app {
 
-TFrmSobre::TFrmSobre(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TFrmSobre::TFrmSobre(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("FrmSobre"));
     setWindowTitle(QStringLiteral("Sobre o Programa"));

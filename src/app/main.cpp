@@ -3,7 +3,7 @@
 #include "app/frm_principal.h"
 #include "app/session.h"
 #include "app/startup.h"
-#include "check/ui/frm_relacao_erros.h"
+#include "errors/ui/frm_relacao_erros.h"
 #include "store/data_module.h"
 #include "ui/db_data_source.h"
 #include "ui/prompter_qt.h"

@@ -17,7 +17,7 @@ struct TreeNode {
 };
 
 struct TreeFile {
-    std::vector<TreeNode> nodes; // in file order (= the tree's index order)
+    std::vector<TreeNode> nodes;      // in file order (= the tree's index order)
     std::optional<std::string> error; // set when loading stopped; nodes read so far stay
 };
 

@@ -99,11 +99,16 @@ struct NumberTest final : Condition {
     bool eval(const FieldReader& r) const override
     {
         const long long x = a.value(r), y = b.value(r);
-        if (op == "<") return x < y;
-        if (op == ">") return x > y;
-        if (op == "<=") return x <= y;
-        if (op == ">=") return x >= y;
-        if (op == "=") return x == y;
+        if (op == "<")
+            return x < y;
+        if (op == ">")
+            return x > y;
+        if (op == "<=")
+            return x <= y;
+        if (op == ">=")
+            return x >= y;
+        if (op == "=")
+            return x == y;
         return x != y;
     }
 };

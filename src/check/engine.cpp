@@ -36,9 +36,9 @@ std::unique_ptr<CompiledSet> compileSet(const RuleSet& set)
     for (const auto& group : set.groups) {
         out->groups.push_back(compileCondition(group.when, set.predicates));
         if (!out->groups.back().condition)
-            out->errors.push_back(where(set,
-                "grupo das regras " + std::to_string(group.first) + " a " + std::to_string(group.last),
-                out->groups.back()));
+            out->errors.push_back(
+                where(set, "grupo das regras " + std::to_string(group.first) + " a " + std::to_string(group.last),
+                      out->groups.back()));
     }
     return out;
 }

@@ -70,20 +70,19 @@ private:
 
 // What a rule set run needs besides the fields.
 struct RunHooks {
-    std::function<void()> step;  // one progress step (may be empty)
+    std::function<void()> step; // one progress step (may be empty)
     // Folder where the printable copy (LISTAGEM.CDS) is rebuilt at the end of
     // a run that passed the gate; empty: no copy is written.
     std::string copyFolder;
 };
 
 struct SetResult {
-    bool passed = true;   // true when the run added no message
-    bool gated = false;   // V031 "3"/"4": no rule ran
-    std::string fault;    // set when the run could not be done (a rule that does not compile, the copy not written)
+    bool passed = true; // true when the run added no message
+    bool gated = false; // V031 "3"/"4": no rule ran
+    std::string fault;  // set when the run could not be done (a rule that does not compile, the copy not written)
 };
 
 // Runs one rule set over the reader, adding broken rules to `list`.
-SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& list,
-                     const RunHooks& hooks = {});
+SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& list, const RunHooks& hooks = {});
 
 } // namespace orv::check

@@ -36,20 +36,11 @@ std::string readText(const FieldReader& reader, std::string_view field)
     return readField(reader, field);
 }
 
-bool filled(const FieldReader& reader, std::string_view field)
-{
-    return !readText(reader, field).empty();
-}
+bool filled(const FieldReader& reader, std::string_view field) { return !readText(reader, field).empty(); }
 
-long long wholeNumber(std::string_view text)
-{
-    return toNumber(text);
-}
+long long wholeNumber(std::string_view text) { return toNumber(text); }
 
-long long numberOf(const FieldReader& reader, std::string_view field)
-{
-    return toNumber(readText(reader, field));
-}
+long long numberOf(const FieldReader& reader, std::string_view field) { return toNumber(readText(reader, field)); }
 
 std::vector<std::string> expandArgs(const std::vector<std::string>& args)
 {

@@ -9,8 +9,8 @@
 
 namespace orv::check {
 
-bool ComparaCampos(const FieldReader& reader, std::string_view list, std::string_view value,
-                   std::string_view connector, std::string_view op)
+bool ComparaCampos(const FieldReader& reader, std::string_view list, std::string_view value, std::string_view connector,
+                   std::string_view op)
 {
     // A list that names no field yields false; no rule set passes one.
     bool result = false;
@@ -38,10 +38,7 @@ bool ComparaValores(const FieldReader& reader, std::string_view field, std::stri
     return compareValues(readField(reader, field), op, values);
 }
 
-long long num(const FieldReader& reader, std::string_view field)
-{
-    return toNumber(readField(reader, field));
-}
+long long num(const FieldReader& reader, std::string_view field) { return toNumber(readField(reader, field)); }
 
 long long sum(const FieldReader& reader, const std::vector<std::string>& fields)
 {

@@ -12,8 +12,8 @@ namespace orv::check {
 
 // Field list "F1,F2,..." (no blanks); connector "AND"/"OR"; operator "="/"<>".
 // Every listed field is read and compared; no early exit.
-bool ComparaCampos(const FieldReader& reader, std::string_view list, std::string_view value,
-                   std::string_view connector, std::string_view op);
+bool ComparaCampos(const FieldReader& reader, std::string_view list, std::string_view value, std::string_view connector,
+                   std::string_view op);
 // Operator "=", "<>", ">" or "<" against one or more values (byte-wise order).
 bool ComparaValores(const FieldReader& reader, std::string_view field, std::string_view op,
                     const std::vector<std::string>& values);

@@ -22,15 +22,32 @@ std::string escape(std::string_view s)
     out.reserve(s.size());
     for (const char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\t': out += "&#9;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\t':
+            out += "&#9;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -48,11 +65,16 @@ bool unescape(std::string_view s, std::string& out)
         if (semi == std::string_view::npos)
             return false;
         const std::string_view ent = s.substr(i + 1, semi - i - 1);
-        if (ent == "amp") out += '&';
-        else if (ent == "lt") out += '<';
-        else if (ent == "gt") out += '>';
-        else if (ent == "quot") out += '"';
-        else if (ent == "apos") out += '\'';
+        if (ent == "amp")
+            out += '&';
+        else if (ent == "lt")
+            out += '<';
+        else if (ent == "gt")
+            out += '>';
+        else if (ent == "quot")
+            out += '"';
+        else if (ent == "apos")
+            out += '\'';
         else if (ent.size() > 1 && ent[0] == '#') {
             const bool hex = ent[1] == 'x' || ent[1] == 'X';
             const std::string digits(ent.substr(hex ? 2 : 1));
@@ -92,8 +114,8 @@ Status writePrintableCopy(const std::string& folder, const std::vector<std::stri
         width = std::max(width, m.size());
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                       "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"MENSAGEM\" "
-                      "fieldtype=\"string\" WIDTH=\"" + std::to_string(width) +
-                      "\"/></FIELDS><PARAMS/></METADATA><ROWDATA>";
+                      "fieldtype=\"string\" WIDTH=\"" +
+                      std::to_string(width) + "\"/></FIELDS><PARAMS/></METADATA><ROWDATA>";
     for (const auto& m : messages)
         xml += "<ROW MENSAGEM=\"" + escape(m) + "\"/>";
     xml += "</ROWDATA></DATAPACKET>\n";

@@ -41,10 +41,10 @@ struct Predicate {
 };
 
 struct Rule {
-    int n = 0;                 // number in the catalogue (run order)
-    std::string_view message;  // exact text added to the error list
-    std::string_view when;     // condition, catalogue notation
-    int steps = 1;             // progress steps after this rule (0: shares the next rule's step)
+    int n = 0;                // number in the catalogue (run order)
+    std::string_view message; // exact text added to the error list
+    std::string_view when;    // condition, catalogue notation
+    int steps = 1;            // progress steps after this rule (0: shares the next rule's step)
 };
 
 // A group heading: rules first..last (by n) run only when `when` holds;
@@ -56,7 +56,7 @@ struct Group {
 };
 
 struct RuleSet {
-    std::string_view name;     // "CriticaS", "CriticaD", "CriticaH1", "CriticaH2"
+    std::string_view name; // "CriticaS", "CriticaD", "CriticaH1", "CriticaH2"
     std::vector<Rule> rules;
     std::vector<Group> groups;
     std::vector<Predicate> predicates; // the named predicates its conditions call

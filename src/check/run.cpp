@@ -2,8 +2,7 @@
 
 namespace orv::check {
 
-RunResult runCheck(std::string_view tipoForm, const FieldReader& reader, ErrorList& list,
-                   const RunOptions& options)
+RunResult runCheck(std::string_view tipoForm, const FieldReader& reader, ErrorList& list, const RunOptions& options)
 {
     RunResult out;
     list.clear();

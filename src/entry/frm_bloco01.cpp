@@ -59,10 +59,7 @@ bool prefixoValido(const QString& t)
     return t.size() == 10 && (p == u"99" || p == u"02" || p == u"05");
 }
 
-QString raizCNPJ(const QString& m)
-{
-    return m.mid(0, 2) + m.mid(3, 3) + m.mid(7, 3);
-}
+QString raizCNPJ(const QString& m) { return m.mid(0, 2) + m.mid(3, 3) + m.mid(7, 3); }
 
 bool cnpjConfere(const QString& m)
 {
@@ -73,8 +70,7 @@ bool cnpjConfere(const QString& m)
 } // namespace
 
 TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      dados_(dados), prompter_(prompter)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dados_(dados), prompter_(prompter)
 {
     setObjectName(QStringLiteral("FrmBloco01"));
     setWindowTitle(QStringLiteral("ORV 2005"));
@@ -98,11 +94,11 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
     auto* orv = new QLabel(QStringLiteral("ORV2005"), this);
     orv->setFont(fb);
     orv->setAlignment(Qt::AlignCenter);
-    auto* instrucao = new QLabel(
-        QStringLiteral("Para iniciar a digitação dos dados da pesquisa, favor informar o Número Cadastral, "
-                       "Tipo de Formulário e o Tipo de Estabelecimento que estão registrados na etiqueta do "
-                       "disquete e o tipo de Terceirização. Informe também o CNPJ."),
-        this);
+    auto* instrucao =
+        new QLabel(QStringLiteral("Para iniciar a digitação dos dados da pesquisa, favor informar o Número Cadastral, "
+                                  "Tipo de Formulário e o Tipo de Estabelecimento que estão registrados na etiqueta do "
+                                  "disquete e o tipo de Terceirização. Informe também o CNPJ."),
+                   this);
     instrucao->setWordWrap(true);
 
     // Form type: three columns.
@@ -169,9 +165,8 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
         cb->setObjectName(QString::fromLatin1(nomes[i]));
         V013[static_cast<std::size_t>(i)] = cb;
         lg->addWidget(cb, i / 2, i % 2);
-        connect(cb, &QCheckBox::toggled, this, [this, i](bool marcado) {
-            flags_[static_cast<std::size_t>(i)] = marcado ? "T" : "F";
-        });
+        connect(cb, &QCheckBox::toggled, this,
+                [this, i](bool marcado) { flags_[static_cast<std::size_t>(i)] = marcado ? "T" : "F"; });
     }
 
     NUMCAD = new QLineEdit(this);
@@ -244,9 +239,9 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
     // A capital's accent ("Único") rises above the font's ascent; without a
     // little room the buttons would cut it off.
     const int alturaOpcao = fontMetrics().height() + 6;
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-             rbHospitalar, rbDiagnose, rbSimplificado, rbUnico, rbTerceirizado, rbComTerceirizacao, V013[0], V013[1],
-             V013[2], V013[3]})
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{rbHospitalar, rbDiagnose, rbSimplificado, rbUnico, rbTerceirizado,
+                                                 rbComTerceirizacao, V013[0], V013[1], V013[2], V013[3]})
         b->setMinimumHeight(alturaOpcao);
 
     // Tab order follows the questions from top to bottom.
@@ -306,10 +301,7 @@ QString TFrmBloco01::textoCNPJ() const
     return m;
 }
 
-int TFrmBloco01::estabelecimento() const
-{
-    return grupoV012_->checkedId();
-}
+int TFrmBloco01::estabelecimento() const { return grupoV012_->checkedId(); }
 
 void TFrmBloco01::focaTipoForm()
 {
@@ -317,10 +309,7 @@ void TFrmBloco01::focaTipoForm()
     (b ? b : rbHospitalar)->setFocus(Qt::OtherFocusReason);
 }
 
-void TFrmBloco01::mensagem(const char* texto)
-{
-    prompter_.inform(caption, texto);
-}
+void TFrmBloco01::mensagem(const char* texto) { prompter_.inform(caption, texto); }
 
 void TFrmBloco01::pinta(QLineEdit* box, bool habilitado)
 {
@@ -587,7 +576,7 @@ bool TFrmBloco01::gravaQuestionario()
     paradox::Status s = Dtstbl0104->flushPendingEdits();
     const std::string numcad = NUMCAD->text().toStdString();
     const TableId ordem[] = {TableId::T0104, TableId::T0511, TableId::T0511A, TableId::T1213, TableId::T1213A,
-                             TableId::T1416, TableId::T1720,  TableId::T2124,  TableId::Obs,   TableId::Cad};
+                             TableId::T1416, TableId::T1720, TableId::T2124,  TableId::Obs,   TableId::Cad};
     for (TableId id : ordem) {
         if (!s)
             break;
@@ -636,8 +625,8 @@ void TFrmBloco01::encerra(bool criado)
     SessaoNumCad = NUMCAD->text().toStdString();
     SessaoCNPJ = cnpjDigitos_;
     // The boxes must not run their leave-checks while the dialog goes away.
-    for (QObject* o : {static_cast<QObject*>(V012A), static_cast<QObject*>(V015),
-                       static_cast<QObject*>(NUMCAD), static_cast<QObject*>(V028)})
+    for (QObject* o : {static_cast<QObject*>(V012A), static_cast<QObject*>(V015), static_cast<QObject*>(NUMCAD),
+                       static_cast<QObject*>(V028)})
         o->removeEventFilter(this);
     Dtstbl0104->setDataSet(nullptr);
     emit fechado(criado);

@@ -24,8 +24,8 @@ class TDataModuleORV;
 namespace ui {
 class TDataSource;
 class TDBEdit;
-}
-}
+} // namespace ui
+} // namespace orv
 
 namespace orv::entry {
 

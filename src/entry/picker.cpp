@@ -86,8 +86,8 @@ void TfrmTiposEspecialidades::SpeedButtonConfirmarClick()
         resultado += item->text().left(3) + QLatin1Char(',');
     }
     if (marcados > limite) {
-        prompter_.warn(std::string("ZOLT - ORV 2005"), "Permitida somente a seleção de " + std::to_string(limite) +
-                                                           " Especialidade(s).");
+        prompter_.warn(std::string("ZOLT - ORV 2005"),
+                       "Permitida somente a seleção de " + std::to_string(limite) + " Especialidade(s).");
         return;
     }
     if (resultado.endsWith(QLatin1Char(',')))

@@ -177,7 +177,8 @@ int lockFile(const std::string& path, bool& busy, int& error)
             busy = error == EWOULDBLOCK || error == EAGAIN;
             return -1;
         }
-        struct stat a {}, b {};
+        struct stat a {
+        }, b{};
         if (::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_ino == b.st_ino && a.st_dev == b.st_dev)
             return fd;
         ::close(fd);
@@ -198,21 +199,35 @@ std::string systemMessage(int error)
 {
     // The user reads Portuguese; the C library speaks English here.
     switch (error) {
-    case EACCES: return "permissão negada";
-    case EPERM: return "operação não permitida";
-    case EROFS: return "o disco é somente leitura";
-    case ENOSPC: return "não há espaço livre no disco";
-    case EDQUOT: return "a cota de disco foi excedida";
-    case ENOENT: return "arquivo ou pasta inexistente";
-    case ENOTDIR: return "parte do caminho não é uma pasta";
-    case EISDIR: return "é uma pasta, não um arquivo";
-    case EEXIST: return "já existe";
-    case EIO: return "erro de leitura ou gravação no disco";
-    case ENAMETOOLONG: return "nome longo demais";
+    case EACCES:
+        return "permissão negada";
+    case EPERM:
+        return "operação não permitida";
+    case EROFS:
+        return "o disco é somente leitura";
+    case ENOSPC:
+        return "não há espaço livre no disco";
+    case EDQUOT:
+        return "a cota de disco foi excedida";
+    case ENOENT:
+        return "arquivo ou pasta inexistente";
+    case ENOTDIR:
+        return "parte do caminho não é uma pasta";
+    case EISDIR:
+        return "é uma pasta, não um arquivo";
+    case EEXIST:
+        return "já existe";
+    case EIO:
+        return "erro de leitura ou gravação no disco";
+    case ENAMETOOLONG:
+        return "nome longo demais";
     case EMFILE:
-    case ENFILE: return "arquivos abertos demais";
-    case EBUSY: return "recurso ocupado";
-    default: return std::strerror(error);
+    case ENFILE:
+        return "arquivos abertos demais";
+    case EBUSY:
+        return "recurso ocupado";
+    default:
+        return std::strerror(error);
     }
 }
 

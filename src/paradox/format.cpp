@@ -21,9 +21,23 @@ const unsigned char* u(std::string_view s, size_t at) { return reinterpret_cast<
 bool isKnownFieldType(uint8_t t)
 {
     switch (t) {
-    case kAlpha: case kDate: case kShort: case kLong: case kCurrency: case kNumber:
-    case kLogical: case kMemo: case kBlob: case kFmtMemo: case kOle: case kGraphic:
-    case kTime: case kTimestamp: case kAutoInc: case kBcd: case kBytes:
+    case kAlpha:
+    case kDate:
+    case kShort:
+    case kLong:
+    case kCurrency:
+    case kNumber:
+    case kLogical:
+    case kMemo:
+    case kBlob:
+    case kFmtMemo:
+    case kOle:
+    case kGraphic:
+    case kTime:
+    case kTimestamp:
+    case kAutoInc:
+    case kBcd:
+    case kBytes:
         return true;
     default:
         return false;
@@ -32,15 +46,15 @@ bool isKnownFieldType(uint8_t t)
 
 bool Header::hasDataHeader() const
 {
-    const bool dataLike = fileType == kIndexedDb || fileType == kNonIndexedDb || fileType == 3 ||
-                          fileType == 5 || fileType == 6 || fileType == kIncSecondaryDataG;
+    const bool dataLike = fileType == kIndexedDb || fileType == kNonIndexedDb || fileType == 3 || fileType == 5 ||
+                          fileType == 6 || fileType == kIncSecondaryDataG;
     return dataLike && version >= 5;
 }
 
 bool Header::hasFieldNames() const
 {
-    return fileType == kIndexedDb || fileType == kNonIndexedDb || fileType == 3 || fileType == 5 ||
-           fileType == 6 || fileType == kIncSecondaryDataG;
+    return fileType == kIndexedDb || fileType == kNonIndexedDb || fileType == 3 || fileType == 5 || fileType == 6 ||
+           fileType == kIncSecondaryDataG;
 }
 
 void put16(std::string& s, size_t at, uint16_t v)
@@ -205,8 +219,8 @@ std::optional<std::string> parseHeader(std::string_view file, Header& h)
         return "tipo de arquivo desconhecido";
     if (h.version < 3 || h.version > 15)
         return "versão de arquivo desconhecida";
-    if (h.blockKb != 1 && h.blockKb != 2 && h.blockKb != 3 && h.blockKb != 4 && h.blockKb != 8 &&
-        h.blockKb != 16 && h.blockKb != 32)
+    if (h.blockKb != 1 && h.blockKb != 2 && h.blockKb != 3 && h.blockKb != 4 && h.blockKb != 8 && h.blockKb != 16 &&
+        h.blockKb != 32)
         return "tamanho de bloco inválido";
     if (h.headerSize < kCommonHeader || h.headerSize > file.size())
         return "tamanho de cabeçalho inválido";
@@ -303,8 +317,8 @@ std::string buildTableFile(Header h, const std::vector<std::string>& records, st
         put16(out, at + 2, static_cast<uint16_t>(b));
         put16(out, at + 4, static_cast<uint16_t>((count - 1) * h.recordSize));
         for (int r = 0; r < count; ++r) {
-            std::memcpy(&out[at + kBlockHeader + static_cast<size_t>(r) * h.recordSize],
-                        records[first + r].data(), h.recordSize);
+            std::memcpy(&out[at + kBlockHeader + static_cast<size_t>(r) * h.recordSize], records[first + r].data(),
+                        h.recordSize);
             if (blockOf)
                 (*blockOf)[first + r] = b + 1;
         }

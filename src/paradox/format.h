@@ -42,14 +42,14 @@ enum : uint8_t {
     kIndexedDb = 0,
     kPrimaryIndex = 1,
     kNonIndexedDb = 2,
-    kSecondaryIndexG = 7,   // .YGn
-    kIncSecondaryDataG = 8  // .XGn
+    kSecondaryIndexG = 7,  // .YGn
+    kIncSecondaryDataG = 8 // .XGn
 };
 
 constexpr int kVersion7 = 0x0C;
 constexpr int kCodePage1252 = 1252;
-constexpr int kBlockHeader = 6;   // next, previous, offset of last record
-constexpr int kMemoPointer = 10;  // offset+index, length, modification number
+constexpr int kBlockHeader = 6;  // next, previous, offset of last record
+constexpr int kMemoPointer = 10; // offset+index, length, modification number
 constexpr int kMaxFields = 255;
 constexpr int kMbChunk = 4096;
 
@@ -57,8 +57,8 @@ bool isKnownFieldType(uint8_t type);
 
 struct FieldDesc {
     uint8_t type = kAlpha;
-    uint8_t size = 0;   // bytes in the record
-    std::string name;   // Windows-1252
+    uint8_t size = 0; // bytes in the record
+    std::string name; // Windows-1252
 };
 
 struct Header {
@@ -75,11 +75,11 @@ struct Header {
     uint16_t keyFields = 0;
     uint8_t version = kVersion7;
     uint16_t codePage = kCodePage1252;
-    std::string tableName;        // Windows-1252
+    std::string tableName; // Windows-1252
     std::vector<FieldDesc> fields;
 
     int blockSize() const { return blockKb * 1024; }
-    bool hasDataHeader() const;   // data and secondary-data files of version 4 and later
+    bool hasDataHeader() const; // data and secondary-data files of version 4 and later
     bool hasFieldNames() const;
 };
 
@@ -87,8 +87,8 @@ struct Header {
 inline uint16_t get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t get32(const unsigned char* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 void put16(std::string& s, size_t at, uint16_t v);
 void put32(std::string& s, size_t at, uint32_t v);
@@ -116,13 +116,11 @@ std::optional<std::string> parseHeader(std::string_view file, Header& out);
 // `records` are recordSize bytes each. Returns the file image; `blockOf`
 // receives the 1-based block of every record, `firstOfBlock` the index of
 // the first record of each block.
-std::string buildTableFile(Header h, const std::vector<std::string>& records,
-                           std::vector<int>* blockOf = nullptr,
+std::string buildTableFile(Header h, const std::vector<std::string>& records, std::vector<int>* blockOf = nullptr,
                            std::vector<int>* firstOfBlock = nullptr);
 
 // Reads every record of a parsed table-like file, following the block chain.
-std::optional<std::string> readRecords(std::string_view file, const Header& h,
-                                       std::vector<std::string>& records);
+std::optional<std::string> readRecords(std::string_view file, const Header& h, std::vector<std::string>& records);
 
 // A primary-index-like file (.PX, .YGn) over the data blocks of a table:
 // one entry per block with the key of its first record, the block number

@@ -18,8 +18,7 @@ Status corrupt(const std::string& file, const std::string& reason)
 
 Status schemaMismatch(const std::string& file, const std::string& detail)
 {
-    return Status::error(Code::SchemaMismatch,
-                         "O arquivo " + file + " não tem os campos esperados (" + detail + ").");
+    return Status::error(Code::SchemaMismatch, "O arquivo " + file + " não tem os campos esperados (" + detail + ").");
 }
 
 Status readOnly(const std::string& file)
@@ -56,8 +55,8 @@ Status unknownField(const std::string& file, const std::string& field)
 
 Status notANumber(const std::string& file, const std::string& field, const std::string& text)
 {
-    return Status::error(Code::InvalidValue, "\"" + text + "\" não é um número válido para o campo " + field +
-                                                 " do arquivo " + file + ".");
+    return Status::error(Code::InvalidValue,
+                         "\"" + text + "\" não é um número válido para o campo " + field + " do arquivo " + file + ".");
 }
 
 Status tooWide(const std::string& file, const std::string& field, int width)
@@ -84,8 +83,8 @@ Status wrongState(const std::string& file, const std::string& what)
 
 Status duplicateKey(const std::string& file)
 {
-    return Status::error(Code::InvalidValue,
-                         "Já existe um registro com a mesma chave no arquivo " + file + "; o registro não foi gravado.");
+    return Status::error(Code::InvalidValue, "Já existe um registro com a mesma chave no arquivo " + file +
+                                                 "; o registro não foi gravado.");
 }
 
 } // namespace paradox::msg

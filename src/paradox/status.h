@@ -12,15 +12,15 @@ class Status {
 public:
     enum class Code {
         Ok,
-        NotFound,      // file or field does not exist
-        Corrupt,       // truncated, damaged or foreign file
-        SchemaMismatch,// the file's fields differ from what the caller expects
-        ReadOnly,      // file or folder cannot be written
-        Locked,        // another process holds the table
-        InvalidValue,  // a value of the wrong type or too wide for its field
-        Refused,       // the validation hook refused a value
-        WrongState,    // e.g. post without edit/insert, table closed
-        IoError        // any other system error
+        NotFound,       // file or field does not exist
+        Corrupt,        // truncated, damaged or foreign file
+        SchemaMismatch, // the file's fields differ from what the caller expects
+        ReadOnly,       // file or folder cannot be written
+        Locked,         // another process holds the table
+        InvalidValue,   // a value of the wrong type or too wide for its field
+        Refused,        // the validation hook refused a value
+        WrongState,     // e.g. post without edit/insert, table closed
+        IoError         // any other system error
     };
 
     Status() = default;

@@ -25,8 +25,7 @@ constexpr const char* kExtensions[] = {".DB", ".PX", ".MB", ".XG0", ".YG0"};
 
 bool iequals(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
@@ -67,10 +66,7 @@ std::string formatNumber(double v)
     return std::string(buf, r.ptr);
 }
 
-bool validName(const std::string& n)
-{
-    return !n.empty() && n.find('/') == std::string::npos && n != "." && n != "..";
-}
+bool validName(const std::string& n) { return !n.empty() && n.find('/') == std::string::npos && n != "." && n != ".."; }
 
 detail::Paths pathsFor(const std::string& dir, const std::string& stem)
 {
@@ -165,8 +161,8 @@ Status Table::create(const std::string& dir, const TableDef& def)
     for (const char* ext : kExtensions)
         if (const auto found = files::findInDir(dir, def.name + ext); !found.empty())
             return msg::alreadyExists(found);
-    const bool hasMemo = std::any_of(img.fields.begin(), img.fields.end(),
-                                     [](const FieldDef& f) { return f.type == FieldType::Memo; });
+    const bool hasMemo =
+        std::any_of(img.fields.begin(), img.fields.end(), [](const FieldDef& f) { return f.type == FieldType::Memo; });
     detail::Paths p;
     p.dir = dir;
     p.stem = def.name;
@@ -353,9 +349,8 @@ Status Table::post()
         // Keyed tables keep their records in key order.
         std::vector<int> order(next.size());
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-            return detail::compareKeys(d->image, next[x], next[y], keyIdx) < 0;
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int x, int y) { return detail::compareKeys(d->image, next[x], next[y], keyIdx) < 0; });
         std::vector<Record> ordered;
         const int posted = pos;
         for (size_t i = 0; i < order.size(); ++i) {

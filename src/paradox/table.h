@@ -36,16 +36,16 @@ struct FieldDef {
 };
 
 struct TableDef {
-    std::string name;                         // table name without extension, e.g. "T_CAD"
-    std::vector<FieldDef> fields;             // in declared order (at most 255)
-    int primaryKeyFields = 1;                 // the first N fields form the primary key (.PX)
-    std::vector<std::string> secondaryIndex;  // fields of the composite secondary index (.XG0/.YG0); empty: none
+    std::string name;                        // table name without extension, e.g. "T_CAD"
+    std::vector<FieldDef> fields;            // in declared order (at most 255)
+    int primaryKeyFields = 1;                // the first N fields form the primary key (.PX)
+    std::vector<std::string> secondaryIndex; // fields of the composite secondary index (.XG0/.YG0); empty: none
 };
 
 // A value on its way into a field, as the validation hook sees it.
 struct FieldValue {
     bool null = true;
-    std::string text; // Alpha, Memo: UTF-8
+    std::string text;  // Alpha, Memo: UTF-8
     double number = 0; // Number
 };
 
@@ -69,8 +69,7 @@ public:
     // (case-insensitive), type and size, otherwise SchemaMismatch. Positions
     // on the first record. Fails with Locked when another process has the
     // table open.
-    Status open(const std::string& dir, const std::string& fileName,
-                const std::vector<FieldDef>* expected = nullptr);
+    Status open(const std::string& dir, const std::string& fileName, const std::vector<FieldDef>* expected = nullptr);
     // Closes the table; a pending edit or insert is dropped.
     void close();
     bool isOpen() const;

@@ -25,27 +25,27 @@ struct Blob {
     uint32_t pointer = 0; // block offset | index (0xFF for a block of its own)
     uint32_t length = 0;
     uint16_t mod = 0;
-    std::string text;     // Windows-1252
+    std::string text; // Windows-1252
     uint32_t firstChunk = 0;
     uint32_t chunks = 0;
-    std::string raw;      // the whole block as it lies in the file
+    std::string raw; // the whole block as it lies in the file
 };
 
 struct Image {
-    std::string tableName;            // as kept in the header
-    std::vector<FieldDef> fields;     // names in UTF-8
-    std::vector<std::string> rawNames;// names in Windows-1252
+    std::string tableName;             // as kept in the header
+    std::vector<FieldDef> fields;      // names in UTF-8
+    std::vector<std::string> rawNames; // names in Windows-1252
     int primaryKeyFields = 0;
-    std::vector<int> secondary;       // field indexes of the composite secondary index
+    std::vector<int> secondary; // field indexes of the composite secondary index
     uint8_t blockKb = 2;
     std::vector<Record> records;
-    std::vector<Blob> blobs;          // memos referenced by the data file on disk
+    std::vector<Blob> blobs; // memos referenced by the data file on disk
     uint16_t mbMod = 0;
 };
 
 struct Paths {
     std::string dir;
-    std::string stem; // table name as in the file name
+    std::string stem;               // table name as in the file name
     std::string db, px, mb, xg, yg; // bare file names as found or to be created
 };
 

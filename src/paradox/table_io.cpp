@@ -14,7 +14,10 @@
 namespace paradox::detail {
 namespace {
 
-const unsigned char* u(const std::string& s, size_t at) { return reinterpret_cast<const unsigned char*>(s.data()) + at; }
+const unsigned char* u(const std::string& s, size_t at)
+{
+    return reinterpret_cast<const unsigned char*>(s.data()) + at;
+}
 
 Status readFile(const Paths& p, const std::string& name, std::string& out)
 {
@@ -27,8 +30,8 @@ Status readFile(const Paths& p, const std::string& name, std::string& out)
 }
 
 // Reads the memo behind a record's pointer. Returns a reason on failure.
-std::optional<std::string> readMemo(const std::string& mb, const unsigned char* field, int leader, Value& v,
-                                    Blob& blob, bool& usesMb)
+std::optional<std::string> readMemo(const std::string& mb, const unsigned char* field, int leader, Value& v, Blob& blob,
+                                    bool& usesMb)
 {
     usesMb = false;
     const uint32_t pointer = fmt::get32(field + leader);
@@ -107,9 +110,12 @@ std::string keyBytes(const std::string& raw, const std::vector<int>& offsets, co
 uint8_t diskType(const FieldDef& f)
 {
     switch (f.type) {
-    case FieldType::Alpha: return fmt::kAlpha;
-    case FieldType::Number: return fmt::kNumber;
-    case FieldType::Memo: return fmt::kMemo;
+    case FieldType::Alpha:
+        return fmt::kAlpha;
+    case FieldType::Number:
+        return fmt::kNumber;
+    case FieldType::Memo:
+        return fmt::kMemo;
     }
     return fmt::kAlpha;
 }
@@ -117,9 +123,12 @@ uint8_t diskType(const FieldDef& f)
 uint8_t diskSize(const FieldDef& f)
 {
     switch (f.type) {
-    case FieldType::Alpha: return static_cast<uint8_t>(f.size);
-    case FieldType::Number: return 8;
-    case FieldType::Memo: return static_cast<uint8_t>(f.size + fmt::kMemoPointer);
+    case FieldType::Alpha:
+        return static_cast<uint8_t>(f.size);
+    case FieldType::Number:
+        return 8;
+    case FieldType::Memo:
+        return static_cast<uint8_t>(f.size + fmt::kMemoPointer);
     }
     return 0;
 }
@@ -246,7 +255,8 @@ Status load(const Paths& p, Image& img)
                     if (seenBlocks.insert(blob.firstChunk).second)
                         img.blobs.push_back(std::move(blob));
                     else
-                        img.blobs.push_back(Blob{blob.pointer, blob.length, blob.mod, blob.text, blob.firstChunk, 0, {}});
+                        img.blobs.push_back(
+                            Blob{blob.pointer, blob.length, blob.mod, blob.text, blob.firstChunk, 0, {}});
                 }
             }
         }
@@ -334,7 +344,8 @@ Status store(const Paths& p, Image& img, const std::vector<Record>& records, int
                         reused[match] = true;
                         b = img.blobs[match];
                     } else {
-                        const uint32_t chunks = static_cast<uint32_t>((9 + t.size() + fmt::kMbChunk - 1) / fmt::kMbChunk);
+                        const uint32_t chunks =
+                            static_cast<uint32_t>((9 + t.size() + fmt::kMbChunk - 1) / fmt::kMbChunk);
                         uint32_t start = 1;
                         for (;; ++start) {
                             bool free = true;
@@ -388,8 +399,8 @@ Status store(const Paths& p, Image& img, const std::vector<Record>& records, int
             }
     }
 
-    const bool hasMemo = std::any_of(img.fields.begin(), img.fields.end(),
-                                     [](const FieldDef& f) { return f.type == FieldType::Memo; });
+    const bool hasMemo =
+        std::any_of(img.fields.begin(), img.fields.end(), [](const FieldDef& f) { return f.type == FieldType::Memo; });
     auto write = [&](const std::string& name, const std::string& bytes, int* fd) -> Status {
         const auto r = files::writeDurably(files::join(p.dir, name), bytes, fd);
         if (r.result == files::Result::ReadOnly)
@@ -450,7 +461,8 @@ Status store(const Paths& p, Image& img, const std::vector<Record>& records, int
             counts.push_back(next - firstOfBlock[b]);
         }
         std::vector<fmt::FieldDesc> keyDescs(descs.begin(), descs.begin() + img.primaryKeyFields);
-        if (auto s = write(p.px, fmt::buildIndexFile(fmt::kPrimaryIndex, img.blockKb, keyDescs, keys, counts), nullptr); !s)
+        if (auto s = write(p.px, fmt::buildIndexFile(fmt::kPrimaryIndex, img.blockKb, keyDescs, keys, counts), nullptr);
+            !s)
             return s;
     }
 
@@ -461,9 +473,8 @@ Status store(const Paths& p, Image& img, const std::vector<Record>& records, int
             idx.push_back(k);
         std::vector<size_t> order(records.size());
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return compareKeys(img, records[a], records[b], idx) < 0;
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return compareKeys(img, records[a], records[b], idx) < 0; });
         fmt::Header xh;
         xh.fileType = fmt::kIncSecondaryDataG;
         std::vector<fmt::FieldDesc> xdescs;
@@ -498,7 +509,9 @@ Status store(const Paths& p, Image& img, const std::vector<Record>& records, int
         }
         if (auto s = write(p.xg, xg, nullptr); !s)
             return s;
-        if (auto s = write(p.yg, fmt::buildIndexFile(fmt::kSecondaryIndexG, xh.blockKb, ykeys, ykeyBytes, ycounts), nullptr); !s)
+        if (auto s =
+                write(p.yg, fmt::buildIndexFile(fmt::kSecondaryIndexG, xh.blockKb, ykeys, ykeyBytes, ycounts), nullptr);
+            !s)
             return s;
     }
 

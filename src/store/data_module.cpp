@@ -33,8 +33,8 @@ Status TDataModuleORV::abre(const std::string& folder)
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         return Status::error(Status::Code::NotFound,
-                             "A pasta de dados \"" + folder + "\" não existe. Para criar uma instalação, execute: orv instala \""
-                                 + folder + "\"");
+                             "A pasta de dados \"" + folder +
+                                 "\" não existe. Para criar uma instalação, execute: orv instala \"" + folder + "\"");
 
     for (TableId id : openOrder()) {
         const TableSchema& s = tableSchema(id);
@@ -75,10 +75,7 @@ const std::string& TDataModuleORV::pasta() const { return d->folder; }
 
 paradox::Table& TDataModuleORV::tabela(TableId id) { return d->at(id); }
 
-const paradox::Table& TDataModuleORV::tabela(TableId id) const
-{
-    return d->tables[static_cast<std::size_t>(id)];
-}
+const paradox::Table& TDataModuleORV::tabela(TableId id) const { return d->tables[static_cast<std::size_t>(id)]; }
 
 paradox::Table& TDataModuleORV::tabelaDoCampo(std::string_view field) { return tabela(TabelaDoCampo(field)); }
 

@@ -85,8 +85,8 @@ std::optional<std::string> refusal(const paradox::FieldDef& f, const json::Value
     if (!bytes || bytes->find('\0') != std::string::npos)
         return std::string("o texto tem um caractere que a tabela não guarda (Windows-1252)");
     if (f.type == FieldType::Alpha && bytes->size() > static_cast<std::size_t>(f.size))
-        return "o texto tem " + std::to_string(bytes->size()) + " caracteres e o campo aceita no máximo "
-               + std::to_string(f.size);
+        return "o texto tem " + std::to_string(bytes->size()) + " caracteres e o campo aceita no máximo " +
+               std::to_string(f.size);
     return std::nullopt;
 }
 
@@ -154,7 +154,8 @@ Status importaJson(TDataModuleORV& dm, std::string_view document)
         for (const auto& [fieldName, value] : fields.members) {
             const paradox::FieldDef* f = declared(s, fieldName);
             if (!f) {
-                problems.push_back("Campo desconhecido na tabela " + std::string(s.name) + ": " + quoted(fieldName) + ".");
+                problems.push_back("Campo desconhecido na tabela " + std::string(s.name) + ": " + quoted(fieldName) +
+                                   ".");
                 continue;
             }
             if (seenFields[f->name]) {

@@ -10,6 +10,9 @@
 #include <optional>
 #include <string>
 
+// Hand-laid tables: one row per entry, aligned for reading.
+// clang-format off
+
 namespace orv::store {
 
 const std::string_view kTextoConfirmaQuantidade = "CONFIRMA A QUANTIDADE PARA O ÍTEM INFORMADO ?";
@@ -253,3 +256,4 @@ bool aplica(const VerificacaoCampo& v, const paradox::FieldDef& campo, const par
 }
 
 } // namespace orv::store
+// clang-format on

@@ -21,10 +21,10 @@ enum class Reacao {
 };
 
 enum class Teste {
-    AcimaDe,         // value > limite
-    ForaDoAno,       // value outside minimo..maximo
-    CodigoDoTipo,    // value outside the code range of the form type
-    CNPJ             // check digits of a CNPJ
+    AcimaDe,      // value > limite
+    ForaDoAno,    // value outside minimo..maximo
+    CodigoDoTipo, // value outside the code range of the form type
+    CNPJ          // check digits of a CNPJ
 };
 
 struct VerificacaoCampo {
@@ -32,10 +32,10 @@ struct VerificacaoCampo {
     std::string_view campo;
     Reacao reacao;
     Teste teste;
-    double limite = 0;           // AcimaDe
+    double limite = 0;             // AcimaDe
     double minimo = 0, maximo = 0; // ForaDoAno
-    bool soHospitalar = false;   // only when the form type is "H"
-    std::string_view texto;      // the question or the message
+    bool soHospitalar = false;     // only when the form type is "H"
+    std::string_view texto;        // the question or the message
 };
 
 // The code range of each form type for V036A..V036J (bounds included).

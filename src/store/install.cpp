@@ -1,7 +1,7 @@
 #include "store/install.h"
 
-#include "store/data_module.h"
 #include "paradox/files.h"
+#include "store/data_module.h"
 #include "store/quiet_prompter.h"
 #include "store/schema.h"
 
@@ -78,8 +78,8 @@ void installTables(const fs::path& dir, RelatoInstalacao& r, std::vector<std::st
         if (!have.empty()) {
             // The engine cannot rebuild one file of a table beside data it
             // did not write; keep what is there and say what is missing.
-            r.problemas.push_back("A tabela " + std::string(s.name) + " está incompleta: falta(m) " + joined(missing)
-                                  + ". Os arquivos existentes (" + joined(have) + ") foram mantidos.");
+            r.problemas.push_back("A tabela " + std::string(s.name) + " está incompleta: falta(m) " + joined(missing) +
+                                  ". Os arquivos existentes (" + joined(have) + ") foram mantidos.");
             continue;
         }
         if (!writable) {
@@ -164,8 +164,8 @@ Status instalaPasta(const std::string& pasta, const std::string& apoio, RelatoIn
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) {
-        const std::string msg = "Não foi possível criar a pasta de dados \"" + pasta + "\": "
-                                + (ec ? reason(ec) : std::string("existe um arquivo com esse nome")) + ".";
+        const std::string msg = "Não foi possível criar a pasta de dados \"" + pasta +
+                                "\": " + (ec ? reason(ec) : std::string("existe um arquivo com esse nome")) + ".";
         relato.problemas.push_back(msg);
         return Status::error(Status::Code::IoError, msg);
     }
@@ -175,13 +175,14 @@ Status instalaPasta(const std::string& pasta, const std::string& apoio, RelatoIn
     installTables(dir, relato, blocked, writable);
     installSupport(dir, fs::path(apoio), relato, blocked, writable);
     if (!blocked.empty())
-        relato.problemas.insert(relato.problemas.begin(),
-                                "A pasta de dados \"" + pasta + "\" está protegida contra gravação; nada foi criado nela. Falta(m): "
-                                    + joined(blocked) + ".");
+        relato.problemas.insert(
+            relato.problemas.begin(),
+            "A pasta de dados \"" + pasta +
+                "\" está protegida contra gravação; nada foi criado nela. Falta(m): " + joined(blocked) + ".");
     else if (!writable)
         // Complete, but no answer could ever be posted there.
-        relato.problemas.push_back("A pasta de dados \"" + pasta
-                                   + "\" está protegida contra gravação; as respostas não poderiam ser gravadas nela.");
+        relato.problemas.push_back("A pasta de dados \"" + pasta +
+                                   "\" está protegida contra gravação; as respostas não poderiam ser gravadas nela.");
 
     // The folder is only installed when the program can open it.
     if (relato.problemas.empty()) {

@@ -12,7 +12,7 @@
 namespace orv::store {
 
 struct RelatoInstalacao {
-    std::vector<std::string> linhas;   // what was done, one line per table or file
+    std::vector<std::string> linhas;    // what was done, one line per table or file
     std::vector<std::string> problemas; // what stops the folder from being usable
 };
 

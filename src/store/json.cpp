@@ -19,12 +19,18 @@ Value::~Value() = default;
 const char* kindName(Value::Kind kind)
 {
     switch (kind) {
-    case Value::Kind::Null: return "null";
-    case Value::Kind::Bool: return "lógico (true/false)";
-    case Value::Kind::Number: return "número";
-    case Value::Kind::String: return "texto";
-    case Value::Kind::Array: return "lista";
-    case Value::Kind::Object: return "objeto";
+    case Value::Kind::Null:
+        return "null";
+    case Value::Kind::Bool:
+        return "lógico (true/false)";
+    case Value::Kind::Number:
+        return "número";
+    case Value::Kind::String:
+        return "texto";
+    case Value::Kind::Array:
+        return "lista";
+    case Value::Kind::Object:
+        return "objeto";
     }
     return "?";
 }
@@ -139,12 +145,24 @@ private:
             return fail("o documento terminou antes de um valor");
         const char c = s_[pos_];
         switch (c) {
-        case '{': return object(v, depth);
-        case '[': return array(v, depth);
-        case '"': v.kind = Value::Kind::String; return string(v.text);
-        case 't': v.kind = Value::Kind::Bool; v.boolean = true; return literal("true");
-        case 'f': v.kind = Value::Kind::Bool; v.boolean = false; return literal("false");
-        case 'n': v.kind = Value::Kind::Null; return literal("null");
+        case '{':
+            return object(v, depth);
+        case '[':
+            return array(v, depth);
+        case '"':
+            v.kind = Value::Kind::String;
+            return string(v.text);
+        case 't':
+            v.kind = Value::Kind::Bool;
+            v.boolean = true;
+            return literal("true");
+        case 'f':
+            v.kind = Value::Kind::Bool;
+            v.boolean = false;
+            return literal("false");
+        case 'n':
+            v.kind = Value::Kind::Null;
+            return literal("null");
         default:
             if (c == '-' || (c >= '0' && c <= '9'))
                 return number(v);
@@ -260,14 +278,30 @@ private:
                     return fail("texto sem aspas de fechamento");
                 const char e = s_[pos_++];
                 switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     std::uint32_t cp;
                     if (!hex4(cp))
@@ -351,10 +385,10 @@ private:
 };
 
 // Windows-1252 bytes 0x80..0x9F as Unicode; 0 where the byte is unassigned.
-constexpr std::uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 } // namespace
 
@@ -377,11 +411,21 @@ void appendString(std::string& out, std::string_view s)
             ++i;
         } else if (c < 0x20) {
             switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
             default: {
                 char buf[8];
                 std::snprintf(buf, sizeof buf, "\\u%04x", c);

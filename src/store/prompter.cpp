@@ -4,8 +4,8 @@
 
 namespace orv {
 
-bool Prompter::askYesNo(std::optional<std::string> caption, std::string text,
-                        PromptButton defaultButton, PromptIcon icon)
+bool Prompter::askYesNo(std::optional<std::string> caption, std::string text, PromptButton defaultButton,
+                        PromptIcon icon)
 {
     Prompt p{std::move(caption), std::move(text), icon, {PromptButton::Yes, PromptButton::No}, defaultButton};
     return ask(p) == PromptButton::Yes;

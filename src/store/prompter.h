@@ -30,8 +30,7 @@ public:
     virtual PromptButton ask(const Prompt& prompt) = 0;
 
     // Conveniences over ask().
-    bool askYesNo(std::optional<std::string> caption, std::string text,
-                  PromptButton defaultButton = PromptButton::Yes,
+    bool askYesNo(std::optional<std::string> caption, std::string text, PromptButton defaultButton = PromptButton::Yes,
                   PromptIcon icon = PromptIcon::Question);
     void inform(std::optional<std::string> caption, std::string text);
     void warn(std::optional<std::string> caption, std::string text);

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cctype>
 
+// Hand-laid tables: one row per entry, aligned for reading.
+// clang-format off
+
 namespace orv {
 
 namespace {
@@ -280,3 +283,4 @@ std::vector<std::string> tableFileNames()
 }
 
 } // namespace orv
+// clang-format on

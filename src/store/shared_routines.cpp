@@ -47,8 +47,8 @@ bool isDdd(std::string_view field) { return field.size() > 3 && field.substr(fie
 // What goes into a target field. Block 02 keeps four characters for a DDD,
 // block 04 two: a DDD typed with its trunk prefix ("061", "0061") loses
 // the leading zeros it cannot hold. Any other text is copied unchanged.
-std::string copiedText(const paradox::Table& source, std::string_view from,
-                       const paradox::Table& target, std::string_view to)
+std::string copiedText(const paradox::Table& source, std::string_view from, const paradox::Table& target,
+                       std::string_view to)
 {
     std::string text = source.asString(from);
     const int idx = target.fieldIndex(to);
@@ -80,17 +80,17 @@ paradox::Status checkWidths(const paradox::Table& source, const paradox::Table& 
         const std::string text = copiedText(source, p.from, target, p.to);
         if (charCount(text) <= static_cast<std::size_t>(def.size))
             continue;
-        return paradox::Status::error(
-            paradox::Status::Code::InvalidValue,
-            std::string(p.what) + " do Bloco 02 (\"" + source.asString(p.from) + "\") tem mais de " +
-                std::to_string(def.size) + " caracteres e não cabe no Bloco 04. Nenhum dado foi copiado: "
-                "corrija-o no Bloco 02 ou preencha o Bloco 04 diretamente.");
+        return paradox::Status::error(paradox::Status::Code::InvalidValue,
+                                      std::string(p.what) + " do Bloco 02 (\"" + source.asString(p.from) +
+                                          "\") tem mais de " + std::to_string(def.size) +
+                                          " caracteres e não cabe no Bloco 04. Nenhum dado foi copiado: "
+                                          "corrija-o no Bloco 02 ou preencha o Bloco 04 diretamente.");
     }
     return paradox::Status::ok();
 }
 
-paradox::Status copyField(const paradox::Table& source, std::string_view from,
-                          paradox::Table& target, std::string_view to)
+paradox::Status copyField(const paradox::Table& source, std::string_view from, paradox::Table& target,
+                          std::string_view to)
 {
     if (source.isNull(from))
         return target.setNull(to);

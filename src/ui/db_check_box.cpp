@@ -31,8 +31,7 @@ void TDBCheckBox::loadFromField()
 
 paradox::Status TDBCheckBox::storeToField(paradox::Table& table)
 {
-    return table.setString(dataField().toStdString(),
-                           checkState() == Qt::Checked ? kTicked : kUnticked);
+    return table.setString(dataField().toStdString(), checkState() == Qt::Checked ? kTicked : kUnticked);
 }
 
 void TDBCheckBox::nextCheckState()

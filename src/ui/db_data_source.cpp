@@ -84,8 +84,7 @@ paradox::Status TDataSource::flushPendingEdits()
 
 bool TDataSource::hasPendingEdits() const
 {
-    return std::any_of(controls_.begin(), controls_.end(),
-                       [](const TDBControl* c) { return c->hasPendingEdit(); });
+    return std::any_of(controls_.begin(), controls_.end(), [](const TDBControl* c) { return c->hasPendingEdit(); });
 }
 
 paradox::Status TDataSource::flushPendingEdits(const paradox::Table& table)

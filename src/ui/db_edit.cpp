@@ -28,8 +28,7 @@ bool TDBEdit::isNumberField() const
 
 bool TDBEdit::isNumberChar(QChar c)
 {
-    return c.isDigit() || c == u'+' || c == u'-' || c == u'.' || c == u',' || c == u'e' ||
-           c == u'E';
+    return c.isDigit() || c == u'+' || c == u'-' || c == u'.' || c == u',' || c == u'e' || c == u'E';
 }
 
 void TDBEdit::applyLimits()
@@ -43,8 +42,7 @@ void TDBEdit::applyLimits()
     // Pasted text obeys the same character rule as typed text.
     if (numeric_) {
         if (!validator())
-            setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("[0-9+\\-.,eE]*")), this));
+            setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+\\-.,eE]*")), this));
     } else if (validator()) {
         const QValidator* v = validator();
         setValidator(nullptr);
@@ -103,8 +101,8 @@ void TDBEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = event->text();
-    const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
-                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool printable =
+        !typed.isEmpty() && typed.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (printable && !isReadOnly()) {
         if (numeric_) {
             for (QChar c : typed) {

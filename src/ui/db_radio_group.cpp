@@ -107,8 +107,7 @@ void TDBRadioGroup::loadFromField()
     paradox::Table* t = table();
     int index = -1;
     if (t && fieldDef()) {
-        const QString stored =
-            QString::fromStdString(t->asString(dataField().toStdString())).trimmed();
+        const QString stored = QString::fromStdString(t->asString(dataField().toStdString())).trimmed();
         index = values_.indexOf(stored);
     }
     showChoice(index);

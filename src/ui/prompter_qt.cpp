@@ -14,10 +14,14 @@ namespace {
 QMessageBox::StandardButton padrao(PromptButton b)
 {
     switch (b) {
-    case PromptButton::Ok: return QMessageBox::Ok;
-    case PromptButton::Cancel: return QMessageBox::Cancel;
-    case PromptButton::Yes: return QMessageBox::Yes;
-    case PromptButton::No: return QMessageBox::No;
+    case PromptButton::Ok:
+        return QMessageBox::Ok;
+    case PromptButton::Cancel:
+        return QMessageBox::Cancel;
+    case PromptButton::Yes:
+        return QMessageBox::Yes;
+    case PromptButton::No:
+        return QMessageBox::No;
     }
     return QMessageBox::Ok;
 }
@@ -25,11 +29,16 @@ QMessageBox::StandardButton padrao(PromptButton b)
 QMessageBox::Icon icone(PromptIcon i)
 {
     switch (i) {
-    case PromptIcon::None: return QMessageBox::NoIcon;
-    case PromptIcon::Information: return QMessageBox::Information;
-    case PromptIcon::Warning: return QMessageBox::Warning;
-    case PromptIcon::Error: return QMessageBox::Critical;
-    case PromptIcon::Question: return QMessageBox::Question;
+    case PromptIcon::None:
+        return QMessageBox::NoIcon;
+    case PromptIcon::Information:
+        return QMessageBox::Information;
+    case PromptIcon::Warning:
+        return QMessageBox::Warning;
+    case PromptIcon::Error:
+        return QMessageBox::Critical;
+    case PromptIcon::Question:
+        return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -77,8 +86,10 @@ std::unique_ptr<QMessageBox> QtPrompter::criaCaixa(const Prompt& prompt, QWidget
         conjunto |= padrao(b);
     box->setStandardButtons(conjunto);
     // Portuguese captions whatever the desktop's language.
-    const std::pair<QMessageBox::StandardButton, const char*> nomes[] = {
-        {QMessageBox::Yes, "&Sim"}, {QMessageBox::No, "&Não"}, {QMessageBox::Cancel, "Cancelar"}, {QMessageBox::Ok, "OK"}};
+    const std::pair<QMessageBox::StandardButton, const char*> nomes[] = {{QMessageBox::Yes, "&Sim"},
+                                                                         {QMessageBox::No, "&Não"},
+                                                                         {QMessageBox::Cancel, "Cancelar"},
+                                                                         {QMessageBox::Ok, "OK"}};
     for (const auto& [b, nome] : nomes)
         if (QAbstractButton* botao = box->button(b))
             botao->setText(QString::fromUtf8(nome));
@@ -94,11 +105,16 @@ PromptButton QtPrompter::resposta(const QMessageBox& box, const Prompt& prompt)
     if (!clicado)
         return semEscolha(prompt);
     switch (box.standardButton(clicado)) {
-    case QMessageBox::Ok: return PromptButton::Ok;
-    case QMessageBox::Cancel: return PromptButton::Cancel;
-    case QMessageBox::Yes: return PromptButton::Yes;
-    case QMessageBox::No: return PromptButton::No;
-    default: return semEscolha(prompt);
+    case QMessageBox::Ok:
+        return PromptButton::Ok;
+    case QMessageBox::Cancel:
+        return PromptButton::Cancel;
+    case QMessageBox::Yes:
+        return PromptButton::Yes;
+    case QMessageBox::No:
+        return PromptButton::No;
+    default:
+        return semEscolha(prompt);
     }
 }
 

@@ -26,9 +26,18 @@ struct Case {
 TEST(Condition, EvaluatesEveryFormOfTheNotation)
 {
     MemoryReader r;
-    r.set("V031", "1").set("V032", "4").set("V034", "5B").set("V036A", "301").set("V036B", "")
-        .set("V0502", "3").set("V0503", "").set("V060401", "4").set("V060402", "4").set("V060403", "4")
-        .set("V060404", "10").set("V030815", "T");
+    r.set("V031", "1")
+        .set("V032", "4")
+        .set("V034", "5B")
+        .set("V036A", "301")
+        .set("V036B", "")
+        .set("V0502", "3")
+        .set("V0503", "")
+        .set("V060401", "4")
+        .set("V060402", "4")
+        .set("V060403", "4")
+        .set("V060404", "10")
+        .set("V030815", "T");
     const Case cases[] = {
         {"V031 = '1'", true},
         {"V031 <> '1'", false},
@@ -107,10 +116,12 @@ TEST(Condition, CallsNamedPredicatesWithTheirArguments)
 {
     static std::vector<std::string> seen;
     const std::vector<Predicate> predicates{
-        {"Sempre", [](const FieldReader&, const std::vector<std::string>& args) {
+        {"Sempre",
+         [](const FieldReader&, const std::vector<std::string>& args) {
              seen = args;
              return true;
-         }, nullptr},
+         },
+         nullptr},
         {"Nunca", [](const FieldReader&, const std::vector<std::string>&) { return false; }, nullptr},
     };
     MemoryReader r;
@@ -151,9 +162,8 @@ TEST(Condition, ReportsWhereATextDoesNotCompile)
 
 TEST(Condition, ARuleSetThatDoesNotCompileNamesTheRuleAndRefusesToRun)
 {
-    static const RuleSet set{"CriticaX", {{1, "Bloco03 Erro: 1 - a", "V031 = ''"},
-                                          {7, "Bloco03 Erro: 2 - b", "V031 = '1' or"}},
-                             {}, {}};
+    static const RuleSet set{
+        "CriticaX", {{1, "Bloco03 Erro: 1 - a", "V031 = ''"}, {7, "Bloco03 Erro: 2 - b", "V031 = '1' or"}}, {}, {}};
     const CompiledSet& cs = compiled(set);
     ASSERT_EQ(cs.errors.size(), 1u);
     EXPECT_NE(cs.errors[0].find("CriticaX"), std::string::npos);

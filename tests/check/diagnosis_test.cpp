@@ -2,7 +2,7 @@
 // complementary beds, equipment lines) and the edge cases of the others.
 #include "check/memory_reader.h"
 #include "check/run.h"
-#include "rules_fixture.h"
+#include "testing/rules_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,10 @@ TEST(CriticaD, SpecialtyCodes)
         {"not specialised", 6, {{"V035", "1"}}, false},
         {"with specialties, one code", 7, {{"V035", "2"}, {"V036A", "205"}}, true},
         {"with specialties, two codes", 7, {{"V035", "2"}, {"V036A", "205"}, {"V036B", "206"}}, false},
-        {"with specialties, one in range and one outside", 7, {{"V035", "2"}, {"V036A", "205"}, {"V036B", "301"}}, true},
+        {"with specialties, one in range and one outside",
+         7,
+         {{"V035", "2"}, {"V036A", "205"}, {"V036B", "301"}},
+         true},
         {"repeated code", 8, {{"V036A", "200"}, {"V036B", "200"}}, true},
         {"repeated code far apart", 8, {{"V036C", "212"}, {"V036J", "212"}}, true},
         {"blank fields never match", 8, {{"V036A", "200"}}, false},
@@ -65,8 +68,8 @@ TEST(CriticaD, SpecialtyCodes)
 
 TEST(CriticaD, RepeatedCodesAddTheMessageOnce)
 {
-    MemoryReader r = with({{"V031", "1"}, {"V036A", "200"}, {"V036B", "200"}, {"V036C", "200"}, {"V036D", "201"},
-                           {"V036E", "201"}});
+    MemoryReader r =
+        with({{"V031", "1"}, {"V036A", "200"}, {"V036B", "200"}, {"V036C", "200"}, {"V036D", "201"}, {"V036E", "201"}});
     ErrorList list;
     runCheck("D", r, list);
     EXPECT_EQ(std::count(list.items().begin(), list.items().end(),
@@ -90,7 +93,10 @@ TEST(CriticaD, UnitsAndFlags)
         {"beds: SUS over total", 60, {{"V090405", "3"}, {"V090406", "4"}}, true},
         {"beds: SUS equal total", 60, {{"V090405", "4"}, {"V090406", "4"}}, false},
         {"beds: total blank is not compared", 60, {{"V090406", "4"}}, false},
-        {"beds: a later pair fails", 60, {{"V090403", "5"}, {"V090404", "1"}, {"V090413", "1"}, {"V090414", "2"}}, true},
+        {"beds: a later pair fails",
+         60,
+         {{"V090403", "5"}, {"V090404", "1"}, {"V090413", "1"}, {"V090414", "2"}},
+         true},
         {"ICU private flag read from its table", 61, {{"PAR_UTI", "T"}}, true},
     };
     check(std::begin(cases), std::end(cases));
@@ -101,12 +107,12 @@ TEST(CriticaD, OutsourcedEstablishmentsSkipTheOwnEquipmentRules)
     // Everything those rules look for is offered, and nothing is filled in.
     Fields offered{{"V012", "3"}, {"V036A", "202"}, {"V036B", "212"}, {"V036C", "213"}};
     for (const char* f : {"V090601", "V090603", "V1210", "V1213", "V1216", "V1219", "V1222", "V1243", "V1252A",
-                          "V1252B", "V1255", "V1258", "V1264", "V1267", "V1270", "V1273", "V12100", "V12103",
-                          "V12106"})
+                          "V1252B", "V1255", "V1258", "V1264", "V1267", "V1270", "V1273", "V12100", "V12103", "V12106"})
         offered.emplace_back(f, "1");
     offered.emplace_back("V090107", "1");
     const MemoryReader r = with(offered);
-    for (int n : {12, 23, 25, 43, 44, 49, 52, 53, 55, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 78, 79, 80, 81, 89})
+    for (int n :
+         {12, 23, 25, 43, 44, 49, 52, 53, 55, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 78, 79, 80, 81, 89})
         EXPECT_FALSE(fires(criticaD(), n, r)) << n;
     // The same answers from a sole establishment raise them.
     Fields sole = offered;
@@ -115,8 +121,8 @@ TEST(CriticaD, OutsourcedEstablishmentsSkipTheOwnEquipmentRules)
     for (int n : {12, 23, 25, 49, 52, 53, 55, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 78, 79, 80, 81, 89})
         EXPECT_TRUE(fires(criticaD(), n, s)) << n;
     // Cycler and water treatment: asked only when the cycler is not answered.
-    Fields dialysis{{"V012", "3"}, {"V090601", "1"}, {"V09060401", "F"}, {"V09060402", "F"},
-                    {"V09060403", "F"}, {"V09060404", "F"}};
+    Fields dialysis{{"V012", "3"},      {"V090601", "1"},   {"V09060401", "F"},
+                    {"V09060402", "F"}, {"V09060403", "F"}, {"V09060404", "F"}};
     for (const char* v012 : {"3", "1"}) {
         dialysis.front().second = v012;
         const MemoryReader d = with(dialysis);

@@ -5,8 +5,8 @@
 #include "check/engine.h"
 #include "check/memory_reader.h"
 #include "check/rule.h"
-#include "rules_fixture.h"
 #include "store/schema.h"
+#include "testing/rules_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Hand-laid tables: one row per entry, aligned for reading.
+// clang-format off
 
 namespace orv::check {
 namespace {
@@ -605,3 +608,4 @@ TEST(CriticaH1, ManyBrokenRulesAllReport)
 
 } // namespace
 } // namespace orv::check
+// clang-format on

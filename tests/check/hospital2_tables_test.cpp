@@ -4,10 +4,10 @@
 // rows 10 and 11 take T_0104's, the others the header's.
 #include "check/data_module_reader.h"
 #include "check/engine.h"
-#include "paradox/temp_dir.h"
 #include "store/data_module.h"
 #include "store/schema.h"
-#include "support/scripted_prompter.h"
+#include "testing/scripted_prompter.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,7 @@ namespace fs = std::filesystem;
 const std::string rule5 =
     "Bloco09IN Erro: 248 - Verificar a coerência das informações do Atendimento com as informações do bloco "
     "Internação e bloco Serviços de Alta Complexidade.";
-const std::string rule10 =
-    "Bloco19 Erro: 086 - Informar equipamento por métodos óticos : Endoscópio digestivo.";
+const std::string rule10 = "Bloco19 Erro: 086 - Informar equipamento por métodos óticos : Endoscópio digestivo.";
 const std::string rule12 =
     "Bloco19 Erro: 088 - Informar equipamento por métodos óticos : Endoscopio de vias respiratórias.";
 const std::string rule47 =
@@ -107,9 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
               {"T_1213", {{"V012", "1"}, {"V1222", "1"}}}},
              {rule12}},
         Case{"staff of the last profession in the overflow table",
-             {{"T_CAD", {{"V012", "1"}}},
-              {"T_0104", {{"V012", "1"}, {"V031", "1"}}},
-              {"T_1213A", {{"V13142", "1"}}}},
+             {{"T_CAD", {{"V012", "1"}}}, {"T_0104", {{"V012", "1"}, {"V031", "1"}}}, {"T_1213A", {{"V13142", "1"}}}},
              {rule47}},
         Case{"in-patient payers and a high-complexity box of the overflow table",
              {{"T_CAD", {{"V012", "1"}}},
@@ -117,9 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
               {"T_0511A", {{"PAR_INT", "F"}, {"SUS_INT", "F"}, {"CON_INT", "F"}, {"V1039", "T"}}}},
              {rule5}},
         Case{"extinct establishment: nothing runs",
-             {{"T_CAD", {{"V012", "1"}}},
-              {"T_0104", {{"V012", "1"}, {"V031", "4"}}},
-              {"T_1213A", {{"V13142", "1"}}}},
+             {{"T_CAD", {{"V012", "1"}}}, {"T_0104", {{"V012", "1"}, {"V031", "4"}}}, {"T_1213A", {{"V13142", "1"}}}},
              {}}));
 
 } // namespace

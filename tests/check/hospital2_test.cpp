@@ -5,7 +5,7 @@
 #include "check/engine.h"
 #include "check/memory_reader.h"
 #include "check/rule.h"
-#include "rules_fixture.h"
+#include "testing/rules_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Hand-laid tables: one row per entry, aligned for reading.
+// clang-format off
 
 namespace orv::check {
 namespace {
@@ -317,3 +320,4 @@ TEST(CriticaH2, OtherConditionsPassTheGate)
 
 } // namespace
 } // namespace orv::check
+// clang-format on

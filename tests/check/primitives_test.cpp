@@ -34,11 +34,11 @@ TEST(ComparaCampos, FoldsEveryFieldWithTheConnector)
         {"V0502,V0503,V0504", "1", "AND", "=", false},
         {"V0502,V0503,V0504", "1", "OR", "=", true},
         {"V0503", "", "AND", "=", true},
-        {"V0503,V0505", "", "AND", "=", true},   // all blank
-        {"V0503,V0505", "", "OR", "<>", false},  // none filled
-        {"V0502,V0503", "", "OR", "<>", true},   // one filled
-        {"V0502,V0504", "", "AND", "<>", true},  // all filled
-        {"V0502", "1", "OR", "<>", false},       // OR over one field is its own comparison
+        {"V0503,V0505", "", "AND", "=", true},  // all blank
+        {"V0503,V0505", "", "OR", "<>", false}, // none filled
+        {"V0502,V0503", "", "OR", "<>", true},  // one filled
+        {"V0502,V0504", "", "AND", "<>", true}, // all filled
+        {"V0502", "1", "OR", "<>", false},      // OR over one field is its own comparison
         {"V0503", "1", "OR", "<>", true},
         // Any connector other than exactly "AND" joins with or; any operator
         // other than exactly "=" compares for a difference.
@@ -90,19 +90,14 @@ TEST(ComparaValores, MatchesOneOfTheValuesOrOrdersBytewise)
     MemoryReader r;
     r.set("V034", "2A").set("V035", "").set("V036A", "\xC3\xA9").set("V036B", "ab");
     const ValoresCase cases[] = {
-        {"V034", "=", {"1", "2A"}, true},
-        {"V034", "=", {"2a"}, false}, // case-sensitive
-        {"V034", "=", {"2A "}, false}, // no trimming
-        {"V034", "<>", {"1", "2B"}, true},
-        {"V034", "<>", {"1", "2A"}, false},
-        {"V035", "<>", {"1", "2"}, true}, // blank is none of the non-blank values
-        {"V035", "=", {""}, true},
-        {"V036B", ">", {"a"}, true},     // a proper beginning sorts first
-        {"V036B", "<", {"a"}, false},
-        {"V035", "<", {"a"}, true},      // blank sorts before everything
-        {"V035", ">", {"a"}, false},
-        {"V036A", ">", {"z"}, true},     // bytes compare as unsigned
-        {"V036B", ">", {"b", "aa"}, true}, // after at least one value
+        {"V034", "=", {"1", "2A"}, true},   {"V034", "=", {"2a"}, false}, // case-sensitive
+        {"V034", "=", {"2A "}, false},                                    // no trimming
+        {"V034", "<>", {"1", "2B"}, true},  {"V034", "<>", {"1", "2A"}, false},
+        {"V035", "<>", {"1", "2"}, true},                                // blank is none of the non-blank values
+        {"V035", "=", {""}, true},          {"V036B", ">", {"a"}, true}, // a proper beginning sorts first
+        {"V036B", "<", {"a"}, false},       {"V035", "<", {"a"}, true},  // blank sorts before everything
+        {"V035", ">", {"a"}, false},        {"V036A", ">", {"z"}, true}, // bytes compare as unsigned
+        {"V036B", ">", {"b", "aa"}, true},                               // after at least one value
         {"V036B", "<", {"a", "aa"}, false},
     };
     for (const auto& c : cases)
@@ -144,9 +139,9 @@ TEST(ExpandRange, CountsUpInTheTrailingNumberOrLetter)
         {"V12109", "V12111", {"V12109", "V12110", "V12111"}},
         {"V0502", "V0502", {"V0502"}},
         {"V1252A", "V1252A", {"V1252A"}},
-        {"V0510", "V0502", {}},   // backwards: nothing
-        {"V0502", "V06502", {}},  // different width
-        {"V036A", "V037C", {}},   // different stem
+        {"V0510", "V0502", {}},  // backwards: nothing
+        {"V0502", "V06502", {}}, // different width
+        {"V036A", "V037C", {}},  // different stem
         {"V13025", "V13027", {"V13025", "V13026", "V13027"}},
     };
     for (const auto& c : cases)

@@ -1,7 +1,7 @@
 // LISTAGEM.CDS: what a run writes is what the error list window reads back,
 // whatever the texts hold, and a damaged file is reported, not half read.
 #include "check/printable_copy.h"
-#include "paradox/temp_dir.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

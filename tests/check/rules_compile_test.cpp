@@ -15,10 +15,7 @@
 namespace orv::check {
 namespace {
 
-std::vector<const RuleSet*> allSets()
-{
-    return {&criticaS(), &criticaD(), &criticaH1(), &criticaH2()};
-}
+std::vector<const RuleSet*> allSets() { return {&criticaS(), &criticaD(), &criticaH1(), &criticaH2()}; }
 
 bool tableHas(TableId id, const std::string& field)
 {
@@ -43,8 +40,7 @@ void expectFieldsExist(const RuleSet& set, const std::string& where, const Compi
         } else {
             const auto id = findTable(ref.table);
             ASSERT_TRUE(id) << set.name << " " << where << ": tabela " << ref.table;
-            EXPECT_TRUE(tableHas(*id, ref.field))
-                << set.name << " " << where << ": " << ref.table << "." << ref.field;
+            EXPECT_TRUE(tableHas(*id, ref.field)) << set.name << " " << where << ": " << ref.table << "." << ref.field;
         }
     }
 }

@@ -2,7 +2,7 @@
 // wrong (blank against 'F', sums with blank parts, rules that fire in pairs).
 #include "check/memory_reader.h"
 #include "check/run.h"
-#include "rules_fixture.h"
+#include "testing/rules_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,14 @@ TEST(CriticaS, EdgeCases)
         {"26: against 13", 26, {{"V060401", "4"}, {"V060402", "4"}, {"V060403", "4"}, {"V060404", "13"}}, false},
         {"26: blank total", 26, {{"V060402", "1"}}, true},
         {"26: all blank", 26, {}, false},
-        {"26: 30000+30000+10000 against 70000", 26, {{"V060401", "30000"}, {"V060402", "30000"}, {"V060403", "10000"}, {"V060404", "70000"}}, false},
-        {"26: 30000+30000+10000 against 5000", 26, {{"V060401", "30000"}, {"V060402", "30000"}, {"V060403", "10000"}, {"V060404", "5000"}}, true},
+        {"26: 30000+30000+10000 against 70000",
+         26,
+         {{"V060401", "30000"}, {"V060402", "30000"}, {"V060403", "10000"}, {"V060404", "70000"}},
+         false},
+        {"26: 30000+30000+10000 against 5000",
+         26,
+         {{"V060401", "30000"}, {"V060402", "30000"}, {"V060403", "10000"}, {"V060404", "5000"}},
+         true},
         {"39: 40000+30000 against 70000", 39, {{"V13025", "40000"}, {"V13026", "30000"}, {"V13028", "70000"}}, false},
         {"39: 40000+30000 against 4464", 39, {{"V13025", "40000"}, {"V13026", "30000"}, {"V13028", "4464"}}, true},
         {"58: existing blank", 58, {{"V2423A", "5"}}, false},
@@ -56,7 +62,10 @@ TEST(CriticaS, EdgeCases)
         {"23: both filled", 23, {{"V060101", "1"}, {"V060201", "5"}, {"V060301", "2"}}, false},
         {"36: PAR_AMB F", 36, {{"V060425", "3"}, {"PAR_AMB", "F"}}, true},
         {"36: PAR_AMB blank", 36, {{"V060425", "3"}}, false},
-        {"35: all flags F with installations", 35, {{"PAR_AMB", "F"}, {"SUS_AMB", "F"}, {"CON_AMB", "F"}, {"V0505", "1"}}, true},
+        {"35: all flags F with installations",
+         35,
+         {{"PAR_AMB", "F"}, {"SUS_AMB", "F"}, {"CON_AMB", "F"}, {"V0505", "1"}},
+         true},
         {"35: a flag blank", 35, {{"PAR_AMB", "F"}, {"SUS_AMB", "F"}, {"V0505", "1"}}, false},
         {"11: immunisation without 312/313", 11, {{"V030815", "T"}, {"V036A", "301"}}, true},
         {"11: with 313", 11, {{"V030815", "T"}, {"V036C", "313"}}, false},
@@ -89,7 +98,8 @@ TEST(CriticaS, TheSameTextTwiceShowsTwice)
     ErrorList list;
     const RunResult result = runCheck("S", r, list);
     EXPECT_FALSE(result.clean);
-    const std::string text = "Bloco24 Erro: 328A - Verificar o total de equipamentos do bloco 24 (Outros Equipamentos).";
+    const std::string text =
+        "Bloco24 Erro: 328A - Verificar o total de equipamentos do bloco 24 (Outros Equipamentos).";
     EXPECT_EQ(std::count(list.items().begin(), list.items().end(), text), 2);
     EXPECT_TRUE(std::is_sorted(list.items().begin(), list.items().end()));
 }

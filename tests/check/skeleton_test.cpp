@@ -5,7 +5,7 @@
 #include "check/memory_reader.h"
 #include "check/printable_copy.h"
 #include "check/run.h"
-#include "paradox/temp_dir.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +77,8 @@ TEST(Skeleton, EveryBrokenRuleAddsItsTextSortedWithRepeatsKept)
     EXPECT_FALSE(result.passed);
     EXPECT_FALSE(result.gated);
     EXPECT_TRUE(result.fault.empty());
-    const std::vector<std::string> expected{"Bloco03 Erro: 301 - a", "Bloco05 Erro: 302 - b",
-                                            "Bloco05 Erro: 302 - b", "Bloco13 Erro: 326A - c",
-                                            "Bloco14 Erro: 327A - d"};
+    const std::vector<std::string> expected{"Bloco03 Erro: 301 - a", "Bloco05 Erro: 302 - b", "Bloco05 Erro: 302 - b",
+                                            "Bloco13 Erro: 326A - c", "Bloco14 Erro: 327A - d"};
     EXPECT_EQ(list.items(), expected);
     EXPECT_EQ(c.steps, 4); // rule 4 shares rule 5's step
     std::vector<std::string> copy;
@@ -129,8 +128,8 @@ TEST(ErrorList, SortsByteWiseAndKeepsDuplicates)
     for (const char* m : {"Bloco09UN Erro: 309 - x", "Bloco05 Erro: 302 - y", "Bloco09IN Erro: 205 - z",
                           "Bloco05 Erro: 302 - y", "Bloco03 Erro: 358– v", "Bloco03 Erro: 358 - w"})
         list.add(m);
-    const std::vector<std::string> expected{"Bloco03 Erro: 358 - w", "Bloco03 Erro: 358– v",
-                                            "Bloco05 Erro: 302 - y", "Bloco05 Erro: 302 - y",
+    const std::vector<std::string> expected{"Bloco03 Erro: 358 - w",   "Bloco03 Erro: 358– v",
+                                            "Bloco05 Erro: 302 - y",   "Bloco05 Erro: 302 - y",
                                             "Bloco09IN Erro: 205 - z", "Bloco09UN Erro: 309 - x"};
     EXPECT_EQ(list.items(), expected);
 }

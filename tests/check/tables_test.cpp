@@ -3,9 +3,9 @@
 #include "check/data_module_reader.h"
 #include "check/printable_copy.h"
 #include "check/run.h"
-#include "paradox/temp_dir.h"
-#include "support/scripted_prompter.h"
-#include "tables_fixture.h"
+#include "testing/scripted_prompter.h"
+#include "testing/tables_fixture.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +56,13 @@ TEST(Tables, FieldsAreReadFromTheTableThatOwnsTheName)
     TDataModuleORV module(prompter);
     ASSERT_TRUE(module.abre(dir.string()));
     const DataModuleReader reader(module);
-    EXPECT_EQ(reader.text("V012"), "3");         // T_CAD, not T_0104
+    EXPECT_EQ(reader.text("V012"), "3"); // T_CAD, not T_0104
     EXPECT_EQ(reader.text("v012"), "3");
     EXPECT_EQ(reader.textIn("T_0104", "V012"), "1");
-    EXPECT_EQ(reader.text("V0502"), "12");       // a number reads as plain digits
-    EXPECT_EQ(reader.text(a), "7");             // T_0511A
-    EXPECT_EQ(reader.text(b), "8");             // T_1213A
-    EXPECT_EQ(reader.text("V0503"), "");         // blank
+    EXPECT_EQ(reader.text("V0502"), "12"); // a number reads as plain digits
+    EXPECT_EQ(reader.text(a), "7");        // T_0511A
+    EXPECT_EQ(reader.text(b), "8");        // T_1213A
+    EXPECT_EQ(reader.text("V0503"), "");   // blank
     EXPECT_EQ(reader.textIn("T_0511", "PAR_AMB"), "T");
     EXPECT_EQ(reader.textIn("T_0511A", "PAR_INT"), "F");
 

@@ -1,9 +1,9 @@
 // `orv critica` over a data folder: what it prints, its exit status and the
 // printable copy it leaves, run in-process and as the installed program.
 #include "check/printable_copy.h"
-#include "paradox/temp_dir.h"
-#include "check/tables_fixture.h"
 #include "cli/orv.h"
+#include "testing/tables_fixture.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST(Critica, RefusesWhatItCannotRun)
     };
     const Case cases[] = {
         {{(dir / "nao-existe").string()}, "não encontrada"},
-        {{dir.string()}, "orv critica:"},             // a folder without tables
+        {{dir.string()}, "orv critica:"}, // a folder without tables
         {{"--rapido", dir.string()}, "opção desconhecida"},
         {{dir.string(), dir.string()}, "só uma pasta"},
     };

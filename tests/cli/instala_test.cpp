@@ -1,10 +1,10 @@
 // `orv instala` over real folders: what a fresh installation holds, and that
 // running it again completes a folder without touching what is there.
-#include "cli_run.h"
 #include "store/data_module.h"
 #include "store/schema.h"
-#include "store/store_fixture.h"
-#include "support/scripted_prompter.h"
+#include "testing/cli_run.h"
+#include "testing/scripted_prompter.h"
+#include "testing/store_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -137,8 +137,7 @@ TEST(Instala, RefusesWhatItCannotCompleteAndTouchesNothingThere)
         std::vector<std::string> inError;
     };
     const std::vector<Case> cases{
-        {"a table without its index", [](const std::string& d) { fs::remove(d + "/T_CAD.PX"); },
-         {"T_CAD", "T_CAD.PX"}},
+        {"a table without its index", [](const std::string& d) { fs::remove(d + "/T_CAD.PX"); }, {"T_CAD", "T_CAD.PX"}},
         {"a memo file missing", [](const std::string& d) { fs::remove(d + "/T_OBS.MB"); }, {"T_OBS.MB"}},
         {"a table with other fields",
          [](const std::string& d) {
@@ -272,10 +271,10 @@ TEST_P(InstalaReadOnly, ExitsTwoWithAClearMessageAndWritesNothing)
                 fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
     // Readable and searchable by everyone, writable by nobody but the owner.
-    const auto rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec
-                    | fs::perms::others_read | fs::perms::others_exec;
+    const auto rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                    fs::perms::others_read | fs::perms::others_exec;
     const auto writableByOwner = geteuid() == 0 ? fs::perms::owner_write : fs::perms::none;
-    for (fs::path p = target; ; p = p.parent_path()) {
+    for (fs::path p = target;; p = p.parent_path()) {
         if (fs::exists(p))
             fs::permissions(p, rx | writableByOwner);
         if (p.string() == tmp.path)
@@ -309,12 +308,21 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, InstalaReadOnly,
     ::testing::Values(
         // One message for the folder, listing what is missing, rather than one per file.
-        ReadOnlyCase{"EmptyFolder", "ORV2005", true, false,
+        ReadOnlyCase{"EmptyFolder",
+                     "ORV2005",
+                     true,
+                     false,
                      {"protegida contra gravação", "T_CAD", "T_OBS", "menublocosH.txt", "help/ORV2005.html"}},
         // Nothing is missing, but no answer could be posted there.
-        ReadOnlyCase{"InstalledFolder", "ORV2005", true, true,
+        ReadOnlyCase{"InstalledFolder",
+                     "ORV2005",
+                     true,
+                     true,
                      {"protegida contra gravação", "as respostas não poderiam ser gravadas"}},
-        ReadOnlyCase{"FolderToCreate", "somente-leitura/ORV2005", false, false,
+        ReadOnlyCase{"FolderToCreate",
+                     "somente-leitura/ORV2005",
+                     false,
+                     false,
                      {"Não foi possível criar a pasta de dados", "permissão negada"}}),
     [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return std::string(info.param.name); });
 

@@ -2,8 +2,8 @@
 // adaptations per form type, the two click handlers that enable or erase
 // the dependent items, and the specialties picker behind "Ver Tipos" —
 // its lists, its limit and where its codes land.
-#include "gui/forms_test_fixture.h"
-#include "gui/shell_fixture.h"
+#include "testing/forms_test_fixture.h"
+#include "testing/shell_fixture.h"
 
 #include "app/frm_principal.h"
 #include "app/session.h"
@@ -128,7 +128,8 @@ struct Block03 : orv::test::ShellTest {
         QCoreApplication::processEvents();
     }
 
-    template <class T = QWidget> T* ctl(const char* name)
+    template <class T = QWidget>
+    T* ctl(const char* name)
     {
         auto* w = qobject_cast<T*>(form->control(QString::fromLatin1(name)));
         EXPECT_NE(w, nullptr) << name;
@@ -251,11 +252,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"H100", "H", 0, "100 - Alergia / Imunologia"},
         LineCase{"H109", "H", 9, "109 - Doenças Sexualmente Transmissíveis/Aids"},
         LineCase{"H141", "H", 41, "141 - Atendimento por Médico de Família (PSF - Programa de Saúde da Família)"},
-        LineCase{"D200TwoBlanks", "D",
-                 0, "200 - Análises Clínicas (Baciloscopia, Microbiologia, Bioquímica, Parasitologia, Urina,  "
-                    "Imunologia, Hematologia e Biologia Molecular)"},
-        LineCase{"D219", "D", 19, "219 - Densitometria Óssea"},
-        LineCase{"D223", "D", 23, "223 - Videolaparoscopia"},
+        LineCase{"D200TwoBlanks", "D", 0,
+                 "200 - Análises Clínicas (Baciloscopia, Microbiologia, Bioquímica, Parasitologia, Urina,  "
+                 "Imunologia, Hematologia e Biologia Molecular)"},
+        LineCase{"D219", "D", 19, "219 - Densitometria Óssea"}, LineCase{"D223", "D", 23, "223 - Videolaparoscopia"},
         LineCase{"S303", "S", 3,
                  "303 - Atendimento Básico por Agente de Saúde (PACS- Programa de atendimento por Agente "
                  "Comunitário de Saúde)"},
@@ -331,8 +331,14 @@ TEST_F(Block03, CodesTakeTheFirstEmptyBoxesInOrderSkippingFilledOnes)
 TEST_F(Block03, MoreTicksThanEmptyBoxesWarnAndKeepThePickerOpenWritingNothing)
 {
     setFormType("S");
-    stored(TableId::T0104, {{"V036A", "300"}, {"V036B", "301"}, {"V036C", "302"}, {"V036D", "303"},
-                            {"V036E", "304"}, {"V036F", "305"}, {"V036G", "306"}, {"V036H", "307"},
+    stored(TableId::T0104, {{"V036A", "300"},
+                            {"V036B", "301"},
+                            {"V036C", "302"},
+                            {"V036D", "303"},
+                            {"V036E", "304"},
+                            {"V036F", "305"},
+                            {"V036G", "306"},
+                            {"V036H", "307"},
                             {"V036J", "309"}});
     abre("S");
     bool avisouDeNovo = false;
@@ -359,8 +365,14 @@ TEST_F(Block03, MoreTicksThanEmptyBoxesWarnAndKeepThePickerOpenWritingNothing)
 
 TEST_F(Block03, UntickingDownToTheLimitAfterTheWarningWritesTheRest)
 {
-    stored(TableId::T0104, {{"V036A", "100"}, {"V036B", "101"}, {"V036C", "102"}, {"V036D", "103"},
-                            {"V036E", "104"}, {"V036F", "105"}, {"V036G", "106"}, {"V036H", "107"}});
+    stored(TableId::T0104, {{"V036A", "100"},
+                            {"V036B", "101"},
+                            {"V036C", "102"},
+                            {"V036D", "103"},
+                            {"V036E", "104"},
+                            {"V036F", "105"},
+                            {"V036G", "106"},
+                            {"V036H", "107"}});
     abre("H");
     const Picker p = verTipos([](TfrmTiposEspecialidades& d) {
         for (const char* c : {"120", "121", "122"})
@@ -378,9 +390,16 @@ TEST_F(Block03, UntickingDownToTheLimitAfterTheWarningWritesTheRest)
 
 TEST_F(Block03, AllTenBoxesFilledShowsTheErrorAndNoPicker)
 {
-    stored(TableId::T0104, {{"V036A", "100"}, {"V036B", "101"}, {"V036C", "102"}, {"V036D", "103"},
-                            {"V036E", "104"}, {"V036F", "105"}, {"V036G", "106"}, {"V036H", "107"},
-                            {"V036I", "108"}, {"V036J", "109"}});
+    stored(TableId::T0104, {{"V036A", "100"},
+                            {"V036B", "101"},
+                            {"V036C", "102"},
+                            {"V036D", "103"},
+                            {"V036E", "104"},
+                            {"V036F", "105"},
+                            {"V036G", "106"},
+                            {"V036H", "107"},
+                            {"V036I", "108"},
+                            {"V036J", "109"}});
     abre("H");
     const Picker p = verTipos([](TfrmTiposEspecialidades&) {});
     EXPECT_FALSE(p.shown);
@@ -421,11 +440,12 @@ TEST_P(Cancelling, TicksAreDroppedAndNothingIsWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, Cancelling,
-    ::testing::Values(
-        CancelCase{"CancelButton",
-                   [](TfrmTiposEspecialidades& d) { QTest::mouseClick(d.SpeedButtonCancelar, Qt::LeftButton); }},
-        CancelCase{"CloseBox", [](TfrmTiposEspecialidades& d) { d.close(); }},
-        CancelCase{"EscapeKey", [](TfrmTiposEspecialidades& d) { QTest::keyClick(&d, Qt::Key_Escape); }}),
+    ::testing::Values(CancelCase{"CancelButton",
+                                 [](TfrmTiposEspecialidades& d) {
+                                     QTest::mouseClick(d.SpeedButtonCancelar, Qt::LeftButton);
+                                 }},
+                      CancelCase{"CloseBox", [](TfrmTiposEspecialidades& d) { d.close(); }},
+                      CancelCase{"EscapeKey", [](TfrmTiposEspecialidades& d) { QTest::keyClick(&d, Qt::Key_Escape); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Block03, ConfirmingWithNothingTickedClosesAndWritesNothing)
@@ -498,18 +518,18 @@ TEST_P(FormTypes, CategoryAndCareFollowTheFormType)
 
 INSTANTIATE_TEST_SUITE_P(
     Types, FormTypes,
-    ::testing::Values(
-        TypeCase{"Hospitalar",
-                 "H",
-                 {{"01 - Geral", "1"}, {"02 - Com Especialidades", "2"}, {"03 - Especializado", "3"}},
-                 true,
-                 true},
-        TypeCase{"Diagnose", "D", {{"02 - Com Especialidades", "2"}, {"03 - Especializado", "3"}}, true, true},
-        TypeCase{"Simplificado",
-                 "S",
-                 {{"01 - Geral", "1"}, {"02 - Com Especialidades", "2"}, {"03 - Especializado", "3"}},
-                 false,
-                 false}),
+    ::testing::Values(TypeCase{"Hospitalar",
+                               "H",
+                               {{"01 - Geral", "1"}, {"02 - Com Especialidades", "2"}, {"03 - Especializado", "3"}},
+                               true,
+                               true},
+                      TypeCase{
+                          "Diagnose", "D", {{"02 - Com Especialidades", "2"}, {"03 - Especializado", "3"}}, true, true},
+                      TypeCase{"Simplificado",
+                               "S",
+                               {{"01 - Geral", "1"}, {"02 - Com Especialidades", "2"}, {"03 - Especializado", "3"}},
+                               false,
+                               false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Block03, DiagnosisCategoryStoredAsGeneralShowsNoChoice)

@@ -2,7 +2,7 @@
 // tables: opening state, the per-form-type handling of the establishment
 // and outsourcing boxes, the leave-checks, the seven steps of "OK", the
 // questionnaire written into all ten tables, and "Cancel".
-#include "gui/shell_fixture.h"
+#include "testing/shell_fixture.h"
 
 #include "app/frm_principal.h"
 #include "entry/frm_bloco01.h"
@@ -151,8 +151,8 @@ TEST_F(DialogTest, TabWalksTheQuestionsTopToBottom)
         // Inside a group of options the group is the stop.
         visitados.push_back(d->V012->isAncestorOf(f) ? d->V012->objectName() : f->objectName());
     }
-    const std::vector<QString> esperados = {"V012", "V013A", "V013B", "V013C", "V013D", "V012A", "NUMCAD", "V028", "btnOk",
-                                            "btnCancel"};
+    const std::vector<QString> esperados = {"V012",  "V013A",  "V013B", "V013C", "V013D",
+                                            "V012A", "NUMCAD", "V028",  "btnOk", "btnCancel"};
     EXPECT_EQ(visitados, esperados);
     EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
 }
@@ -161,15 +161,15 @@ TEST_F(DialogTest, FormTypeShowsItsDescription)
 {
     TFrmBloco01* d = abre();
     ASSERT_TRUE(d);
-    const std::vector<std::pair<int, const char*>> casos = {
-        {0, "H"}, {1, "D"}, {2, "S"}};
+    const std::vector<std::pair<int, const char*>> casos = {{0, "H"}, {1, "D"}, {2, "S"}};
     for (const auto& [i, codigo] : casos) {
         tipo(*d, i)->click();
         EXPECT_EQ(SessaoTipoForm, codigo);
         EXPECT_FALSE(d->lblDescricao->isHidden());
     }
     tipo(*d, 0)->click();
-    EXPECT_TRUE(d->lblDescricao->text().startsWith(QStringLiteral("Para estabelecimentos que prestam atendimento a pacientes")));
+    EXPECT_TRUE(d->lblDescricao->text().startsWith(
+        QStringLiteral("Para estabelecimentos que prestam atendimento a pacientes")));
 }
 
 struct CasoFalha {
@@ -210,18 +210,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasoFalha{"Intocado", {.numcad = "", .cnpj = ""}, "CNPJ INVÁLIDO", "Tipo_Form"},
         CasoFalha{"QuatorzeZeros", {.tipo = 0, .estab = 0, .cnpj = "00.000.000/0000-00"}, "CNPJ INVÁLIDO", "Tipo_Form"},
-        CasoFalha{"DigitoVerificador", {.tipo = 0, .estab = 0, .cnpj = "11.222.333/0001-82"}, "CNPJ INVÁLIDO",
-                  "Tipo_Form"},
+        CasoFalha{
+            "DigitoVerificador", {.tipo = 0, .estab = 0, .cnpj = "11.222.333/0001-82"}, "CNPJ INVÁLIDO", "Tipo_Form"},
         CasoFalha{"CNPJIncompleto", {.tipo = 0, .estab = 0, .cnpj = "11.222.333/0001"}, "CNPJ INVÁLIDO", "Tipo_Form"},
         CasoFalha{"SemTipo", {}, "TIPO DE FORMULÁRIO É OBRIGATÓRIO !!!", "Tipo_Form"},
         CasoFalha{"SemEstabelecimento", {.tipo = 0}, "TIPO DE ESTABELECIMENTO É OBRIGATÓRIO !!!", "V012"},
-        CasoFalha{"TotalVazio", {.tipo = 0, .estab = 2, .marcas = {1}}, "TOTAL DE TERCEIRIZAÇOES É OBRIGATÓRIO !!!",
+        CasoFalha{
+            "TotalVazio", {.tipo = 0, .estab = 2, .marcas = {1}}, "TOTAL DE TERCEIRIZAÇOES É OBRIGATÓRIO !!!", "V012A"},
+        CasoFalha{"TotalZeroDiagnose",
+                  {.tipo = 1, .estab = 2, .total = "0"},
+                  "TOTAL DE TERCEIRIZAÇOES É OBRIGATÓRIO !!!",
                   "V012A"},
-        CasoFalha{"TotalZeroDiagnose", {.tipo = 1, .estab = 2, .total = "0"},
-                  "TOTAL DE TERCEIRIZAÇOES É OBRIGATÓRIO !!!", "V012A"},
-        CasoFalha{"SemTipoTerceirizacao", {.tipo = 0, .estab = 2, .total = "2"},
-                  "TIPO DE TERCEIRIZAÇÃO É OBRIGATÓRIA !!!", "GBV013"},
-        CasoFalha{"NumCadPrefixo", {.tipo = 0, .estab = 0, .numcad = "1211000001"}, "NÚMERO CADASTRAL É OBRIGATÓRIO !!!",
+        CasoFalha{"SemTipoTerceirizacao",
+                  {.tipo = 0, .estab = 2, .total = "2"},
+                  "TIPO DE TERCEIRIZAÇÃO É OBRIGATÓRIA !!!",
+                  "GBV013"},
+        CasoFalha{"NumCadPrefixo",
+                  {.tipo = 0, .estab = 0, .numcad = "1211000001"},
+                  "NÚMERO CADASTRAL É OBRIGATÓRIO !!!",
                   "NUMCAD"},
         CasoFalha{"NumCadCurto", {.tipo = 2, .numcad = "021100000"}, "NÚMERO CADASTRAL É OBRIGATÓRIO !!!", "NUMCAD"}),
     [](const testing::TestParamInfo<CasoFalha>& i) { return std::string(i.param.caso); });
@@ -303,16 +309,26 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CreationTest,
     testing::Values(
         CasoSucesso{"HospitalarUnico", {.tipo = 0, .estab = 0}, "H", "1", {"", "", "", ""}, "", ""},
-        CasoSucesso{"HospitalarTerceirizado", {.tipo = 0, .estab = 1, .ordem = "3"}, "H", "2", {"", "", "", ""}, "",
-                    "3"},
-        CasoSucesso{"HospitalarComTerceirizacao", {.tipo = 0, .estab = 2, .total = "2", .marcas = {1}}, "H", "3",
-                    {"", "T", "", ""}, "2", ""},
-        CasoSucesso{"HospitalarMarcaDesmarca", {.tipo = 0, .estab = 2, .total = "2", .marcas = {0, 2, 0}}, "H", "3",
-                    {"F", "", "T", ""}, "2", ""},
-        CasoSucesso{"DiagnoseComTerceirizacao", {.tipo = 1, .estab = 2, .total = "4"}, "D", "3", {"", "", "", "T"},
-                    "4", ""},
-        CasoSucesso{"DiagnoseTerceirizado", {.tipo = 1, .estab = 1, .ordem = "7"}, "D", "2", {"", "", "", "F"}, "",
-                    "7"},
+        CasoSucesso{
+            "HospitalarTerceirizado", {.tipo = 0, .estab = 1, .ordem = "3"}, "H", "2", {"", "", "", ""}, "", "3"},
+        CasoSucesso{"HospitalarComTerceirizacao",
+                    {.tipo = 0, .estab = 2, .total = "2", .marcas = {1}},
+                    "H",
+                    "3",
+                    {"", "T", "", ""},
+                    "2",
+                    ""},
+        CasoSucesso{"HospitalarMarcaDesmarca",
+                    {.tipo = 0, .estab = 2, .total = "2", .marcas = {0, 2, 0}},
+                    "H",
+                    "3",
+                    {"F", "", "T", ""},
+                    "2",
+                    ""},
+        CasoSucesso{
+            "DiagnoseComTerceirizacao", {.tipo = 1, .estab = 2, .total = "4"}, "D", "3", {"", "", "", "T"}, "4", ""},
+        CasoSucesso{
+            "DiagnoseTerceirizado", {.tipo = 1, .estab = 1, .ordem = "7"}, "D", "2", {"", "", "", "F"}, "", "7"},
         CasoSucesso{"Simplificado", {.tipo = 2, .numcad = "9911000001"}, "S", "1", {"", "", "", ""}, "", ""}),
     [](const testing::TestParamInfo<CasoSucesso>& i) { return std::string(i.param.caso); });
 
@@ -365,15 +381,14 @@ TEST_P(OutsourcingBoxesTest, OpenOnlyWhereTheFormTypeAllows)
     EXPECT_EQ(d->V012A->palette().color(QPalette::Base) == QColor(Qt::white), c.total);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, OutsourcingBoxesTest,
-    testing::Values(CasoCaixas{"H01", 0, 0, {false, false, false, false}, false, false, false},
-                    CasoCaixas{"H02", 0, 1, {false, false, false, false}, false, false, true},
-                    CasoCaixas{"H03", 0, 2, {true, true, true, true}, false, true, false},
-                    CasoCaixas{"D01", 1, 0, {false, false, false, false}, false, false, false},
-                    CasoCaixas{"D02", 1, 1, {false, false, false, false}, false, false, true},
-                    CasoCaixas{"D03", 1, 2, {false, false, false, false}, true, true, false}),
-    [](const testing::TestParamInfo<CasoCaixas>& i) { return std::string(i.param.caso); });
+INSTANTIATE_TEST_SUITE_P(Types, OutsourcingBoxesTest,
+                         testing::Values(CasoCaixas{"H01", 0, 0, {false, false, false, false}, false, false, false},
+                                         CasoCaixas{"H02", 0, 1, {false, false, false, false}, false, false, true},
+                                         CasoCaixas{"H03", 0, 2, {true, true, true, true}, false, true, false},
+                                         CasoCaixas{"D01", 1, 0, {false, false, false, false}, false, false, false},
+                                         CasoCaixas{"D02", 1, 1, {false, false, false, false}, false, false, true},
+                                         CasoCaixas{"D03", 1, 2, {false, false, false, false}, true, true, false}),
+                         [](const testing::TestParamInfo<CasoCaixas>& i) { return std::string(i.param.caso); });
 
 TEST_F(DialogTest, ChangingTheAnswersAboveClearsTheOnesBelow)
 {
@@ -490,14 +505,13 @@ TEST_P(TotalLeaveTest, OverTenAsksForConfirmation)
     EXPECT_EQ(box->text(), QString::fromUtf8(c.guardado));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, TotalLeaveTest,
-    testing::Values(CasoTotal{"TotalDez", false, "10", false, PromptButton::No, "10"},
-                    CasoTotal{"TotalOnzeSim", false, "11", true, PromptButton::Yes, "11"},
-                    CasoTotal{"TotalOnzeNao", false, "11", true, PromptButton::No, ""},
-                    CasoTotal{"OrdemOnzeNao", true, "11", true, PromptButton::No, ""},
-                    CasoTotal{"OrdemCemSim", true, "100", true, PromptButton::Yes, "100"}),
-    [](const testing::TestParamInfo<CasoTotal>& i) { return std::string(i.param.caso); });
+INSTANTIATE_TEST_SUITE_P(Values, TotalLeaveTest,
+                         testing::Values(CasoTotal{"TotalDez", false, "10", false, PromptButton::No, "10"},
+                                         CasoTotal{"TotalOnzeSim", false, "11", true, PromptButton::Yes, "11"},
+                                         CasoTotal{"TotalOnzeNao", false, "11", true, PromptButton::No, ""},
+                                         CasoTotal{"OrdemOnzeNao", true, "11", true, PromptButton::No, ""},
+                                         CasoTotal{"OrdemCemSim", true, "100", true, PromptButton::Yes, "100"}),
+                         [](const testing::TestParamInfo<CasoTotal>& i) { return std::string(i.param.caso); });
 
 TEST_F(DialogTest, TotalRefusedOverTenThenOkFailsOnTheTotal)
 {
@@ -550,14 +564,14 @@ TEST_P(CnpjLeaveTest, LeavingTheBoxChecksTheCnpj)
         EXPECT_EQ(foco, d->btnOk);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, CnpjLeaveTest,
-    testing::Values(CasoCNPJ{"Valido", "11222333000181", "", ""},
-                    CasoCNPJ{"RaizZero", "00000000000191", "CNPJ INVÁLIDO", "V028"},
-                    CasoCNPJ{"DigitoErrado", "11222333000182", "CNPJ INVÁLIDO", "Tipo_Form"},
-                    CasoCNPJ{"MeioDigitado", "1122", "CNPJ incompleto: digite os 14 dígitos ou apague o que foi digitado.",
-                             "V028"}),
-    [](const testing::TestParamInfo<CasoCNPJ>& i) { return std::string(i.param.caso); });
+INSTANTIATE_TEST_SUITE_P(Values, CnpjLeaveTest,
+                         testing::Values(CasoCNPJ{"Valido", "11222333000181", "", ""},
+                                         CasoCNPJ{"RaizZero", "00000000000191", "CNPJ INVÁLIDO", "V028"},
+                                         CasoCNPJ{"DigitoErrado", "11222333000182", "CNPJ INVÁLIDO", "Tipo_Form"},
+                                         CasoCNPJ{"MeioDigitado", "1122",
+                                                  "CNPJ incompleto: digite os 14 dígitos ou apague o que foi digitado.",
+                                                  "V028"}),
+                         [](const testing::TestParamInfo<CasoCNPJ>& i) { return std::string(i.param.caso); });
 
 TEST_F(DialogTest, CnpjDigitsAreTakenWithoutPunctuation)
 {

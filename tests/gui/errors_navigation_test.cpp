@@ -2,10 +2,10 @@
 // opens per form type, the simplified form's observations node, what stays
 // open, and that an edit typed in a block opened from the list survives the
 // next double-click.
-#include "gui/tree_fixture.h"
+#include "testing/tree_fixture.h"
 
 #include "app/block_tree.h"
-#include "check/ui/frm_relacao_erros.h"
+#include "errors/ui/frm_relacao_erros.h"
 
 #include <QScrollBar>
 
@@ -51,19 +51,20 @@ TEST_P(ErrorLineTest, OpensTheFormOfTheLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Linhas, ErrorLineTest,
-    testing::Values(
-        CasoLinha{"H09UNUnits", "H", "Bloco09UN Erro: 309 - Informar serviços de Hemodiálise.", "TFrmBloco09Unid", true},
-        CasoLinha{"H09INInPatient", "H", "Bloco09IN Erro: 401 - Informar leitos.", "TFrmBloco09Inter", true},
-        CasoLinha{"H05", "H", "Bloco05 Erro: 302 - Informar instalação física no Atendimento Ambulatorial.",
-                  "TFrmBloco05", true},
-        CasoLinha{"H24", "H", "Bloco24 Erro: 307 - x", "TFrmBloco24", true},
-        CasoLinha{"D09INNothing", "D", "Bloco09IN Erro: 401 - Informar leitos.", "", false},
-        CasoLinha{"D09UNUnits", "D", "Bloco09UN Erro: 301 - x", "TFrmBloco09Unid", true},
-        CasoLinha{"D06Nothing", "D", "Bloco06 Erro: 314 - x", "", false},
-        CasoLinha{"D04", "D", "Bloco04 Erro: 301 - x", "TFrmBloco04", true},
-        CasoLinha{"S03", "S", "Bloco03 Erro: 354 - Informe a condição de funcionamento do estabelecimento.",
-                  "TFrmBloco03", true},
-        CasoLinha{"S24", "S", "Bloco24 Erro: 307 - x", "TFrmBloco24", true}),
+    testing::Values(CasoLinha{"H09UNUnits", "H", "Bloco09UN Erro: 309 - Informar serviços de Hemodiálise.",
+                              "TFrmBloco09Unid", true},
+                    CasoLinha{"H09INInPatient", "H", "Bloco09IN Erro: 401 - Informar leitos.", "TFrmBloco09Inter",
+                              true},
+                    CasoLinha{"H05", "H", "Bloco05 Erro: 302 - Informar instalação física no Atendimento Ambulatorial.",
+                              "TFrmBloco05", true},
+                    CasoLinha{"H24", "H", "Bloco24 Erro: 307 - x", "TFrmBloco24", true},
+                    CasoLinha{"D09INNothing", "D", "Bloco09IN Erro: 401 - Informar leitos.", "", false},
+                    CasoLinha{"D09UNUnits", "D", "Bloco09UN Erro: 301 - x", "TFrmBloco09Unid", true},
+                    CasoLinha{"D06Nothing", "D", "Bloco06 Erro: 314 - x", "", false},
+                    CasoLinha{"D04", "D", "Bloco04 Erro: 301 - x", "TFrmBloco04", true},
+                    CasoLinha{"S03", "S", "Bloco03 Erro: 354 - Informe a condição de funcionamento do estabelecimento.",
+                              "TFrmBloco03", true},
+                    CasoLinha{"S24", "S", "Bloco24 Erro: 307 - x", "TFrmBloco24", true}),
     [](const testing::TestParamInfo<CasoLinha>& i) { return std::string(i.param.caso); });
 
 TEST_F(TreeTest, SimplifiedLineOfNoBlockSelectsTheObservationsNode)

@@ -1,6 +1,6 @@
 // Block 04's button "Copia dados dos Blocos 02 e 03" through the real form:
 // what the boxes show at once, what stays, what reaches the file and when.
-#include "forms_test_fixture.h"
+#include "testing/forms_test_fixture.h"
 
 #include "ui/db_combo_box.h"
 #include "ui/db_edit.h"
@@ -36,8 +36,12 @@ struct Block04 : forms_test::BlockForm {
                               {"V0210TEL", "32222222"},
                               {"V0211", "São Paulo"},
                               {"V0212", "contato@hsj.org.br"}});
-        stored(TableId::T0104, {{"V032", "4"}, {"V044", "77"}, {"V048", "SP"}, {"V0410", "07"},
-                                {"V041", "Mantenedora Antiga"}, {"V0414", "1"}});
+        stored(TableId::T0104, {{"V032", "4"},
+                                {"V044", "77"},
+                                {"V048", "SP"},
+                                {"V0410", "07"},
+                                {"V041", "Mantenedora Antiga"},
+                                {"V0414", "1"}});
     }
 
     QPushButton* copyButton()
@@ -77,13 +81,20 @@ TEST_F(Block04, CopyFillsTheBoxesAtOnceAndLeavesStateAndDistrict)
     QTest::mouseClick(copyButton(), Qt::LeftButton);
 
     const std::pair<const char*, const char*> expected[] = {
-        {"V041", "Hospital São José"}, {"V042", "Associação Beneficente São José"},
-        {"V043", "Rua das Flores"},    {"V044", "123"},
-        {"V045", "Sala 2"},            {"V046", "Centro"},
-        {"V047", "01310100"},          {"V049", "São Paulo"},
-        {"V0410", "07"},               {"V0411", "11222333000181"},
-        {"V0412DDD", "11"},            {"V0412TEL", "32221111"},
-        {"V0413DDD", "21"},            {"V0413TEL", "32222222"},
+        {"V041", "Hospital São José"},
+        {"V042", "Associação Beneficente São José"},
+        {"V043", "Rua das Flores"},
+        {"V044", "123"},
+        {"V045", "Sala 2"},
+        {"V046", "Centro"},
+        {"V047", "01310100"},
+        {"V049", "São Paulo"},
+        {"V0410", "07"},
+        {"V0411", "11222333000181"},
+        {"V0412DDD", "11"},
+        {"V0412TEL", "32221111"},
+        {"V0413DDD", "21"},
+        {"V0413TEL", "32222222"},
     };
     for (const auto& [name, value] : expected)
         EXPECT_EQ(shown(name).toStdString(), value) << name;

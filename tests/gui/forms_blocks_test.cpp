@@ -2,9 +2,9 @@
 // widths the clerk meets, what a radio button stores, the odd names of
 // blocks 12 and 13, the close that frees a form, and the order in which
 // the clerk meets the controls.
-#include "forms_test_fixture.h"
+#include "testing/forms_test_fixture.h"
 
-#include "entry/catalogue/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "entry/forms/advertencias.h"
 #include "entry/forms/form_frame.h"
 #include "ui/db_check_box.h"
@@ -78,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"Block12LowerCaseRadiologia", "TFrmBloco12", "V1252a", "2", TableId::T1213, "V1252A"},
         WriteCase{"Block12UpperCaseRadiologia", "TFrmBloco12", "V1254B", "3", TableId::T1213, "V1254B"},
         WriteCase{"Block06PsiquiatriaCounts", "TFrmBloco06", "V060433", "15", TableId::T0511A, "V060433"},
-        WriteCase{"Block09UnitsIntermediateCots", "TFrmBloco09Unid", "V090413", "2", TableId::T0511A,
-                  "V090413"},
+        WriteCase{"Block09UnitsIntermediateCots", "TFrmBloco09Unid", "V090413", "2", TableId::T0511A, "V090413"},
         WriteCase{"Block02Number", "TFrmBloco02", "V024", "120", TableId::Cad, "V024"},
         WriteCase{"Block04District", "TFrmBloco04", "V0410", "07", TableId::T0104, "V0410"}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return caseName(info.param.name); });
@@ -121,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"Block13WidthFour", "TFrmBloco13", "V1301", "12345", "1234"},
                       WidthCase{"Block12WidthOne", "TFrmBloco12", "V1201", "12", "1"},
                       WidthCase{"Block06DaysWidthOne", "TFrmBloco06", "V060201", "12", "1"},
-                      WidthCase{"Block09CotsWithoutLimit", "TFrmBloco09Unid", "V090107", "1234567890",
-                                "1234567890"},
+                      WidthCase{"Block09CotsWithoutLimit", "TFrmBloco09Unid", "V090107", "1234567890", "1234567890"},
                       WidthCase{"Block03SpecialtyWidthThree", "TFrmBloco03", "V036A", "1234", "123"},
                       WidthCase{"Block03YearWidthFour", "TFrmBloco03", "V031ANOATIV", "20051", "2005"},
                       WidthCase{"Block02NumberWidthSix", "TFrmBloco02", "V024", "1234567", "123456"},
@@ -185,8 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         RadioCase{"NaturezaEducacao", "TFrmBloco03", "V034", "02 a - Adm. Diret Educação (MEC, SEE, SME)", "2A"},
         RadioCase{"NaturezaOutrosOrgaos", "TFrmBloco03", "V034",
                   "02 b - Adm. Diret outros órgãos (M.MAR.,M.EX.,M.AER., etc.)", "2B"},
-        RadioCase{"NaturezaTwoDigits", "TFrmBloco03", "V034", "12 - Serviço Social Autônomo (SESI, SESC, ETC.)",
-                  "12"},
+        RadioCase{"NaturezaTwoDigits", "TFrmBloco03", "V034", "12 - Serviço Social Autônomo (SESI, SESC, ETC.)", "12"},
         RadioCase{"FinalDeSemana", "TFrmBloco03", "V037A", "20 - Sábados ou Domingos", "20"},
         RadioCase{"AcidenteDoTrabalhoSim", "TFrmBloco07", "V0705B", "04. SIM", "4"},
         RadioCase{"AcidenteDeTransitoNao", "TFrmBloco07", "V0705A", "02. NÃO", "2"},

@@ -1,6 +1,6 @@
 // The data-aware controls over real tables: what the clerk can type, what
 // reaches the field and when, and what a stored value shows.
-#include "forms_test_fixture.h"
+#include "testing/forms_test_fixture.h"
 
 #include "ui/db_check_box.h"
 #include "ui/db_combo_box.h"
@@ -26,7 +26,10 @@ struct Controls : forms_test::Questionnaire {
     QVBoxLayout* layout = new QVBoxLayout(&host);
     int beeps = 0;
 
-    Controls() { orv::ui::setBeepHandler([this] { ++beeps; }); }
+    Controls()
+    {
+        orv::ui::setBeepHandler([this] { ++beeps; });
+    }
     ~Controls() override { orv::ui::setBeepHandler(nullptr); }
 
     TDataSource* source(TableId id)
@@ -86,23 +89,22 @@ TEST_P(Typing, BoxTakesOnlyWhatItsFieldAndWidthAllow)
 
 INSTANTIATE_TEST_SUITE_P(
     EditBox, Typing,
-    ::testing::Values(
-        TypingCase{"CountRefusesALetter", "V0502", 4, "12a", "12", "12", 1},
-        TypingCase{"CountRefusesALeadingLetter", "V0502", 4, "x7", "7", "7", 1},
-        TypingCase{"CountRefusesEveryOtherCharacter", "V0502", 4, "a/ #%*_?\u00e7", "", "", 9},
-        TypingCase{"WidthThreeRefusesAFourthDigit", "V0801", 3, "1234", "123", "123", 1},
-        TypingCase{"WidthFourRefusesAFifthDigit", "V0502", 4, "12345", "1234", "1234", 1},
-        TypingCase{"WidthOneTakesOneDigit", "V060201", 1, "34", "3", "3", 1},
-        TypingCase{"SignAndDecimalCommaBelongToANumber", "V060401", 6, "-1,5", "-1,5", "-1.5", 0},
-        TypingCase{"DecimalPoint", "V060403", 6, "2.25", "2.25", "2.25", 0},
-        TypingCase{"ExponentLetter", "V060402", 6, "2e2", "2e2", "200", 0},
-        TypingCase{"TextBoxTakesAnyCharacter", "V070207ESP", 20, "Neurologia 2ª ção", "Neurologia 2ª ção",
-                   "Neurologia 2ª ção", 0},
-        TypingCase{"TextBoxStopsAtItsWidth", "V070207ESP", 20, "abcdefghijklmnopqrstuvwxyz",
-                   "abcdefghijklmnopqrst", "abcdefghijklmnopqrst", 6},
-        // The form asks for 40, the table holds 20.
-        TypingCase{"TextBoxNeverExceedsItsField", "V070207ESP", 40, "abcdefghijklmnopqrstuvwxyz",
-                   "abcdefghijklmnopqrst", "abcdefghijklmnopqrst", 6}),
+    ::testing::Values(TypingCase{"CountRefusesALetter", "V0502", 4, "12a", "12", "12", 1},
+                      TypingCase{"CountRefusesALeadingLetter", "V0502", 4, "x7", "7", "7", 1},
+                      TypingCase{"CountRefusesEveryOtherCharacter", "V0502", 4, "a/ #%*_?\u00e7", "", "", 9},
+                      TypingCase{"WidthThreeRefusesAFourthDigit", "V0801", 3, "1234", "123", "123", 1},
+                      TypingCase{"WidthFourRefusesAFifthDigit", "V0502", 4, "12345", "1234", "1234", 1},
+                      TypingCase{"WidthOneTakesOneDigit", "V060201", 1, "34", "3", "3", 1},
+                      TypingCase{"SignAndDecimalCommaBelongToANumber", "V060401", 6, "-1,5", "-1,5", "-1.5", 0},
+                      TypingCase{"DecimalPoint", "V060403", 6, "2.25", "2.25", "2.25", 0},
+                      TypingCase{"ExponentLetter", "V060402", 6, "2e2", "2e2", "200", 0},
+                      TypingCase{"TextBoxTakesAnyCharacter", "V070207ESP", 20, "Neurologia 2ª ção", "Neurologia 2ª ção",
+                                 "Neurologia 2ª ção", 0},
+                      TypingCase{"TextBoxStopsAtItsWidth", "V070207ESP", 20, "abcdefghijklmnopqrstuvwxyz",
+                                 "abcdefghijklmnopqrst", "abcdefghijklmnopqrst", 6},
+                      // The form asks for 40, the table holds 20.
+                      TypingCase{"TextBoxNeverExceedsItsField", "V070207ESP", 40, "abcdefghijklmnopqrstuvwxyz",
+                                 "abcdefghijklmnopqrst", "abcdefghijklmnopqrst", 6}),
     [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Controls, TypingPutsTheTableIntoEditAndTheValueWaitsForTheFocusToLeave)
@@ -172,9 +174,9 @@ TEST_F(Controls, RefusedValueKeepsTheFieldAndTheFocusWithTheTextSelected)
 // box, or when the post-all routine flushes the boxes.
 struct ReachCase {
     const char* name;
-    bool byPost;               // else by moving the focus on
-    orv::PromptButton answer;  // to "CONFIRMA A QUANTIDADE ..."
-    const char* stored;        // V0502 afterwards
+    bool byPost;              // else by moving the focus on
+    orv::PromptButton answer; // to "CONFIRMA A QUANTIDADE ..."
+    const char* stored;       // V0502 afterwards
 };
 
 void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
@@ -205,13 +207,12 @@ TEST_P(ValueReachesField, FieldCheckRunsThenAndARefusalKeepsThePreviousValue)
     EXPECT_EQ(box->hasPendingEdit(), c.answer == orv::PromptButton::No);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FieldChecks, ValueReachesField,
-    ::testing::Values(ReachCase{"FocusLossConfirmed", false, orv::PromptButton::Yes, "60"},
-                      ReachCase{"FocusLossRefused", false, orv::PromptButton::No, "2"},
-                      ReachCase{"PostConfirmed", true, orv::PromptButton::Yes, "60"},
-                      ReachCase{"PostRefused", true, orv::PromptButton::No, "2"}),
-    [](const ::testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FieldChecks, ValueReachesField,
+                         ::testing::Values(ReachCase{"FocusLossConfirmed", false, orv::PromptButton::Yes, "60"},
+                                           ReachCase{"FocusLossRefused", false, orv::PromptButton::No, "2"},
+                                           ReachCase{"PostConfirmed", true, orv::PromptButton::Yes, "60"},
+                                           ReachCase{"PostRefused", true, orv::PromptButton::No, "2"}),
+                         [](const ::testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Controls, MalformedNumberIsReportedAndNotStored)
 {
@@ -269,17 +270,16 @@ TEST_P(CheckShown, StoredTextGivesTheShownState)
     EXPECT_FALSE(box.hasPendingEdit());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CheckBox, CheckShown,
-    ::testing::Values(CheckCase{"BlankIsGreyed", "V030801", nullptr, Qt::PartiallyChecked},
-                      CheckCase{"TIsTicked", "V030801", "T", Qt::Checked},
-                      CheckCase{"FIsUnticked", "V030801", "F", Qt::Unchecked},
-                      CheckCase{"OtherTextIsGreyed", "V030801", "X", Qt::PartiallyChecked},
-                      CheckCase{"LowerCaseTIsGreyed", "V030801", "t", Qt::PartiallyChecked},
-                      CheckCase{"Item15TIsTicked", "V030815", "T", Qt::Checked},
-                      CheckCase{"Item15BlankIsGreyed", "V030815", nullptr, Qt::PartiallyChecked},
-                      CheckCase{"Item15OtherTextIsGreyed", "V030815", "N", Qt::PartiallyChecked}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CheckBox, CheckShown,
+                         ::testing::Values(CheckCase{"BlankIsGreyed", "V030801", nullptr, Qt::PartiallyChecked},
+                                           CheckCase{"TIsTicked", "V030801", "T", Qt::Checked},
+                                           CheckCase{"FIsUnticked", "V030801", "F", Qt::Unchecked},
+                                           CheckCase{"OtherTextIsGreyed", "V030801", "X", Qt::PartiallyChecked},
+                                           CheckCase{"LowerCaseTIsGreyed", "V030801", "t", Qt::PartiallyChecked},
+                                           CheckCase{"Item15TIsTicked", "V030815", "T", Qt::Checked},
+                                           CheckCase{"Item15BlankIsGreyed", "V030815", nullptr, Qt::PartiallyChecked},
+                                           CheckCase{"Item15OtherTextIsGreyed", "V030815", "N", Qt::PartiallyChecked}),
+                         [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 // "NULL" does not fit the one-character fields of this program's tables; a
 // table written elsewhere may hold it.
@@ -384,8 +384,7 @@ TEST_P(RadioShown, StoredValueChoosesItsButtonOrNone)
 INSTANTIATE_TEST_SUITE_P(
     RadioGroup, RadioShown,
     ::testing::Values(RadioCase{"ValueOfTheThirdButton", "2B", 2}, RadioCase{"ValueOfTheFirstButton", "1", 0},
-                      RadioCase{"UnknownValueShowsNone", "99", -1},
-                      RadioCase{"ValuesMatchWithTheirCase", "2a", -1},
+                      RadioCase{"UnknownValueShowsNone", "99", -1}, RadioCase{"ValuesMatchWithTheirCase", "2a", -1},
                       RadioCase{"CaptionIsNoValue", "03", -1}, RadioCase{"BlankShowsNone", nullptr, -1}),
     [](const ::testing::TestParamInfo<RadioCase>& info) { return std::string(info.param.name); });
 
@@ -448,8 +447,8 @@ TEST_F(Controls, MemoKeepsTheWholeTextWithItsLines)
     orv::ui::TDBMemo memo(&host);
     memo.setDataField("OBS");
     memo.setDataSource(s);
-    const QString text = QStringLiteral("Primeira linha.\nSegunda linha, com acentuação: ção.\n") +
-                         QString(600, QLatin1Char('x'));
+    const QString text =
+        QStringLiteral("Primeira linha.\nSegunda linha, com acentuação: ção.\n") + QString(600, QLatin1Char('x'));
     memo.setFocus();
     forms_test::typeText(&memo, text);
     ASSERT_TRUE(TDataSource::flushPendingEdits(table(TableId::Obs)));

@@ -3,9 +3,9 @@
 // columns and rows, each item number sits just left of its box, and a block
 // that does not fit scrolls down, never sideways. Each form is saved as a
 // picture under <build>/screenshots for a person to look at.
-#include "forms_test_fixture.h"
+#include "testing/forms_test_fixture.h"
 
-#include "entry/catalogue/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "entry/forms/advertencias.h"
 #include "entry/forms/form_frame.h"
 #include "ui/db_data_source.h"
@@ -100,8 +100,7 @@ TEST_P(Look, ScreenshotOfTheWholeForm)
     ASSERT_TRUE(open({1024, 768}));
     int height = 768;
     if (QScrollArea* box = scrollBox(); box && box->widget())
-        height = std::max(height, box->mapTo(window.data(), QPoint(0, 0)).y() +
-                                      box->widget()->sizeHint().height() + 4);
+        height = std::max(height, box->mapTo(window.data(), QPoint(0, 0)).y() + box->widget()->sizeHint().height() + 4);
     window->resize(1024, height);
     QApplication::processEvents();
     const QString folder = QStringLiteral(ORV_BINARY_DIR "/screenshots");
@@ -123,8 +122,7 @@ TEST_P(Look, BlockThatDoesNotFitScrollsDownNeverSideways)
         for (QWidget* item : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (item->minimumSizeHint().width() > box->viewport()->width() - 30)
                 widest += " " + describe(item) + "=" + std::to_string(item->minimumSizeHint().width());
-    EXPECT_LE(box->widget()->minimumSizeHint().width(), box->viewport()->width())
-        << "wider than the window:" << widest;
+    EXPECT_LE(box->widget()->minimumSizeHint().width(), box->viewport()->width()) << "wider than the window:" << widest;
     EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
     const bool tall = box->widget()->minimumSizeHint().height() > box->viewport()->height();
     if (tall) {
@@ -160,8 +158,7 @@ TEST_P(Look, NothingOverlapsAndNothingIsCut)
                 if (w->isAncestorOf(v) || v->isAncestorOf(w))
                     continue;
                 const QRect both = r.intersected(q);
-                EXPECT_FALSE(both.width() > 2 && both.height() > 2)
-                    << describe(w) << " overlaps " << describe(v);
+                EXPECT_FALSE(both.width() > 2 && both.height() > 2) << describe(w) << " overlaps " << describe(v);
             }
         }
         delete window.data();

@@ -1,7 +1,7 @@
 // The main window over real tables: its layout, the enabling of the
 // questionnaire commands, the session values, exit and the close query,
 // removal of the questionnaire and the zero guard.
-#include "gui/shell_fixture.h"
+#include "testing/shell_fixture.h"
 
 #include "app/frm_principal.h"
 #include "app/guards.h"
@@ -297,13 +297,13 @@ TEST_P(ZeroGuardTest, OnlyOneToNineZerosAreRefused)
     EXPECT_EQ(boxes[0]->text().isEmpty(), GetParam().zero || !*GetParam().texto);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ZeroGuardTest,
-    testing::Values(CasoZero{"UmZero", "0", true}, CasoZero{"DoisZeros", "00", true},
-                    CasoZero{"NoveZeros", "000000000", true}, CasoZero{"DezZeros", "0000000000", false},
-                    CasoZero{"VirgulaDecimal", "0,0", false}, CasoZero{"BrancoAntes", " 0", false},
-                    CasoZero{"Dez", "10", false}, CasoZero{"Vazio", "", false}),
-    [](const testing::TestParamInfo<CasoZero>& i) { return std::string(i.param.caso); });
+INSTANTIATE_TEST_SUITE_P(Texts, ZeroGuardTest,
+                         testing::Values(CasoZero{"UmZero", "0", true}, CasoZero{"DoisZeros", "00", true},
+                                         CasoZero{"NoveZeros", "000000000", true},
+                                         CasoZero{"DezZeros", "0000000000", false},
+                                         CasoZero{"VirgulaDecimal", "0,0", false}, CasoZero{"BrancoAntes", " 0", false},
+                                         CasoZero{"Dez", "10", false}, CasoZero{"Vazio", "", false}),
+                         [](const testing::TestParamInfo<CasoZero>& i) { return std::string(i.param.caso); });
 
 TEST_F(MainWindowTest, ZeroGuardEmptiesAZeroThatAlreadyReachedTheField)
 {
@@ -464,7 +464,8 @@ TEST_F(MainWindowTest, RemovalFailureSkipsTheRestAndStillEnds)
     const std::vector<std::string> t = textos();
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[1].rfind("Houve uma exceção, favor entrar em contato com o Analista...", 0), 0u) << t[1];
-    EXPECT_EQ(t[2], "A APLICAÇÃO SERÁ FECHADA, FAVOR ENTRAR NOVAMENTE \r\nNO SISTEMA PARA FAZER UMA NOVA DIGITAÇÃO !!!");
+    EXPECT_EQ(t[2],
+              "A APLICAÇÃO SERÁ FECHADA, FAVOR ENTRAR NOVAMENTE \r\nNO SISTEMA PARA FAZER UMA NOVA DIGITAÇÃO !!!");
     EXPECT_EQ(encerrou, 1);
     Disco d = relDisco();
     for (TableId id : {TableId::Cad, TableId::T0104, TableId::T0511})

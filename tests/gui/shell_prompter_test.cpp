@@ -1,7 +1,7 @@
 // The program's message boxes as the clerk sees them: caption, icon, the
 // buttons in Portuguese, the button Enter picks and the answer of a box
 // closed without a choice.
-#include "gui/shell_fixture.h"
+#include "testing/shell_fixture.h"
 
 #include "ui/prompter_qt.h"
 
@@ -70,36 +70,67 @@ TEST_P(BoxLookTest, CaptionIconButtonsAndDefault)
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, BoxLookTest,
-    testing::Values(
-        CasoCaixa{"PerguntaDaIdentificacao",
-                  [](Prompter& p) {
-                      p.askYesNo(std::string("CONFIRMAÇÃO"),
-                                 "CONFIRMA O VALOR INFORMADO \r\nPARA O TOTAL DE TERCEIRIZAÇÕES ?", PromptButton::No);
-                  },
-                  "CONFIRMAÇÃO", QMessageBox::Question, {"&Sim", "&Não"}, "&Não", PromptButton::No},
-        CasoCaixa{"GuardaDeZeros",
-                  [](Prompter& p) {
-                      p.error(std::string("ZOLT - ORV 2005"), "Campos com valor ZERO não são permitidos.");
-                  },
-                  "ZOLT - ORV 2005", QMessageBox::Critical, {"OK"}, "OK", PromptButton::Ok},
-        CasoCaixa{"MensagemSimples",
-                  [](Prompter& p) { p.inform(std::string("ORV 2005"), "TIPO DE FORMULÁRIO É OBRIGATÓRIO !!!"); },
-                  "ORV 2005", QMessageBox::Information, {"OK"}, "OK", PromptButton::Ok},
-        CasoCaixa{"ConfirmacaoDeCampo",
-                  [](Prompter& p) {
-                      p.ask(Prompt{std::nullopt, "CONFIRMA O VALOR ?", PromptIcon::Information,
-                                   {PromptButton::Yes, PromptButton::No}, PromptButton::Yes});
-                  },
-                  "Confirmação", QMessageBox::Information, {"&Sim", "&Não"}, "&Sim", PromptButton::No},
-        CasoCaixa{"RecusaDeCampoSemLegenda",
-                  [](Prompter& p) { p.warn(std::nullopt, "VALOR INVÁLIDO !!!"); }, "ORV 2005",
-                  QMessageBox::Warning, {"OK"}, "OK", PromptButton::Ok},
-        CasoCaixa{"ConsultaDeSaida",
-                  [](Prompter& p) {
-                      p.ask(Prompt{std::string("ORV 2005"), "Confirma a saída do Sistema", PromptIcon::Question,
-                                   {PromptButton::Ok, PromptButton::Cancel}, PromptButton::Ok});
-                  },
-                  "ORV 2005", QMessageBox::Question, {"OK", "Cancelar"}, "OK", PromptButton::Cancel}),
+    testing::Values(CasoCaixa{"PerguntaDaIdentificacao",
+                              [](Prompter& p) {
+                                  p.askYesNo(std::string("CONFIRMAÇÃO"),
+                                             "CONFIRMA O VALOR INFORMADO \r\nPARA O TOTAL DE TERCEIRIZAÇÕES ?",
+                                             PromptButton::No);
+                              },
+                              "CONFIRMAÇÃO",
+                              QMessageBox::Question,
+                              {"&Sim", "&Não"},
+                              "&Não",
+                              PromptButton::No},
+                    CasoCaixa{"GuardaDeZeros",
+                              [](Prompter& p) {
+                                  p.error(std::string("ZOLT - ORV 2005"), "Campos com valor ZERO não são permitidos.");
+                              },
+                              "ZOLT - ORV 2005",
+                              QMessageBox::Critical,
+                              {"OK"},
+                              "OK",
+                              PromptButton::Ok},
+                    CasoCaixa{
+                        "MensagemSimples",
+                        [](Prompter& p) { p.inform(std::string("ORV 2005"), "TIPO DE FORMULÁRIO É OBRIGATÓRIO !!!"); },
+                        "ORV 2005",
+                        QMessageBox::Information,
+                        {"OK"},
+                        "OK",
+                        PromptButton::Ok},
+                    CasoCaixa{"ConfirmacaoDeCampo",
+                              [](Prompter& p) {
+                                  p.ask(Prompt{std::nullopt,
+                                               "CONFIRMA O VALOR ?",
+                                               PromptIcon::Information,
+                                               {PromptButton::Yes, PromptButton::No},
+                                               PromptButton::Yes});
+                              },
+                              "Confirmação",
+                              QMessageBox::Information,
+                              {"&Sim", "&Não"},
+                              "&Sim",
+                              PromptButton::No},
+                    CasoCaixa{"RecusaDeCampoSemLegenda",
+                              [](Prompter& p) { p.warn(std::nullopt, "VALOR INVÁLIDO !!!"); },
+                              "ORV 2005",
+                              QMessageBox::Warning,
+                              {"OK"},
+                              "OK",
+                              PromptButton::Ok},
+                    CasoCaixa{"ConsultaDeSaida",
+                              [](Prompter& p) {
+                                  p.ask(Prompt{std::string("ORV 2005"),
+                                               "Confirma a saída do Sistema",
+                                               PromptIcon::Question,
+                                               {PromptButton::Ok, PromptButton::Cancel},
+                                               PromptButton::Ok});
+                              },
+                              "ORV 2005",
+                              QMessageBox::Question,
+                              {"OK", "Cancelar"},
+                              "OK",
+                              PromptButton::Cancel}),
     [](const testing::TestParamInfo<CasoCaixa>& i) { return std::string(i.param.caso); });
 
 TEST_F(PrompterTest, LineBreaksOfTheTextsAreKept)
@@ -139,13 +170,12 @@ TEST_P(BoxKeyTest, KeyboardAnswersTheOpenBox)
     EXPECT_EQ(legenda, QStringLiteral("CONFIRMAÇÃO"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, BoxKeyTest,
-                         testing::Values(CasoTecla{"EnterPegaNao", Qt::Key_Return, PromptButton::No, PromptButton::No},
-                                         CasoTecla{"EnterPegaSim", Qt::Key_Return, PromptButton::Yes,
-                                                   PromptButton::Yes},
-                                         CasoTecla{"EscRespondeNao", Qt::Key_Escape, PromptButton::Yes,
-                                                   PromptButton::No}),
-                         [](const testing::TestParamInfo<CasoTecla>& i) { return std::string(i.param.caso); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BoxKeyTest,
+    testing::Values(CasoTecla{"EnterPegaNao", Qt::Key_Return, PromptButton::No, PromptButton::No},
+                    CasoTecla{"EnterPegaSim", Qt::Key_Return, PromptButton::Yes, PromptButton::Yes},
+                    CasoTecla{"EscRespondeNao", Qt::Key_Escape, PromptButton::Yes, PromptButton::No}),
+    [](const testing::TestParamInfo<CasoTecla>& i) { return std::string(i.param.caso); });
 
 } // namespace
 } // namespace orv::test

@@ -1,7 +1,7 @@
 // Start-up over a data folder that is missing or whose tables cannot be
 // opened: one clear message that names the folder or the table, the program
 // does not go on, and nothing in the folder is made or changed.
-#include "gui/shell_fixture.h"
+#include "testing/shell_fixture.h"
 
 #include "app/startup.h"
 #include "store/quiet_prompter.h"
@@ -112,12 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
                        s << std::string(64, '\xA5');
                    },
                    "T_1416"},
-        CasoTabela{"Truncada", "T_CAD.DB",
-                   [](const std::string& f) { fs::resize_file(f, 20); }, "T_CAD"},
+        CasoTabela{"Truncada", "T_CAD.DB", [](const std::string& f) { fs::resize_file(f, 20); }, "T_CAD"},
         CasoTabela{"Vazia", "T_OBS.DB", [](const std::string& f) { escreve(f, "", std::ios::trunc); }, "T_OBS"},
         CasoTabela{"OutroArquivo", "T_2124.DB",
-                   [](const std::string& f) { escreve(f, "isto não é uma tabela\n", std::ios::trunc); },
-                   "T_2124"}),
+                   [](const std::string& f) { escreve(f, "isto não é uma tabela\n", std::ios::trunc); }, "T_2124"}),
     [](const testing::TestParamInfo<CasoTabela>& i) { return std::string(i.param.caso); });
 
 TEST_F(StartupTest, TableInUseByAnotherProgramIsNamed)

@@ -2,13 +2,13 @@
 // real tables: the zero guard and the posting before it, the please-wait
 // window while the rules run, the rule sets of each form type, the error
 // list window and its printable copy (LISTAGEM.CDS) in the data folder.
-#include "gui/shell_fixture.h"
+#include "testing/shell_fixture.h"
 
 #include "app/frm_principal.h"
 #include "check/printable_copy.h"
 #include "check/run.h"
-#include "check/ui/frm_aguarde.h"
-#include "check/ui/frm_relacao_erros.h"
+#include "errors/ui/frm_aguarde.h"
+#include "errors/ui/frm_relacao_erros.h"
 #include "ui/db_edit.h"
 
 #include <QLabel>
@@ -65,9 +65,8 @@ bool sonda(const check::FieldReader&, const std::vector<std::string>& args)
     return !args.empty() && args[0] == "1";
 }
 
-const std::vector<check::Predicate> sondas = {{"Sonda", sonda, [](const std::vector<std::string>&) {
-                                                   return std::vector<std::string>{};
-                                               }}};
+const std::vector<check::Predicate> sondas = {
+    {"Sonda", sonda, [](const std::vector<std::string>&) { return std::vector<std::string>{}; }}};
 
 // Small rule sets in place of the program's, each rule one probe.
 check::RuleSet conjunto(std::string_view nome, std::vector<check::Rule> regras)
@@ -79,8 +78,8 @@ const check::RuleSet testeS = conjunto("CriticaS", {{1, "Bloco05 Erro: 302 - S",
                                                     {2, "Bloco03 Erro: 301 - S", "@Sonda(1)"},
                                                     {3, "Bloco04 Erro: 310 - S", "@Sonda(0)"}});
 const check::RuleSet testeD = conjunto("CriticaD", {{1, "Bloco12 Erro: 201 - D", "@Sonda(1)"}});
-const check::RuleSet testeH1 = conjunto("CriticaH1", {{1, "Bloco09IN Erro: 101 - H1", "@Sonda(1)"},
-                                                      {2, "Bloco02 Erro: 102 - H1", "@Sonda(0)"}});
+const check::RuleSet testeH1 =
+    conjunto("CriticaH1", {{1, "Bloco09IN Erro: 101 - H1", "@Sonda(1)"}, {2, "Bloco02 Erro: 102 - H1", "@Sonda(0)"}});
 const check::RuleSet testeH2 = conjunto("CriticaH2", {{1, "Bloco07 Erro: 201 - H2", "@Sonda(1)"}});
 const check::RuleSet limpoS = conjunto("CriticaS", {{1, "Bloco05 Erro: 302 - S", "@Sonda(0)"}});
 // A rule that fires on what a block form's box holds in the table.
@@ -196,11 +195,10 @@ TEST_P(FormTypeRunTest, RunsTheRuleSetOfTheFormTypeAndShowsTheList)
 
 INSTANTIATE_TEST_SUITE_P(
     Types, FormTypeRunTest,
-    testing::Values(
-        CasoTipo{"Simplificado", "S", {"Bloco03 Erro: 301 - S", "Bloco05 Erro: 302 - S"}, 3},
-        CasoTipo{"Diagnose", "D", {"Bloco12 Erro: 201 - D"}, 1},
-        // Both halves run from the main window, and the list holds the two.
-        CasoTipo{"Hospitalar", "H", {"Bloco07 Erro: 201 - H2", "Bloco09IN Erro: 101 - H1"}, 3}),
+    testing::Values(CasoTipo{"Simplificado", "S", {"Bloco03 Erro: 301 - S", "Bloco05 Erro: 302 - S"}, 3},
+                    CasoTipo{"Diagnose", "D", {"Bloco12 Erro: 201 - D"}, 1},
+                    // Both halves run from the main window, and the list holds the two.
+                    CasoTipo{"Hospitalar", "H", {"Bloco07 Erro: 201 - H2", "Bloco09IN Erro: 101 - H1"}, 3}),
     [](const testing::TestParamInfo<CasoTipo>& i) { return std::string(i.param.caso); });
 
 TEST_F(ValidationTest, CleanRunShowsNothingAndLeavesAnOpenListEmpty)
@@ -393,8 +391,9 @@ TEST_F(ErrorListWindowTest, LookOfTheWindow)
     for (QLabel* l : erros.findChildren<QLabel*>())
         if (l->font().bold())
             negritos << l->text();
-    EXPECT_EQ(negritos, (QStringList{QStringLiteral("Relação de Erros encontrados na última crítica realizada."),
-                                     QStringLiteral("De um duplo clique no erro para acessar o Bloco correspondente.")}));
+    EXPECT_EQ(negritos,
+              (QStringList{QStringLiteral("Relação de Erros encontrados na última crítica realizada."),
+                           QStringLiteral("De um duplo clique no erro para acessar o Bloco correspondente.")}));
     // The button bar sits above the two lines, which sit above the list.
     erros.mostra();
     QApplication::processEvents();

@@ -2,7 +2,7 @@
 // type, the click that leaves one block for another (zero guard, posting,
 // closing, panel width, label), AbreBloco's per-block steps and the form
 // type's adjustments, driven with the mouse and the keyboard.
-#include "gui/tree_fixture.h"
+#include "testing/tree_fixture.h"
 
 #include "app/block_tree.h"
 #include "entry/forms/advertencias.h"
@@ -390,13 +390,15 @@ TEST_P(AdjustOnScreenTest, ExcludedItemsAreDisabledAndEditBoxesGreyed)
 INSTANTIATE_TEST_SUITE_P(
     Ajustes, AdjustOnScreenTest,
     testing::Values(
-        CasoAjusteNaTela{"Bloco03S", "S", "BLOCO 03", "TFrmBloco03", {"V033", "V030801", "V030823"}, {"V031", "V030815"}},
+        CasoAjusteNaTela{
+            "Bloco03S", "S", "BLOCO 03", "TFrmBloco03", {"V033", "V030801", "V030823"}, {"V031", "V030815"}},
         CasoAjusteNaTela{"Bloco03D", "D", "BLOCO 03", "TFrmBloco03", {"V033", "V031304", "V0319"}, {"V031", "V030801"}},
         CasoAjusteNaTela{"Bloco03H", "H", "BLOCO 03", "TFrmBloco03", {}, {"V033", "V031304"}},
         CasoAjusteNaTela{"Bloco06S", "S", "BLOCO 06", "TFrmBloco06", {"V060102", "V060436"}, {"V060101", "V060107"}},
         CasoAjusteNaTela{"Bloco09UnidD", "D", "BLOCO 09", "TFrmBloco09Unid", {"V090102", "V090105"}, {"V090101"}},
         CasoAjusteNaTela{"Bloco09UnidH", "H", "BLOCO 09 - UNID", "TFrmBloco09Unid", {}, {"V090102"}},
-        CasoAjusteNaTela{"Bloco13S", "S", "BLOCO 13", "TFrmBloco13", {"V13001", "V13138", "V13144"}, {"V13025", "V13055"}},
+        CasoAjusteNaTela{
+            "Bloco13S", "S", "BLOCO 13", "TFrmBloco13", {"V13001", "V13138", "V13144"}, {"V13025", "V13055"}},
         CasoAjusteNaTela{"Bloco14D", "D", "BLOCO 14", "TFrmBloco14", {"V1406", "V1445"}, {"V1401", "V1446"}},
         CasoAjusteNaTela{"Bloco15D", "D", "BLOCO 15", "TFrmBloco15", {"V1501", "V1515"}, {"V1507"}},
         CasoAjusteNaTela{"Bloco18S", "S", "BLOCO 18", "TFrmBloco18", {"V1801", "V1803"}, {"V1802"}},

@@ -2,7 +2,7 @@
 // identification dialog, filled through the tree and the block forms with
 // the mouse and the keyboard, validated, mended from the error list and
 // validated again.
-#include "gui/tree_fixture.h"
+#include "testing/tree_fixture.h"
 
 #include "entry/frm_bloco01.h"
 #include "ui/db_radio_group.h"

@@ -33,7 +33,6 @@ struct CasoArvore {
 };
 void PrintTo(const CasoArvore& c, std::ostream* os) { *os << c.caso; }
 
-
 class TreeFileTest : public testing::TestWithParam<CasoArvore> {};
 
 TEST_P(TreeFileTest, LevelsAndCaptions)
@@ -47,16 +46,17 @@ TEST_P(TreeFileTest, LevelsAndCaptions)
 INSTANTIATE_TEST_SUITE_P(
     Arquivos, TreeFileTest,
     testing::Values(
-        CasoArvore{"SiblingsChildAndBackToTop",
-                   "A\r\n\tB\r\n\tC\r\nD\r\n",
-                   {{0, "A"}, {1, "B"}, {1, "C"}, {0, "D"}}},
+        CasoArvore{"SiblingsChildAndBackToTop", "A\r\n\tB\r\n\tC\r\nD\r\n", {{0, "A"}, {1, "B"}, {1, "C"}, {0, "D"}}},
         CasoArvore{"ShallowerGoesToTheAncestorAtItsDepth",
                    "A\n B\n  C\n   D\n B2\n",
                    {{0, "A"}, {1, "B"}, {2, "C"}, {3, "D"}, {1, "B2"}}},
         CasoArvore{"FirstLineIsTopLevelWhateverItsIndent", "\t\tA\n\tB\n", {{0, "A"}, {1, "B"}}},
         CasoArvore{"TabsAndBlanksEachCountOneLevel", "A\n\tB\n \tC\n", {{0, "A"}, {1, "B"}, {2, "C"}}},
         CasoArvore{"TrailingBlanksKeptEmptyLineIsANode", "A  \n\nB", {{0, "A  "}, {0, ""}, {0, "B"}}},
-        CasoArvore{"Windows1252Decoded", "BLOCO OBSERVA\xC7\xD5" "ES\r\n", {{0, "BLOCO OBSERVAÇÕES"}}},
+        CasoArvore{"Windows1252Decoded",
+                   "BLOCO OBSERVA\xC7\xD5"
+                   "ES\r\n",
+                   {{0, "BLOCO OBSERVAÇÕES"}}},
         CasoArvore{"TwoLevelsDeeperStopsKeepingWhatWasRead",
                    "A\n\tB\n\t\t\tC\n\tD\n",
                    {{0, "A"}, {1, "B"}},
@@ -112,21 +112,20 @@ TEST_P(ShippedTreeTest, BlocksOfTheFormTypeHeadingFirst)
 
 INSTANTIATE_TEST_SUITE_P(
     Tipos, ShippedTreeTest,
-    testing::Values(CasoArquivo{"H",
-                                {"TFrmBloco02", "TFrmBloco03", "TFrmBloco04", "TFrmBloco05", "TFrmBloco06",
-                                 "TFrmBloco07", "TFrmBloco08", "TFrmBloco09Unid", "TFrmBloco09Inter", "TFrmBloco10",
-                                 "TFrmBloco11", "TFrmBloco12", "TFrmBloco13", "TFrmBloco14", "TFrmBloco15",
-                                 "TFrmBloco16", "TFrmBloco17", "TFrmBloco18", "TFrmBloco19", "TFrmBloco20",
-                                 "TFrmBloco21", "TFrmBloco22", "TFrmBloco23", "TFrmBloco24", "TFrmBlocoOBS"}},
-                    CasoArquivo{"D",
-                                {"TFrmBloco02", "TFrmBloco03", "TFrmBloco04", "TFrmBloco09Unid", "TFrmBloco12",
-                                 "TFrmBloco13", "TFrmBloco14", "TFrmBloco15", "TFrmBloco16", "TFrmBloco17",
-                                 "TFrmBloco18", "TFrmBloco19", "TFrmBloco20", "TFrmBloco21", "TFrmBloco22",
-                                 "TFrmBloco23", "TFrmBloco24", "TFrmBlocoOBS"}},
-                    CasoArquivo{"S",
-                                {"TFrmBloco02", "TFrmBloco03", "TFrmBloco04", "TFrmBloco05", "TFrmBloco06",
-                                 "TFrmBloco11", "TFrmBloco13", "TFrmBloco14", "TFrmBloco15", "TFrmBloco16",
-                                 "TFrmBloco18", "TFrmBloco23", "TFrmBloco24", "TFrmBlocoOBS"}}),
+    testing::Values(
+        CasoArquivo{"H", {"TFrmBloco02", "TFrmBloco03", "TFrmBloco04",     "TFrmBloco05",      "TFrmBloco06",
+                          "TFrmBloco07", "TFrmBloco08", "TFrmBloco09Unid", "TFrmBloco09Inter", "TFrmBloco10",
+                          "TFrmBloco11", "TFrmBloco12", "TFrmBloco13",     "TFrmBloco14",      "TFrmBloco15",
+                          "TFrmBloco16", "TFrmBloco17", "TFrmBloco18",     "TFrmBloco19",      "TFrmBloco20",
+                          "TFrmBloco21", "TFrmBloco22", "TFrmBloco23",     "TFrmBloco24",      "TFrmBlocoOBS"}},
+        CasoArquivo{"D",
+                    {"TFrmBloco02", "TFrmBloco03", "TFrmBloco04", "TFrmBloco09Unid", "TFrmBloco12", "TFrmBloco13",
+                     "TFrmBloco14", "TFrmBloco15", "TFrmBloco16", "TFrmBloco17", "TFrmBloco18", "TFrmBloco19",
+                     "TFrmBloco20", "TFrmBloco21", "TFrmBloco22", "TFrmBloco23", "TFrmBloco24", "TFrmBlocoOBS"}},
+        CasoArquivo{"S",
+                    {"TFrmBloco02", "TFrmBloco03", "TFrmBloco04", "TFrmBloco05", "TFrmBloco06", "TFrmBloco11",
+                     "TFrmBloco13", "TFrmBloco14", "TFrmBloco15", "TFrmBloco16", "TFrmBloco18", "TFrmBloco23",
+                     "TFrmBloco24", "TFrmBlocoOBS"}}),
     [](const testing::TestParamInfo<CasoArquivo>& i) { return std::string(i.param.tipo); });
 
 // ---- Captions --------------------------------------------------------------
@@ -164,8 +163,8 @@ struct CasoLinha {
     const char* caso;
     const char* tipo;
     const char* linha;
-    const char* forma;  // "" when none
-    bool observacoes;   // the simplified tree's node 18 instead
+    const char* forma; // "" when none
+    bool observacoes;  // the simplified tree's node 18 instead
     bool invalida = false;
 };
 void PrintTo(const CasoLinha& c, std::ostream* os) { *os << c.caso; }
@@ -183,27 +182,27 @@ TEST_P(ErrorLineTest, LeadsToItsForm)
 
 INSTANTIATE_TEST_SUITE_P(
     Linhas, ErrorLineTest,
-    testing::Values(
-        CasoLinha{"H09UNUnits", "H", "Bloco09UN Erro: 309 - Informar serviços de Hemodiálise.", "TFrmBloco09Unid", false},
-        CasoLinha{"H09INInPatient", "H", "Bloco09IN Erro: 401 - x", "TFrmBloco09Inter", false},
-        CasoLinha{"H09LowerCaseTag", "H", "Bloco09in Erro: 401 - x", "TFrmBloco09Inter", false},
-        CasoLinha{"H09OtherTagNothing", "H", "Bloco09 Erro: 401 - x", "", false},
-        CasoLinha{"D09INNothing", "D", "Bloco09IN Erro: 401 - x", "", false},
-        CasoLinha{"D09UNUnits", "D", "Bloco09UN Erro: 301 - x", "TFrmBloco09Unid", false},
-        CasoLinha{"D05Nothing", "D", "Bloco05 Erro: 302 - x", "", false},
-        CasoLinha{"D12", "D", "Bloco12 Erro: 001 - x", "TFrmBloco12", false},
-        CasoLinha{"H07", "H", "Bloco07 Erro: 001 - x", "TFrmBloco07", false},
-        CasoLinha{"S05", "S", "Bloco05 Erro: 302 - x", "TFrmBloco05", false},
-        CasoLinha{"S11", "S", "Bloco11 Erro: 001 - x", "TFrmBloco11", false},
-        CasoLinha{"S13", "S", "Bloco13 Erro: 001 - x", "TFrmBloco13", false},
-        CasoLinha{"S07SelectsObservations", "S", "Bloco07 Erro: 001 - x", "", true},
-        CasoLinha{"S09SelectsObservations", "S", "Bloco09UN Erro: 001 - x", "", true},
-        CasoLinha{"S01SelectsObservations", "S", "Bloco01 Erro: 001 - x", "", true},
-        CasoLinha{"H25Nothing", "H", "Bloco25 Erro: 001 - x", "", false},
-        CasoLinha{"H00Nothing", "H", "Bloco00 Erro: 001 - x", "", false},
-        CasoLinha{"ExitMarkerNothing", "E", "Bloco05 Erro: 001 - x", "", false},
-        CasoLinha{"NotANumber", "H", "BlocoXX Erro: 001 - x", "", false, true},
-        CasoLinha{"TooShort", "H", "Bloc", "", false, true}),
+    testing::Values(CasoLinha{"H09UNUnits", "H", "Bloco09UN Erro: 309 - Informar serviços de Hemodiálise.",
+                              "TFrmBloco09Unid", false},
+                    CasoLinha{"H09INInPatient", "H", "Bloco09IN Erro: 401 - x", "TFrmBloco09Inter", false},
+                    CasoLinha{"H09LowerCaseTag", "H", "Bloco09in Erro: 401 - x", "TFrmBloco09Inter", false},
+                    CasoLinha{"H09OtherTagNothing", "H", "Bloco09 Erro: 401 - x", "", false},
+                    CasoLinha{"D09INNothing", "D", "Bloco09IN Erro: 401 - x", "", false},
+                    CasoLinha{"D09UNUnits", "D", "Bloco09UN Erro: 301 - x", "TFrmBloco09Unid", false},
+                    CasoLinha{"D05Nothing", "D", "Bloco05 Erro: 302 - x", "", false},
+                    CasoLinha{"D12", "D", "Bloco12 Erro: 001 - x", "TFrmBloco12", false},
+                    CasoLinha{"H07", "H", "Bloco07 Erro: 001 - x", "TFrmBloco07", false},
+                    CasoLinha{"S05", "S", "Bloco05 Erro: 302 - x", "TFrmBloco05", false},
+                    CasoLinha{"S11", "S", "Bloco11 Erro: 001 - x", "TFrmBloco11", false},
+                    CasoLinha{"S13", "S", "Bloco13 Erro: 001 - x", "TFrmBloco13", false},
+                    CasoLinha{"S07SelectsObservations", "S", "Bloco07 Erro: 001 - x", "", true},
+                    CasoLinha{"S09SelectsObservations", "S", "Bloco09UN Erro: 001 - x", "", true},
+                    CasoLinha{"S01SelectsObservations", "S", "Bloco01 Erro: 001 - x", "", true},
+                    CasoLinha{"H25Nothing", "H", "Bloco25 Erro: 001 - x", "", false},
+                    CasoLinha{"H00Nothing", "H", "Bloco00 Erro: 001 - x", "", false},
+                    CasoLinha{"ExitMarkerNothing", "E", "Bloco05 Erro: 001 - x", "", false},
+                    CasoLinha{"NotANumber", "H", "BlocoXX Erro: 001 - x", "", false, true},
+                    CasoLinha{"TooShort", "H", "Bloc", "", false, true}),
     [](const testing::TestParamInfo<CasoLinha>& i) { return std::string(i.param.caso); });
 
 // ---- Adjustments -----------------------------------------------------------------
@@ -253,22 +252,33 @@ TEST_P(AdjustmentTest, EveryNamedItemIsAControlOfTheForm)
 
 INSTANTIATE_TEST_SUITE_P(
     Ajustes, AdjustmentTest,
-    testing::Values(
-        CasoAjuste{"TFrmBloco03", "S", 16, {"V033", "V0318", "V0319", "V030805", "V030809", "V030823"}, {"V030806", "V030815"}},
-        CasoAjuste{"TFrmBloco03", "D", 20, {"V033", "V030816", "V031304", "V031505"}, {"V030815", "V030801"}},
-        CasoAjuste{"TFrmBloco06", "S", 42, {"V060102", "V060109", "V060424", "V060433", "V060436"}, {"V060101", "V060107", "V060425"}},
-        CasoAjuste{"TFrmBloco09Unid", "D", 4, {"V090102", "V090105"}, {"V090101", "V090106"}},
-        CasoAjuste{"TFrmBloco13", "S", 108, {"V13001", "V13006", "V13133", "V13138", "V13103", "V13108"}, {"V13025", "V13031", "V13109"}},
-        CasoAjuste{"TFrmBloco13", "D", 54, {"V13019", "V13024", "V13139", "V13144"}, {"V13001", "V13018"}},
-        CasoAjuste{"TFrmBloco14", "S", 25, {"V1446", "V1470"}, {"V1445"}},
-        CasoAjuste{"TFrmBloco14", "D", 25, {"V1406", "V1410", "V1436", "V1445"}, {"V1411", "V1446"}},
-        CasoAjuste{"TFrmBloco15", "D", 12, {"V1501", "V1506", "V1510", "V1515"}, {"V1507", "V1509"}},
-        CasoAjuste{"TFrmBloco18", "S", 2, {"V1801", "V1803"}, {"V1802"}},
-        CasoAjuste{"TFrmBloco22", "D", 11, {"V2201", "V2202", "V2205", "V2213"}, {"V2203", "V2204"}},
-        CasoAjuste{"TFrmBloco24", "S", 32, {"V2401", "V2421", "V2427", "V2437"}, {"V2422A", "V2426B"}},
-        CasoAjuste{"TFrmBloco24", "D", 4, {"V2411", "V2412", "V2429", "V2430"}, {"V2413"}},
-        CasoAjuste{"TFrmBloco13", "H", 0, {}, {}},
-        CasoAjuste{"TFrmBloco05", "S", 0, {}, {}}),
+    testing::Values(CasoAjuste{"TFrmBloco03",
+                               "S",
+                               16,
+                               {"V033", "V0318", "V0319", "V030805", "V030809", "V030823"},
+                               {"V030806", "V030815"}},
+                    CasoAjuste{
+                        "TFrmBloco03", "D", 20, {"V033", "V030816", "V031304", "V031505"}, {"V030815", "V030801"}},
+                    CasoAjuste{"TFrmBloco06",
+                               "S",
+                               42,
+                               {"V060102", "V060109", "V060424", "V060433", "V060436"},
+                               {"V060101", "V060107", "V060425"}},
+                    CasoAjuste{"TFrmBloco09Unid", "D", 4, {"V090102", "V090105"}, {"V090101", "V090106"}},
+                    CasoAjuste{"TFrmBloco13",
+                               "S",
+                               108,
+                               {"V13001", "V13006", "V13133", "V13138", "V13103", "V13108"},
+                               {"V13025", "V13031", "V13109"}},
+                    CasoAjuste{"TFrmBloco13", "D", 54, {"V13019", "V13024", "V13139", "V13144"}, {"V13001", "V13018"}},
+                    CasoAjuste{"TFrmBloco14", "S", 25, {"V1446", "V1470"}, {"V1445"}},
+                    CasoAjuste{"TFrmBloco14", "D", 25, {"V1406", "V1410", "V1436", "V1445"}, {"V1411", "V1446"}},
+                    CasoAjuste{"TFrmBloco15", "D", 12, {"V1501", "V1506", "V1510", "V1515"}, {"V1507", "V1509"}},
+                    CasoAjuste{"TFrmBloco18", "S", 2, {"V1801", "V1803"}, {"V1802"}},
+                    CasoAjuste{"TFrmBloco22", "D", 11, {"V2201", "V2202", "V2205", "V2213"}, {"V2203", "V2204"}},
+                    CasoAjuste{"TFrmBloco24", "S", 32, {"V2401", "V2421", "V2427", "V2437"}, {"V2422A", "V2426B"}},
+                    CasoAjuste{"TFrmBloco24", "D", 4, {"V2411", "V2412", "V2429", "V2430"}, {"V2413"}},
+                    CasoAjuste{"TFrmBloco13", "H", 0, {}, {}}, CasoAjuste{"TFrmBloco05", "S", 0, {}, {}}),
     [](const testing::TestParamInfo<CasoAjuste>& i) {
         return std::string(i.param.forma).substr(4) + "_" + i.param.tipo;
     });

@@ -2,7 +2,7 @@
 // writing is refused) with a message naming the file, and nothing on disk
 // changes.
 #include "paradox/table.h"
-#include "paradox/temp_dir.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -85,13 +85,16 @@ TEST_P(BadFile, ClearMessageAndNothingWritten)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadFile,
     ::testing::Values(
-        Case{"Missing", [](const TempDir& d) { std::filesystem::remove(d.file("T_OBS.DB")); }, Code::NotFound, "T_OBS.DB"},
+        Case{"Missing", [](const TempDir& d) { std::filesystem::remove(d.file("T_OBS.DB")); }, Code::NotFound,
+             "T_OBS.DB"},
         Case{"Empty", [](const TempDir& d) { writeBytes(d.file("T_OBS.DB"), ""); }, Code::Corrupt, "T_OBS.DB"},
         Case{"TruncatedHeader",
              [](const TempDir& d) { writeBytes(d.file("T_OBS.DB"), readBytes(d.file("T_OBS.DB")).substr(0, 300)); },
              Code::Corrupt, "T_OBS.DB"},
         Case{"TruncatedBlocks",
-             [](const TempDir& d) { writeBytes(d.file("T_OBS.DB"), readBytes(d.file("T_OBS.DB")).substr(0, 2048 + 100)); },
+             [](const TempDir& d) {
+                 writeBytes(d.file("T_OBS.DB"), readBytes(d.file("T_OBS.DB")).substr(0, 2048 + 100));
+             },
              Code::Corrupt, "T_OBS.DB"},
         Case{"ForeignTextFile",
              [](const TempDir& d) {
@@ -101,25 +104,39 @@ INSTANTIATE_TEST_SUITE_P(
                  writeBytes(d.file("T_OBS.DB"), text);
              },
              Code::Corrupt, "T_OBS.DB"},
-        Case{"HeaderSizeTooLarge", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 2, le16(0xF000)); }, Code::Corrupt, "T_OBS.DB"},
-        Case{"RecordSizeWrong", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0, le16(7)); }, Code::Corrupt, "T_OBS.DB"},
-        Case{"FieldCountZero", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x21, le16(0)); }, Code::Corrupt, "T_OBS.DB"},
-        Case{"FieldCountTooLarge", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x21, le16(300)); }, Code::Corrupt, "T_OBS.DB"},
-        Case{"UnknownFieldType", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x78, "\x7F"); }, Code::Corrupt, "T_OBS.DB"},
+        Case{"HeaderSizeTooLarge", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 2, le16(0xF000)); }, Code::Corrupt,
+             "T_OBS.DB"},
+        Case{"RecordSizeWrong", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0, le16(7)); }, Code::Corrupt,
+             "T_OBS.DB"},
+        Case{"FieldCountZero", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x21, le16(0)); }, Code::Corrupt,
+             "T_OBS.DB"},
+        Case{"FieldCountTooLarge", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x21, le16(300)); }, Code::Corrupt,
+             "T_OBS.DB"},
+        Case{"UnknownFieldType", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x78, "\x7F"); }, Code::Corrupt,
+             "T_OBS.DB"},
         Case{"UnreadFieldType", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x7A, std::string("\x04\x08", 2)); },
              Code::SchemaMismatch, "T_OBS.DB"},
-        Case{"BlockCountBeyondFile", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x0C, le16(500)); }, Code::Corrupt, "T_OBS.DB"},
-        Case{"FirstBlockOutOfRange", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x0E, le16(9)); }, Code::Corrupt, "T_OBS.DB"},
-        Case{"BlockChainLoops", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 2048, le16(1)); }, Code::Corrupt, "T_OBS.DB"},
-        Case{"RecordCountWrong", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 6, "\x05"); }, Code::Corrupt, "T_OBS.DB"},
-        Case{"BadVersion", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x39, "\x63"); }, Code::Corrupt, "T_OBS.DB"},
-        Case{"IndexMissing", [](const TempDir& d) { std::filesystem::remove(d.file("T_OBS.PX")); }, Code::NotFound, "T_OBS.PX"},
-        Case{"IndexForeign", [](const TempDir& d) { writeBytes(d.file("T_OBS.PX"), std::string(4096, 'z')); }, Code::Corrupt, "T_OBS.PX"},
-        Case{"MemoFileMissing", [](const TempDir& d) { std::filesystem::remove(d.file("T_OBS.MB")); }, Code::NotFound, "T_OBS.MB"},
+        Case{"BlockCountBeyondFile", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x0C, le16(500)); },
+             Code::Corrupt, "T_OBS.DB"},
+        Case{"FirstBlockOutOfRange", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x0E, le16(9)); }, Code::Corrupt,
+             "T_OBS.DB"},
+        Case{"BlockChainLoops", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 2048, le16(1)); }, Code::Corrupt,
+             "T_OBS.DB"},
+        Case{"RecordCountWrong", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 6, "\x05"); }, Code::Corrupt,
+             "T_OBS.DB"},
+        Case{"BadVersion", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x39, "\x63"); }, Code::Corrupt,
+             "T_OBS.DB"},
+        Case{"IndexMissing", [](const TempDir& d) { std::filesystem::remove(d.file("T_OBS.PX")); }, Code::NotFound,
+             "T_OBS.PX"},
+        Case{"IndexForeign", [](const TempDir& d) { writeBytes(d.file("T_OBS.PX"), std::string(4096, 'z')); },
+             Code::Corrupt, "T_OBS.PX"},
+        Case{"MemoFileMissing", [](const TempDir& d) { std::filesystem::remove(d.file("T_OBS.MB")); }, Code::NotFound,
+             "T_OBS.MB"},
         Case{"MemoFileTruncated",
              [](const TempDir& d) { writeBytes(d.file("T_OBS.MB"), readBytes(d.file("T_OBS.MB")).substr(0, 4100)); },
              Code::Corrupt, "T_OBS.MB"},
-        Case{"MemoBlockDamaged", [](const TempDir& d) { patch(d.file("T_OBS.MB"), 4096, "\x09"); }, Code::Corrupt, "T_OBS.MB"}),
+        Case{"MemoBlockDamaged", [](const TempDir& d) { patch(d.file("T_OBS.MB"), 4096, "\x09"); }, Code::Corrupt,
+             "T_OBS.MB"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(BadFileSchema, FieldsDifferFromExpected)
@@ -142,7 +159,8 @@ TEST(BadFileSchema, FieldsDifferFromExpected)
         EXPECT_EQ(s.code(), Code::SchemaMismatch) << c.name;
         EXPECT_NE(s.message().find("T_OBS.DB"), std::string::npos) << s.message();
     }
-    std::vector<FieldDef> same = {{"numcad", FieldType::Alpha, 10}, {"v024", FieldType::Number, 8}, {"obs", FieldType::Memo, 10}};
+    std::vector<FieldDef> same = {
+        {"numcad", FieldType::Alpha, 10}, {"v024", FieldType::Number, 8}, {"obs", FieldType::Memo, 10}};
     Table t;
     EXPECT_TRUE(t.open(dir.path, "T_OBS", &same));
     t.close();

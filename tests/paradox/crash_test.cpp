@@ -1,7 +1,7 @@
 // A process killed at any moment of a post leaves every table openable,
 // holding a value that was posted.
 #include "paradox/table.h"
-#include "paradox/temp_dir.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,7 @@ TEST(CrashDuringPost, EveryKillLeavesAPostedValue)
     EXPECT_GT(last, 0) << "the writer never completed a post";
     // Stale temporaries of the killed writers are gone after the last open.
     for (const auto& e : std::filesystem::directory_iterator(dir.path))
-        EXPECT_EQ(e.path().extension(), e.path().extension() == ".orvtmp" ? ".none" : e.path().extension())
-            << e.path();
+        EXPECT_EQ(e.path().extension(), e.path().extension() == ".orvtmp" ? ".none" : e.path().extension()) << e.path();
 }
 
 // Several tables posted one after another, as the program posts all its

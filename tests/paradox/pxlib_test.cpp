@@ -2,7 +2,7 @@
 // (names, types, widths, values, the memo through the .MB); what pxlib
 // writes, we read.
 #include "paradox/table.h"
-#include "paradox/temp_dir.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -102,12 +102,9 @@ protected:
     {
         TableDef def;
         def.name = "T_OBS";
-        def.fields = {{"NUMCAD", FieldType::Alpha, 10},
-                      {"Descrição", FieldType::Alpha, 40},
-                      {"V024", FieldType::Number, 8},
-                      {"OBS", FieldType::Memo, 20},
-                      {"CURTO", FieldType::Memo, 40},
-                      {"VAZIO", FieldType::Number, 8}};
+        def.fields = {{"NUMCAD", FieldType::Alpha, 10}, {"Descrição", FieldType::Alpha, 40},
+                      {"V024", FieldType::Number, 8},   {"OBS", FieldType::Memo, 20},
+                      {"CURTO", FieldType::Memo, 40},   {"VAZIO", FieldType::Number, 8}};
         def.primaryKeyFields = 1;
         ASSERT_TRUE(Table::create(dir.path, def));
         Table t;
@@ -145,7 +142,7 @@ TEST_F(PxlibReadsOurs, HeaderFieldsAndValues)
         int type;
         int len;
     } expected[] = {{"NUMCAD", pxfAlpha, 10}, {"Descri\xE7\xE3o", pxfAlpha, 40}, {"V024", pxfNumber, 8},
-                    {"OBS", pxfMemoBLOb, 30},  {"CURTO", pxfMemoBLOb, 50},       {"VAZIO", pxfNumber, 8}};
+                    {"OBS", pxfMemoBLOb, 30}, {"CURTO", pxfMemoBLOb, 50},        {"VAZIO", pxfNumber, 8}};
     for (int i = 0; i < 6; ++i) {
         pxfield_t* f = PX_get_field(px.doc, i);
         EXPECT_STREQ(f->px_fname, expected[i].name) << i;
@@ -191,8 +188,8 @@ TEST_F(PxlibReadsOurs, PrimaryIndexOpens)
     PxDoc px;
     ASSERT_EQ(PX_open_file(px.doc, copyFor(dir, "T_OBS.PX").c_str()), 0) << (g_errors.empty() ? "" : g_errors[0]);
     EXPECT_EQ(px.doc->px_head->px_filetype, pxfFileTypPrimIndex);
-    EXPECT_EQ(PX_get_num_fields(px.doc), 1); // the key field; block pointers are implied
-    EXPECT_EQ(PX_get_num_records(px.doc), 1);  // one entry per data block
+    EXPECT_EQ(PX_get_num_fields(px.doc), 1);  // the key field; block pointers are implied
+    EXPECT_EQ(PX_get_num_records(px.doc), 1); // one entry per data block
     EXPECT_EQ(PX_read_primary_index(px.doc), 0) << (g_errors.empty() ? "" : g_errors[0]);
 }
 

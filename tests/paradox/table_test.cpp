@@ -1,6 +1,6 @@
 // Round trips through real files: what a table posts, a fresh open reads back.
 #include "paradox/table.h"
-#include "paradox/temp_dir.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,10 @@ TableDef cadDef()
 {
     TableDef def;
     def.name = "T_CAD";
-    def.fields = {{"NUMCAD", FieldType::Alpha, 10}, {"V028", FieldType::Alpha, 14},
-                  {"V021", FieldType::Alpha, 60},   {"V024", FieldType::Number, 8}};
+    def.fields = {{"NUMCAD", FieldType::Alpha, 10},
+                  {"V028", FieldType::Alpha, 14},
+                  {"V021", FieldType::Alpha, 60},
+                  {"V024", FieldType::Number, 8}};
     def.primaryKeyFields = 1;
     return def;
 }
@@ -78,8 +80,10 @@ TEST(TableValues, NumberTextsAsStoredAndRead)
     const struct {
         const char* in;
         const char* out;
-    } cases[] = {{"12", "12"}, {"-3", "-3"}, {"1.5", "1.5"}, {"0", "0"}, {"-0", "0"}, {" 7 ", "7"},
-                 {"1e3", "1000"}, {"0.1", "0.1"}, {"-1234567.25", "-1234567.25"}, {"", ""}, {"+4", "4"}};
+    } cases[] = {{"12", "12"},    {"-3", "-3"},   {"1.5", "1.5"},
+                 {"0", "0"},      {"-0", "0"},    {" 7 ", "7"},
+                 {"1e3", "1000"}, {"0.1", "0.1"}, {"-1234567.25", "-1234567.25"},
+                 {"", ""},        {"+4", "4"}};
     Opened o;
     for (const auto& c : cases) {
         ASSERT_TRUE(o.t.setString("V024", c.in)) << c.in;
@@ -197,8 +201,8 @@ TEST(TableStates, TransitionsAndWrongState)
     ASSERT_TRUE(t.open(dir.path, "T_CAD"));
     EXPECT_EQ(t.state(), State::Browse);
     EXPECT_TRUE(t.eof());
-    EXPECT_EQ(t.edit().code(), Status::Code::WrongState);        // empty table
-    EXPECT_EQ(t.post().code(), Status::Code::WrongState);        // nothing to post
+    EXPECT_EQ(t.edit().code(), Status::Code::WrongState); // empty table
+    EXPECT_EQ(t.post().code(), Status::Code::WrongState); // nothing to post
     EXPECT_EQ(t.setString("NUMCAD", "1").code(), Status::Code::WrongState);
     ASSERT_TRUE(t.append());
     EXPECT_EQ(t.state(), State::Insert);
@@ -241,7 +245,10 @@ TEST(TableHooks, ValidatorRefusesAndAfterPostRuns)
     Opened o;
     std::vector<std::string> seen;
     o.t.setValidator([&](Table&, const FieldDef& f, const FieldValue& v) {
-        seen.push_back(f.name + (v.null ? "=null" : "=" + (f.type == FieldType::Number ? std::to_string(static_cast<int>(v.number)) : v.text)));
+        seen.push_back(
+            f.name + (v.null
+                          ? "=null"
+                          : "=" + (f.type == FieldType::Number ? std::to_string(static_cast<int>(v.number)) : v.text)));
         return v.null || f.type != FieldType::Number || v.number <= 5;
     });
     int posts = 0;

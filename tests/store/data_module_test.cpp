@@ -1,8 +1,8 @@
 // The data module over real installed folders: opening, refusing a folder
 // it cannot use, writing every field of every table through to the disk.
 #include "store/data_module.h"
-#include "store/store_fixture.h"
-#include "support/scripted_prompter.h"
+#include "testing/scripted_prompter.h"
+#include "testing/store_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -99,12 +99,18 @@ TEST(DataModule, RefusesAFolderItCannotUseAndClosesWhatItOpened)
         std::vector<std::string> inMessage;
     };
     const std::vector<Case> cases{
-        {"missing folder", [](const std::string& d, auto&) { fs::remove_all(d); }, Status::Code::NotFound,
+        {"missing folder",
+         [](const std::string& d, auto&) { fs::remove_all(d); },
+         Status::Code::NotFound,
          {"orv instala"}},
-        {"missing table", [](const std::string& d, auto&) { removeTableFiles(d, "T_1416"); },
-         Status::Code::NotFound, {"T_1416", "orv instala"}},
-        {"missing last table", [](const std::string& d, auto&) { removeTableFiles(d, "T_1213A"); },
-         Status::Code::NotFound, {"T_1213"}},
+        {"missing table",
+         [](const std::string& d, auto&) { removeTableFiles(d, "T_1416"); },
+         Status::Code::NotFound,
+         {"T_1416", "orv instala"}},
+        {"missing last table",
+         [](const std::string& d, auto&) { removeTableFiles(d, "T_1213A"); },
+         Status::Code::NotFound,
+         {"T_1213"}},
         {"other fields",
          [](const std::string& d, auto&) {
              removeTableFiles(d, "T_0104");
@@ -112,7 +118,8 @@ TEST(DataModule, RefusesAFolderItCannotUseAndClosesWhatItOpened)
              def.fields.pop_back();
              ASSERT_TRUE(paradox::Table::create(d, def));
          },
-         Status::Code::SchemaMismatch, {"T_0104"}},
+         Status::Code::SchemaMismatch,
+         {"T_0104"}},
         {"other width",
          [](const std::string& d, auto&) {
              removeTableFiles(d, "T_1720");
@@ -120,13 +127,15 @@ TEST(DataModule, RefusesAFolderItCannotUseAndClosesWhatItOpened)
              def.fields[2].size = 14; // V028 is wider in this table
              ASSERT_TRUE(paradox::Table::create(d, def));
          },
-         Status::Code::SchemaMismatch, {"T_1720"}},
+         Status::Code::SchemaMismatch,
+         {"T_1720"}},
         {"table in use",
          [](const std::string& d, auto& held) {
              held.push_back(std::make_unique<paradox::Table>());
              ASSERT_TRUE(held.back()->open(d, "T_2124"));
          },
-         Status::Code::Locked, {"T_2124"}},
+         Status::Code::Locked,
+         {"T_2124"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,8 +184,8 @@ TEST(DataModule, EveryFieldOfEveryTableSurvivesCloseAndReopen)
             ASSERT_TRUE(t.append()) << s.name;
             for (std::size_t i = 0; i < s.def.fields.size(); ++i) {
                 const auto& f = s.def.fields[i];
-                const Status st = f.type == FieldType::Number ? t.setFloat(f.name, numberFor(i))
-                                                              : t.setString(f.name, textFor(f, i));
+                const Status st =
+                    f.type == FieldType::Number ? t.setFloat(f.name, numberFor(i)) : t.setString(f.name, textFor(f, i));
                 ASSERT_TRUE(st) << s.name << "." << f.name << ": " << st.message();
             }
             ASSERT_TRUE(t.post()) << s.name;

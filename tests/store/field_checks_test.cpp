@@ -3,8 +3,8 @@
 // is refused, and what the field holds afterwards.
 #include "store/data_module.h"
 #include "store/field_checks.h"
-#include "store/store_fixture.h"
-#include "support/scripted_prompter.h"
+#include "testing/scripted_prompter.h"
+#include "testing/store_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +33,13 @@ const std::string kCnpj = "CNPJ INVÁLIDO";
 enum class Shown { Nothing, Question, Refusal, ConversionError };
 
 struct Case {
-    std::string tipo;     // the session's form type
+    std::string tipo; // the session's form type
     std::string field;
     std::string previous; // already in the field ("" blank)
     std::string value;    // what the user types ("" clears)
     std::vector<PromptButton> answers;
     Shown shown;
-    std::string text;     // the box's text (Question, Refusal); part of it for ConversionError
+    std::string text; // the box's text (Question, Refusal); part of it for ConversionError
     bool accepted;
 };
 
@@ -51,11 +51,16 @@ Case ok(std::string tipo, std::string field, std::string value, std::string prev
 Case asks(std::string tipo, std::string field, std::string value, PromptButton answer, std::string previous = "3",
           const std::string& text = kQuantidade)
 {
-    return {std::move(tipo), std::move(field), std::move(previous), std::move(value), {answer}, Shown::Question, text,
+    return {std::move(tipo),
+            std::move(field),
+            std::move(previous),
+            std::move(value),
+            {answer},
+            Shown::Question,
+            text,
             answer == PromptButton::Yes};
 }
-Case refused(std::string tipo, std::string field, std::string value, const std::string& text,
-             std::string previous = "")
+Case refused(std::string tipo, std::string field, std::string value, const std::string& text, std::string previous = "")
 {
     return {std::move(tipo), std::move(field), std::move(previous), std::move(value), {}, Shown::Refusal, text, false};
 }
@@ -243,9 +248,9 @@ TEST(CNPJValido, CheckDigitsWithAndWithoutPunctuation)
         {"00.000.000/0001-91", true},
         {"11222333000182", false},
         {"11.222.333/0001-82", false},
-        {"11222333000171", false},   // first digit wrong
-        {"21222333000181", false},   // a changed body digit
-        {"1122233300018X", false},   // the check digits are compared, not converted
+        {"11222333000171", false}, // first digit wrong
+        {"21222333000181", false}, // a changed body digit
+        {"1122233300018X", false}, // the check digits are compared, not converted
         {"", false},
         {"  .   .   /    -  ", std::nullopt},
         {"11.222.333/0001 81", std::nullopt},

@@ -84,16 +84,20 @@ TEST(Json, RefusesMalformedDocumentsSayingWhere)
     }
 }
 
-TEST(Json, SkipsAByteOrderMark)
-{
-    EXPECT_EQ(parsed("\xEF\xBB\xBF{}").kind, Value::Kind::Object);
-}
+TEST(Json, SkipsAByteOrderMark) { EXPECT_EQ(parsed("\xEF\xBB\xBF{}").kind, Value::Kind::Object); }
 
 TEST(Json, WritesNumbersWholeWithoutDecimalsAndOthersExactly)
 {
-    const std::vector<std::pair<double, std::string>> cases{
-        {12, "12"}, {-3, "-3"}, {0, "0"}, {-0.0, "0"}, {2.5, "2.5"}, {0.1, "0.1"},
-        {123456789012.0, "123456789012"}, {1e20, "1e+20"}, {NAN, "null"}, {INFINITY, "null"}};
+    const std::vector<std::pair<double, std::string>> cases{{12, "12"},
+                                                            {-3, "-3"},
+                                                            {0, "0"},
+                                                            {-0.0, "0"},
+                                                            {2.5, "2.5"},
+                                                            {0.1, "0.1"},
+                                                            {123456789012.0, "123456789012"},
+                                                            {1e20, "1e+20"},
+                                                            {NAN, "null"},
+                                                            {INFINITY, "null"}};
     for (const auto& [d, text] : cases) {
         std::string out;
         orv::json::appendNumber(out, d);

@@ -44,11 +44,11 @@ TEST(Schema, TablesInListOrderWithNamesComponentsAndFiles)
     const auto& s = orv::schema();
     ASSERT_EQ(s.size(), 10u);
     const std::vector<std::tuple<std::string_view, std::string_view, std::string_view>> expected{
-        {"T_CAD", "tblCad", "T_CAD.db"},         {"T_0104", "tbl0104", "T_0104.DB"},
-        {"T_0511", "tbl0511", "T_0511.DB"},      {"T_0511A", "tbl0511A", "T_0511A.DB"},
-        {"T_1213", "tbl1213", "T_1213.DB"},      {"T_1213A", "tbl1213A", "T_1213a.DB"},
-        {"T_1416", "tbl1416", "T_1416.DB"},      {"T_1720", "tbl1720", "T_1720.DB"},
-        {"T_2124", "tbl2124", "T_2124.DB"},      {"T_OBS", "tblOBS", "T_OBS.db"}};
+        {"T_CAD", "tblCad", "T_CAD.db"},    {"T_0104", "tbl0104", "T_0104.DB"},
+        {"T_0511", "tbl0511", "T_0511.DB"}, {"T_0511A", "tbl0511A", "T_0511A.DB"},
+        {"T_1213", "tbl1213", "T_1213.DB"}, {"T_1213A", "tbl1213A", "T_1213a.DB"},
+        {"T_1416", "tbl1416", "T_1416.DB"}, {"T_1720", "tbl1720", "T_1720.DB"},
+        {"T_2124", "tbl2124", "T_2124.DB"}, {"T_OBS", "tblOBS", "T_OBS.db"}};
     for (std::size_t i = 0; i < s.size(); ++i) {
         EXPECT_EQ(s[i].name, std::get<0>(expected[i]));
         EXPECT_EQ(s[i].component, std::get<1>(expected[i]));
@@ -169,8 +169,8 @@ TEST(Schema, FindTableByTableOrComponentNameIgnoringCase)
 
 TEST(Schema, OpenOrderIsTheDataModulesOrder)
 {
-    const std::vector<TableId> expected{TableId::Cad,   TableId::T0104, TableId::T0511,  TableId::Obs,
-                                        TableId::T1213, TableId::T1416, TableId::T1720,  TableId::T2124,
+    const std::vector<TableId> expected{TableId::Cad,    TableId::T0104, TableId::T0511, TableId::Obs,
+                                        TableId::T1213,  TableId::T1416, TableId::T1720, TableId::T2124,
                                         TableId::T0511A, TableId::T1213A};
     EXPECT_EQ(orv::openOrder(), expected);
 }
@@ -178,20 +178,24 @@ TEST(Schema, OpenOrderIsTheDataModulesOrder)
 TEST(Schema, TabelaDoCampoDecidesTheOwnerOfAName)
 {
     const std::vector<std::pair<std::string_view, TableId>> cases{
-        {"V021", TableId::Cad},      // T_0104 declares it too; the header wins
-        {"numcad", TableId::Cad},    {"TIPO_FORM", TableId::Cad},  {"V028", TableId::Cad},
-        {"V013C", TableId::Cad},     {"V0212", TableId::Cad},
-        {"V012A", TableId::T0104},   {"V036C", TableId::T0104},    {"V0411", TableId::T0104},
-        {"V0502", TableId::T0511},   {"V0818", TableId::T0511},    {"V0819", TableId::T0511A},
-        {"v0824", TableId::T0511A},  {"V090413", TableId::T0511A}, {"V110202", TableId::T0511},
-        {"V1101", TableId::T0511A},  // block 11 but in neither table: the overflow
-        {"V1201", TableId::T1213},   {"V13137", TableId::T1213},   {"V13138", TableId::T1213A},
-        {"V13144", TableId::T1213A}, {"V12111", TableId::T1213},
-        {"V1401", TableId::T1416},   {"V1609", TableId::T1416},
-        {"V1701", TableId::T1720},   {"V2004", TableId::T1720},
-        {"V2101", TableId::T2124},   {"V2437", TableId::T2124},
-        {"V0001", TableId::T2124},   {"V2501", TableId::T2124},    {"V9901", TableId::T2124},
-        {"OBS", TableId::T2124},     {"V", TableId::T2124},        {"", TableId::T2124},
+        {"V021", TableId::Cad}, // T_0104 declares it too; the header wins
+        {"numcad", TableId::Cad},     {"TIPO_FORM", TableId::Cad},
+        {"V028", TableId::Cad},       {"V013C", TableId::Cad},
+        {"V0212", TableId::Cad},      {"V012A", TableId::T0104},
+        {"V036C", TableId::T0104},    {"V0411", TableId::T0104},
+        {"V0502", TableId::T0511},    {"V0818", TableId::T0511},
+        {"V0819", TableId::T0511A},   {"v0824", TableId::T0511A},
+        {"V090413", TableId::T0511A}, {"V110202", TableId::T0511},
+        {"V1101", TableId::T0511A}, // block 11 but in neither table: the overflow
+        {"V1201", TableId::T1213},    {"V13137", TableId::T1213},
+        {"V13138", TableId::T1213A},  {"V13144", TableId::T1213A},
+        {"V12111", TableId::T1213},   {"V1401", TableId::T1416},
+        {"V1609", TableId::T1416},    {"V1701", TableId::T1720},
+        {"V2004", TableId::T1720},    {"V2101", TableId::T2124},
+        {"V2437", TableId::T2124},    {"V0001", TableId::T2124},
+        {"V2501", TableId::T2124},    {"V9901", TableId::T2124},
+        {"OBS", TableId::T2124},      {"V", TableId::T2124},
+        {"", TableId::T2124},
     };
     for (const auto& [name, owner] : cases)
         EXPECT_EQ(orv::TabelaDoCampo(name), owner) << name;

@@ -1,8 +1,8 @@
-#include "paradox/temp_dir.h"
 #include "store/data_module.h"
 #include "store/schema.h"
 #include "store/shared_routines.h"
-#include "support/scripted_prompter.h"
+#include "testing/scripted_prompter.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +50,20 @@ struct Identification : ::testing::Test {
 };
 
 const std::map<std::string, std::string> kBlock02{
-    {"V021", "Hospital São José"}, {"V022", "Associação Beneficente São José"},
-    {"V023", "Rua das Flores"},    {"V024", "123"},
-    {"V025", "Sala 2"},            {"V026", "Centro"},
-    {"V027", "01310100"},          {"V028", "11222333000181"},
-    {"V029DDD", "11"},             {"V029TEL", "32221111"},
-    {"V0210DDD", "11"},            {"V0210TEL", "32222222"},
-    {"V0211", "São Paulo"},        {"V0212", "contato@hsj.org.br"},
+    {"V021", "Hospital São José"},
+    {"V022", "Associação Beneficente São José"},
+    {"V023", "Rua das Flores"},
+    {"V024", "123"},
+    {"V025", "Sala 2"},
+    {"V026", "Centro"},
+    {"V027", "01310100"},
+    {"V028", "11222333000181"},
+    {"V029DDD", "11"},
+    {"V029TEL", "32221111"},
+    {"V0210DDD", "11"},
+    {"V0210TEL", "32222222"},
+    {"V0211", "São Paulo"},
+    {"V0212", "contato@hsj.org.br"},
 };
 
 TEST_F(Identification, CopiesEveryIdentificationFieldIntoItsBlock04Field)
@@ -67,14 +74,22 @@ TEST_F(Identification, CopiesEveryIdentificationFieldIntoItsBlock04Field)
     ASSERT_TRUE(orv::CopiaIdentificacao(cad, maint));
 
     const std::pair<const char*, const char*> expected[] = {
-        {"V041", "Hospital São José"}, {"V042", "Associação Beneficente São José"},
-        {"V043", "Rua das Flores"},    {"V044", "123"},
-        {"V045", "Sala 2"},            {"V046", "Centro"},
-        {"V047", "01310100"},          {"V0411", "11222333000181"},
-        {"V0412DDD", "11"},            {"V0412TEL", "32221111"},
-        {"V0413DDD", "11"},            {"V0413TEL", "32222222"},
-        {"V049", "São Paulo"},         {"V0414", "3"}, // from block 03's own sphere
-        {"V048", "SP"},                {"V0410", "07"}, // state and district untouched
+        {"V041", "Hospital São José"},
+        {"V042", "Associação Beneficente São José"},
+        {"V043", "Rua das Flores"},
+        {"V044", "123"},
+        {"V045", "Sala 2"},
+        {"V046", "Centro"},
+        {"V047", "01310100"},
+        {"V0411", "11222333000181"},
+        {"V0412DDD", "11"},
+        {"V0412TEL", "32221111"},
+        {"V0413DDD", "11"},
+        {"V0413TEL", "32222222"},
+        {"V049", "São Paulo"},
+        {"V0414", "3"}, // from block 03's own sphere
+        {"V048", "SP"},
+        {"V0410", "07"}, // state and district untouched
     };
     for (const auto& [field, value] : expected)
         EXPECT_EQ(maint.asString(field), value) << field;
@@ -172,8 +187,8 @@ TEST(CopiaIdentificacaoChecks, InvalidCnpjIsRefusedAndTheCopyStops)
 // Block 02 keeps four characters for a DDD, block 04 two.
 struct DddCase {
     const char* name;
-    const char* typed;   // block 02's V029DDD
-    const char* copied;  // block 04's V0412DDD afterwards; nullptr: the copy is refused
+    const char* typed;  // block 02's V029DDD
+    const char* copied; // block 04's V0412DDD afterwards; nullptr: the copy is refused
 };
 
 void PrintTo(const DddCase& c, std::ostream* os) { *os << c.name; }
@@ -206,14 +221,13 @@ TEST_P(DddCopy, FitsBlock04OrRefusesTheWholeCopy)
     EXPECT_EQ(maint.asString("V0412DDD"), "99");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, DddCopy,
-    ::testing::Values(DddCase{"TwoDigits", "61", "61"}, DddCase{"OneDigit", "8", "8"},
-                      DddCase{"TrunkPrefix", "061", "61"}, DddCase{"TwoLeadingZeros", "0061", "61"},
-                      DddCase{"Blanks", " 61 ", "61"}, DddCase{"OnlyZeros", "0000", "00"},
-                      DddCase{"ThreeDigits", "612", nullptr}, DddCase{"FourDigits", "1234", nullptr},
-                      DddCase{"Letters", "ab1", nullptr}),
-    [](const ::testing::TestParamInfo<DddCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Widths, DddCopy,
+                         ::testing::Values(DddCase{"TwoDigits", "61", "61"}, DddCase{"OneDigit", "8", "8"},
+                                           DddCase{"TrunkPrefix", "061", "61"},
+                                           DddCase{"TwoLeadingZeros", "0061", "61"}, DddCase{"Blanks", " 61 ", "61"},
+                                           DddCase{"OnlyZeros", "0000", "00"}, DddCase{"ThreeDigits", "612", nullptr},
+                                           DddCase{"FourDigits", "1234", nullptr}, DddCase{"Letters", "ab1", nullptr}),
+                         [](const ::testing::TestParamInfo<DddCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Identification, OverWideFaxDddIsNamedInTheRefusal)
 {

@@ -9,6 +9,9 @@
 
 #include <vector>
 
+// Hand-laid tables: one row per entry, aligned for reading.
+// clang-format off
+
 namespace orv::check {
 
 namespace diagnosis {
@@ -219,3 +222,4 @@ const RuleSet& criticaD()
 }
 
 } // namespace orv::check
+// clang-format on

@@ -22,67 +22,73 @@ struct Line {
 const std::map<int, std::vector<Line>>& lines()
 {
     static const std::map<int, std::vector<Line>> table{
-        {17, {
-            {"V1701", "V1702", "V1703", "V1704", "V1705"},
-            {"V1771", "V1772", "V1773", "V1774", "V1775"},
-            {"V1706", "V1707", "V1708", "V1709", "V1710"},
-            {"V1711", "V1712", "V1713", "V1714", "V1715"},
-            {"V1716", "V1717", "V1718", "V1719", "V1720"},
-            {"V1736", "V1737", "V1738", "V1739", "V1740"},
-            {"V1721", "V1722", "V1723", "V1724", "V1725"},
-            {"V1726", "V1727", "V1728", "V1729", "V1730"},
-            {"V1731A", "V1732A", "V1733A", "V1734A", "V1735A"},
-            {"V1731B", "V1732B", "V1733B", "V1734B", "V1735B"},
-            {"V1741", "V1742", "V1743", "V1744", "V1745"},
-            {"V1746", "V1747", "V1748", "V1749", "V1750"},
-            {"V1756", "V1757", "V1758", "V1759", "V1760"},
-            {"V1751", "V1752", "V1753", "V1754", "V1755"},
-            {"V1761", "V1762", "V1763", "V1764", "V1765"},
-            {"V1766", "V1767", "V1768", "V1769", "V1770"},
-        }},
-        {19, {
-            {"V1901", "V1902", "", "", ""},
-            {"V1903", "V1904", "", "", ""},
-            {"V1905", "V1906", "", "", ""},
-            {"V1907", "V1908", "", "", ""},
-            {"V1909", "V1910", "", "", ""},
-            {"V1911", "V1912", "", "", ""},
-        }},
-        {20, {
-            {"V2001", "V2002", "", "", ""},
-            {"V2003", "V2004", "", "", ""},
-        }},
-        {21, {
-            {"V2101", "V2102", "V2103", "V2104", "V2105"},
-            {"V2106", "V2107", "V2108", "V2109", "V2110"},
-            {"V2111A", "V2112A", "V2113A", "V2114A", "V2115A"},
-            {"V2111B", "V2112B", "V2113B", "V2114B", "V2115B"},
-        }},
-        {22, {
-            {"V2203", "V2204", "", "", ""},
-            {"V2214", "V2215", "V2216", "V2217", "V2218"},
-            {"V2219", "V2220", "", "", ""},
-            {"V2221", "V2222", "", "", ""},
-            {"V2223", "V2224", "", "", ""},
-            {"V2225", "V2226", "", "", ""},
-            {"V2227", "V2228", "V2229", "V2230", "V2231"},
-            {"V2232", "V2233", "V2234", "V2235", "V2236"},
-        }},
-        {24, {
-            {"V2401", "V2402", "", "", ""},
-            {"V2403", "V2404", "", "", ""},
-            {"V2405", "V2406", "", "", ""},
-            {"V2427", "V2428", "", "", ""},
-            {"V2407", "V2408", "", "", ""},
-            {"V2409", "V2410", "", "", ""},
-            {"V2413", "V2414", "", "", ""},
-            {"V2415", "V2416", "V2417", "V2418", "V2419"},
-            {"V2420", "V2421", "", "", ""},
-            {"V2422A", "V2423A", "V2424A", "V2425A", "V2426A"},
-            {"V2422B", "V2423B", "V2424B", "V2425B", "V2426B"},
-            {"V2431", "V2432", "V2433", "V2434", "V2435"},
-            {"V2436", "V2437", "", "", ""},
-        }},
+        {17,
+         {
+             {"V1701", "V1702", "V1703", "V1704", "V1705"},
+             {"V1771", "V1772", "V1773", "V1774", "V1775"},
+             {"V1706", "V1707", "V1708", "V1709", "V1710"},
+             {"V1711", "V1712", "V1713", "V1714", "V1715"},
+             {"V1716", "V1717", "V1718", "V1719", "V1720"},
+             {"V1736", "V1737", "V1738", "V1739", "V1740"},
+             {"V1721", "V1722", "V1723", "V1724", "V1725"},
+             {"V1726", "V1727", "V1728", "V1729", "V1730"},
+             {"V1731A", "V1732A", "V1733A", "V1734A", "V1735A"},
+             {"V1731B", "V1732B", "V1733B", "V1734B", "V1735B"},
+             {"V1741", "V1742", "V1743", "V1744", "V1745"},
+             {"V1746", "V1747", "V1748", "V1749", "V1750"},
+             {"V1756", "V1757", "V1758", "V1759", "V1760"},
+             {"V1751", "V1752", "V1753", "V1754", "V1755"},
+             {"V1761", "V1762", "V1763", "V1764", "V1765"},
+             {"V1766", "V1767", "V1768", "V1769", "V1770"},
+         }},
+        {19,
+         {
+             {"V1901", "V1902", "", "", ""},
+             {"V1903", "V1904", "", "", ""},
+             {"V1905", "V1906", "", "", ""},
+             {"V1907", "V1908", "", "", ""},
+             {"V1909", "V1910", "", "", ""},
+             {"V1911", "V1912", "", "", ""},
+         }},
+        {20,
+         {
+             {"V2001", "V2002", "", "", ""},
+             {"V2003", "V2004", "", "", ""},
+         }},
+        {21,
+         {
+             {"V2101", "V2102", "V2103", "V2104", "V2105"},
+             {"V2106", "V2107", "V2108", "V2109", "V2110"},
+             {"V2111A", "V2112A", "V2113A", "V2114A", "V2115A"},
+             {"V2111B", "V2112B", "V2113B", "V2114B", "V2115B"},
+         }},
+        {22,
+         {
+             {"V2203", "V2204", "", "", ""},
+             {"V2214", "V2215", "V2216", "V2217", "V2218"},
+             {"V2219", "V2220", "", "", ""},
+             {"V2221", "V2222", "", "", ""},
+             {"V2223", "V2224", "", "", ""},
+             {"V2225", "V2226", "", "", ""},
+             {"V2227", "V2228", "V2229", "V2230", "V2231"},
+             {"V2232", "V2233", "V2234", "V2235", "V2236"},
+         }},
+        {24,
+         {
+             {"V2401", "V2402", "", "", ""},
+             {"V2403", "V2404", "", "", ""},
+             {"V2405", "V2406", "", "", ""},
+             {"V2427", "V2428", "", "", ""},
+             {"V2407", "V2408", "", "", ""},
+             {"V2409", "V2410", "", "", ""},
+             {"V2413", "V2414", "", "", ""},
+             {"V2415", "V2416", "V2417", "V2418", "V2419"},
+             {"V2420", "V2421", "", "", ""},
+             {"V2422A", "V2423A", "V2424A", "V2425A", "V2426A"},
+             {"V2422B", "V2423B", "V2424B", "V2425B", "V2426B"},
+             {"V2431", "V2432", "V2433", "V2434", "V2435"},
+             {"V2436", "V2437", "", "", ""},
+         }},
     };
     return table;
 }
@@ -112,18 +118,19 @@ std::vector<std::string_view> details(const Line& line, const std::vector<std::s
 {
     std::vector<std::string_view> out;
     for (const auto& a : args) {
-        if (a == "S") out.push_back(line.s);
-        else if (a == "A1") out.push_back(line.a1);
-        else if (a == "A2") out.push_back(line.a2);
-        else if (a == "A3") out.push_back(line.a3);
+        if (a == "S")
+            out.push_back(line.s);
+        else if (a == "A1")
+            out.push_back(line.a1);
+        else if (a == "A2")
+            out.push_back(line.a2);
+        else if (a == "A3")
+            out.push_back(line.a3);
     }
     return out;
 }
 
-long long n(const FieldReader& r, std::string_view field)
-{
-    return numberOf(r, field);
-}
+long long n(const FieldReader& r, std::string_view field) { return numberOf(r, field); }
 
 // Each test examines the lines in table order and stops at the first that fails.
 bool susOverExisting(const FieldReader& r, const std::vector<std::string>& args)
@@ -168,8 +175,7 @@ bool detailsWithoutExisting(const FieldReader& r, const std::vector<std::string>
     return false;
 }
 
-std::vector<std::string> fieldsOfLines(const std::vector<std::string>& args, bool s, bool ages,
-                                       bool named)
+std::vector<std::string> fieldsOfLines(const std::vector<std::string>& args, bool s, bool ages, bool named)
 {
     std::vector<std::string> out;
     for (const Line& l : selected(args)) {
@@ -187,7 +193,10 @@ std::vector<std::string> fieldsOfLines(const std::vector<std::string>& args, boo
 }
 std::vector<std::string> fieldsSus(const std::vector<std::string>& a) { return fieldsOfLines(a, true, false, false); }
 std::vector<std::string> fieldsAges(const std::vector<std::string>& a) { return fieldsOfLines(a, false, true, false); }
-std::vector<std::string> fieldsDetails(const std::vector<std::string>& a) { return fieldsOfLines(a, false, false, true); }
+std::vector<std::string> fieldsDetails(const std::vector<std::string>& a)
+{
+    return fieldsOfLines(a, false, false, true);
+}
 
 // "(fields..., low, high, operator, k)": the number of fields whose whole
 // value lies from low to high, compared with k. A blank counts 0.
@@ -195,8 +204,7 @@ bool codesInRange(const FieldReader& r, const std::vector<std::string>& args)
 {
     if (args.size() < 5)
         return false;
-    const std::vector<std::string> fields =
-        expandArgs(std::vector<std::string>(args.begin(), args.end() - 4));
+    const std::vector<std::string> fields = expandArgs(std::vector<std::string>(args.begin(), args.end() - 4));
     const long long low = wholeNumber(args[args.size() - 4]);
     const long long high = wholeNumber(args[args.size() - 3]);
     const std::string& op = args[args.size() - 2];
@@ -207,9 +215,12 @@ bool codesInRange(const FieldReader& r, const std::vector<std::string>& args)
         if (v >= low && v <= high)
             ++count;
     }
-    if (op == "<") return count < k;
-    if (op == ">") return count > k;
-    if (op == "=") return count == k;
+    if (op == "<")
+        return count < k;
+    if (op == ">")
+        return count > k;
+    if (op == "=")
+        return count == k;
     return count != k;
 }
 std::vector<std::string> fieldsCodes(const std::vector<std::string>& args)

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+// Hand-laid tables: one row per entry, aligned for reading.
+// clang-format off
+
 namespace orv::check::diagnosis {
 
 std::vector<Rule> totalsRules()
@@ -142,3 +145,4 @@ std::vector<Rule> totalsRules()
 }
 
 } // namespace orv::check::diagnosis
+// clang-format on

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// Hand-laid tables: one row per entry, aligned for reading.
+// clang-format off
+
 namespace orv::check {
 
 namespace h1 {
@@ -284,3 +287,4 @@ const RuleSet& criticaH1()
 }
 
 } // namespace orv::check
+// clang-format on

@@ -12,6 +12,9 @@
 
 #include <vector>
 
+// Hand-laid tables: one row per entry, aligned for reading.
+// clang-format off
+
 namespace orv::check::h1 {
 
 std::vector<Rule> unitRules()
@@ -181,3 +184,4 @@ std::vector<Rule> unitRules()
 }
 
 } // namespace orv::check::h1
+// clang-format on

@@ -13,6 +13,9 @@
 
 #include <vector>
 
+// Hand-laid tables: one row per entry, aligned for reading.
+// clang-format off
+
 namespace orv::check {
 
 namespace h2 {
@@ -279,3 +282,4 @@ const RuleSet& criticaH2()
 }
 
 } // namespace orv::check
+// clang-format on

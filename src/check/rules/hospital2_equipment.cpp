@@ -9,6 +9,9 @@
 
 #include <vector>
 
+// Hand-laid tables: one row per entry, aligned for reading.
+// clang-format off
+
 namespace orv::check::h2 {
 
 std::vector<Rule> equipmentRules()
@@ -270,3 +273,4 @@ std::vector<Rule> equipmentRules()
 }
 
 } // namespace orv::check::h2
+// clang-format on

@@ -3,6 +3,9 @@
 // step each; no inner groups (rules 2 and 3 test V031 themselves).
 #include "check/rule.h"
 
+// Hand-laid tables: one row per entry, aligned for reading.
+// clang-format off
+
 namespace orv::check {
 
 const RuleSet& criticaS()
@@ -138,3 +141,4 @@ const RuleSet& criticaS()
 }
 
 } // namespace orv::check
+// clang-format on

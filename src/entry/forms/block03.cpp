@@ -111,7 +111,8 @@ void TFrmBloco03::adaptaAoTipo()
         // Without "01 - Geral"; done once, whatever the number of runs.
         QStringList legendas, valores;
         for (const catalogue::BoundControl& b : catalogue::boundControls(catalogo())) {
-            if (!b.item || QString::fromStdString(b.binding->field).compare(QLatin1String("V035"), Qt::CaseInsensitive) != 0)
+            if (!b.item ||
+                QString::fromStdString(b.binding->field).compare(QLatin1String("V035"), Qt::CaseInsensitive) != 0)
                 continue;
             for (std::size_t i = 1; i < b.item->choices.size(); ++i) {
                 legendas << QString::fromStdString(b.item->choices[i].caption);
@@ -237,7 +238,8 @@ void TFrmBloco03::EscolheEspecialidades(int limite)
                 avisos().error(std::nullopt, st.message());
             break;
         }
-        resultado = resultado.size() < 4 || virgula == std::string::npos ? std::string() : resultado.substr(virgula + 1);
+        resultado =
+            resultado.size() < 4 || virgula == std::string::npos ? std::string() : resultado.substr(virgula + 1);
     }
     if (!escreveu)
         return;

@@ -9,8 +9,7 @@
 
 namespace orv::forms {
 
-TFrmBloco04::TFrmBloco04(QWidget* parent)
-    : TFrmBloco(*catalogue::findForm("TFrmBloco04"), parent)
+TFrmBloco04::TFrmBloco04(QWidget* parent) : TFrmBloco(*catalogue::findForm("TFrmBloco04"), parent)
 {
     if (auto* b = findChild<QPushButton*>(QStringLiteral("SpeedButton1")))
         connect(b, &QPushButton::clicked, this, &TFrmBloco04::SpeedButton1Click);

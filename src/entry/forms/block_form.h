@@ -5,7 +5,7 @@
 // opener binds them to the data module's tables on every opening.
 #pragma once
 
-#include "entry/catalogue/catalogue.h"
+#include "catalogue/catalogue.h"
 
 #include <QList>
 #include <QWidget>

@@ -19,120 +19,51 @@ const catalogue::Form& entry(const char* className)
 
 } // namespace
 
-TFrmBloco02::TFrmBloco02(QWidget* parent) : TFrmBloco(entry("TFrmBloco02"), parent)
-{
-    criado();
-}
+TFrmBloco02::TFrmBloco02(QWidget* parent) : TFrmBloco(entry("TFrmBloco02"), parent) { criado(); }
 
-TFrmBloco05::TFrmBloco05(QWidget* parent) : TFrmBloco(entry("TFrmBloco05"), parent)
-{
-    criado();
-}
+TFrmBloco05::TFrmBloco05(QWidget* parent) : TFrmBloco(entry("TFrmBloco05"), parent) { criado(); }
 
-TFrmBloco06::TFrmBloco06(QWidget* parent) : TFrmBloco(entry("TFrmBloco06"), parent)
-{
-    criado();
-}
+TFrmBloco06::TFrmBloco06(QWidget* parent) : TFrmBloco(entry("TFrmBloco06"), parent) { criado(); }
 
-TFrmBloco07::TFrmBloco07(QWidget* parent) : TFrmBloco(entry("TFrmBloco07"), parent)
-{
-    criado();
-}
+TFrmBloco07::TFrmBloco07(QWidget* parent) : TFrmBloco(entry("TFrmBloco07"), parent) { criado(); }
 
-TFrmBloco08::TFrmBloco08(QWidget* parent) : TFrmBloco(entry("TFrmBloco08"), parent)
-{
-    criado();
-}
+TFrmBloco08::TFrmBloco08(QWidget* parent) : TFrmBloco(entry("TFrmBloco08"), parent) { criado(); }
 
-TFrmBloco09Unid::TFrmBloco09Unid(QWidget* parent) : TFrmBloco(entry("TFrmBloco09Unid"), parent)
-{
-    criado();
-}
+TFrmBloco09Unid::TFrmBloco09Unid(QWidget* parent) : TFrmBloco(entry("TFrmBloco09Unid"), parent) { criado(); }
 
-TFrmBloco09Inter::TFrmBloco09Inter(QWidget* parent) : TFrmBloco(entry("TFrmBloco09Inter"), parent)
-{
-    criado();
-}
+TFrmBloco09Inter::TFrmBloco09Inter(QWidget* parent) : TFrmBloco(entry("TFrmBloco09Inter"), parent) { criado(); }
 
-TFrmBloco10::TFrmBloco10(QWidget* parent) : TFrmBloco(entry("TFrmBloco10"), parent)
-{
-    criado();
-}
+TFrmBloco10::TFrmBloco10(QWidget* parent) : TFrmBloco(entry("TFrmBloco10"), parent) { criado(); }
 
-TFrmBloco11::TFrmBloco11(QWidget* parent) : TFrmBloco(entry("TFrmBloco11"), parent)
-{
-    criado();
-}
+TFrmBloco11::TFrmBloco11(QWidget* parent) : TFrmBloco(entry("TFrmBloco11"), parent) { criado(); }
 
-TFrmBloco12::TFrmBloco12(QWidget* parent) : TFrmBloco(entry("TFrmBloco12"), parent)
-{
-    criado();
-}
+TFrmBloco12::TFrmBloco12(QWidget* parent) : TFrmBloco(entry("TFrmBloco12"), parent) { criado(); }
 
-TFrmBloco13::TFrmBloco13(QWidget* parent) : TFrmBloco(entry("TFrmBloco13"), parent)
-{
-    criado();
-}
+TFrmBloco13::TFrmBloco13(QWidget* parent) : TFrmBloco(entry("TFrmBloco13"), parent) { criado(); }
 
-TFrmBloco14::TFrmBloco14(QWidget* parent) : TFrmBloco(entry("TFrmBloco14"), parent)
-{
-    criado();
-}
+TFrmBloco14::TFrmBloco14(QWidget* parent) : TFrmBloco(entry("TFrmBloco14"), parent) { criado(); }
 
-TFrmBloco15::TFrmBloco15(QWidget* parent) : TFrmBloco(entry("TFrmBloco15"), parent)
-{
-    criado();
-}
+TFrmBloco15::TFrmBloco15(QWidget* parent) : TFrmBloco(entry("TFrmBloco15"), parent) { criado(); }
 
-TFrmBloco16::TFrmBloco16(QWidget* parent) : TFrmBloco(entry("TFrmBloco16"), parent)
-{
-    criado();
-}
+TFrmBloco16::TFrmBloco16(QWidget* parent) : TFrmBloco(entry("TFrmBloco16"), parent) { criado(); }
 
-TFrmBloco17::TFrmBloco17(QWidget* parent) : TFrmBloco(entry("TFrmBloco17"), parent)
-{
-    criado();
-}
+TFrmBloco17::TFrmBloco17(QWidget* parent) : TFrmBloco(entry("TFrmBloco17"), parent) { criado(); }
 
-TFrmBloco18::TFrmBloco18(QWidget* parent) : TFrmBloco(entry("TFrmBloco18"), parent)
-{
-    criado();
-}
+TFrmBloco18::TFrmBloco18(QWidget* parent) : TFrmBloco(entry("TFrmBloco18"), parent) { criado(); }
 
-TFrmBloco19::TFrmBloco19(QWidget* parent) : TFrmBloco(entry("TFrmBloco19"), parent)
-{
-    criado();
-}
+TFrmBloco19::TFrmBloco19(QWidget* parent) : TFrmBloco(entry("TFrmBloco19"), parent) { criado(); }
 
-TFrmBloco20::TFrmBloco20(QWidget* parent) : TFrmBloco(entry("TFrmBloco20"), parent)
-{
-    criado();
-}
+TFrmBloco20::TFrmBloco20(QWidget* parent) : TFrmBloco(entry("TFrmBloco20"), parent) { criado(); }
 
-TFrmBloco21::TFrmBloco21(QWidget* parent) : TFrmBloco(entry("TFrmBloco21"), parent)
-{
-    criado();
-}
+TFrmBloco21::TFrmBloco21(QWidget* parent) : TFrmBloco(entry("TFrmBloco21"), parent) { criado(); }
 
-TFrmBloco22::TFrmBloco22(QWidget* parent) : TFrmBloco(entry("TFrmBloco22"), parent)
-{
-    criado();
-}
+TFrmBloco22::TFrmBloco22(QWidget* parent) : TFrmBloco(entry("TFrmBloco22"), parent) { criado(); }
 
-TFrmBloco23::TFrmBloco23(QWidget* parent) : TFrmBloco(entry("TFrmBloco23"), parent)
-{
-    criado();
-}
+TFrmBloco23::TFrmBloco23(QWidget* parent) : TFrmBloco(entry("TFrmBloco23"), parent) { criado(); }
 
-TFrmBloco24::TFrmBloco24(QWidget* parent) : TFrmBloco(entry("TFrmBloco24"), parent)
-{
-    criado();
-}
+TFrmBloco24::TFrmBloco24(QWidget* parent) : TFrmBloco(entry("TFrmBloco24"), parent) { criado(); }
 
-TFrmBlocoOBS::TFrmBlocoOBS(QWidget* parent) : TFrmBloco(entry("TFrmBlocoOBS"), parent)
-{
-    criado();
-}
+TFrmBlocoOBS::TFrmBlocoOBS(QWidget* parent) : TFrmBloco(entry("TFrmBlocoOBS"), parent) { criado(); }
 
 TFrmBloco* criaFormBloco(const QString& className, QWidget* parent)
 {

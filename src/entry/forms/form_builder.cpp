@@ -122,8 +122,7 @@ void FormBuilder::build(QWidget* content)
     column->setSpacing(6);
     outer->addWidget(inner);
     // The items keep their natural width; a wide window leaves room right.
-    const bool onlyMemo = form_.catalogo().items.size() == 1 &&
-                          form_.catalogo().items.front().kind == Kind::Memo;
+    const bool onlyMemo = form_.catalogo().items.size() == 1 && form_.catalogo().items.front().kind == Kind::Memo;
     if (!onlyMemo)
         outer->addStretch(1);
     layItems(form_.catalogo().items, 1, inner, column);
@@ -131,8 +130,7 @@ void FormBuilder::build(QWidget* content)
         column->addStretch(1);
 }
 
-void FormBuilder::layItems(const std::vector<Item>& items, int columns, QWidget* parent,
-                           QBoxLayout* layout)
+void FormBuilder::layItems(const std::vector<Item>& items, int columns, QWidget* parent, QBoxLayout* layout)
 {
     if (columns > 1) {
         std::vector<const Item*> all;
@@ -174,8 +172,7 @@ void FormBuilder::layItems(const std::vector<Item>& items, int columns, QWidget*
     }
 }
 
-void FormBuilder::layColumns(const std::vector<const Item*>& items, int columns, QWidget* parent,
-                             QBoxLayout* layout)
+void FormBuilder::layColumns(const std::vector<const Item*>& items, int columns, QWidget* parent, QBoxLayout* layout)
 {
     int placed = 0;
     for (const Item* i : items)
@@ -530,8 +527,8 @@ QWidget* FormBuilder::makeGrid(const catalogue::Grid& g, QWidget* parent)
         gl->addWidget(title, r++, 0, 1, span);
     }
 
-    const bool grouped = std::any_of(g.columns.begin(), g.columns.end(),
-                                     [](const catalogue::Column& c) { return c.group >= 0; });
+    const bool grouped =
+        std::any_of(g.columns.begin(), g.columns.end(), [](const catalogue::Column& c) { return c.group >= 0; });
     const bool headed = grouped || std::any_of(g.columns.begin(), g.columns.end(),
                                                [](const catalogue::Column& c) { return !c.heading.empty(); });
     auto heading = [&](const QString& text, bool bold) {

@@ -4,7 +4,7 @@
 // through the form's data source of the field's table.
 #pragma once
 
-#include "entry/catalogue/catalogue.h"
+#include "catalogue/catalogue.h"
 
 #include <QString>
 
@@ -37,10 +37,8 @@ public:
 private:
     // Lays out a list of items in `columns` columns (top to bottom, then
     // left to right) inside `parent`, appending to `layout`.
-    void layItems(const std::vector<catalogue::Item>& items, int columns, QWidget* parent,
-                  QBoxLayout* layout);
-    void layColumns(const std::vector<const catalogue::Item*>& items, int columns, QWidget* parent,
-                    QBoxLayout* layout);
+    void layItems(const std::vector<catalogue::Item>& items, int columns, QWidget* parent, QBoxLayout* layout);
+    void layColumns(const std::vector<const catalogue::Item*>& items, int columns, QWidget* parent, QBoxLayout* layout);
     void layRows(const std::vector<const catalogue::Item*>& rows, QWidget* parent, QBoxLayout* layout,
                  const std::vector<const catalogue::Item*>& aside);
     // One item as a widget of its own (group, panel, radio, check, grid,

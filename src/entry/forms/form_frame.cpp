@@ -84,10 +84,7 @@ QWidget* formAberto()
     return nullptr;
 }
 
-void registraReferencia(const QString& className, QWidget* form)
-{
-    references()[className] = form;
-}
+void registraReferencia(const QString& className, QWidget* form) { references()[className] = form; }
 
 void limpaReferencia(const QString& className, QWidget* form)
 {

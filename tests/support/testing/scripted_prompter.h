@@ -27,7 +27,11 @@ public:
 
     void answer(PromptButton b) { answers.push_back(b); }
     const Prompt* last() const { return shown.empty() ? nullptr : &shown.back(); }
-    void clear() { shown.clear(); answers.clear(); }
+    void clear()
+    {
+        shown.clear();
+        answers.clear();
+    }
 };
 
 } // namespace orv::test

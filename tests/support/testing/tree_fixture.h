@@ -3,12 +3,12 @@
 // it, and helpers that click tree nodes and look at the open block form.
 #pragma once
 
-#include "gui/shell_fixture.h"
+#include "testing/shell_fixture.h"
 
 #include "app/frm_principal.h"
-#include "check/ui/frm_relacao_erros.h"
 #include "entry/forms/block_form.h"
 #include "entry/forms/form_frame.h"
+#include "errors/ui/frm_relacao_erros.h"
 #include "ui/db_edit.h"
 
 #include <QListWidget>
@@ -56,8 +56,8 @@ protected:
     // The first node whose caption starts with `inicio`, in file order.
     QModelIndex no(const QString& inicio) const
     {
-        const QModelIndexList achados = w->modeloArvore->match(w->modeloArvore->index(0, 0), Qt::DisplayRole, inicio,
-                                                               1, Qt::MatchStartsWith | Qt::MatchRecursive);
+        const QModelIndexList achados = w->modeloArvore->match(w->modeloArvore->index(0, 0), Qt::DisplayRole, inicio, 1,
+                                                               Qt::MatchStartsWith | Qt::MatchRecursive);
         return achados.isEmpty() ? QModelIndex() : achados.first();
     }
 

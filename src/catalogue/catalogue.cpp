@@ -1,6 +1,6 @@
-#include "entry/catalogue/catalogue.h"
+#include "catalogue/catalogue.h"
 
-#include "entry/catalogue/blocks.h"
+#include "catalogue/blocks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,10 +41,9 @@ const std::vector<Form>& forms()
 {
     using namespace blocks;
     static const std::vector<Form> all = {
-        block02(),     block03(),      block04(), block05(), block06(), block07(), block08(),
-        block09Unid(), block09Inter(), block10(), block11(), block12(), block13(), block14(),
-        block15(),     block16(),      block17(), block18(), block19(), block20(), block21(),
-        block22(),     block23(),      block24(), blockObs(),
+        block02(), block03(), block04(), block05(), block06(), block07(), block08(),  block09Unid(), block09Inter(),
+        block10(), block11(), block12(), block13(), block14(), block15(), block16(),  block17(),     block18(),
+        block19(), block20(), block21(), block22(), block23(), block24(), blockObs(),
     };
     return all;
 }

@@ -1,5 +1,8 @@
-#include "entry/catalogue/blocks.h"
-#include "entry/catalogue/builders.h"
+#include "catalogue/blocks.h"
+#include "catalogue/builders.h"
+
+// Hand-laid tables: one row per entry, aligned for reading.
+// clang-format off
 
 namespace orv::catalogue::blocks {
 
@@ -97,3 +100,4 @@ Form block06()
 }
 
 } // namespace orv::catalogue::blocks
+// clang-format on

@@ -1,6 +1,6 @@
 // The block catalogue against the table schema, and the items whose
 // bindings, widths and stored values the forms and the rules depend on.
-#include "entry/catalogue/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "store/schema.h"
 
 #include <gtest/gtest.h>
@@ -73,17 +73,17 @@ const std::map<TableId, std::set<std::string>>& notShown()
     static const std::map<TableId, std::set<std::string>> list = {
         // V028 of T_CAD is block 02's read-only CNPJ.
         {TableId::Cad, {"NUMCAD", "V012", "TIPO_FORM", "V013A", "V013B", "V013C", "V013D"}},
-        {TableId::T0104, with({"NR_SEQ", "V012A", "V013A", "V013B", "V013C", "V013D", "V015", "V021", "V022",
-                               "V023", "V024", "V025", "V026", "V027", "V029DDD", "V029TEL", "V0210DDD",
-                               "V0210TEL", "V0211", "V0212", "V030807", "V030817", "V031102"})},
+        {TableId::T0104, with({"NR_SEQ",   "V012A",    "V013A", "V013B", "V013C",   "V013D",   "V015",    "V021",
+                               "V022",     "V023",     "V024",  "V025",  "V026",    "V027",    "V029DDD", "V029TEL",
+                               "V0210DDD", "V0210TEL", "V0211", "V0212", "V030807", "V030817", "V031102"})},
         {TableId::T0511, with({"V0501", "V0701", "V0704", "V090401", "V090402", "V110202"})},
         {TableId::T0511A, with({"PAR_CTI", "SUS_CTI", "CON_CTI"})},
         {TableId::T1213, ident},
         {TableId::T1213A, ident},
         {TableId::T1416, ident},
         {TableId::T1720, ident},
-        {TableId::T2124, with({"V2111", "V2112", "V2113", "V2114", "V2115", "V2116", "V2117", "V2118", "V2119",
-                               "V2120", "V2317"})},
+        {TableId::T2124,
+         with({"V2111", "V2112", "V2113", "V2114", "V2115", "V2116", "V2117", "V2118", "V2119", "V2120", "V2317"})},
         {TableId::Obs, ident},
     };
     return list;
@@ -277,8 +277,8 @@ TEST(Catalogue, RadioButtonsStoreTheirValuesNotTheirCaptions)
             continue;
         ASSERT_NE(f.control.item, nullptr);
         const std::vector<Choice>& choices = f.control.item->choices;
-        const auto it = std::find_if(choices.begin(), choices.end(),
-                                     [&](const Choice& ch) { return ch.caption == c.caption; });
+        const auto it =
+            std::find_if(choices.begin(), choices.end(), [&](const Choice& ch) { return ch.caption == c.caption; });
         ASSERT_NE(it, choices.end()) << c.field << " has no button \"" << c.caption << "\"";
         EXPECT_EQ(it->value, c.value) << c.field << " \"" << c.caption << "\"";
     }
@@ -327,11 +327,11 @@ TEST(Catalogue, ItemNumberFromFieldName)
         const char* number;
     };
     const Case cases[] = {
-        {"V0805", "05"},     {"V060405", "05"},   {"V13133", "133"},   {"V1421B", "21b"},  {"V1252a", "52a"},
-        {"V1252B", "52b"},   {"V021", "01"},      {"V0211", "11"},     {"V13001", "01"},   {"V13099", "99"},
-        {"V13100", "100"},   {"V12100", "100"},   {"V029DDD", "09"},   {"V0210TEL", "10"}, {"V09060401", "01"},
+        {"V0805", "05"},      {"V060405", "05"},    {"V13133", "133"}, {"V1421B", "21b"},  {"V1252a", "52a"},
+        {"V1252B", "52b"},    {"V021", "01"},       {"V0211", "11"},   {"V13001", "01"},   {"V13099", "99"},
+        {"V13100", "100"},    {"V12100", "100"},    {"V029DDD", "09"}, {"V0210TEL", "10"}, {"V09060401", "01"},
         {"V090604ESP", "04"}, {"V070207ESP", "07"}, {"V0705B", "05b"}, {"V036J", "06j"},   {"V110201", "01"},
-        {"PAR_AMB", ""},     {"OBS", ""},         {"NUMCAD", ""},      {"V0", ""},         {"", ""},
+        {"PAR_AMB", ""},      {"OBS", ""},          {"NUMCAD", ""},    {"V0", ""},         {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(itemNumber(c.field), c.number) << c.field;
@@ -378,8 +378,8 @@ TEST(Catalogue, ControlsCarryTheirItemNumberAndObjectName)
 TEST(Catalogue, CheckBoxesOnlyWhereOpeningMarksThem)
 {
     // Opening a form stores "F" into blank check boxes of blocks 03, 05, 07, 09 and 10 only.
-    const std::set<std::string> withChecks = {"TFrmBloco03", "TFrmBloco05", "TFrmBloco07", "TFrmBloco09Unid",
-                                              "TFrmBloco09Inter", "TFrmBloco10"};
+    const std::set<std::string> withChecks = {"TFrmBloco03",     "TFrmBloco05",      "TFrmBloco07",
+                                              "TFrmBloco09Unid", "TFrmBloco09Inter", "TFrmBloco10"};
     for (const Form& form : forms()) {
         int checks = 0;
         for (const BoundControl& c : boundControls(form)) {
@@ -448,8 +448,8 @@ TEST(Catalogue, RowsStandInScreenOrderNotFieldOrder)
     for (const Case& c : cases) {
         const Form* form = findForm(c.form);
         ASSERT_NE(form, nullptr);
-        const auto it = std::find_if(form->items.begin(), form->items.end(),
-                                     [](const Item& i) { return i.kind == Kind::Grid; });
+        const auto it =
+            std::find_if(form->items.begin(), form->items.end(), [](const Item& i) { return i.kind == Kind::Grid; });
         ASSERT_NE(it, form->items.end()) << c.form;
         const std::vector<GridRow>& rows = it->grid.rows;
         ASSERT_LT(static_cast<std::size_t>(c.row), rows.size()) << c.form;
@@ -488,11 +488,21 @@ TEST(Catalogue, LookupByClassAndByField)
         const char* form; // nullptr: no form shows it
     };
     const Case cases[] = {
-        {"V0819", "TFrmBloco08"},   {"v1252a", "TFrmBloco12"},   {"V1252A", "TFrmBloco12"},
-        {"V13138", "TFrmBloco13"},  {"PAR_DIA", "TFrmBloco09Unid"}, {"PAR_INT", "TFrmBloco09Inter"},
-        {"V028", "TFrmBloco02"},    {"OBS", "TFrmBlocoOBS"},     {"V030815", "TFrmBloco03"},
-        {"V030807", nullptr},       {"V031102", nullptr},        {"V2317", nullptr},
-        {"PAR_CTI", nullptr},       {"NUMCAD", nullptr},         {"", nullptr},
+        {"V0819", "TFrmBloco08"},
+        {"v1252a", "TFrmBloco12"},
+        {"V1252A", "TFrmBloco12"},
+        {"V13138", "TFrmBloco13"},
+        {"PAR_DIA", "TFrmBloco09Unid"},
+        {"PAR_INT", "TFrmBloco09Inter"},
+        {"V028", "TFrmBloco02"},
+        {"OBS", "TFrmBlocoOBS"},
+        {"V030815", "TFrmBloco03"},
+        {"V030807", nullptr},
+        {"V031102", nullptr},
+        {"V2317", nullptr},
+        {"PAR_CTI", nullptr},
+        {"NUMCAD", nullptr},
+        {"", nullptr},
     };
     for (const Case& c : cases) {
         const Form* f = formShowingField(c.field);

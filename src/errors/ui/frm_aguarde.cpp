@@ -1,4 +1,4 @@
-#include "check/ui/frm_aguarde.h"
+#include "errors/ui/frm_aguarde.h"
 
 #include "check/run.h"
 
@@ -11,8 +11,7 @@
 
 namespace orv::check::ui {
 
-TFrmAguarde::TFrmAguarde(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TFrmAguarde::TFrmAguarde(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("FrmAguarde"));
     setWindowTitle(QStringLiteral("ORV 2005"));

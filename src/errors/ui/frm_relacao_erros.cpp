@@ -1,4 +1,4 @@
-#include "check/ui/frm_relacao_erros.h"
+#include "errors/ui/frm_relacao_erros.h"
 
 #include "check/printable_copy.h"
 #include "store/prompter.h"
@@ -20,8 +20,8 @@
 namespace orv::check::ui {
 
 TFrmRelacaoErros::TFrmRelacaoErros(Prompter& prompter, std::string pastaDados, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      prompter_(prompter), pasta_(std::move(pastaDados))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), prompter_(prompter),
+      pasta_(std::move(pastaDados))
 {
     setObjectName(QStringLiteral("FrmRelacaoErros"));
     setWindowTitle(QStringLiteral("Relação de Erros"));
@@ -144,10 +144,7 @@ int AjustaLarguraLista(QListWidget* lista)
     return largura;
 }
 
-void TFrmRelacaoErros::ListBoxRelacaoErrosEnter()
-{
-    AjustaLarguraLista(ListBoxRelacaoErros);
-}
+void TFrmRelacaoErros::ListBoxRelacaoErrosEnter() { AjustaLarguraLista(ListBoxRelacaoErros); }
 
 bool TFrmRelacaoErros::eventFilter(QObject* watched, QEvent* event)
 {

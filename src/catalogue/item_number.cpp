@@ -1,4 +1,4 @@
-#include "entry/catalogue/catalogue.h"
+#include "catalogue/catalogue.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 // One builder per block form; catalogue.cpp puts them in order.
 #pragma once
 
-#include "entry/catalogue/catalogue.h"
+#include "catalogue/catalogue.h"
 
 namespace orv::catalogue::blocks {
 

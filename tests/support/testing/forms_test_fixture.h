@@ -3,11 +3,11 @@
 // with its field checks and a scripted prompter.
 #pragma once
 
-#include "paradox/temp_dir.h"
+#include "entry/forms/block_forms.h"
 #include "store/data_module.h"
 #include "store/schema.h"
-#include "entry/forms/block_forms.h"
-#include "support/scripted_prompter.h"
+#include "testing/scripted_prompter.h"
+#include "testing/temp_dir.h"
 #include "ui/db_data_source.h"
 
 #include <QApplication>
@@ -96,8 +96,7 @@ struct Questionnaire : ::testing::Test {
 
 // What a table file holds now. The data module keeps its tables open and
 // locked, so a copy of the files as they lie on disk is read.
-inline std::string onDisk(const std::string& folder, orv::TableId id, const char* field,
-                          bool* isNull = nullptr)
+inline std::string onDisk(const std::string& folder, orv::TableId id, const char* field, bool* isNull = nullptr)
 {
     namespace fs = std::filesystem;
     const auto& s = orv::tableSchema(id);

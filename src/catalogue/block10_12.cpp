@@ -1,5 +1,8 @@
-#include "entry/catalogue/blocks.h"
-#include "entry/catalogue/builders.h"
+#include "catalogue/blocks.h"
+#include "catalogue/builders.h"
+
+// Hand-laid tables: one row per entry, aligned for reading.
+// clang-format off
 
 namespace orv::catalogue::blocks {
 
@@ -174,3 +177,4 @@ Form block12()
 }
 
 } // namespace orv::catalogue::blocks
+// clang-format on

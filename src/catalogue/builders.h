@@ -2,7 +2,7 @@
 // catalogue: the block files read like the questionnaire's own item lists.
 #pragma once
 
-#include "entry/catalogue/catalogue.h"
+#include "catalogue/catalogue.h"
 
 #include <initializer_list>
 #include <string>
@@ -14,8 +14,8 @@ Binding bind(const std::string& field, TableId table, const std::string& name = 
 
 Item edit(const std::string& field, TableId table, int width, const std::string& caption = {});
 Item check(const std::string& field, TableId table, const std::string& caption);
-Item radio(const std::string& field, TableId table, const std::string& caption,
-           std::vector<Choice> choices, int columns = 1);
+Item radio(const std::string& field, TableId table, const std::string& caption, std::vector<Choice> choices,
+           int columns = 1);
 Item combo(const std::string& field, TableId table, std::vector<std::string> entries);
 Item memo(const std::string& field, TableId table);
 Item group(const std::string& caption, std::vector<Item> children, int columns = 1);
@@ -28,14 +28,12 @@ Item grid(Grid g);
 
 // The "ATENDIMENTO" group of three flag check boxes PAR_x, SUS_x, CON_x.
 Item attendance(const std::string& area, TableId table,
-                std::initializer_list<const char*> captions = {"01 - Particular", "02 - SUS",
-                                                               "03 - Convênios"});
+                std::initializer_list<const char*> captions = {"01 - Particular", "02 - SUS", "03 - Convênios"});
 
 Cell cell(const std::string& field, TableId table, int width, const std::string& name = {});
 // The unbroken run of names first..last counting up in the trailing digits,
 // each followed by `suffix` ("V1421", "V1425", "B": V1421B … V1425B).
-std::vector<std::string> names(const std::string& first, const std::string& last,
-                               const std::string& suffix = {});
+std::vector<std::string> names(const std::string& first, const std::string& last, const std::string& suffix = {});
 std::vector<Cell> cells(const std::string& first, const std::string& last, TableId table, int width,
                         const std::string& suffix = {});
 std::vector<Cell> cells(std::initializer_list<const char*> fields, TableId table, int width);

@@ -3,8 +3,8 @@
 // installer so that every table file is what a user's installation holds.
 #pragma once
 
-#include "paradox/temp_dir.h"
 #include "store/install.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "entry/catalogue/builders.h"
+#include "catalogue/builders.h"
 
 #include <cctype>
 #include <stdexcept>
@@ -29,8 +29,8 @@ Item check(const std::string& field, TableId table, const std::string& caption)
     return i;
 }
 
-Item radio(const std::string& field, TableId table, const std::string& caption,
-           std::vector<Choice> choices, int columns)
+Item radio(const std::string& field, TableId table, const std::string& caption, std::vector<Choice> choices,
+           int columns)
 {
     Item i;
     i.kind = Kind::Radio;
@@ -130,8 +130,7 @@ Cell cell(const std::string& field, TableId table, int width, const std::string&
     return Cell{bind(field, table, name), width};
 }
 
-std::vector<std::string> names(const std::string& first, const std::string& last,
-                               const std::string& suffix)
+std::vector<std::string> names(const std::string& first, const std::string& last, const std::string& suffix)
 {
     // Both ends share the prefix; only the trailing digits count up.
     std::size_t cut = first.size();
@@ -187,9 +186,6 @@ std::vector<Column> plainColumns(std::initializer_list<const char*> headings)
     return out;
 }
 
-std::vector<Choice> yesNo()
-{
-    return {{"01 - Sim", "1"}, {"02 - Não", "2"}};
-}
+std::vector<Choice> yesNo() { return {{"01 - Sim", "1"}, {"02 - Não", "2"}}; }
 
 } // namespace orv::catalogue::build

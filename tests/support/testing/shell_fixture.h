@@ -5,10 +5,10 @@
 #pragma once
 
 #include "app/session.h"
-#include "paradox/temp_dir.h"
 #include "store/data_module.h"
 #include "store/install.h"
-#include "support/scripted_prompter.h"
+#include "testing/scripted_prompter.h"
+#include "testing/temp_dir.h"
 #include "ui/db_data_source.h"
 
 #include <QApplication>

@@ -93,8 +93,8 @@ struct Item {
     std::string caption; // group/panel/radio/check/button caption, row label, text
     std::string name;    // object name where it matters (Panel2, SpeedButton1); else empty
     TextRole role = TextRole::Plain;
-    Binding binding;     // Radio, Check, Edit, Combo, Memo
-    int width = 0;       // Edit: entry width in characters; 0: no limit
+    Binding binding;       // Radio, Check, Edit, Combo, Memo
+    int width = 0;         // Edit: entry width in characters; 0: no limit
     bool readOnly = false; // Edit shown read-only (light grey), e.g. block 02's CNPJ
     bool disabled = false; // designed disabled; a handler may enable it
     // Group, Panel, Radio: the children (buttons) fill `columns` columns one
@@ -128,11 +128,11 @@ struct Form {
 
 // A bound control found anywhere in a form, grids included.
 struct BoundControl {
-    Kind kind;                 // Radio, Check, Edit, Combo or Memo
+    Kind kind; // Radio, Check, Edit, Combo or Memo
     const Binding* binding;
-    int width;                 // Edit: entry width; else 0
-    const Item* item;          // the item, or nullptr for a grid cell
-    const Cell* cell;          // the grid cell, or nullptr
+    int width;        // Edit: entry width; else 0
+    const Item* item; // the item, or nullptr for a grid cell
+    const Cell* cell; // the grid cell, or nullptr
 };
 
 // Every form: the blocks 02 to 24 in order (09 units before 09 in-patient),
