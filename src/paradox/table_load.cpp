@@ -499,6 +499,9 @@ Status load(const Source& src, const Paths& p, Image& img, bool keepBlocks,
     MemoReader memos(src, p, keepBlocks);
     if (auto s = decodeRecords(p, raws, offsets, memos, img); !s)
         return s;
+    // No memo needs the memo file: one that is gone holds nothing to lose.
+    if (hasMemo && p.mb.empty())
+        needRebuild(img, p.stem + ".MB", "ausente");
     if (img.primaryKeyFields > 0)
         if (auto s = checkPrimary(src, p, raws, blockOf, img); !s)
             return s;

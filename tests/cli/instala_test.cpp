@@ -137,8 +137,21 @@ TEST(Instala, RefusesWhatItCannotCompleteAndTouchesNothingThere)
         std::vector<std::string> inError;
     };
     const std::vector<Case> cases{
-        {"a table without its index", [](const std::string& d) { fs::remove(d + "/T_CAD.PX"); }, {"T_CAD", "T_CAD.PX"}},
-        {"a memo file missing", [](const std::string& d) { fs::remove(d + "/T_OBS.MB"); }, {"T_OBS.MB"}},
+        {"a table without its data file", [](const std::string& d) { fs::remove(d + "/T_CAD.DB"); },
+         {"T_CAD.DB", "Restaure-o"}},
+        {"a memo file missing",
+         [](const std::string& d) {
+             {
+                 orv::test::ScriptedPrompter p;
+                 orv::TDataModuleORV dm(p);
+                 ASSERT_TRUE(dm.abre(d));
+                 ASSERT_TRUE(dm.tblOBS().edit());
+                 ASSERT_TRUE(dm.tblOBS().setString("OBS", std::string(3000, 'o')));
+                 ASSERT_TRUE(dm.tblOBS().post());
+             }
+             fs::remove(d + "/T_OBS.MB");
+         },
+         {"T_OBS.MB", "restaure-o"}},
         {"a table with other fields",
          [](const std::string& d) {
              fs::remove(d + "/T_2124.DB");
@@ -162,6 +175,34 @@ TEST(Instala, RefusesWhatItCannotCompleteAndTouchesNothingThere)
             EXPECT_TRUE(contains(r.err, part)) << r.err;
         EXPECT_EQ(snapshot(tmp.path), before);
     }
+}
+
+// The data is the truth: indexes that are gone are made again from it, and
+// the report says so the one time it happens.
+TEST(Instala, MissingIndexesAreRebuiltFromTheDataAndSaidOnce)
+{
+    TempDir tmp;
+    ASSERT_EQ(orvRun({"instala", tmp.path}).status, 0);
+    fillSome(tmp.path);
+    const std::string px = readBytes(tmp.file("T_CAD.PX"));
+    const std::string xg = readBytes(tmp.file("T_CAD.XG0"));
+    fs::remove(tmp.file("T_CAD.PX"));
+    fs::remove(tmp.file("T_CAD.XG0"));
+
+    const auto r = orvRun({"instala", tmp.path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "O arquivo T_CAD.PX estava ausente e foi refeito a partir dos dados.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "O arquivo T_CAD.XG0 estava ausente")) << r.out;
+    EXPECT_EQ(readBytes(tmp.file("T_CAD.PX")), px);
+    EXPECT_EQ(readBytes(tmp.file("T_CAD.XG0")).size(), xg.size());
+
+    const auto again = orvRun({"instala", tmp.path});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_FALSE(contains(again.out, "refeito")) << again.out;
+    orv::test::ScriptedPrompter p;
+    orv::TDataModuleORV dm(p);
+    ASSERT_TRUE(dm.abre(tmp.path));
+    EXPECT_EQ(dm.tblCad().asString("NUMCAD"), "0211000001");
 }
 
 TEST(Instala, AFileInThePlaceOfTheFolderIsAnError)
