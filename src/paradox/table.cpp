@@ -709,9 +709,10 @@ Status Table::Impl::assign(Table& t, std::string_view field, FieldValue in)
             v.null = false;
             v.number = in.number == 0 ? 0 : in.number;
         } else {
-            auto bytes = utf8ToCp1252(in.text);
+            std::string refused;
+            auto bytes = utf8ToCp1252(in.text, &refused);
             if (!bytes)
-                return msg::notEncodable(file(), def.name);
+                return msg::notEncodable(file(), def.name, refused);
             if (bytes->find('\0') != std::string::npos)
                 return msg::notEncodable(file(), def.name);
             if (def.type == FieldType::Alpha && static_cast<int>(bytes->size()) > def.size)

@@ -6,8 +6,8 @@
 #include "store/schema.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <system_error>

@@ -137,7 +137,8 @@ TEST(Instala, RefusesWhatItCannotCompleteAndTouchesNothingThere)
         std::vector<std::string> inError;
     };
     const std::vector<Case> cases{
-        {"a table without its data file", [](const std::string& d) { fs::remove(d + "/T_CAD.DB"); },
+        {"a table without its data file",
+         [](const std::string& d) { fs::remove(d + "/T_CAD.DB"); },
          {"T_CAD.DB", "Restaure-o"}},
         {"a memo file missing",
          [](const std::string& d) {
@@ -283,6 +284,40 @@ orv::test::Outcome runWithoutWriteAccess(const std::vector<std::string>& args)
     o.status = std::stoi(got.substr(0, nl));
     o.err = got.substr(nl + 1);
     return o;
+}
+
+// A folder with write and search but no read permission: nothing can tell
+// which tables are there, so nothing is created (it would replace them) and
+// the message says what is wrong and how to fix it, for the installer and
+// for the commands that open the tables alike.
+TEST(Instala, AFolderThatCannotBeListedIsAnErrorAndNothingIsReplaced)
+{
+    TempDir tmp;
+    const std::string target = tmp.file("ORV2005");
+    ASSERT_EQ(orvRun({"instala", target}).status, 0);
+    fillSome(target);
+    for (const auto& e : fs::directory_iterator(target))
+        if (e.is_regular_file())
+            fs::permissions(e.path(),
+                            fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+    const auto before = snapshot(target);
+    const auto wx = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write | fs::perms::group_exec |
+                    fs::perms::others_write | fs::perms::others_exec;
+    fs::permissions(tmp.path, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    fs::permissions(target, wx);
+
+    const auto inst = runWithoutWriteAccess({"instala", target});
+    const auto exp = runWithoutWriteAccess({"exporta", target});
+    fs::permissions(target, fs::perms::owner_all);
+    if (inst.status == 91)
+        GTEST_SKIP() << "an ordinary user cannot reach " << ORV_BINARY_DIR;
+
+    EXPECT_EQ(inst.status, 2) << inst.err;
+    EXPECT_TRUE(contains(inst.err, "Permissão negada para ler a pasta " + target)) << inst.err;
+    EXPECT_EQ(exp.status, 2) << exp.err;
+    EXPECT_TRUE(contains(exp.err, "Permissão negada para ler a pasta " + target)) << exp.err;
+    EXPECT_FALSE(contains(exp.err, "orv instala")) << exp.err;
+    EXPECT_EQ(snapshot(target), before);
 }
 
 struct ReadOnlyCase {
