@@ -6,6 +6,7 @@
 #include "paradox/format.h"
 #include "paradox/memory_folder.h"
 #include "paradox/messages.h"
+#include "paradox/scope_guard.h"
 #include "paradox/table_impl.h"
 
 #include <algorithm>
@@ -340,10 +341,8 @@ Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, 
         return msg::notFound(label, dir);
     const bool onDisk = dynamic_cast<const DiskSource*>(&src) != nullptr;
     int fd = -1;
-    auto fail = [&](Status s) {
-        files::unlockFile(fd);
-        return s;
-    };
+    // The lock is held until the table is open; any way out before lets go.
+    ScopeGuard unlock([&] { files::unlockFile(fd); });
     try {
         detail::Paths p;
         if (Status s = pathsFor(src, dir, stem, p); !s)
@@ -364,7 +363,7 @@ Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, 
                 names.push_back(p.stem + ext);
             bool changed = false;
             if (Status s = detail::recoverCommits(dir, names, changed); !s)
-                return fail(s);
+                return s;
             if (changed) {
                 files::unlockFile(fd);
                 fd = -1;
@@ -376,33 +375,33 @@ Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, 
         }
         Image img;
         if (Status s = detail::load(src, p, img, onDisk, secondary); !s)
-            return fail(s);
+            return s;
         if (fields)
             if (const std::string diff = schemaDifference(*fields, img.fields); !diff.empty())
-                return fail(msg::schemaMismatch(p.db, diff));
+                return msg::schemaMismatch(p.db, diff);
         paths = p;
         dataPath = files::join(dir, p.db);
         image = std::move(img);
-        lockFd = fd;
-        fd = -1;
         inMemory = !onDisk;
         readOnly = !onDisk || !files::writable(dir) || !files::writable(dataPath);
         for (const std::string* other : {&p.px, &p.mb, &p.xg, &p.yg})
             if (onDisk && !other->empty() && !files::writable(files::join(dir, *other)))
                 readOnly = true;
         completeNames(paths, image);
+        lockFd = fd;
+        fd = -1; // the table holds the lock from here on
         if (Status s = repairIndexes(); !s) {
-            files::unlockFile(lockFd);
-            lockFd = -1;
-            image = Image{};
+            reset();
             return s;
         }
         state = State::Browse;
         return Status::ok();
     } catch (const std::bad_alloc&) {
-        return fail(msg::outOfMemory(label));
+        reset();
+        return msg::outOfMemory(label);
     } catch (...) {
-        return fail(msg::ioError(label, "abrir", 0));
+        reset();
+        return msg::ioError(label, "abrir", 0);
     }
 }
 

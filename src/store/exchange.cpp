@@ -1,6 +1,7 @@
 #include "store/exchange.h"
 
 #include "paradox/cp1252.h"
+#include "paradox/scope_guard.h"
 #include "store/json.h"
 
 #include <algorithm>
@@ -186,14 +187,16 @@ Status importaJson(TDataModuleORV& dm, std::string_view document)
     }
 
     // Put every value in place before posting any table, so that a refusal
-    // by the engine still leaves all the files as they were.
+    // by the engine still leaves all the files as they were. However this
+    // ends, the field checks are back as they were and nothing is left half
+    // edited.
     const bool checks = dm.verificacoes();
     dm.setVerificacoes(false);
-    const auto cancelAll = [&] {
+    paradox::ScopeGuard restoreChecks([&] { dm.setVerificacoes(checks); });
+    paradox::ScopeGuard cancelAll([&] {
         for (const auto& p : plans)
             dm.tabela(p.table).cancel();
-        dm.setVerificacoes(checks);
-    };
+    });
     for (const auto& p : plans) {
         paradox::Table& t = dm.tabela(p.table);
         if (t.state() == paradox::State::Browse)
@@ -201,21 +204,17 @@ Status importaJson(TDataModuleORV& dm, std::string_view document)
         Status st = t.isEmpty() ? t.append() : t.edit();
         for (std::size_t i = 0; st && i < p.writes.size(); ++i)
             st = apply(t, p.writes[i]);
-        if (!st) {
-            cancelAll();
+        if (!st)
             return Status::error(st.code(), "Nada foi gravado. " + st.message());
-        }
     }
     // One commit for every table: after a crash, or when the disk is full,
     // the folder holds the old questionnaire or the new one, never a mix.
     std::vector<paradox::Table*> tables;
     for (const auto& p : plans)
         tables.push_back(&dm.tabela(p.table));
-    if (Status st = paradox::Table::postTogether(tables); !st) {
-        cancelAll();
+    if (Status st = paradox::Table::postTogether(tables); !st)
         return Status::error(st.code(), "Nada foi gravado. " + st.message());
-    }
-    dm.setVerificacoes(checks);
+    cancelAll.dismiss();
     return Status::ok();
 }
 
