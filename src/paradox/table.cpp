@@ -219,6 +219,7 @@ struct Table::Impl {
     const Value* value(std::string_view field, const FieldDef** def = nullptr) const;
     std::string file() const { return paths.db.empty() ? paths.stem + ".DB" : paths.db; }
     Status assign(Table& t, std::string_view field, FieldValue in);
+    Status assignUnguarded(Table& t, std::string_view field, FieldValue in);
     Status openFrom(const detail::Source& src, const std::string& dir, const std::string& fileName,
                     const std::vector<FieldDef>* fields, const std::vector<std::string>* secondary);
     Status repairIndexes();
@@ -244,6 +245,17 @@ Table::Table() : d(std::make_unique<Impl>()) {}
 Table::~Table() { close(); }
 
 Status Table::create(const std::string& dir, const TableDef& def)
+{
+    try {
+        return createUnguarded(dir, def);
+    } catch (const std::bad_alloc&) {
+        return msg::outOfMemory(def.name + ".DB");
+    } catch (...) {
+        return msg::ioError(def.name + ".DB", "criar", 0);
+    }
+}
+
+Status Table::createUnguarded(const std::string& dir, const TableDef& def)
 {
     if (!validName(def.name))
         return msg::badDefinition(def.name, "nome de tabela vazio ou inválido");
@@ -602,6 +614,15 @@ void Table::cancel()
 
 Status Table::remove()
 {
+    try {
+        return removeUnguarded();
+    } catch (const std::bad_alloc&) {
+        return msg::outOfMemory(d->file());
+    }
+}
+
+Status Table::removeUnguarded()
+{
     if (d->state == State::Inactive)
         return msg::wrongState(d->file(), "a tabela está fechada");
     if (d->state == State::Insert) {
@@ -695,6 +716,15 @@ double Table::asFloat(std::string_view field) const
 }
 
 Status Table::Impl::assign(Table& t, std::string_view field, FieldValue in)
+{
+    try {
+        return assignUnguarded(t, field, std::move(in));
+    } catch (const std::bad_alloc&) {
+        return msg::outOfMemory(file());
+    }
+}
+
+Status Table::Impl::assignUnguarded(Table& t, std::string_view field, FieldValue in)
 {
     if (state != State::Edit && state != State::Insert)
         return msg::wrongState(file(), "a tabela não está em edição");

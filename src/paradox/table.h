@@ -148,6 +148,8 @@ public:
     void setAfterPost(std::function<void(Table&)> hook);
 
 private:
+    static Status createUnguarded(const std::string& dir, const TableDef& def);
+    Status removeUnguarded();
     struct Impl;
     std::unique_ptr<Impl> d;
 };
