@@ -127,6 +127,14 @@ Status readRecord(const std::string& path, std::string& text)
 Status commitFiles(const std::string& dir, const std::vector<NewFile>& files, std::vector<int>& lockFds)
 {
     lockFds.clear();
+    // A commit of ours whose renames failed earlier is finished first, so
+    // that it can never be rolled forward over this newer one.
+    std::vector<std::string> targets;
+    for (const auto& f : files)
+        targets.push_back(f.name);
+    bool changed = false;
+    if (Status s = recoverCommits(dir, targets, changed); !s)
+        return s;
     const std::string token = newToken();
     std::vector<Entry> entries;
     std::vector<int> fds;
@@ -171,9 +179,11 @@ Status commitFiles(const std::string& dir, const std::vector<NewFile>& files, st
         }
     files::syncDir(dir);
     if (!failed) {
+        // The record stays: the next post or open finishes the renames.
         for (int fd : fds)
             files::unlockFile(fd);
-        return msg::ioError(failedName, "gravar", failed.error);
+        return Status::error(Status::Code::IoError, msg::ioError(failedName, "gravar", failed.error).message() +
+                                                        " A gravação será concluída na próxima abertura da tabela.");
     }
     ::unlink(files::join(dir, record).c_str());
     lockFds = std::move(fds);

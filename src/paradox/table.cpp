@@ -339,6 +339,11 @@ Status Table::open(const MemoryFolder& folder, const std::string& fileName, cons
     return d->openFrom(MemorySource(folder), folder.label(), fileName, expected, nullptr);
 }
 
+Status Table::open(const MemoryFolder& folder, const std::string& fileName, const TableDef& expected)
+{
+    return d->openFrom(MemorySource(folder), folder.label(), fileName, &expected.fields, &expected.secondaryIndex);
+}
+
 const std::string& Table::notice() const { return d->notice; }
 
 Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, const std::string& fileName,

@@ -52,6 +52,14 @@ std::map<std::string, std::string> tableFiles(const std::string& dir)
     return out;
 }
 
+// A file with the time of writing (header bytes 0x60..0x63) blanked.
+std::string withoutTime(std::string bytes)
+{
+    if (bytes.size() >= 0x64)
+        bytes.replace(0x60, 4, 4, '\0');
+    return bytes;
+}
+
 const char* kFiles[] = {"T_CAD.DB", "T_CAD.PX", "T_CAD.MB", "T_CAD.XG0", "T_CAD.YG0"};
 
 // The files of the table holding the first and the second questionnaire.
@@ -167,12 +175,12 @@ TEST(Recovery, AnIndexThatDisagreesWithTheDataIsRebuiltAndSaidOnce)
         EXPECT_NE(notice.find(std::string("O arquivo ") + c.file + " estava " + c.why + " e foi refeito"),
                   std::string::npos)
             << notice;
-        // Rebuilt as a post would have written it (the secondary index
-        // carries the time of writing).
+        // Rebuilt as a post would have written it, but for the time of
+        // writing that data and secondary-index headers carry (the memo file
+        // no longer keeps the block of the memo before).
         const auto now = tableFiles(v.dir.path);
-        for (const char* f : {"T_CAD.DB", "T_CAD.PX", "T_CAD.YG0"})
-            EXPECT_EQ(now.at(f), v.second.at(f)) << f;
-        EXPECT_EQ(now.at("T_CAD.XG0").size(), v.second.at("T_CAD.XG0").size());
+        for (const char* f : {"T_CAD.DB", "T_CAD.PX", "T_CAD.XG0", "T_CAD.YG0"})
+            EXPECT_EQ(withoutTime(now.at(f)), withoutTime(v.second.at(f))) << f;
         EXPECT_EQ(numcadIn(v.dir.path, &s, &notice), "0211000002") << s.message();
         EXPECT_EQ(notice, "") << "said once";
     }
