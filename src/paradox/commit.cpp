@@ -209,7 +209,16 @@ Status createFiles(const std::string& dir, const std::vector<NewFile>& files)
         }
         temps.push_back(temp);
     }
-    for (size_t i = 0; i < files.size(); ++i) {
+    // The data file first: were the rest lost to a crash, the next open
+    // rebuilds from it what is derived from the data.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (files[i].lock)
+            order.push_back(i);
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!files[i].lock)
+            order.push_back(i);
+    for (size_t i : order) {
         const auto r = files::renameFile(files::join(dir, temps[i]), files::join(dir, files[i].name), true);
         if (!r) {
             undo();

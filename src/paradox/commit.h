@@ -36,8 +36,9 @@ Status commitFiles(const std::string& dir, const std::vector<NewFile>& files, st
 
 // Creates the files of a new table: each written under a temporary name and
 // flushed, then linked into place without ever replacing a file that is
-// there (even one created meanwhile by another); the data file last. On
-// failure the files this call placed are removed again.
+// there (even one created meanwhile by another); the data file first, so
+// that a crash leaves at most files that open() rebuilds from it. On failure
+// the files this call placed are removed again.
 Status createFiles(const std::string& dir, const std::vector<NewFile>& files);
 
 // Finishes or discards what an interrupted commit left for the files
