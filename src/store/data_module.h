@@ -5,6 +5,7 @@
 // user through the injected Prompter.
 #pragma once
 
+#include "paradox/memory_folder.h"
 #include "paradox/table.h"
 #include "store/prompter.h"
 #include "store/schema.h"
@@ -41,6 +42,9 @@ public:
     // every table is closed again and the Status names the file.
     paradox::Status abre();
     paradox::Status abre(const std::string& folder); // a given folder instead of the alias
+    // Opens the ten tables read only from files held in memory (a received
+    // archive), with the same checks of every file; nothing can be posted.
+    paradox::Status abre(const paradox::MemoryFolder& folder);
     void fecha();
     bool aberto() const;
     const std::string& pasta() const;
@@ -75,6 +79,9 @@ public:
     bool verificacoes() const;
 
 private:
+    paradox::Status abreTabelas(const std::string& folder,
+                                const std::function<paradox::Status(paradox::Table&, const TableSchema&)>& open,
+                                bool onDisk);
     Prompter& prompter_;
     struct Impl;
     std::unique_ptr<Impl> d;
