@@ -13,6 +13,14 @@
 namespace paradox::detail {
 namespace {
 
+StepHook stepHook = nullptr;
+
+void step(const char* what)
+{
+    if (stepHook)
+        stepHook(what);
+}
+
 constexpr const char* kTempSuffix = ".orvtmp";
 constexpr const char* kRecordPrefix = "orv-";
 constexpr const char* kRecordSuffix = ".orvcommit";
@@ -124,6 +132,8 @@ Status readRecord(const std::string& path, std::string& text)
 
 } // namespace
 
+void setStepHook(StepHook hook) { stepHook = hook; }
+
 Status commitFiles(const std::string& dir, const std::vector<NewFile>& files, std::vector<int>& lockFds)
 {
     lockFds.clear();
@@ -155,6 +165,7 @@ Status commitFiles(const std::string& dir, const std::vector<NewFile>& files, st
         entries.push_back(e);
         if (f.lock)
             fds.push_back(fd);
+        step("temporário gravado");
     }
     const std::string record = kRecordPrefix + token + kRecordSuffix;
     const std::string part = kRecordPrefix + token + kPartSuffix;
@@ -162,21 +173,25 @@ Status commitFiles(const std::string& dir, const std::vector<NewFile>& files, st
         discard();
         return writeFailed(files.empty() ? part : files.front().name, r);
     }
+    step("registro gravado");
     if (const auto r = files::renameFile(files::join(dir, part), files::join(dir, record), false); !r) {
         ::unlink(files::join(dir, part).c_str());
         discard();
         return writeFailed(files.empty() ? part : files.front().name, r);
     }
     files::syncDir(dir);
+    step("registro no lugar");
     // Committed: from here on the next open finishes what this one cannot.
     files::IoResult failed;
     std::string failedName;
-    for (const auto& e : entries)
+    for (const auto& e : entries) {
         if (const auto r = files::renameFile(files::join(dir, e.temp), files::join(dir, e.target), false);
             !r && failed) {
             failed = r;
             failedName = e.target;
         }
+        step("renomeado");
+    }
     files::syncDir(dir);
     if (!failed) {
         // The record stays: the next post or open finishes the renames.
@@ -186,6 +201,7 @@ Status commitFiles(const std::string& dir, const std::vector<NewFile>& files, st
                                                         " A gravação será concluída na próxima abertura da tabela.");
     }
     ::unlink(files::join(dir, record).c_str());
+    step("registro removido");
     lockFds = std::move(fds);
     return Status::ok();
 }

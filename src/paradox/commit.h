@@ -48,4 +48,11 @@ Status createFiles(const std::string& dir, const std::vector<NewFile>& files);
 // again).
 Status recoverCommits(const std::string& dir, const std::vector<std::string>& names, bool& changed);
 
+// A seam for the crash tests: called at every step of a commit (each
+// temporary written and flushed, the record written, the record in place,
+// each rename, the record removed) so that a test can end the process
+// exactly there. Null (the default) does nothing.
+using StepHook = void (*)(const char* step);
+void setStepHook(StepHook hook);
+
 } // namespace paradox::detail

@@ -2,6 +2,7 @@
 // questionnaire or the new one, never a mix of tables; every index agrees
 // with its data (the engine has nothing to rebuild), and pxlib, an
 // independent reader of the format, reads every table and its primary index.
+#include "paradox/commit.h"
 #include "store/data_module.h"
 #include "store/schema.h"
 #include "testing/cli_run.h"
@@ -96,16 +97,110 @@ std::string pxlibNumcad(const std::string& dir, const std::string& table)
     return value;
 }
 
-} // namespace
-
-TEST(CrashDuringImport, EveryKillLeavesTheOldOrTheNewQuestionnaire)
+int g_stepsLeft = -1;
+int g_steps = 0;
+int g_commitStep = 0; // the step at which the commit record is in place
+void countStep(const char* step)
 {
-    InstalledDir dir;
+    ++g_steps;
+    if (std::string(step) == "registro no lugar")
+        g_commitStep = g_steps;
+}
+void dieAtStep(const char*)
+{
+    if (--g_stepsLeft == 0)
+        _exit(0);
+}
+
+// What a killed import must leave: every table openable with nothing to
+// rebuild, all holding one questionnaire number, not below `last`; pxlib
+// reads each with its primary index; no temporary or record is left. The
+// number held comes back.
+long long checkQuestionnaire(const std::string& data, long long last, const std::string& when)
+{
+    std::string held;
+    {
+        orv::test::ScriptedPrompter p;
+        orv::TDataModuleORV dm(p);
+        const auto st = dm.abre(data);
+        EXPECT_TRUE(st) << when << ": " << st.message();
+        if (!st)
+            return last;
+        EXPECT_EQ(dm.avisos(), "") << when;
+        held = dm.tblCad().asString("NUMCAD");
+        for (const auto& s : orv::schema())
+            EXPECT_EQ(dm.tabela(s.id).asString("NUMCAD"), held) << s.name << " " << when;
+        const long long i = std::stoll(held.substr(1));
+        EXPECT_GE(i, last) << when;
+        EXPECT_EQ(dm.tblCad().asString("V012"), std::to_string(i % 10)) << when;
+        EXPECT_EQ(dm.tblOBS().asString("OBS"), std::to_string(i) + std::string(5000 + 4096 * (i % 3), 'o')) << when;
+        last = i;
+    }
+    for (const auto& s : orv::schema())
+        EXPECT_EQ(pxlibNumcad(data, std::string(s.name)), held)
+            << s.name << " " << when << (errors.empty() ? "" : ": " + errors.front());
+    for (const auto& e : fs::directory_iterator(data)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_FALSE(name.ends_with(".orvtmp") || name.ends_with(".orvcommit") || name.ends_with(".part"))
+            << name << " " << when;
+    }
+    return last;
+}
+
+std::string dataFolder(const InstalledDir& dir)
+{
     const std::string data = dir.path + "/dados";
     fs::create_directories(data);
     for (const auto& e : fs::directory_iterator(dir.path))
         if (e.is_regular_file())
             fs::rename(e.path(), data + "/" + e.path().filename().string());
+    return data;
+}
+
+} // namespace
+
+// The writer ended at each step of one import in turn: after every
+// temporary file, the commit record, every rename.
+TEST(CrashDuringImport, AnEndAtEveryStepLeavesTheOldOrTheNewQuestionnaire)
+{
+    InstalledDir dir;
+    const std::string data = dataFolder(dir);
+    writeBytes(dir.file("doc.json"), document(0));
+    ASSERT_EQ(orvRun({"importa", data, dir.file("doc.json")}).status, 0);
+    // How many steps one import takes.
+    writeBytes(dir.file("doc.json"), document(1));
+    paradox::detail::setStepHook(countStep);
+    ASSERT_EQ(orvRun({"importa", data, dir.file("doc.json")}).status, 0);
+    paradox::detail::setStepHook(nullptr);
+    const int steps = g_steps;
+    ASSERT_GT(steps, 30) << "every table's files and their renames";
+
+    long long last = 1;
+    for (int k = 1; k <= steps; ++k) {
+        writeBytes(dir.file("doc.json"), document(last + 1));
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            g_stepsLeft = k;
+            paradox::detail::setStepHook(dieAtStep);
+            orvRun({"importa", data, dir.file("doc.json")});
+            _exit(1); // the step was never reached
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << k << " of " << steps;
+        const long long now = checkQuestionnaire(data, last, "step " + std::to_string(k));
+        // Before the record is in place the old questionnaire stays; from
+        // then on the new one is there.
+        EXPECT_EQ(now, k < g_commitStep ? last : last + 1) << "step " << k << ", commit at " << g_commitStep;
+        last = now;
+    }
+}
+
+TEST(CrashDuringImport, EveryKillLeavesTheOldOrTheNewQuestionnaire)
+{
+    InstalledDir dir;
+    const std::string data = dataFolder(dir);
     writeBytes(dir.file("doc.json"), document(0));
     ASSERT_EQ(orvRun({"importa", data, dir.file("doc.json")}).status, 0);
 
@@ -141,31 +236,7 @@ TEST(CrashDuringImport, EveryKillLeavesTheOldOrTheNewQuestionnaire)
 
         // The engine finishes or discards the interrupted commit; it finds
         // every index agreeing with its data (nothing rebuilt).
-        std::string held;
-        {
-            orv::test::ScriptedPrompter p;
-            orv::TDataModuleORV dm(p);
-            const auto st = dm.abre(data);
-            ASSERT_TRUE(st) << "round " << round << ": " << st.message();
-            EXPECT_EQ(dm.avisos(), "") << "round " << round;
-            held = dm.tblCad().asString("NUMCAD");
-            for (const auto& s : orv::schema())
-                EXPECT_EQ(dm.tabela(s.id).asString("NUMCAD"), held) << s.name << " round " << round;
-            const long long i = std::stoll(held.substr(1));
-            EXPECT_GE(i, last) << "round " << round;
-            EXPECT_EQ(dm.tblCad().asString("V012"), std::to_string(i % 10)) << "round " << round;
-            EXPECT_EQ(dm.tblOBS().asString("OBS"), std::to_string(i) + std::string(5000 + 4096 * (i % 3), 'o'))
-                << "round " << round;
-            last = i;
-        }
-        for (const auto& s : orv::schema())
-            EXPECT_EQ(pxlibNumcad(data, std::string(s.name)), held)
-                << s.name << " round " << round << (errors.empty() ? "" : ": " + errors.front());
-        for (const auto& e : fs::directory_iterator(data)) {
-            const std::string name = e.path().filename().string();
-            EXPECT_FALSE(name.ends_with(".orvtmp") || name.ends_with(".orvcommit") || name.ends_with(".part"))
-                << name << " round " << round;
-        }
+        last = checkQuestionnaire(data, last, "round " + std::to_string(round));
     }
     EXPECT_GT(last, 0);
 }
