@@ -174,6 +174,12 @@ double Layouter::flow(const std::vector<const Item*>& items, int columns, double
         places += std::max(1, i->span);
     const int per = (places + columns - 1) / columns;
     const double cw = (w - (columns - 1) * gap) / columns;
+    // The boxes of neighbouring lines stand in one column.
+    const double outerRowCaption = rowCaption_;
+    rowCaption_ = 0;
+    for (const Item* i : list)
+        if (i->kind == Kind::Row)
+            rowCaption_ = std::max(rowCaption_, report::measure(font(), i->caption).width() + 6);
 
     double tallest = 0;
     int column = 0;
@@ -193,6 +199,7 @@ double Layouter::flow(const std::vector<const Item*>& items, int columns, double
         used += span;
     }
     tallest = std::max(tallest, colY);
+    rowCaption_ = outerRowCaption;
     return tallest > 0 ? tallest - 2 : 0;
 }
 
@@ -255,9 +262,9 @@ double Layouter::radio(const Item& it, double x, double y, double w)
     double h = 0;
     // The caption, then the answer as stored, after it.
     const std::string caption = it.caption.empty() ? std::string() : it.caption + ":";
-    const double lh = label(caption, x, y, w - valueW - 4, font(true));
-    const double vh = line() + 1;
     const double captionW = std::min(w - valueW - 4, report::measure(font(true), caption).width() + 4);
+    const double lh = label(caption, x, y, captionW, font(true));
+    const double vh = line() + 1;
     const double vx = caption.empty() ? x : x + captionW + 2;
     band_.addFrame(QRectF(vx, y, valueW, vh), 0.5);
     report::DataText& value =
@@ -337,10 +344,8 @@ double Layouter::row(const Item& it, double x, double y, double w)
             break;
         }
     const double numberW = report::measure(font(true), "000").width() + 4;
-    double boxesW = 0;
-    for (const Item& c : it.children)
-        boxesW += boxWidthFor(c.width) + 4;
-    const double captionW = std::clamp(report::measure(font(), it.caption).width() + 6, 60.0, std::max(60.0, w * 0.3));
+    const double own = report::measure(font(), it.caption).width() + 6;
+    const double captionW = std::clamp(std::max(own, rowCaption_), 60.0, std::max(60.0, w * 0.4));
     label(number, x, y, numberW, font(true));
     const double lh = label(it.caption, x + numberW, y, captionW, font());
     double cx = x + numberW + captionW;
@@ -356,7 +361,6 @@ double Layouter::row(const Item& it, double x, double y, double w)
         answer(c.binding, QRectF(cx, cy, bw, line() + 2), Align::Left);
         cx += bw + 4;
     }
-    (void)boxesW;
     return h;
 }
 

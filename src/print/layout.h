@@ -57,6 +57,7 @@ private:
     std::string report_;
     double size_;
     double bottom_;
+    double rowCaption_ = 0; // caption width shared by the labelled lines of one flow
 };
 
 } // namespace orv::print

@@ -16,7 +16,8 @@ double layTitle(report::Band& band, double width, const TitleLines& lines)
     band.addLabel(QRectF(x, 2 + lh, textW, lh), departmentName, bold);
     const double orvW = report::measure(bold, lines.orvLabel).width() + 1;
     band.addLabel(QRectF(x, 2 + 2 * lh, orvW, lh), lines.orvLabel, bold).wrap = false;
-    const QRectF descricao(x + orvW, 2 + 2 * lh, textW - orvW, lh);
+    // A little room after "ORV:", which has no blank of its own on the error report.
+    const QRectF descricao(x + orvW + 3, 2 + 2 * lh, textW - orvW - 3, lh);
     if (lines.descricaoData) {
         report::DataText& t =
             band.addDataText(descricao, lines.descricaoData, lines.descricaoField, bold, lines.descricaoHandler);
