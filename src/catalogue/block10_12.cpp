@@ -52,6 +52,7 @@ Form block10()
         "BLOCO 10 - SERVIÇOS DE ALTA COMPLEXIDADE",
         {{"Dtstbl0511", TableId::T0511}, {"DtStbl0511A", TableId::T0511A}},
         {grid(std::move(g))},
+        Handling{.formTypes = "H", .markedTables = {TableId::T0511, TableId::T0511A}, .closeOrder = 10},
     };
 }
 
@@ -92,6 +93,7 @@ Form block11()
             panel("TOTAL DE INTERNAÇÕES", {grid(std::move(admissions))}, "Panel3"),
             panel("2. OCORRÊNCIAS DE NEONATALIDADE", {grid(std::move(births))}, "Panel4"),
         },
+        Handling{.formTypes = "HS", .adjusted = true, .closeOrder = 11},
     };
 }
 
@@ -173,6 +175,7 @@ Form block12()
             text("4 - Terceirizado/Contratado fora do Estabelecimento", TextRole::Legend),
             tables,
         },
+        Handling{.formTypes = "HD", .closeOrder = 12},
     };
 }
 

@@ -309,6 +309,39 @@ TEST_F(Forms, ClosingPostsNothingAndTheEditWaitsInTheTable)
     EXPECT_EQ(onDisk(dir.path, TableId::T0511, "V0508"), "3");
 }
 
+// --- The factory --------------------------------------------------------------
+
+struct Factory : forms_test::Questionnaire {};
+
+TEST_F(Factory, AnUnknownClassNameMakesNoForm)
+{
+    const int before = QApplication::allWidgets().size();
+    for (const char* name : {"", "TFrmBloco", "TFrmBloco01", "TFrmBloco25", "TFrmBloco09", "FrmBloco05", "TFrmBloco05 ",
+                             "TFrmPrincipal"}) {
+        EXPECT_EQ(orv::forms::criaFormBloco(QString::fromLatin1(name), *ctx), nullptr) << name;
+        EXPECT_EQ(orv::forms::criaForm(QString::fromLatin1(name), *ctx), nullptr) << name;
+    }
+    EXPECT_EQ(QApplication::allWidgets().size(), before);
+}
+
+TEST_F(Factory, EveryCatalogueClassMakesItsOwnFormInAnyCase)
+{
+    for (const orv::catalogue::Form& f : orv::catalogue::forms()) {
+        const QString name = QString::fromStdString(f.className);
+        std::unique_ptr<orv::forms::TFrmBloco> form(orv::forms::criaFormBloco(name.toLower(), *ctx));
+        ASSERT_TRUE(form) << f.className;
+        EXPECT_EQ(form->classe(), name);
+        EXPECT_EQ(&form->contexto(), ctx.get());
+        EXPECT_EQ(form->objectName(), name.mid(1));
+        EXPECT_EQ(form->catalogo().items.size(), f.items.size()) << f.className;
+        // Only the blocks with behaviour of their own are classes of their own.
+        const bool own = f.className == "TFrmBloco03" || f.className == "TFrmBloco04";
+        EXPECT_EQ(form->metaObject() != &orv::forms::TFrmBloco::staticMetaObject, own) << f.className;
+    }
+    EXPECT_TRUE(qobject_cast<orv::forms::TFrmAdvertencias*>(
+        std::unique_ptr<QWidget>(orv::forms::criaForm(QStringLiteral("tfrmadvertencias"), *ctx)).get()));
+}
+
 // --- Creation order is screen order ----------------------------------------
 
 std::vector<std::string> blockClasses()

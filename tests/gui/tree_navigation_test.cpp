@@ -434,6 +434,19 @@ TEST_F(TreeTest, Block11OfTheHospitalFormKeepsItsPanels)
         EXPECT_FALSE(f->findChild<QWidget*>(QString::fromLatin1(p))->isHidden()) << p;
 }
 
+TEST_F(TreeTest, AnUnknownBlockIsRefusedAndOpensNothing)
+{
+    cria("H");
+    w->Preenchimento1Click();
+    clica(QStringLiteral("BLOCO 05"));
+    prompter.clear();
+    const auto antes = w->AreaBlocos->subWindowList();
+    EXPECT_EQ(w->AbreBloco(QStringLiteral("TFrmBloco99")), nullptr);
+    EXPECT_EQ(textos(), std::vector<std::string>{"O bloco TFrmBloco99 não existe nesta versão."});
+    EXPECT_EQ(w->AreaBlocos->subWindowList(), antes);
+    EXPECT_EQ(classeAtiva(), QStringLiteral("TFrmBloco05"));
+}
+
 TEST_F(TreeTest, Block04FocusesItsFirstGroup)
 {
     cria("D");

@@ -8,21 +8,10 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QMap>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace orv::forms {
-
-namespace {
-
-QMap<QString, TFrmBloco::CreateHandler>& createHandlers()
-{
-    static QMap<QString, TFrmBloco::CreateHandler> handlers;
-    return handlers;
-}
-
-} // namespace
 
 TFrmBloco::TFrmBloco(const catalogue::Form& form, ui::Context& contexto, QWidget* parent)
     : QWidget(parent), form_(form), contexto_(contexto)
@@ -114,17 +103,7 @@ QWidget* TFrmBloco::control(const QString& name) const
     return nullptr;
 }
 
-void TFrmBloco::registraAoCriar(const QString& className, CreateHandler handler)
-{
-    createHandlers()[className] = std::move(handler);
-}
-
-void TFrmBloco::criado()
-{
-    auto it = createHandlers().find(classe());
-    if (it != createHandlers().end() && it.value())
-        it.value()(*this);
-}
+void TFrmBloco::aoAbrir(const std::string& /*tipoForm*/) {}
 
 void TFrmBloco::closeEvent(QCloseEvent* event)
 {
