@@ -74,21 +74,6 @@ bool gravaCampo(paradox::Table& t, const std::string& campo, const std::string& 
     return s.isOk();
 }
 
-// Takes a widget out of a layout or any layout nested in it.
-bool tiraDoLayout(QLayout* layout, QWidget* w)
-{
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == w) {
-            delete layout->takeAt(i);
-            return true;
-        }
-        if (item->layout() && tiraDoLayout(item->layout(), w))
-            return true;
-    }
-    return false;
-}
-
 // Keeps a freeze of the main window's drawing for the life of a scope.
 class CongelaDesenho {
 public:
@@ -240,21 +225,12 @@ void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoFo
             refrescaFontes(form, t);
     }
     if (ajuste.escondePaineisDoBloco11) {
+        // The block's panels stand in one column: with the two in-patient
+        // panels hidden, the neonatal panel moves up into their place at
+        // the top of the block, as wide as the column.
         for (const char* nome : {"Panel2", "Panel3"})
             if (auto* p = form->findChild<QWidget*>(QString::fromLatin1(nome)))
                 p->hide();
-        if (auto* p4 = form->findChild<QWidget*>(QStringLiteral("Panel4"))) {
-            // Out of its layout, or the layout would put it back, and onto
-            // the scroll box's page itself: the column that held it has
-            // nothing else left to show.
-            if (QWidget* pai = p4->parentWidget(); pai && pai->layout())
-                tiraDoLayout(pai->layout(), p4);
-            auto* caixa = form->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
-            if (caixa && caixa->widget() && p4->parentWidget() != caixa->widget())
-                p4->setParent(caixa->widget());
-            p4->setGeometry(40, 54, 305, 65);
-            p4->show();
-        }
     }
 }
 

@@ -81,7 +81,8 @@ Form block11()
     born.number = "01.";
     births.rows = {born};
 
-    // Form type S hides Panel2 and Panel3 and moves Panel4: the names matter.
+    // Form type S hides Panel2 and Panel3, and Panel4 moves up in their
+    // place: the names matter, and the three stand in one column.
     return Form{
         "TFrmBloco11",
         "11",
