@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -28,6 +29,12 @@ void ensureGuiApplication()
     if (QGuiApplication::instance())
         return;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Qt's notes about the platform (no runtime folder, no display) mean
+    // nothing to a user of a command; its errors still show.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
     static int argc = 1;
     static char name[] = "orv";
     static char* argv[] = {name, nullptr};
