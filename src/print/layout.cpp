@@ -111,6 +111,7 @@ void Layouter::answer(const catalogue::Binding& b, QRectF rect, Align align)
         band_.addDataText(rect.adjusted(2, 0.5, -2, -0.5), data_(b.table), b.field, font(), report::BeforePrint{});
     t.align = align;
     t.wrap = false;
+    t.shrinkToFit = true;
 }
 
 double Layouter::section(const std::string& heading, const std::vector<const Item*>& items, double y, double width)
@@ -270,6 +271,7 @@ double Layouter::radio(const Item& it, double x, double y, double w)
     report::DataText& value =
         band_.addDataText(QRectF(vx + 2, y + 0.5, valueW - 4, vh - 1), data_(b.table), b.field, font());
     value.wrap = false;
+    value.shrinkToFit = true;
     value.align = Align::Center;
     h = std::max(lh, vh) + 2;
 
@@ -527,6 +529,7 @@ double Layouter::grid(const catalogue::Grid& g, double x, double y, double w)
                 band_.addDataText(cr.adjusted(2, 1.5, -2, -1), data_(cell.binding.table), cell.binding.field, font());
             t.align = Align::Center;
             t.wrap = false;
+            t.shrinkToFit = true;
         }
         h += rh;
     }

@@ -153,14 +153,17 @@ std::unique_ptr<report::Report> buildReport(const ReportSpec& spec, const Questi
         const double y = ruleY + 5;
         const double numW = report::measure(bold, "Nr. Cadastro:").width() + 4;
         title.addLabel(QRectF(0, y, numW, 16), "Nr. Cadastro:", bold).wrap = false;
-        title.addDataText(QRectF(numW + 2, y, 120, 16), data.table(TableId::T0104), "NUMCAD", plain).wrap = false;
+        report::DataText& numcad =
+            title.addDataText(QRectF(numW + 2, y, 120, 16), data.table(TableId::T0104), "NUMCAD", plain);
+        numcad.wrap = false;
+        numcad.shrinkToFit = true;
         const double nameX = numW + 130;
         const double nameW = report::measure(bold, "Nome:").width() + 4;
         title.addLabel(QRectF(nameX, y, nameW, 16), "Nome:", bold).wrap = false;
-        title
-            .addDataText(QRectF(nameX + nameW + 2, y, width - nameX - nameW - 2, 16), data.table(TableId::Cad), "V021",
-                         plain)
-            .wrap = false;
+        report::DataText& name = title.addDataText(QRectF(nameX + nameW + 2, y, width - nameX - nameW - 2, 16),
+                                                   data.table(TableId::Cad), "V021", plain);
+        name.wrap = false;
+        name.shrinkToFit = true;
         title.height = y + 22;
 
         const double available = page.height() - title.height;

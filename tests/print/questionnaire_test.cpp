@@ -2,8 +2,10 @@
 // from the PDF with poppler; the layout of every page checked on the page
 // model; the marking family as one table of cases.
 #include "catalogue/catalogue.h"
+#include "paradox/table.h"
 #include "print/questionnaire.h"
 #include "print/value_handlers.h"
+#include "store/schema.h"
 
 #include "testing/pdf_tools.h"
 #include "testing/print_fixture.h"
@@ -139,6 +141,27 @@ TEST(Questionnaire, EveryReportFitsItsPageWithNothingCutOrOverlapping)
         for (const report::Page& p : doc.pages)
             test::expectTidy(p);
     }
+}
+
+// The widest answer each field can hold still fits its answer area (in a
+// smaller type where it must): nothing of an answer is cut.
+TEST(Questionnaire, WidestAnswersAreNotCut)
+{
+    std::map<std::string, std::string> values;
+    for (const TableSchema& t : schema())
+        for (const paradox::FieldDef& f : t.def.fields) {
+            const std::string name = std::string(t.name) + "." + f.name;
+            if (f.type == paradox::FieldType::Alpha)
+                values[name] = std::string(static_cast<size_t>(f.size), 'W');
+            else if (f.type == paradox::FieldType::Number)
+                values[name] = "99999999";
+        }
+    test::OpenQuestionnaire q(values);
+    const report::Document doc = report::layOut(Questionnaire(filled(q.module)).reports());
+    ASSERT_EQ(doc.pages.size(), 14u);
+    for (const report::Page& p : doc.pages)
+        test::expectTidy(p);
+    EXPECT_EQ(test::pageOf(doc, "TFrmRepHosp01")->textNamed("V021")->text, std::string(60, 'W'));
 }
 
 // The items, numbers, captions and codes are the catalogue's: every bound
