@@ -4,6 +4,7 @@
 #include "print/questionnaire.h"
 #include "print/ui/print_ui.h"
 #include "store/data_module.h"
+#include "store/prompter.h"
 #include "store/schema.h"
 #include "store/shared_routines.h"
 #include "ui/context.h"
@@ -15,20 +16,24 @@ namespace orv::app {
 namespace {
 
 // Opens again every table closed for the blank print, however the print
-// ended.
+// ended; a table that will not open is told with the engine's message.
 class ReopenTables {
 public:
-    explicit ReopenTables(TDataModuleORV& dados) : dados_(dados) {}
+    ReopenTables(TDataModuleORV& dados, Prompter& prompter) : dados_(dados), prompter_(prompter) {}
     ~ReopenTables()
     {
-        for (const TableSchema& s : schema())
-            AbreTabela(dados_.tabela(s.id));
+        for (const TableSchema& s : schema()) {
+            const paradox::Status st = AbreTabela(dados_.tabela(s.id));
+            if (!st)
+                prompter_.error(std::string("ORV 2005"), st.message());
+        }
     }
     ReopenTables(const ReopenTables&) = delete;
     ReopenTables& operator=(const ReopenTables&) = delete;
 
 private:
     TDataModuleORV& dados_;
+    Prompter& prompter_;
 };
 
 } // namespace
@@ -39,7 +44,7 @@ void TFrmPrincipal::ImprimeEmBranco()
     if (QMdiSubWindow* resto = AreaBlocos->activeSubWindow())
         resto->close();
 
-    const ReopenTables reopen(dados_);
+    const ReopenTables reopen(dados_, prompter_);
     for (const TableSchema& s : schema())
         FechaTabela(dados_.tabela(s.id));
 
