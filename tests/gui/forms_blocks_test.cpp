@@ -11,9 +11,11 @@
 #include "ui/db_edit.h"
 #include "ui/db_radio_group.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 #include <map>
@@ -396,6 +398,40 @@ TEST_P(Order, ControlsAreCreatedAndTabbedInTheCatalogueOrder)
         ++seen;
     }
     EXPECT_GT(seen, 0);
+}
+
+// The keys the clerk presses: Tab from the opened form goes straight to a
+// control, and a whole round of Tab stops meets only controls and buttons,
+// never the scroll box that holds them.
+TEST_P(Order, EveryTabStopIsAControlOrAButton)
+{
+    ASSERT_TRUE(open(GetParam().c_str()));
+    form->activateWindow();
+    QApplication::setActiveWindow(form);
+    QApplication::processEvents();
+    if (QWidget* f = QApplication::focusWidget())
+        f->clearFocus();
+    QTest::keyClick(form, Qt::Key_Tab);
+    std::vector<QWidget*> round;
+    bool closed = false;
+    for (int i = 0; i < 1000 && !closed; ++i) {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_TRUE(f) << "Tab " << i << " leaves the focus nowhere";
+        if (!round.empty() && f == round.front()) {
+            closed = true;
+            break;
+        }
+        round.push_back(f);
+        const bool control = owningControl(f) != nullptr || qobject_cast<QAbstractButton*>(f) != nullptr;
+        EXPECT_TRUE(control) << "Tab " << i << " stops on " << f->metaObject()->className() << " "
+                             << f->objectName().toStdString();
+        // A memo takes the Tab itself, as text: the round ends there.
+        closed = qobject_cast<QPlainTextEdit*>(f) != nullptr;
+        if (!closed)
+            QTest::keyClick(f, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(closed) << "the Tab stops never come round";
+    EXPECT_FALSE(round.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, Order, ::testing::ValuesIn(blockClasses()),
