@@ -97,6 +97,37 @@ QLabel* textLabel(const QString& text, TextRole role, QWidget* parent)
     return l;
 }
 
+// A quantity table's layout column of its j-th column of boxes: column 0
+// holds the row labels, each box column takes two.
+int gridColumn(std::size_t j) { return 1 + 2 * static_cast<int>(j); }
+
+// A framed, centred column or row heading of a quantity table.
+QLabel* headingLabel(const QString& text, bool bold, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    l->setFrameShape(QFrame::Box);
+    l->setMargin(2);
+    if (bold)
+        l->setFont(boldFont());
+    return l;
+}
+
+// A row label of a quantity table: short labels stay on one line, only
+// long ones wrap.
+QLabel* rowLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    int natural = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        natural = std::max(natural, label->fontMetrics().horizontalAdvance(line));
+    label->setMinimumWidth(std::min(natural + 2, kRowLabelWidth));
+    label->setMaximumWidth(std::max(natural + 2, kRowLabelWidth));
+    return label;
+}
+
 } // namespace
 
 FormBuilder::FormBuilder(TFrmBloco& form) : form_(form) {}
@@ -328,124 +359,139 @@ QWidget* FormBuilder::makeItem(const Item& item, QWidget* parent, QBoxLayout* li
 {
     QWidget* made = nullptr;
     switch (item.kind) {
-    case Kind::Group: {
-        auto* box = new QGroupBox(qs(item.caption), parent);
-        if (!item.name.empty())
-            box->setObjectName(qs(item.name));
-        auto* v = new QVBoxLayout(box);
-        v->setContentsMargins(8, 6, 8, 6);
-        v->setSpacing(3);
-        if (line)
-            addToLine(line, box);
-        layItems(item.children, item.columns, box, v);
-        made = box;
+    case Kind::Group:
+        made = makeGroup(item, parent, line);
         break;
-    }
-    case Kind::Panel: {
-        auto* frame = new QFrame(parent);
-        if (!item.name.empty())
-            frame->setObjectName(qs(item.name));
-        frame->setFrameShape(QFrame::Panel);
-        frame->setFrameShadow(QFrame::Raised);
-        marcaPainel(frame);
-        auto* v = new QVBoxLayout(frame);
-        v->setContentsMargins(6, 4, 6, 4);
-        v->setSpacing(3);
-        if (line)
-            addToLine(line, frame);
-        if (!item.caption.empty()) {
-            auto* cap = new QLabel(qs(item.caption), frame);
-            cap->setAlignment(Qt::AlignCenter);
-            v->addWidget(cap);
-        }
-        layItems(item.children, item.columns, frame, v);
-        made = frame;
+    case Kind::Panel:
+        made = makePanel(item, parent, line);
         break;
-    }
-    case Kind::Row: {
-        // A row standing alone: its caption, then its boxes.
-        std::vector<const Item*> one{&item};
-        auto* holder = new QWidget(parent);
-        auto* v = new QVBoxLayout(holder);
-        v->setContentsMargins(0, 0, 0, 0);
-        if (line)
-            addToLine(line, holder);
-        layRows(one, holder, v, {});
-        made = holder;
+    case Kind::Row:
+        made = makeLoneRow(item, parent, line);
         break;
-    }
-    case Kind::Radio: {
-        auto* r = new ui::TDBRadioGroup(qs(item.caption), parent);
-        r->setObjectName(qs(item.binding.name));
-        r->setDataField(qs(item.binding.field));
-        QStringList captions, values;
-        for (const catalogue::Choice& c : item.choices) {
-            captions << qs(c.caption);
-            values << qs(c.value);
-        }
-        r->setColumns(item.columns);
-        r->setItems(captions, values);
-        // Without a caption the group sits inside a captioned group box of
-        // its own: a second frame would only add a line.
-        if (item.caption.empty())
-            r->setFlat(true);
-        r->setDataSource(source(item.binding.table));
-        radios_.push_back(r);
-        if (line)
-            addToLine(line, r);
-        made = r;
+    case Kind::Radio:
+        made = makeRadio(item, parent);
         break;
-    }
     case Kind::Check: {
         auto* c = new ui::TDBCheckBox(qs(item.caption), parent);
         c->setObjectName(qs(item.binding.name));
         c->setDataField(qs(item.binding.field));
         c->setDataSource(source(item.binding.table));
-        if (line)
-            addToLine(line, c);
         made = c;
         break;
     }
     case Kind::Edit:
     case Kind::Combo:
-    case Kind::Memo: {
-        QHBoxLayout* own = line ? nullptr : newLine(true);
-        addBox(item, parent, line ? line : own, true);
-        if (own) {
-            auto* holder = new QWidget(parent);
-            holder->setLayout(own);
-            made = holder;
-        }
-        return made;
-    }
+    case Kind::Memo:
+        // Boxes join the line themselves (with their number); their design
+        // state is set on the box.
+        return makeLoneBox(item, parent, line);
     case Kind::Text: {
         QLabel* l = textLabel(qs(item.caption), item.role, parent);
         if (!item.name.empty())
             l->setObjectName(qs(item.name));
-        if (line)
-            addToLine(line, l);
         made = l;
         break;
     }
     case Kind::Button: {
         auto* b = new QPushButton(qs(item.caption), parent);
         b->setObjectName(qs(item.name));
-        if (line)
-            addToLine(line, b);
         made = b;
         break;
     }
-    case Kind::Grid: {
-        QWidget* g = makeGrid(item.grid, parent);
-        if (line)
-            addToLine(line, g);
-        made = g;
+    case Kind::Grid:
+        made = makeGrid(item.grid, parent);
         break;
     }
-    }
+    // Groups, panels and lone rows are on their line already, ahead of
+    // what they hold.
+    if (made && line && item.kind != Kind::Group && item.kind != Kind::Panel && item.kind != Kind::Row)
+        addToLine(line, made);
     if (made)
         applyState(item, made);
     return made;
+}
+
+QWidget* FormBuilder::makeGroup(const Item& item, QWidget* parent, QBoxLayout* line)
+{
+    auto* box = new QGroupBox(qs(item.caption), parent);
+    if (!item.name.empty())
+        box->setObjectName(qs(item.name));
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(8, 6, 8, 6);
+    v->setSpacing(3);
+    if (line)
+        addToLine(line, box);
+    layItems(item.children, item.columns, box, v);
+    return box;
+}
+
+QWidget* FormBuilder::makePanel(const Item& item, QWidget* parent, QBoxLayout* line)
+{
+    auto* frame = new QFrame(parent);
+    if (!item.name.empty())
+        frame->setObjectName(qs(item.name));
+    frame->setFrameShape(QFrame::Panel);
+    frame->setFrameShadow(QFrame::Raised);
+    marcaPainel(frame);
+    auto* v = new QVBoxLayout(frame);
+    v->setContentsMargins(6, 4, 6, 4);
+    v->setSpacing(3);
+    if (line)
+        addToLine(line, frame);
+    if (!item.caption.empty()) {
+        auto* cap = new QLabel(qs(item.caption), frame);
+        cap->setAlignment(Qt::AlignCenter);
+        v->addWidget(cap);
+    }
+    layItems(item.children, item.columns, frame, v);
+    return frame;
+}
+
+QWidget* FormBuilder::makeLoneRow(const Item& item, QWidget* parent, QBoxLayout* line)
+{
+    // A row standing alone: its caption, then its boxes.
+    std::vector<const Item*> one{&item};
+    auto* holder = new QWidget(parent);
+    auto* v = new QVBoxLayout(holder);
+    v->setContentsMargins(0, 0, 0, 0);
+    if (line)
+        addToLine(line, holder);
+    layRows(one, holder, v, {});
+    return holder;
+}
+
+QWidget* FormBuilder::makeRadio(const Item& item, QWidget* parent)
+{
+    auto* r = new ui::TDBRadioGroup(qs(item.caption), parent);
+    r->setObjectName(qs(item.binding.name));
+    r->setDataField(qs(item.binding.field));
+    QStringList captions, values;
+    for (const catalogue::Choice& c : item.choices) {
+        captions << qs(c.caption);
+        values << qs(c.value);
+    }
+    r->setColumns(item.columns);
+    r->setItems(captions, values);
+    // Without a caption the group sits inside a captioned group box of
+    // its own: a second frame would only add a line.
+    if (item.caption.empty())
+        r->setFlat(true);
+    r->setDataSource(source(item.binding.table));
+    radios_.push_back(r);
+    return r;
+}
+
+QWidget* FormBuilder::makeLoneBox(const Item& item, QWidget* parent, QBoxLayout* line)
+{
+    if (line) {
+        addBox(item, parent, line, true);
+        return nullptr;
+    }
+    QHBoxLayout* own = newLine(true);
+    addBox(item, parent, own, true);
+    auto* holder = new QWidget(parent);
+    holder->setLayout(own);
+    return holder;
 }
 
 void FormBuilder::placeBeside(const Item& item, QWidget* parent, QBoxLayout* fallback)
@@ -511,13 +557,12 @@ QWidget* FormBuilder::makeGrid(const catalogue::Grid& g, QWidget* parent)
     std::size_t nCols = g.columns.size();
     for (const catalogue::GridRow& row : g.rows)
         nCols = std::max(nCols, row.cells.size());
-    auto colOf = [](std::size_t j) { return 1 + 2 * static_cast<int>(j); };
+    const int span = 1 + 2 * static_cast<int>(nCols);
     int numberWidth = 0;
     for (const catalogue::GridRow& row : g.rows)
         for (const catalogue::Cell& cell : row.cells)
             numberWidth = std::max(numberWidth, frame->fontMetrics().horizontalAdvance(qs(cell.binding.number)));
     numberWidth += 2;
-    const int span = 1 + 2 * static_cast<int>(nCols);
 
     int r = 0;
     if (!g.title.empty() || !g.number.empty()) {
@@ -526,52 +571,7 @@ QWidget* FormBuilder::makeGrid(const catalogue::Grid& g, QWidget* parent)
         title->setFont(boldFont());
         gl->addWidget(title, r++, 0, 1, span);
     }
-
-    const bool grouped =
-        std::any_of(g.columns.begin(), g.columns.end(), [](const catalogue::Column& c) { return c.group >= 0; });
-    const bool headed = grouped || std::any_of(g.columns.begin(), g.columns.end(),
-                                               [](const catalogue::Column& c) { return !c.heading.empty(); });
-    auto heading = [&](const QString& text, bool bold) {
-        auto* l = new QLabel(text, frame);
-        l->setAlignment(Qt::AlignCenter);
-        l->setWordWrap(true);
-        l->setFrameShape(QFrame::Box);
-        l->setMargin(2);
-        if (bold)
-            l->setFont(boldFont());
-        return l;
-    };
-    if (headed) {
-        const int groupRow = r;
-        const int headRow = grouped ? r + 1 : r;
-        if (!g.rowHeading.empty()) {
-            QLabel* rh = heading(qs(g.rowHeading), true);
-            gl->addWidget(rh, groupRow, 0, headRow - groupRow + 1, 1);
-        }
-        for (std::size_t j = 0; j < g.columns.size(); ++j) {
-            const catalogue::Column& c = g.columns[j];
-            if (grouped && c.group >= 0 && (j == 0 || g.columns[j - 1].group != c.group)) {
-                std::size_t end = j;
-                while (end < g.columns.size() && g.columns[end].group == c.group)
-                    ++end;
-                const catalogue::ColumnGroup& cg = g.groups[static_cast<std::size_t>(c.group)];
-                QString text = qs(cg.caption);
-                if (!cg.number.empty())
-                    text = qs(cg.number) + QLatin1Char('\n') + text;
-                gl->addWidget(heading(text, false), groupRow, colOf(j), 1, 2 * static_cast<int>(end - j));
-            }
-            if (c.heading.empty())
-                continue;
-            QLabel* h = heading(qs(c.heading), false);
-            h->setMaximumWidth(c.group >= 0 || !grouped ? 120 : 140);
-            if (grouped && c.group < 0)
-                gl->addWidget(h, groupRow, colOf(j), 2, 2);
-            else
-                gl->addWidget(h, headRow, colOf(j), 1, 2);
-        }
-        r = headRow + 1;
-    }
-
+    r = addGridHeadings(g, frame, gl, r);
     for (const catalogue::GridRow& row : g.rows) {
         if (row.cells.empty()) {
             auto* sub = new QLabel(qs(row.label), frame);
@@ -579,57 +579,89 @@ QWidget* FormBuilder::makeGrid(const catalogue::Grid& g, QWidget* parent)
             gl->addWidget(sub, r++, 0, 1, span);
             continue;
         }
-        QString text = qs(row.label);
-        if (!row.number.empty())
-            text = qs(row.number) + QLatin1Char(' ') + text;
-        if (!row.subLabel.empty())
-            text += QLatin1Char('\n') + qs(row.subLabel);
-        if (!text.isEmpty()) {
-            auto* label = new QLabel(text, frame);
-            label->setWordWrap(true);
-            // Short labels stay on one line; only long ones wrap.
-            int natural = 0;
-            for (const QString& line : text.split(QLatin1Char('\n')))
-                natural = std::max(natural, label->fontMetrics().horizontalAdvance(line));
-            label->setMinimumWidth(std::min(natural + 2, kRowLabelWidth));
-            label->setMaximumWidth(std::max(natural + 2, kRowLabelWidth));
-            gl->addWidget(label, r, 0);
-        }
-        for (std::size_t j = 0; j < row.cells.size(); ++j) {
-            const catalogue::Cell& cell = row.cells[j];
-            ui::TDataSource* src = source(cell.binding.table);
-            if (g.checkCells) {
-                auto* c = new ui::TDBCheckBox(qs(cell.binding.number), frame);
-                c->setObjectName(qs(cell.binding.name));
-                c->setDataField(qs(cell.binding.field));
-                c->setDataSource(src);
-                gl->addWidget(c, r, colOf(j), 1, 2, Qt::AlignCenter);
-                continue;
-            }
-            // The item number and its box stay together, centred under
-            // the column heading; the number's width is the same in every
-            // row so that the boxes line up.
-            auto* cellBox = new QWidget(frame);
-            auto* line = new QHBoxLayout(cellBox);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(3);
-            if (QLabel* n = numberLabel(cell.binding.number, cellBox)) {
-                n->setFixedWidth(numberWidth);
-                line->addWidget(n);
-            }
-            auto* e = new ui::TDBEdit(cellBox);
-            e->setObjectName(qs(cell.binding.name));
-            e->setDataField(qs(cell.binding.field));
-            e->setEntryWidth(cell.width);
-            e->setFixedWidth(boxWidth(e, cell.width));
-            e->setDataSource(src);
-            line->addWidget(e);
-            gl->addWidget(cellBox, r, colOf(j), 1, 2, Qt::AlignHCenter);
-        }
-        ++r;
+        addGridRow(g, row, frame, gl, r++, numberWidth);
     }
     gl->setColumnStretch(span, 1);
     return frame;
+}
+
+int FormBuilder::addGridHeadings(const catalogue::Grid& g, QWidget* frame, QGridLayout* gl, int r)
+{
+    const bool grouped =
+        std::any_of(g.columns.begin(), g.columns.end(), [](const catalogue::Column& c) { return c.group >= 0; });
+    const bool headed = grouped || std::any_of(g.columns.begin(), g.columns.end(),
+                                               [](const catalogue::Column& c) { return !c.heading.empty(); });
+    if (!headed)
+        return r;
+    const int groupRow = r;
+    const int headRow = grouped ? r + 1 : r;
+    if (!g.rowHeading.empty())
+        gl->addWidget(headingLabel(qs(g.rowHeading), true, frame), groupRow, 0, headRow - groupRow + 1, 1);
+    for (std::size_t j = 0; j < g.columns.size(); ++j) {
+        const catalogue::Column& c = g.columns[j];
+        if (grouped && c.group >= 0 && (j == 0 || g.columns[j - 1].group != c.group)) {
+            std::size_t end = j;
+            while (end < g.columns.size() && g.columns[end].group == c.group)
+                ++end;
+            const catalogue::ColumnGroup& cg = g.groups[static_cast<std::size_t>(c.group)];
+            QString text = qs(cg.caption);
+            if (!cg.number.empty())
+                text = qs(cg.number) + QLatin1Char('\n') + text;
+            gl->addWidget(headingLabel(text, false, frame), groupRow, gridColumn(j), 1, 2 * static_cast<int>(end - j));
+        }
+        if (c.heading.empty())
+            continue;
+        QLabel* h = headingLabel(qs(c.heading), false, frame);
+        h->setMaximumWidth(c.group >= 0 || !grouped ? 120 : 140);
+        if (grouped && c.group < 0)
+            gl->addWidget(h, groupRow, gridColumn(j), 2, 2);
+        else
+            gl->addWidget(h, headRow, gridColumn(j), 1, 2);
+    }
+    return headRow + 1;
+}
+
+void FormBuilder::addGridRow(const catalogue::Grid& g, const catalogue::GridRow& row, QWidget* frame, QGridLayout* gl,
+                             int r, int numberWidth)
+{
+    QString text = qs(row.label);
+    if (!row.number.empty())
+        text = qs(row.number) + QLatin1Char(' ') + text;
+    if (!row.subLabel.empty())
+        text += QLatin1Char('\n') + qs(row.subLabel);
+    if (!text.isEmpty())
+        gl->addWidget(rowLabel(text, frame), r, 0);
+    for (std::size_t j = 0; j < row.cells.size(); ++j) {
+        const catalogue::Cell& cell = row.cells[j];
+        ui::TDataSource* src = source(cell.binding.table);
+        if (g.checkCells) {
+            auto* c = new ui::TDBCheckBox(qs(cell.binding.number), frame);
+            c->setObjectName(qs(cell.binding.name));
+            c->setDataField(qs(cell.binding.field));
+            c->setDataSource(src);
+            gl->addWidget(c, r, gridColumn(j), 1, 2, Qt::AlignCenter);
+            continue;
+        }
+        // The item number and its box stay together, centred under the
+        // column heading; the number's width is the same in every row so
+        // that the boxes line up.
+        auto* cellBox = new QWidget(frame);
+        auto* line = new QHBoxLayout(cellBox);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(3);
+        if (QLabel* n = numberLabel(cell.binding.number, cellBox)) {
+            n->setFixedWidth(numberWidth);
+            line->addWidget(n);
+        }
+        auto* e = new ui::TDBEdit(cellBox);
+        e->setObjectName(qs(cell.binding.name));
+        e->setDataField(qs(cell.binding.field));
+        e->setEntryWidth(cell.width);
+        e->setFixedWidth(boxWidth(e, cell.width));
+        e->setDataSource(src);
+        line->addWidget(e);
+        gl->addWidget(cellBox, r, gridColumn(j), 1, 2, Qt::AlignHCenter);
+    }
 }
 
 } // namespace orv::forms
