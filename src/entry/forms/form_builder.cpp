@@ -9,11 +9,13 @@
 #include "ui/db_memo.h"
 #include "ui/db_radio_group.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -34,6 +36,8 @@ constexpr int kRowLabelWidth = 220;
 constexpr int kBesideButtonChars = 18;
 // The widest a note beside a box grows before it wraps.
 constexpr int kBesideNoteWidth = 130;
+// The least room between two headings of a line over a table's columns.
+constexpr int kHeadingGap = 8;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -127,6 +131,65 @@ QLabel* rowLabel(const QString& text, QWidget* parent)
     label->setMaximumWidth(std::max(natural + 2, kRowLabelWidth));
     return label;
 }
+
+// Keeps a line of headings over the columns of a table that is laid out
+// elsewhere: each heading centred over its column's heading, wherever the
+// layouts put the two. Follows every move and resize of the columns'
+// headings and of what holds them.
+class ColumnHeadings : public QObject {
+public:
+    ColumnHeadings(QWidget* holder, QList<QLabel*> headings, QList<QWidget*> columns)
+        : QObject(holder), holder_(holder), headings_(std::move(headings))
+    {
+        for (QWidget* c : columns)
+            columns_.push_back(c);
+        holder_->installEventFilter(this);
+        for (QWidget* c : columns) {
+            // Up to the nearest widget that holds the line as well.
+            for (QWidget* w = c; w && !w->isAncestorOf(holder_); w = w->parentWidget())
+                w->installEventFilter(this);
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+            place();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        // Centred over its column, unless that would run into the heading
+        // before it: then just right of that one.
+        QWidget* top = holder_->window();
+        const int origin = holder_->mapTo(top, QPoint(0, 0)).x();
+        int free = 0;
+        for (int i = 0; i < headings_.size() && i < columns_.size(); ++i) {
+            QLabel* h = headings_[i];
+            QWidget* c = columns_[i];
+            if (!c)
+                continue;
+            const int centre = c->mapTo(top, QPoint(c->width() / 2, 0)).x() - origin;
+            const int x = std::max(free, centre - h->width() / 2);
+            h->move(x, 0);
+            free = x + h->width() + kHeadingGap;
+        }
+    }
+
+    QWidget* holder_;
+    QList<QLabel*> headings_;
+    QList<QPointer<QWidget>> columns_;
+};
 
 } // namespace
 
@@ -443,8 +506,34 @@ QWidget* FormBuilder::makePanel(const Item& item, QWidget* parent, QBoxLayout* l
         cap->setAlignment(Qt::AlignCenter);
         v->addWidget(cap);
     }
+    if (item.overColumns) {
+        makeHeadingsLine(item, frame, v);
+        return frame;
+    }
     layItems(item.children, item.columns, frame, v);
     return frame;
+}
+
+void FormBuilder::makeHeadingsLine(const Item& item, QWidget* frame, QBoxLayout* layout)
+{
+    // The headings sit on a holder of their own, placed by hand once the
+    // table they name is laid out; the holder asks for their height and
+    // for at least their widths side by side.
+    auto* holder = new QWidget(frame);
+    holder->setObjectName(QStringLiteral("columnHeadings"));
+    int width = 0, height = 0;
+    QList<QLabel*> headings;
+    for (const Item& child : item.children) {
+        QLabel* l = textLabel(qs(child.caption), child.role, holder);
+        l->adjustSize();
+        width += l->width() + kHeadingGap;
+        height = std::max(height, l->height());
+        headings.push_back(l);
+    }
+    holder->setMinimumSize(width, height);
+    layout->addWidget(holder);
+    headingsHolder_ = holder;
+    waitingHeadings_ = headings;
 }
 
 QWidget* FormBuilder::makeLoneRow(const Item& item, QWidget* parent, QBoxLayout* line)
@@ -595,8 +684,14 @@ int FormBuilder::addGridHeadings(const catalogue::Grid& g, QWidget* frame, QGrid
         return r;
     const int groupRow = r;
     const int headRow = grouped ? r + 1 : r;
-    if (!g.rowHeading.empty())
-        gl->addWidget(headingLabel(qs(g.rowHeading), true, frame), groupRow, 0, headRow - groupRow + 1, 1);
+    // The columns' headings, label column first, for a line of headings
+    // waiting to stand over them.
+    QList<QWidget*> columnHeadings;
+    if (!g.rowHeading.empty()) {
+        QLabel* rh = headingLabel(qs(g.rowHeading), true, frame);
+        gl->addWidget(rh, groupRow, 0, headRow - groupRow + 1, 1);
+        columnHeadings.push_back(rh);
+    }
     for (std::size_t j = 0; j < g.columns.size(); ++j) {
         const catalogue::Column& c = g.columns[j];
         if (grouped && c.group >= 0 && (j == 0 || g.columns[j - 1].group != c.group)) {
@@ -617,6 +712,12 @@ int FormBuilder::addGridHeadings(const catalogue::Grid& g, QWidget* frame, QGrid
             gl->addWidget(h, groupRow, gridColumn(j), 2, 2);
         else
             gl->addWidget(h, headRow, gridColumn(j), 1, 2);
+        columnHeadings.push_back(h);
+    }
+    if (headingsHolder_) {
+        new ColumnHeadings(headingsHolder_, waitingHeadings_, columnHeadings);
+        headingsHolder_ = nullptr;
+        waitingHeadings_.clear();
     }
     return headRow + 1;
 }

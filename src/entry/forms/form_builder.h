@@ -6,6 +6,7 @@
 
 #include "catalogue/catalogue.h"
 
+#include <QList>
 #include <QString>
 
 #include <utility>
@@ -47,6 +48,9 @@ private:
     QWidget* makeGroup(const catalogue::Item& item, QWidget* parent, QBoxLayout* line);
     QWidget* makePanel(const catalogue::Item& item, QWidget* parent, QBoxLayout* line);
     QWidget* makeLoneRow(const catalogue::Item& item, QWidget* parent, QBoxLayout* line);
+    // The headings of an over-columns panel, which the next table built
+    // places over its columns.
+    void makeHeadingsLine(const catalogue::Item& item, QWidget* frame, QBoxLayout* layout);
     QWidget* makeRadio(const catalogue::Item& item, QWidget* parent);
     // An edit, combo or memo: onto `line` (nullptr returned), or on a
     // holder of its own when there is no line.
@@ -63,6 +67,11 @@ private:
     void placeBeside(const catalogue::Item& item, QWidget* parent, QBoxLayout* fallback);
     ui::TDataSource* source(TableId table);
     void applyState(const catalogue::Item& item, QWidget* w);
+
+    // The headings of a panel standing over the columns of the next table
+    // built; empty when none waits.
+    QWidget* headingsHolder_ = nullptr;
+    QList<QLabel*> waitingHeadings_;
 
     TFrmBloco& form_;
     // What stands beside what: the line of every captioned item so far.
