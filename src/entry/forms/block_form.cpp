@@ -61,6 +61,9 @@ void TFrmBloco::buildFrame()
     scrollBox1_->setObjectName(QStringLiteral("ScrollBox1"));
     scrollBox1_->setFrameShape(QFrame::NoFrame);
     scrollBox1_->setWidgetResizable(true);
+    // Not a Tab stop of its own: it follows the focused control instead, so
+    // the first Tab reaches the first control.
+    scrollBox1_->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget(scrollBox1_);
     content->setObjectName(QStringLiteral("ScrollBox1Conteudo"));
     scrollBox1_->setWidget(content);
