@@ -210,6 +210,9 @@ double Layouter::item(const Item& it, double x, double y, double w)
     case Kind::Group:
         return group(it, x, y, w, true);
     case Kind::Panel:
+        // Headings over a table's columns: on paper the table heads its own.
+        if (it.overColumns)
+            return 0;
         return group(it, x, y, w, false);
     case Kind::Row:
         return row(it, x, y, w);
