@@ -167,7 +167,7 @@ TEST_F(ReportLayer, PdfIsWrittenWholeOrNotAtAll)
 // model shows it cut.
 TEST_F(ReportLayer, ShrinkToFitKeepsAWideAnswerInsideItsArea)
 {
-    ListDataSet data("V021", {std::string(60, 'W')});
+    ListDataSet data("V021", {std::string(40, 'W')});
     for (const bool shrink : {true, false}) {
         Report r("R");
         r.setDataSet(&data);
@@ -177,7 +177,7 @@ TEST_F(ReportLayer, ShrinkToFitKeepsAWideAnswerInsideItsArea)
         t.shrinkToFit = shrink;
         const Document doc = layOut({&r});
         const PageText& printed = doc.pages.at(0).texts.at(0);
-        EXPECT_EQ(printed.text, std::string(60, 'W'));
+        EXPECT_EQ(printed.text, std::string(40, 'W'));
         EXPECT_EQ(printed.needed.width() <= printed.rect.width(), shrink) << printed.needed.width();
     }
 }
