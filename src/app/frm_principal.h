@@ -98,11 +98,13 @@ public:
     // Leaves the open block for the selected node: zero check, posting,
     // closing, then the node's block form or the instructions window.
     void TreeView1Click();
-    // Opens one block form by class: shown or created, bound, adjusted to
-    // the form type and painted. nullptr for an unknown class.
+    // Opens one block form by class: shown or created, bound, then what its
+    // catalogue entry asks (block 03's and 04's own step, the check-box
+    // marking, the form type's adjustments), and painted. nullptr, the user
+    // told, for a class the catalogue does not know.
     QWidget* AbreBloco(const QString& classe);
-    // Closes every open block form and the instructions window; the
-    // observations form too when asked.
+    // Closes the instructions window and every open block form in the
+    // catalogue's close order; the observations form too when asked.
     void fechaBlocos(bool observacoes);
     // The form-type label at the tool bar's right.
     void mostraTipoForm(const std::string& tipoForm);
