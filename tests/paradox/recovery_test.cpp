@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sys/stat.h>
@@ -86,6 +87,17 @@ std::string numcadIn(const std::string& dir, Status* status = nullptr, std::stri
     if (notice)
         *notice = t.notice();
     return s ? t.asString("NUMCAD") : std::string();
+}
+
+unsigned long long availableMemory()
+{
+    std::ifstream in("/proc/meminfo");
+    std::string key, unit;
+    unsigned long long kb = 0;
+    while (in >> key >> kb >> unit)
+        if (key == "MemAvailable:")
+            return kb * 1024;
+    return 0;
 }
 
 } // namespace
@@ -296,6 +308,9 @@ TEST(Recovery, AMemoAtTheLimitIsKeptAndOneOverIsRefused)
     }
     EXPECT_EQ(tableFiles(dir.path), before);
 
+    // Writing and reading back a memo of 256 MiB takes about 1.6 GB.
+    if (availableMemory() < (4ULL << 30))
+        GTEST_SKIP() << "less than 4 GB of memory available for a memo at the limit";
     std::string memo(static_cast<size_t>(kMaxMemoLength), 'y');
     memo.replace(0, 6, "início");
     {
