@@ -424,11 +424,19 @@ Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, 
 
 Status Table::Impl::repairIndexes()
 {
+    if (inMemory || readOnly) {
+        // A memo file that no memo needs holds nothing: reading goes on
+        // without it (a post, where one can be made, writes it again).
+        std::erase_if(image.rebuild, [](const auto& r) {
+            return r.first.size() > 3 && iequals(std::string_view(r.first).substr(r.first.size() - 3), ".MB");
+        });
+        if (image.rebuild.empty())
+            return Status::ok();
+        const auto& [file, why] = image.rebuild.front();
+        return msg::indexUnusable(file, paths.dir, why, !inMemory);
+    }
     if (image.rebuild.empty())
         return Status::ok();
-    const auto& [file, why] = image.rebuild.front();
-    if (inMemory || readOnly)
-        return msg::indexUnusable(file, paths.dir, why, !inMemory);
     // The data is the truth: write every file again from it, by one commit.
     if (Status s = detail::store(paths, image, image.records, lockFd); !s)
         return s;

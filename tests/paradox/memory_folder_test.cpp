@@ -92,6 +92,19 @@ TEST(MemoryFolder, ReadsWhatTheFolderHoldsAndRefusesChanges)
     EXPECT_EQ(again.asString("OBS"), memo);
 }
 
+// Every memo fits its record: the memo file holds nothing and may be absent.
+TEST(MemoryFolder, AMemoFileNoMemoNeedsMayBeAbsent)
+{
+    TempDir dir;
+    auto files = filledTable(dir, "curto");
+    ASSERT_EQ(files.erase("t_cad.mb"), 1u);
+    const MemoryFolder folder = folderOf(files);
+    Table t;
+    const Status s = t.open(folder, "T_CAD", cadDef());
+    ASSERT_TRUE(s) << s.message();
+    EXPECT_EQ(t.asString("OBS"), "curto");
+}
+
 // Knowing the table's definition, an archive without both secondary index
 // files is refused; without it, nothing tells that the table had them.
 TEST(MemoryFolder, BothSecondaryIndexFilesGoneAreNoticedFromTheDefinition)
