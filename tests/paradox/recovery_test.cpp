@@ -2,6 +2,7 @@
 // an interrupted commit is finished or discarded, an index that is missing,
 // damaged, stale or absurdly large is rebuilt from the data (and said once),
 // and a FIFO, a device or a dangling link is refused at once, by name.
+#include "paradox/commit.h"
 #include "paradox/table.h"
 #include "testing/temp_dir.h"
 
@@ -325,4 +326,18 @@ TEST(Recovery, AMemoAtTheLimitIsKeptAndOneOverIsRefused)
     const Status s = t.open(dir.path, "T_CAD");
     ASSERT_TRUE(s) << s.message();
     EXPECT_TRUE(t.asString("OBS") == memo);
+}
+
+// Creating never replaces a file, even one that appears after the check that
+// none exists: the placement itself refuses, and what it had placed goes.
+TEST(Recovery, CreatingNeverReplacesAFileThatAppearedMeanwhile)
+{
+    TempDir dir;
+    const std::vector<detail::NewFile> files{{"T_NEW.DB", std::string(2048, 'd'), true},
+                                             {"T_NEW.PX", std::string(2048, 'p'), false}};
+    writeBytes(dir.file("T_NEW.PX"), "someone else's");
+    const Status s = detail::createFiles(dir.path, files);
+    EXPECT_FALSE(s);
+    EXPECT_NE(s.message().find("T_NEW.PX"), std::string::npos) << s.message();
+    EXPECT_EQ(tableFiles(dir.path), (std::map<std::string, std::string>{{"T_NEW.PX", "someone else's"}}));
 }
