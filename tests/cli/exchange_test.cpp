@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -230,4 +233,81 @@ TEST(Exchange, ADiskFullDuringTheImportChangesNothing)
     // With room enough the same document goes in whole.
     ASSERT_EQ(orvRun({"importa", dir.path, dir.file("big.json")}).status, 0);
     EXPECT_TRUE(contains(orvRun({"exporta", dir.path}).out, "0299999999"));
+}
+
+namespace {
+
+// In a private mount namespace, a 2 MiB tmpfs over `dir`, its tables filled,
+// then the disk filled up but for 4 KiB: the import must change nothing and
+// say that there is no space. Returns "" when all held, else what did not.
+std::string fullDiskImport(const std::string& dir, const std::string& small, const std::string& big)
+{
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return "skip";
+    if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=2m") != 0)
+        return "skip";
+    const std::string data = dir + "/dados";
+    fs::create_directories(data);
+    for (const auto& s : orv::schema())
+        if (!paradox::Table::create(data, s.def))
+            return "tables not created";
+    writeBytes(dir + "/small.json", small);
+    writeBytes(dir + "/big.json", big);
+    if (orvRun({"importa", data, dir + "/small.json"}).status != 0)
+        return "first import failed";
+    const std::string filler = dir + "/filler";
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string block(4096, 'f');
+    off_t size = 0;
+    while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()))
+        size += 4096;
+    if (::ftruncate(fd, size - 4096) != 0)
+        return "filler not cut";
+    ::close(fd);
+    const auto before = snapshot(data);
+    const auto r = orvRun({"importa", data, dir + "/big.json"});
+    if (r.status != 2 || !contains(r.err, "Nada foi gravado") || !contains(r.err, "não há espaço livre no disco"))
+        return "import with a full disk: " + std::to_string(r.status) + " " + r.err;
+    if (snapshot(data) != before)
+        return "the tables changed";
+    ::unlink(filler.c_str());
+    if (orvRun({"importa", data, dir + "/big.json"}).status != 0)
+        return "import with room failed";
+    return "";
+}
+
+} // namespace
+
+TEST(Exchange, AFullDiskChangesNothingAndSaysSo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a small file system of its own needs the superuser";
+    orv::test::TempDir dir;
+    orv::json::Value small = fullDocument();
+    orv::json::Value big = fullDocument();
+    for (auto& [name, table] : big.members)
+        for (auto& [field, v] : table.members)
+            if (field == "NUMCAD")
+                v.text = "0299999999";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string result = fullDiskImport(dir.path, serialize(small), serialize(big));
+        (void)!write(fds[1], result.data(), result.size());
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string got;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (got == "skip")
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(got, "");
 }
