@@ -157,7 +157,8 @@ Status commitFiles(const std::string& dir, const std::vector<NewFile>& files, st
     for (const auto& f : files) {
         Entry e{f.name + "." + token + kTempSuffix, f.name};
         int fd = -1;
-        const auto r = files::writeNew(files::join(dir, e.temp), f.bytes, f.lock ? &fd : nullptr);
+        const auto r =
+            files::writeNew(files::join(dir, e.temp), f.bytes, f.lock ? &fd : nullptr, files::join(dir, f.name));
         if (!r) {
             discard();
             return writeFailed(f.name, r);

@@ -171,11 +171,15 @@ IoResult readFile(const std::string& path, uint64_t offset, uint64_t limit, std:
     return {};
 }
 
-IoResult writeNew(const std::string& path, const std::string& bytes, int* lockFd)
+IoResult writeNew(const std::string& path, const std::string& bytes, int* lockFd, const std::string& like)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return failure(errno);
+    // A post keeps the permissions the user gave the table's files.
+    struct stat st {};
+    if (!like.empty() && ::stat(like.c_str(), &st) == 0)
+        (void)::fchmod(fd, st.st_mode & 07777);
     auto fail = [&](int e) {
         ::close(fd);
         ::unlink(path.c_str());

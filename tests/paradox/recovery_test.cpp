@@ -341,3 +341,19 @@ TEST(Recovery, CreatingNeverReplacesAFileThatAppearedMeanwhile)
     EXPECT_NE(s.message().find("T_NEW.PX"), std::string::npos) << s.message();
     EXPECT_EQ(tableFiles(dir.path), (std::map<std::string, std::string>{{"T_NEW.PX", "someone else's"}}));
 }
+
+// A post keeps the permissions the user gave the table's files.
+TEST(Recovery, APostKeepsThePermissionsOfTheFiles)
+{
+    TempDir dir;
+    ASSERT_TRUE(Table::create(dir.path, cadDef()));
+    put(dir.path, "0211000001", "um");
+    for (const char* f : kFiles)
+        fs::permissions(dir.file(f), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                         fs::perms::group_write);
+    put(dir.path, "0211000002", "dois " + std::string(5000, 'd'));
+    for (const char* f : kFiles)
+        EXPECT_EQ(fs::status(dir.file(f)).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write)
+            << f;
+}
