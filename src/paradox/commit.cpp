@@ -198,8 +198,8 @@ Status commitFiles(const std::string& dir, const std::vector<NewFile>& files, st
         // The record stays: the next post or open finishes the renames.
         for (int fd : fds)
             files::unlockFile(fd);
-        return Status::error(Status::Code::IoError, msg::ioError(failedName, "gravar", failed.error).message() +
-                                                        " A gravação será concluída na próxima abertura da tabela.");
+        return Status::error(Status::Code::Unfinished, msg::ioError(failedName, "gravar", failed.error).message() +
+                                                           " A gravação será concluída na próxima abertura da tabela.");
     }
     ::unlink(files::join(dir, record).c_str());
     step("registro removido");

@@ -213,7 +213,8 @@ Status importaJson(TDataModuleORV& dm, std::string_view document)
     for (const auto& p : plans)
         tables.push_back(&dm.tabela(p.table));
     if (Status st = paradox::Table::postTogether(tables); !st)
-        return Status::error(st.code(), "Nada foi gravado. " + st.message());
+        return st.code() == Status::Code::Unfinished ? st
+                                                     : Status::error(st.code(), "Nada foi gravado. " + st.message());
     cancelAll.dismiss();
     return Status::ok();
 }

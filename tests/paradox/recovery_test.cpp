@@ -357,3 +357,45 @@ TEST(Recovery, APostKeepsThePermissionsOfTheFiles)
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write)
             << f;
 }
+
+namespace {
+
+std::string g_blocked; // a target turned into a folder once the commit is recorded
+
+void blockTarget(const char* step)
+{
+    if (std::string(step) == "registro no lugar" && !g_blocked.empty()) {
+        fs::remove(g_blocked);
+        fs::create_directories(g_blocked + "/ocupado");
+    }
+}
+
+} // namespace
+
+// A rename that fails after the commit is recorded: the post says the
+// change will be finished, and the next open finishes it.
+TEST(Recovery, ACommitWhoseRenamesFailIsFinishedAtTheNextOpen)
+{
+    TempDir dir;
+    ASSERT_TRUE(Table::create(dir.path, cadDef()));
+    put(dir.path, "0211000001", "um");
+    {
+        Table t;
+        ASSERT_TRUE(t.open(dir.path, "T_CAD"));
+        ASSERT_TRUE(t.edit());
+        ASSERT_TRUE(t.setString("NUMCAD", "0211000002"));
+        g_blocked = dir.file("T_CAD.PX");
+        detail::setStepHook(blockTarget);
+        const Status s = t.post();
+        detail::setStepHook(nullptr);
+        EXPECT_EQ(s.code(), Code::Unfinished) << s.message();
+        EXPECT_NE(s.message().find("será concluída na próxima abertura"), std::string::npos) << s.message();
+    }
+    fs::remove_all(g_blocked);
+    Status s;
+    std::string notice;
+    EXPECT_EQ(numcadIn(dir.path, &s, &notice), "0211000002") << s.message();
+    EXPECT_EQ(notice, "");
+    for (const auto& e : fs::directory_iterator(dir.path))
+        EXPECT_EQ(e.path().string().find(".orv"), std::string::npos) << e.path();
+}
