@@ -174,6 +174,16 @@ TEST(Recovery, AnIndexThatDisagreesWithTheDataIsRebuiltAndSaidOnce)
          "T_CAD.XG0", "ausente"},
         {"junk for an index", [](TwoVersions& v) { writeBytes(v.dir.file("T_CAD.PX"), std::string(4096, 'z')); },
          "T_CAD.PX", "danificado"},
+        {"an index over a field the table lacks",
+         [](TwoVersions& v) {
+             TempDir other;
+             TableDef def = cadDef();
+             def.fields[1].name = "V099";
+             def.secondaryIndex = {"NUMCAD", "V099"};
+             ASSERT_TRUE(Table::create(other.path, def));
+             writeBytes(v.dir.file("T_CAD.XG0"), readBytes(other.file("T_CAD.XG0")));
+         },
+         "T_CAD.XG0", "danificado"},
         // Sparse: read whole, it would take gigabytes of memory.
         {"a 3 GB index", [](TwoVersions& v) { ASSERT_EQ(::truncate(v.dir.file("T_CAD.XG0").c_str(), 3LL << 30), 0); },
          "T_CAD.XG0", "danificado"},
