@@ -3,6 +3,7 @@
 #include "app/block_routing.h"
 #include "app/block_tree.h"
 #include "app/frm_principal.h"
+#include "app/rule_marks.h"
 #include "app/session.h"
 #include "errors/ui/frm_relacao_erros.h"
 #include "store/prompter.h"
@@ -17,10 +18,12 @@ void TFrmPrincipal::setRelacaoErros(check::ui::TFrmRelacaoErros* janela)
 {
     FrmRelacaoErros = janela;
     if (janela)
-        janela->aoAbrirLinha = [this](const QString& linha) { ListBoxRelacaoErrosDblClick(linha); };
+        janela->aoAbrirLinha = [this](const QString& linha, const QStringList& campos) {
+            ListBoxRelacaoErrosDblClick(linha, campos);
+        };
 }
 
-void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha)
+void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha, const QStringList& campos)
 {
     if (fechaAssistente)
         fechaAssistente(*this);
@@ -44,7 +47,8 @@ void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha)
     if (destino.form) {
         if (FrmRelacaoErros)
             FrmRelacaoErros->hide();
-        AbreBloco(QString::fromStdString(*destino.form));
+        QWidget* form = AbreBloco(QString::fromStdString(*destino.form));
+        marcaCamposDaRegra(form, campos);
         return;
     }
     if (destino.selecionaObservacoes) {

@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -488,10 +489,10 @@ void TFrmPrincipal::spHelpClick()
 
 void TFrmPrincipal::SBValidaInformacoesClick()
 {
-    if (VerificaZeros())
+    if (VerificaZeros() || !GravaTabelas()) {
+        statusBar()->showMessage(QStringLiteral("Validação não realizada: há um valor a corrigir no bloco aberto."));
         return;
-    if (!GravaTabelas())
-        return;
+    }
     check::ui::TFrmRelacaoErros* erros = FrmRelacaoErros;
     if (!erros) {
         // Normally made at start-up; made here only when nobody did.
@@ -516,13 +517,29 @@ void TFrmPrincipal::SBValidaInformacoesClick()
     opcoes.showList = [erros] { erros->mostra(); };
     opcoes.copyFolder = dados_.pasta();
     opcoes.sets = conjuntosCritica;
-    const check::RunResult r = check::runCheck(SessaoTipoForm, leitor, erros->lista(), opcoes);
+    check::RunResult r = check::runCheck(SessaoTipoForm, leitor, erros->lista(), opcoes);
 
     erros->atualiza();
-    erros->recarregaCopia();
+    // What the error report prints is this run's list, whatever the disk did.
+    if (!r.gated)
+        erros->setCopia(std::move(r.copy));
     delete aguarde;
+
+    const std::size_t n = erros->lista().size();
+    if (n == 0) {
+        // An empty list has nothing to show: an open window from an earlier run goes.
+        erros->hide();
+        statusBar()->showMessage(QStringLiteral("Validação concluída: nenhum erro encontrado."));
+    } else {
+        statusBar()->showMessage(n == 1 ? QStringLiteral("Validação concluída: 1 erro.")
+                                        : QStringLiteral("Validação concluída: %1 erros.").arg(n));
+    }
     if (!r.fault.empty())
         prompter_.error(titulo, r.fault);
+    // Told once, after the list: the list itself is whole.
+    if (!r.copyFault.empty())
+        prompter_.error(titulo, r.copyFault + "\n\nA relação de erros acima está completa; só a cópia salva para "
+                                              "impressão posterior não foi atualizada.");
 }
 
 void TFrmPrincipal::encerraSeMarcado()

@@ -102,8 +102,9 @@ public:
     void mostraTipoForm(const std::string& tipoForm);
     QPointer<QLabel> lblTipoForm;
 
-    // A double-click on a line of the error list (error_navigation.cpp).
-    void ListBoxRelacaoErrosDblClick(const QString& linha);
+    // A double-click on a line of the error list (error_navigation.cpp);
+    // `campos`: the fields the line's rule names, marked on the opened form.
+    void ListBoxRelacaoErrosDblClick(const QString& linha, const QStringList& campos = {});
     // Closes the submission wizard when it is open (it comes with the diskette).
     std::function<void(TFrmPrincipal&)> fechaAssistente;
 

@@ -1,7 +1,10 @@
 #include "cli/orv.h"
 
 #include "cli/commands.h"
+#include "paradox/files.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -41,9 +44,23 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     const std::string& word = args.front();
-    for (const Command& c : commands)
-        if (c.name == word)
-            return c.handler(rest, out, err);
+    for (const Command& c : commands) {
+        if (c.name != word)
+            continue;
+        const int status = c.handler(rest, out, err);
+        // What a command printed is its result: output that did not arrive
+        // is a failure, never a quiet success.
+        errno = 0;
+        if (!out.flush()) {
+            const int error = errno;
+            err << "orv " << word << ": não foi possível escrever na saída padrão";
+            if (error != 0)
+                err << " (" << paradox::files::systemMessage(error) << ")";
+            err << ".\n";
+            return 2;
+        }
+        return status;
+    }
     err << "orv: comando desconhecido: " << word << "\n";
     usage(err, commands);
     return 2;
@@ -65,7 +82,20 @@ std::string supportFolder()
 int run(int argc, char** argv, const std::vector<Command>& commands)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return run(args, std::cout, std::cerr, commands);
+    const int status = run(args, std::cout, std::cerr, commands);
+    // Whatever the C library still holds for standard output (the stream's
+    // flush above has told of its own failures already).
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (status != 2 && (!flushed || std::ferror(stdout))) {
+        std::cerr << "orv: não foi possível escrever na saída padrão";
+        if (error != 0)
+            std::cerr << " (" << paradox::files::systemMessage(error) << ")";
+        std::cerr << ".\n";
+        return 2;
+    }
+    return status;
 }
 
 } // namespace orv::cli

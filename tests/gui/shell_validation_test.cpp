@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -201,19 +202,20 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoTipo{"Hospitalar", "H", {"Bloco07 Erro: 201 - H2", "Bloco09IN Erro: 101 - H1"}, 3}),
     [](const testing::TestParamInfo<CasoTipo>& i) { return std::string(i.param.caso); });
 
-TEST_F(ValidationTest, CleanRunShowsNothingAndLeavesAnOpenListEmpty)
+TEST_F(ValidationTest, CleanRunShowsNoBoxHidesAnOpenListAndSaysSoInTheStatusBar)
 {
     cria("S", {&testeS, &testeD, &testeH1, &testeH2});
     w->SBValidaInformacoesClick();
     ASSERT_TRUE(erros->isVisible());
-    erros->raise();
+    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("Validação concluída: 2 erros."));
 
     w->conjuntosCritica = {&limpoS, &testeD, &testeH1, &testeH2};
     w->SBValidaInformacoesClick();
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_TRUE(erros->isVisible());
+    EXPECT_FALSE(erros->isVisible());
     EXPECT_EQ(erros->ListBoxRelacaoErros->count(), 0);
     EXPECT_TRUE(copiaNoDisco().empty());
+    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("Validação concluída: nenhum erro encontrado."));
 }
 
 TEST_F(ValidationTest, CleanFirstRunKeepsTheListHidden)
