@@ -47,6 +47,10 @@ void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha, const QStr
     if (destino.form) {
         if (FrmRelacaoErros)
             FrmRelacaoErros->hide();
+        // The keyboard follows the clerk to the block, whatever window the
+        // desktop would have chosen next.
+        raise();
+        activateWindow();
         QWidget* form = AbreBloco(QString::fromStdString(*destino.form));
         marcaCamposDaRegra(form, campos);
         return;

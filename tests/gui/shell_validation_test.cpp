@@ -447,16 +447,30 @@ TEST_F(ErrorListWindowTest, NoCopyYetStartsEmpty)
     EXPECT_TRUE(prompter.shown.empty());
 }
 
-TEST_F(ErrorListWindowTest, DamagedCopyIsReportedAndNotFatal)
+TEST_F(ErrorListWindowTest, DamagedCopyIsSetAsideAndToldCalmlyOnce)
 {
     {
         std::ofstream f(pasta + "/LISTAGEM.CDS", std::ios::binary | std::ios::trunc);
         f << "isto não é uma cópia";
     }
-    TFrmRelacaoErros erros(prompter, pasta);
-    EXPECT_TRUE(erros.copia().empty());
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_NE(prompter.shown[0].text.find("LISTAGEM.CDS"), std::string::npos) << prompter.shown[0].text;
+    {
+        TFrmRelacaoErros erros(prompter, pasta);
+        EXPECT_TRUE(erros.copia().empty());
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        const Prompt& p = prompter.shown[0];
+        EXPECT_EQ(p.icon, PromptIcon::Information);
+        EXPECT_NE(p.text.find("cópia salva da última relação de erros"), std::string::npos) << p.text;
+        EXPECT_NE(p.text.find("Nenhuma resposta do questionário foi afetada"), std::string::npos) << p.text;
+        EXPECT_NE(p.text.find("LISTAGEM.CDS.danificado"), std::string::npos) << p.text;
+        EXPECT_EQ(p.text.find("está danificado"), std::string::npos) << p.text;
+        std::ifstream aside(pasta + "/LISTAGEM.CDS.danificado", std::ios::binary);
+        std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, "isto não é uma cópia");
+    }
+    // The next start finds the copy the end of the last one wrote: no box.
+    prompter.clear();
+    TFrmRelacaoErros again(prompter, pasta);
+    EXPECT_TRUE(prompter.shown.empty());
 }
 
 } // namespace
