@@ -4,6 +4,7 @@
 #include "app/frm_sobre.h"
 #include "app/guards.h"
 #include "check/data_module_reader.h"
+#include "entry/forms/block_form.h"
 #include "entry/frm_bloco01.h"
 #include "errors/ui/frm_aguarde.h"
 #include "errors/ui/frm_relacao_erros.h"
@@ -13,6 +14,7 @@
 #include "ui/db_data_source.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -25,6 +27,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QSessionManager>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -65,6 +68,7 @@ TFrmPrincipal::TFrmPrincipal(ui::Context& contexto, QWidget* parent)
 
     HabilitaComandos();
     carregaSessao();
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TFrmPrincipal::aoFimDaSessao);
 }
 
 TFrmPrincipal::~TFrmPrincipal() = default;
@@ -419,8 +423,7 @@ void TFrmPrincipal::Preenchido1Click()
 
 void TFrmPrincipal::Sair1Click()
 {
-    if (VerificaZeros())
-        return;
+    // The zero guard and the rest run in the close query, as for the close box.
     close();
 }
 
@@ -562,21 +565,7 @@ void TFrmPrincipal::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!contexto_.saidaMarcada()) {
-        Prompt p{titulo,
-                 "Confirma a saída do Sistema",
-                 PromptIcon::Question,
-                 {PromptButton::Ok, PromptButton::Cancel},
-                 PromptButton::Ok};
-        if (prompter_.ask(p) != PromptButton::Ok) {
-            event->ignore();
-            return;
-        }
-    }
-    // Nothing typed is lost on a normal close. When a table cannot be
-    // written the clerk decides: stay and retry, or leave without it.
-    if (!GravaTabelas() &&
-        !prompter_.askYesNo(titulo, "Os dados não gravados serão perdidos. Sair mesmo assim ?", PromptButton::No)) {
+    if (!saidaAprovada()) {
         event->ignore();
         return;
     }
@@ -584,6 +573,74 @@ void TFrmPrincipal::closeEvent(QCloseEvent* event)
     event->accept();
     if (FrmBloco01)
         FrmBloco01->deleteLater();
+    if (aoEncerrar)
+        aoEncerrar();
+}
+
+bool TFrmPrincipal::saidaAprovada()
+{
+    QStringList digitados;
+    if (!contexto_.saidaMarcada()) {
+        // Every way out runs the same guard: a zero is never stored from a
+        // block form, whether the clerk leaves by the menu, the button, the
+        // close box, Alt+F4 or the end of the desktop session.
+        if (VerificaZeros())
+            return false;
+        // The open box's own check before the question: a value it refuses
+        // keeps the program open on that box, and no loss need be asked.
+        QWidget* bloco = blocoAtivo();
+        if (bloco)
+            for (QWidget* w : bloco->findChildren<QWidget*>())
+                if (auto* c = dynamic_cast<ui::TDBControl*>(w); c && c->hasPendingEdit()) {
+                    // By the item as the form shows it, the block aside.
+                    QString item = w->property(ui::TDBControl::kItemProperty).toString();
+                    item = item.left(item.lastIndexOf(QStringLiteral(", ")));
+                    digitados << (item.isEmpty() ? c->dataField() : item);
+                }
+        if (!contexto_.flushAllPendingEdits())
+            return false;
+        Prompt p{titulo,
+                 "Confirma a saída do Sistema",
+                 PromptIcon::Question,
+                 {PromptButton::Ok, PromptButton::Cancel},
+                 PromptButton::Ok};
+        if (prompter_.ask(p) != PromptButton::Ok)
+            return false;
+    }
+    // Nothing typed is lost on a normal close. When a table cannot be
+    // written the clerk decides: stay and retry, or leave without it.
+    if (GravaTabelas())
+        return true;
+    std::string onde;
+    if (auto* form = qobject_cast<forms::TFrmBloco*>(blocoAtivo())) {
+        const QLabel* rotulo = form->titleLabel() ? form->titleLabel() : form->headerLabel();
+        if (rotulo)
+            onde = " do " + rotulo->text().toStdString();
+    }
+    if (!digitados.isEmpty())
+        onde += " (" + digitados.join(QStringLiteral("; ")).toStdString() + ")";
+    return prompter_.askYesNo(titulo, "Os dados não gravados" + onde + " serão perdidos. Sair mesmo assim ?",
+                              PromptButton::No);
+}
+
+void TFrmPrincipal::aoFimDaSessao(QSessionManager& sessao)
+{
+    // The desktop is ending: the same way out as the close box. Without
+    // the right to ask, what can be posted is posted and the session goes on.
+    if (encerrado_)
+        return;
+    if (!sessao.allowsInteraction()) {
+        VerificaZeros();
+        GravaTabelas();
+        return;
+    }
+    if (!saidaAprovada()) {
+        sessao.cancel();
+        sessao.release();
+        return;
+    }
+    sessao.release();
+    encerrado_ = true;
     if (aoEncerrar)
         aoEncerrar();
 }

@@ -25,6 +25,7 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QPrinter;
+class QSessionManager;
 class QSplitter;
 class QStandardItemModel;
 class QToolBar;
@@ -185,6 +186,10 @@ private:
     void aoFecharIdentificacao(bool criado);
     void indisponivel();
     void encerraSeMarcado();
+    // The exit guard, question and posting that every way out shares;
+    // false: the program stays open.
+    bool saidaAprovada();
+    void aoFimDaSessao(QSessionManager& sessao);
 
     ui::Context& contexto_;
     TDataModuleORV& dados_;

@@ -72,6 +72,7 @@ protected:
 
 private:
     void buildFrame();
+    void nomeiaItens();
 
     catalogue::Form form_;
     ui::Context& contexto_;
