@@ -22,13 +22,6 @@ namespace {
 
 const char* const kTitulo = "ZOLT - ORV 2005";
 
-const catalogue::Form& entrada()
-{
-    static const catalogue::Form none{};
-    const catalogue::Form* f = catalogue::findForm("TFrmBloco03");
-    return f ? *f : none;
-}
-
 // Edit state from browse; a table already editing stays as it is.
 paradox::Status emEdicao(paradox::Table& t)
 {
@@ -42,7 +35,7 @@ paradox::Status emEdicao(paradox::Table& t)
 const char* const TFrmBloco03::kEspecialidades[10] = {"V036A", "V036B", "V036C", "V036D", "V036E",
                                                       "V036F", "V036G", "V036H", "V036I", "V036J"};
 
-TFrmBloco03::TFrmBloco03(ui::Context& contexto, QWidget* parent) : TFrmBloco(entrada(), contexto, parent)
+TFrmBloco03::TFrmBloco03(ui::Context& contexto, QWidget* parent) : TFrmBloco(catalogue::formOf("TFrmBloco03"), contexto, parent)
 {
     if (auto* caixa = qobject_cast<ui::TDBCheckBox*>(control(QStringLiteral("V030901"))))
         connect(caixa, &ui::TDBCheckBox::dbClicked, this, &TFrmBloco03::V030901Click);
@@ -52,7 +45,13 @@ TFrmBloco03::TFrmBloco03(ui::Context& contexto, QWidget* parent) : TFrmBloco(ent
         connect(botao, &QPushButton::clicked, this, &TFrmBloco03::btnTipoClick);
     if (ui::TDataSource* fonte = dataSource(QStringLiteral("Dtstbl0104")))
         connect(fonte, &ui::TDataSource::dataSetChanged, this, &TFrmBloco03::aoVincular);
-    criado();
+}
+
+void TFrmBloco03::aoAbrir(const std::string& tipo)
+{
+    tipoForm = tipo;
+    if (QWidget* v031 = control(QStringLiteral("V031")))
+        v031->setFocus(Qt::OtherFocusReason);
 }
 
 Prompter& TFrmBloco03::avisos() const { return contexto().prompter; }
