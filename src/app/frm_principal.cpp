@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,6 +29,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -221,6 +223,12 @@ void TFrmPrincipal::montaArea()
     modeloArvore = new QStandardItemModel(this);
     TreeView1->setModel(modeloArvore);
     connect(TreeView1, &QTreeView::clicked, this, [this] { TreeView1Click(); });
+    // Enter or Space on a node opens it as a click does.
+    TreeView1->installEventFilter(this);
+    // F6 moves the keyboard between the tree and the open block.
+    auto* f6 = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    f6->setObjectName(QStringLiteral("atalhoF6"));
+    connect(f6, &QShortcut::activated, this, &TFrmPrincipal::alternaFoco);
     lp->addWidget(TreeView1);
     Panel1->setMinimumWidth(120);
 
@@ -544,6 +552,44 @@ void TFrmPrincipal::SBValidaInformacoesClick()
     if (!r.copyFault.empty())
         prompter_.error(titulo, r.copyFault + "\n\nA relação de erros acima está completa; só a cópia salva para "
                                               "impressão posterior não foi atualizada.");
+}
+
+bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(event);
+        const bool abre = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter ||
+                          (tecla->key() == Qt::Key_Space && tecla->modifiers() == Qt::NoModifier);
+        if (abre && TreeView1->currentIndex().isValid()) {
+            TreeView1Click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmPrincipal::alternaFoco()
+{
+    QWidget* bloco = blocoAtivo();
+    QWidget* foco = QApplication::focusWidget();
+    const bool naArvore = foco && (foco == TreeView1 || TreeView1->isAncestorOf(foco));
+    if (!naArvore || !bloco) {
+        if (!Panel1->isHidden())
+            TreeView1->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    // Back where the clerk left the block, else its first stop.
+    QWidget* destino = bloco->focusWidget();
+    if (!destino || !destino->isVisible() || !destino->isEnabled()) {
+        destino = nullptr;
+        for (QWidget* w = bloco->nextInFocusChain(); w && w != bloco; w = w->nextInFocusChain())
+            if (bloco->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                destino = w;
+                break;
+            }
+    }
+    if (destino)
+        destino->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TFrmPrincipal::encerraSeMarcado()

@@ -174,7 +174,11 @@ public:
     QPointer<TFrmAjuda> FrmAjuda;
     QPointer<check::ui::TFrmAguarde> FrmAguarde;
 
+    // F6: the keyboard from the tree to the open block and back.
+    void alternaFoco();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
