@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libzip-dev pxlib-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    fonts-liberation
+    fonts-liberation qt6-translations-l10n
 )
 if [ "${ORV_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()

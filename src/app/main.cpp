@@ -1,5 +1,6 @@
 // orv2005: the respondent's desktop program. Start-up order: the data
 // module, the main window, the error list window (hidden), the event loop.
+#include "app/application.h"
 #include "app/frm_principal.h"
 #include "app/startup.h"
 #include "errors/ui/frm_relacao_erros.h"
@@ -12,10 +13,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ORV 2005"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ORV 2005"));
-    // The main window decides when the program ends, not the last window.
-    QApplication::setQuitOnLastWindowClosed(false);
+    orv::app::configuraAplicacao(app);
 
     orv::ui::QtPrompter prompter;
     orv::TDataModuleORV dados(prompter);

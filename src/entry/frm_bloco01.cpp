@@ -122,7 +122,12 @@ TFrmBloco01::TFrmBloco01(ui::Context& contexto, QWidget* parent)
     lblDescricao = new QLabel(this);
     lblDescricao->setObjectName(QStringLiteral("lblDescricao"));
     lblDescricao->setWordWrap(true);
-    lblDescricao->setMinimumHeight(36);
+    // Its place is kept while it is hidden and fits the longest description,
+    // so that nothing below it moves when a form type is chosen.
+    lblDescricao->setMinimumHeight(lblDescricao->fontMetrics().lineSpacing() * 3 + 4);
+    QSizePolicy reserva = lblDescricao->sizePolicy();
+    reserva.setRetainSizeWhenHidden(true);
+    lblDescricao->setSizePolicy(reserva);
     lblDescricao->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
     // Establishment type.
