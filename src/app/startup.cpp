@@ -1,30 +1,79 @@
 #include "app/startup.h"
 
+#include "paradox/files.h"
 #include "store/data_module.h"
 #include "store/prompter.h"
+#include "store/schema.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace orv::app {
 
+namespace {
+
+const std::string titulo = "ORV 2005";
+
+const char* const conserto = "\n\nRestaure o arquivo a partir de uma cópia de segurança da pasta de dados ou entre em "
+                             "contato com o ZOLT.\n\nO programa será encerrado.";
+
+// The first table data file that the folder lacks, "" when none is missing.
+std::string tabelaAusente(const std::string& pasta)
+{
+    for (TableId id : openOrder()) {
+        const std::string nome = std::string(tableSchema(id).name) + ".DB";
+        if (paradox::files::findInDir(pasta, nome).empty())
+            return nome;
+    }
+    return {};
+}
+
+} // namespace
+
 bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pasta)
 {
-    const std::string titulo = "ORV 2005";
+    namespace fs = std::filesystem;
     std::error_code erro;
-    if (!std::filesystem::is_directory(pasta, erro)) {
+    const fs::file_status tipo = fs::status(pasta, erro);
+    if (fs::exists(tipo) && !fs::is_directory(tipo)) {
+        prompter.error(titulo, "O caminho da pasta de dados \"" + pasta +
+                                   "\" é um arquivo, não uma pasta.\n\nRenomeie ou mova esse arquivo e, para instalar "
+                                   "as tabelas do questionário, execute no terminal:\n    orv instala\n\nDepois abra o "
+                                   "programa novamente.");
+        return false;
+    }
+    if (!fs::is_directory(tipo)) {
         prompter.error(titulo, "A pasta de dados \"" + pasta +
                                    "\" não existe.\n\nPara instalar as tabelas do questionário, execute no "
                                    "terminal:\n    orv instala\n\nDepois abra o programa novamente.");
         return false;
     }
     paradox::Status s = dados.abre(pasta);
-    if (!s) {
+    if (s)
+        return true;
+    using Code = paradox::Status::Code;
+    switch (s.code()) {
+    case Code::NotFound:
+    case Code::Corrupt:
+    case Code::SchemaMismatch: {
+        // The folder is there but not whole: installing again refuses to
+        // overwrite what is left, so the way back is the clerk's copy.
+        const std::string ausente = s.code() == Code::NotFound ? tabelaAusente(pasta) : std::string();
+        const std::string causa =
+            ausente.empty() ? s.message() : "Falta o arquivo " + ausente + " na pasta de dados " + pasta + ".";
+        prompter.error(titulo, "A instalação do questionário está danificada.\n\n" + causa + conserto);
+        return false;
+    }
+    case Code::Locked:
+        prompter.error(titulo, "As tabelas do questionário estão em uso por outro programa; talvez o ORV 2005 já "
+                               "esteja aberto.\n\n" +
+                                   s.message() + "\n\nO programa será encerrado.");
+        return false;
+    default:
         prompter.error(titulo, "Não foi possível abrir as tabelas do questionário.\n\n" + s.message() +
                                    "\n\nO programa será encerrado.");
         return false;
     }
-    return true;
 }
 
 } // namespace orv::app

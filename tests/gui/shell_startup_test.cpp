@@ -72,6 +72,33 @@ TEST_F(StartupTest, MissingFolderSaysHowToInstall)
     EXPECT_FALSE(fs::exists(ausente)) << "the program never makes the data folder";
 }
 
+TEST_F(StartupTest, AMissingTableSaysTheInstallationIsDamagedAndHowToMendIt)
+{
+    fs::remove(pasta + "/T_0511.DB");
+    TDataModuleORV dados(prompter);
+    EXPECT_FALSE(app::abreDados(dados, prompter, pasta));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    const std::string& t = prompter.shown[0].text;
+    EXPECT_NE(t.find("A instalação do questionário está danificada."), std::string::npos) << t;
+    EXPECT_NE(t.find("Falta o arquivo T_0511.DB na pasta de dados " + pasta + "."), std::string::npos) << t;
+    EXPECT_NE(t.find("cópia de segurança"), std::string::npos) << t;
+    EXPECT_NE(t.find("ZOLT"), std::string::npos) << t;
+    // Installing again would refuse: it is not offered.
+    EXPECT_EQ(t.find("orv instala"), std::string::npos) << t;
+}
+
+TEST_F(StartupTest, ADataPathThatIsAPlainFileIsSaidToBeAFile)
+{
+    const std::string arquivo = pasta + "/um-arquivo";
+    escreve(arquivo, "x", std::ios::trunc);
+    TDataModuleORV dados(prompter);
+    EXPECT_FALSE(app::abreDados(dados, prompter, arquivo));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    const std::string& t = prompter.shown[0].text;
+    EXPECT_NE(t.find("\"" + arquivo + "\" é um arquivo, não uma pasta."), std::string::npos) << t;
+    EXPECT_EQ(t.find("não existe"), std::string::npos) << t;
+}
+
 struct CasoTabela {
     const char* caso;
     const char* arquivo; // file of the installed folder that is spoilt
