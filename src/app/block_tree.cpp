@@ -16,6 +16,7 @@
 #include "ui/db_check_box.h"
 #include "ui/db_data_source.h"
 #include "ui/db_edit.h"
+#include "ui/field_writes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,12 +64,8 @@ void refrescaFontes(QWidget* form, const paradox::Table& tabela)
 bool gravaCampo(paradox::Table& t, const std::string& campo, const std::string& valor, ui::Context& contexto)
 {
     paradox::Status s = contexto.flushPendingEdits(t);
-    if (s && t.state() == paradox::State::Browse)
-        s = t.edit();
     if (s)
-        s = t.setString(campo, valor);
-    if (s)
-        s = t.post();
+        s = ui::writeFields(t, {{campo, valor}});
     if (!s)
         contexto.prompter.error(titulo, s.message());
     return s.isOk();
@@ -167,14 +164,12 @@ bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, ui::Context& context
         return true;
     // One post for the whole form: the same record on disk as one post per
     // box, without a write for every box.
-    paradox::Status s = contexto.flushPendingEdits(tabela);
-    if (s && tabela.state() == paradox::State::Browse)
-        s = tabela.edit();
+    std::vector<ui::FieldValue> desmarcados;
     for (const std::string& campo : vazios)
-        if (s)
-            s = tabela.setString(campo, ui::TDBCheckBox::kUnticked);
+        desmarcados.push_back({campo, ui::TDBCheckBox::kUnticked});
+    paradox::Status s = contexto.flushPendingEdits(tabela);
     if (s)
-        s = tabela.post();
+        s = ui::writeFields(tabela, desmarcados);
     refrescaFontes(form, tabela);
     if (!s)
         contexto.prompter.error(titulo, s.message());

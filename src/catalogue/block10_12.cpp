@@ -159,6 +159,7 @@ Form block12()
     Item payers = panel("", {text("ESPECIALIDADES", TextRole::Heading), text("SUS", TextRole::Heading),
                              text("PARTICULAR", TextRole::Heading), text("CONVÊNIOS", TextRole::Heading)});
     payers.columns = 4;
+    payers.overColumns = true;
     Item tables = panel("", {grid(std::move(left)), grid(std::move(right))});
     tables.columns = 2;
 

@@ -106,6 +106,10 @@ struct Item {
     // Set on an item that stands right of another rather than in the column
     // flow: the caption of that item (a sibling or one of a radio's buttons).
     std::string beside;
+    // A panel of headings that stand over the columns of the first table
+    // after it, one heading per column, the label column first (block 12's
+    // payer line), instead of in a column flow.
+    bool overColumns = false;
     std::vector<Choice> choices;      // Radio buttons in order
     std::vector<std::string> entries; // Combo entries in order
     std::vector<Item> children;       // Group, Panel, Row

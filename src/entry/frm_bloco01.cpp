@@ -5,6 +5,7 @@
 #include "ui/context.h"
 #include "ui/db_data_source.h"
 #include "ui/db_edit.h"
+#include "ui/field_writes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -337,16 +339,8 @@ void TFrmBloco01::reinicia(bool completo)
 {
     // The two totals live in T_0104 from the start: the record is made here
     // when the table is still empty.
-    paradox::Table& t = dados_.tbl0104();
-    paradox::Status s;
-    if (t.state() == paradox::State::Browse)
-        s = t.isEmpty() ? t.append() : (t.first(), t.edit());
-    if (s)
-        s = t.setNull("V012A");
-    if (s)
-        s = t.setNull("V015");
-    if (s)
-        s = t.post();
+    paradox::Status s =
+        ui::writeFields(dados_.tbl0104(), {{"V012A", std::nullopt}, {"V015", std::nullopt}}, ui::Record::FirstOrNew);
     if (!s)
         prompter_.error(caption, s.message());
     Dtstbl0104->refresh();
@@ -515,7 +509,9 @@ bool TFrmBloco01::eventFilter(QObject* watched, QEvent* event)
         auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A box popping up or the window losing focus is not leaving the field.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            verificando_ = true;
+            // A check's own message box takes the focus away again: that is
+            // no leaving, until the check is over.
+            const QScopedValueRollback<bool> verificando(verificando_, true);
             if (watched == V012A)
                 saiDeTotal(V012A, "CONFIRMA O VALOR INFORMADO \r\nPARA O TOTAL DE TERCEIRIZAÇÕES ?");
             else if (watched == V015)
@@ -524,7 +520,6 @@ bool TFrmBloco01::eventFilter(QObject* watched, QEvent* event)
                 saiDeNumCad();
             else if (watched == V028)
                 saiDeCNPJ();
-            verificando_ = false;
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -592,29 +587,16 @@ bool TFrmBloco01::gravaQuestionario()
                                        "A tabela " + std::string(tableSchema(id).name) + " não está aberta.");
             break;
         }
-        if (t.state() == paradox::State::Browse) {
-            if (t.isEmpty()) {
-                s = t.append();
-            } else {
-                t.first();
-                s = t.edit();
-            }
-        }
-        if (s)
-            s = t.setString("NUMCAD", numcad);
-        if (s)
-            s = t.setString("V028", cnpjDigitos_);
-        if (s)
-            s = t.setString("V012", tipoEstabelecimento_);
-        if (s)
-            s = t.setString("TIPO_FORM", contexto_.SessaoTipoForm);
+        std::vector<ui::FieldValue> valores = {{"NUMCAD", numcad},
+                                               {"V028", cnpjDigitos_},
+                                               {"V012", tipoEstabelecimento_},
+                                               {"TIPO_FORM", contexto_.SessaoTipoForm}};
         if (id == TableId::Cad) {
             const char* nomes[4] = {"V013A", "V013B", "V013C", "V013D"};
-            for (std::size_t i = 0; i < 4 && s; ++i)
-                s = t.setString(nomes[i], flags_[i]);
+            for (std::size_t i = 0; i < 4; ++i)
+                valores.push_back({nomes[i], flags_[i]});
         }
-        if (s)
-            s = t.post();
+        s = ui::writeFields(t, valores, ui::Record::FirstOrNew);
     }
     if (!s) {
         prompter_.error(caption, s.message());

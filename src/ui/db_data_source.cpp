@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -138,9 +139,8 @@ const paradox::FieldDef* TDBControl::fieldDef() const
 void TDBControl::reload()
 {
     modified_ = false;
-    loading_ = true;
+    const QScopedValueRollback<bool> loading(loading_, true);
     loadFromField();
-    loading_ = false;
 }
 
 paradox::Status TDBControl::commit()

@@ -240,6 +240,43 @@ TEST_F(Forms, Block12RadiologiaMedicaIsFoundAndShownWhateverTheCase)
     EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("lblItem54b")));
 }
 
+TEST_F(Forms, Block12PayerLineStandsOverTheColumnsItNames)
+{
+    ASSERT_TRUE(open("TFrmBloco12"));
+    QWidget* line = form->findChild<QWidget*>(QStringLiteral("columnHeadings"));
+    ASSERT_TRUE(line);
+    const QStringList payers = {QStringLiteral("ESPECIALIDADES"), QStringLiteral("SUS"), QStringLiteral("PARTICULAR"),
+                                QStringLiteral("CONVÊNIOS")};
+    const QStringList columns = {QStringLiteral("Especialidades"), QStringLiteral("SUS"), QStringLiteral("Particular"),
+                                 QStringLiteral("Convênios")};
+    auto span = [this](const QWidget* w) {
+        const int x = w->mapTo(form.data(), QPoint(0, 0)).x();
+        return std::make_pair(x, x + w->width());
+    };
+    for (const QSize size : {QSize(1024, 768), QSize(1400, 900)}) {
+        form->resize(size);
+        QApplication::processEvents();
+        for (int i = 0; i < payers.size(); ++i) {
+            QLabel* payer = nullptr;
+            for (QLabel* l : line->findChildren<QLabel*>())
+                if (l->text() == payers[i])
+                    payer = l;
+            ASSERT_TRUE(payer) << payers[i].toStdString();
+            // The column heading of the first table (the leftmost of its text).
+            QLabel* column = nullptr;
+            for (QLabel* l : form->findChildren<QLabel*>())
+                if (l->text() == columns[i] && l->frameShape() == QFrame::Box &&
+                    (!column || span(l).first < span(column).first))
+                    column = l;
+            ASSERT_TRUE(column) << columns[i].toStdString();
+            const auto [p0, p1] = span(payer);
+            const auto [c0, c1] = span(column);
+            EXPECT_TRUE(p0 < c1 && c0 < p1)
+                << payers[i].toStdString() << " at " << p0 << ".." << p1 << ", its column at " << c0 << ".." << c1;
+        }
+    }
+}
+
 // --- FormClose --------------------------------------------------------------
 
 std::vector<std::string> allClasses()
