@@ -527,7 +527,8 @@ void TFrmPrincipal::SBValidaInformacoesClick()
             FrmAguarde->avanca();
     };
     opcoes.showList = [erros] { erros->mostra(); };
-    opcoes.copyFolder = dados_.pasta();
+    // Read only: the list is shown, its saved copy is not tried.
+    opcoes.copyFolder = contexto_.somenteLeitura ? std::string() : dados_.pasta();
     opcoes.sets = conjuntosCritica;
     check::RunResult r = check::runCheck(contexto_.SessaoTipoForm, leitor, erros->lista(), opcoes);
 

@@ -20,11 +20,14 @@ int main(int argc, char** argv)
     orv::ui::Context contexto(dados, prompter);
     if (!orv::app::abreDados(dados, prompter, orv::resolveAlias("DB")))
         return 1;
+    contexto.somenteLeitura = orv::app::avisaSomenteLeitura(dados, prompter);
 
     orv::app::TFrmPrincipal principal(contexto);
     prompter.setParent(&principal);
     principal.aoEncerrar = [] { QApplication::quit(); };
+    // Read only: the saved copy of the error list is read, never written.
     orv::check::ui::TFrmRelacaoErros erros(prompter, dados.pasta());
+    erros.gravaCopiaAoFim = !contexto.somenteLeitura;
     principal.setRelacaoErros(&erros);
     principal.show();
 

@@ -76,4 +76,20 @@ bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pas
     }
 }
 
+bool avisaSomenteLeitura(TDataModuleORV& dados, Prompter& prompter)
+{
+    const std::string& pasta = dados.pasta();
+    bool protegida = !paradox::files::writable(pasta);
+    for (TableId id : openOrder())
+        if (!protegida && dados.tabela(id).isOpen())
+            protegida = !paradox::files::writable(dados.tabela(id).dataPath());
+    if (!protegida)
+        return false;
+    prompter.inform(titulo, "A pasta de dados \"" + pasta +
+                                "\" não permite gravação (uma mídia somente para leitura ou uma pasta "
+                                "protegida).\n\nO questionário será aberto somente para consulta: nada do que for "
+                                "digitado poderá ser gravado.");
+    return true;
+}
+
 } // namespace orv::app

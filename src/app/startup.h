@@ -15,5 +15,10 @@ namespace app {
 // folder or the table file and answers false; the program then ends.
 bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pasta);
 
+// True when the open data folder or one of its table files cannot be
+// written; the clerk is told so once, and the questionnaire opens for
+// reading only.
+bool avisaSomenteLeitura(TDataModuleORV& dados, Prompter& prompter);
+
 } // namespace app
 } // namespace orv

@@ -174,8 +174,17 @@ bool TDBControl::beginUserEdit()
 {
     if (loading_)
         return false;
-    if (!table() || !fieldDef() || !source_->edit()) {
+    if (!table() || !fieldDef()) {
         beep();
+        return false;
+    }
+    if (!source_->edit()) {
+        // A questionnaire open for reading says why the key did nothing.
+        Context* c = source_->context();
+        if (c && c->somenteLeitura)
+            c->prompter.error(std::nullopt, Context::kTextoSomenteLeitura);
+        else
+            beep();
         return false;
     }
     modified_ = true;

@@ -81,7 +81,7 @@ TFrmRelacaoErros::TFrmRelacaoErros(Prompter& prompter, std::string pastaDados, Q
 
 TFrmRelacaoErros::~TFrmRelacaoErros()
 {
-    if (pasta_.empty())
+    if (pasta_.empty() || !gravaCopiaAoFim)
         return;
     // The copy outlives the program; a failure here has nobody left to tell
     // but the terminal.

@@ -53,6 +53,8 @@ public:
     void setCopia(std::vector<std::string> copia) { copia_ = std::move(copia); }
     // Reads the copy from its file (at creation).
     void recarregaCopia();
+    // Whether the copy goes back to its file when the window is destroyed.
+    bool gravaCopiaAoFim = true;
 
     // The fields the rule behind a line names (Qt::UserRole of its item).
     static constexpr int camposRole = Qt::UserRole + 1;
