@@ -242,6 +242,8 @@ TEST_F(ValidationTest, ZeroInTheOpenBlockStopsTheRun)
     EXPECT_FALSE(w->FrmAguarde);
     EXPECT_EQ(linhas(), QStringList{QStringLiteral("Bloco02 Erro: 000 - de uma execução anterior")});
     EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              QStringLiteral("Validação não realizada: há um valor a corrigir no bloco aberto."));
 }
 
 TEST_F(ValidationTest, WhatWasTypedIsPostedBeforeTheRulesRead)
