@@ -12,6 +12,7 @@
 #include "entry/frm_bloco01.h"
 #include "errors/ui/frm_aguarde.h"
 #include "errors/ui/frm_relacao_erros.h"
+#include "orv_version.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -42,7 +43,7 @@ class Context;
 
 namespace orv::app {
 
-inline const QString tituloPrincipal = QStringLiteral("Versão 3.01 de 23/05/2005 às 16:34");
+inline const QString tituloPrincipal = QStringLiteral("Versão " ORV_VERSION " de 23/05/2005 às 16:34");
 
 class TFrmPrincipal : public QMainWindow {
     Q_OBJECT
@@ -97,11 +98,13 @@ public:
     // Leaves the open block for the selected node: zero check, posting,
     // closing, then the node's block form or the instructions window.
     void TreeView1Click();
-    // Opens one block form by class: shown or created, bound, adjusted to
-    // the form type and painted. nullptr for an unknown class.
+    // Opens one block form by class: shown or created, bound, then what its
+    // catalogue entry asks (block 03's and 04's own step, the check-box
+    // marking, the form type's adjustments), and painted. nullptr, the user
+    // told, for a class the catalogue does not know.
     QWidget* AbreBloco(const QString& classe);
-    // Closes every open block form and the instructions window; the
-    // observations form too when asked.
+    // Closes the instructions window and every open block form in the
+    // catalogue's close order; the observations form too when asked.
     void fechaBlocos(bool observacoes);
     // The form-type label at the tool bar's right.
     void mostraTipoForm(const std::string& tipoForm);

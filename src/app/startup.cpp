@@ -2,6 +2,7 @@
 
 #include "paradox/files.h"
 #include "store/data_module.h"
+#include "store/install.h"
 #include "store/prompter.h"
 #include "store/schema.h"
 
@@ -28,24 +29,34 @@ std::string tabelaAusente(const std::string& pasta)
     return {};
 }
 
-} // namespace
-
-bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pasta)
+// The first start: the folder is made only when the clerk agrees, and what
+// could not be made is said in full.
+bool criaPasta(Prompter& prompter, const std::string& pasta, const std::string& apoio)
 {
-    namespace fs = std::filesystem;
-    std::error_code erro;
-    const fs::file_status tipo = fs::status(pasta, erro);
-    if (fs::exists(tipo) && !fs::is_directory(tipo)) {
-        prompter.error(titulo, "O caminho da pasta de dados \"" + pasta +
-                                   "\" é um arquivo, não uma pasta.\n\nRenomeie ou mova esse arquivo e, para instalar "
-                                   "as tabelas do questionário, execute no terminal:\n    orv instala\n\nDepois abra o "
-                                   "programa novamente.");
+    if (!prompter.askYesNo(titulo, "Criar a pasta de dados em " + pasta + "?", PromptButton::Yes))
+        return false;
+    store::RelatoInstalacao relato;
+    const paradox::Status s = store::instalaPasta(pasta, apoio, relato);
+    if (!s) {
+        prompter.error(titulo, "Não foi possível criar a pasta de dados \"" + pasta + "\".\n\n" + s.message() +
+                                   "\n\nO programa será encerrado.");
         return false;
     }
-    if (!fs::is_directory(tipo)) {
-        prompter.error(titulo, "A pasta de dados \"" + pasta +
-                                   "\" não existe.\n\nPara instalar as tabelas do questionário, execute no "
-                                   "terminal:\n    orv instala\n\nDepois abra o programa novamente.");
+    return true;
+}
+
+} // namespace
+
+bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pasta, const std::string& apoio)
+{
+    std::error_code erro;
+    if (!std::filesystem::exists(pasta, erro)) {
+        if (!criaPasta(prompter, pasta, apoio))
+            return false;
+    } else if (!std::filesystem::is_directory(pasta, erro)) {
+        prompter.error(titulo, "O caminho da pasta de dados \"" + pasta +
+                                   "\" é um arquivo, não uma pasta.\n\nRenomeie ou mova esse arquivo e abra o programa "
+                                   "novamente para criar a pasta de dados.\n\nO programa será encerrado.");
         return false;
     }
     paradox::Status s = dados.abre(pasta);

@@ -3,6 +3,9 @@
 #include "cli/commands.h"
 #include "paradox/files.h"
 
+#include "orv_version.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -22,7 +25,30 @@ void usage(std::ostream& err, const std::vector<Command>& commands)
     }
 }
 
+void listCommands(std::ostream& out, const std::vector<Command>& commands)
+{
+    out << "ORV 2005 - Módulo Informante, versão " << ORV_VERSION << "\n\n"
+        << "uso: orv COMANDO [ARGUMENTOS]\n"
+           "     orv COMANDO --help   mostra o uso do comando\n"
+           "     orv --version        mostra a versão\n\n"
+           "Comandos:\n";
+    std::size_t width = 0;
+    for (const Command& c : commands)
+        width = std::max(width, c.name.size());
+    for (const Command& c : commands)
+        out << "  " << c.name << std::string(width - c.name.size() + 2, ' ') << c.summary << "\n";
+    out << "  "
+        << "ajuda" << std::string(width > 5 ? width - 5 + 2 : 2, ' ') << "lista os comandos\n";
+}
+
+bool asksForHelp(const std::vector<std::string>& rest)
+{
+    return std::find(rest.begin(), rest.end(), "--help") != rest.end();
+}
+
 } // namespace
+
+std::string versionLine() { return std::string("ORV 2005 - Módulo Informante, versão ") + ORV_VERSION; }
 
 const std::vector<Command>& coreCommands()
 {
@@ -35,8 +61,10 @@ const std::vector<Command>& coreCommands()
     return commands;
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        const std::vector<Command>& commands)
+namespace {
+
+int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const std::vector<Command>& commands)
 {
     if (args.empty()) {
         usage(err, commands);
@@ -44,26 +72,46 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     const std::string& word = args.front();
+    if (word == "--help" || word == "-h" || word == "help" || word == "ajuda" || word == "AJUDA") {
+        listCommands(out, commands);
+        return 0;
+    }
+    if (word == "--version" || word == "-V") {
+        out << versionLine() << "\n";
+        return 0;
+    }
     for (const Command& c : commands) {
         if (c.name != word)
             continue;
-        const int status = c.handler(rest, out, err);
-        // What a command printed is its result: output that did not arrive
-        // is a failure, never a quiet success.
-        errno = 0;
-        if (!out.flush()) {
-            const int error = errno;
-            err << "orv " << word << ": não foi possível escrever na saída padrão";
-            if (error != 0)
-                err << " (" << paradox::files::systemMessage(error) << ")";
-            err << ".\n";
-            return 2;
+        if (asksForHelp(rest)) {
+            out << "uso: " << c.usage << "\n\n" << c.summary << "\n";
+            return 0;
         }
-        return status;
+        return c.handler(rest, out, err);
     }
     err << "orv: comando desconhecido: " << word << "\n";
     usage(err, commands);
     return 2;
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const std::vector<Command>& commands)
+{
+    const int status = dispatch(args, out, err, commands);
+    // What a command printed is its result: output that did not arrive is
+    // a failure, never a quiet success.
+    errno = 0;
+    if (!out.flush()) {
+        const int error = errno;
+        err << "orv" << (args.empty() ? "" : " " + args.front()) << ": não foi possível escrever na saída padrão";
+        if (error != 0)
+            err << " (" << paradox::files::systemMessage(error) << ")";
+        err << ".\n";
+        return 2;
+    }
+    return status;
 }
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)

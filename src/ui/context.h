@@ -30,7 +30,7 @@ class TDataSource;
 class Context {
 public:
     // The data module's field checks read the session's form type from now
-    // until the context goes.
+    // until the context goes: one context per data module.
     Context(TDataModuleORV& dados, Prompter& prompter);
     ~Context();
     Context(const Context&) = delete;
