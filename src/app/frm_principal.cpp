@@ -532,10 +532,8 @@ void TFrmPrincipal::SBValidaInformacoesClick()
     opcoes.sets = conjuntosCritica;
     check::RunResult r = check::runCheck(contexto_.SessaoTipoForm, leitor, erros->lista(), opcoes);
 
-    erros->atualiza();
     // What the error report prints is this run's list, whatever the disk did.
-    if (!r.gated)
-        erros->setCopia(std::move(r.copy));
+    erros->conclui(r);
     delete aguarde;
 
     const std::size_t n = erros->lista().size();

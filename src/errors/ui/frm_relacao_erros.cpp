@@ -120,6 +120,13 @@ void TFrmRelacaoErros::mostra()
     activateWindow();
 }
 
+void TFrmRelacaoErros::conclui(check::RunResult& run)
+{
+    atualiza();
+    if (!run.gated)
+        copia_ = std::move(run.copy);
+}
+
 void TFrmRelacaoErros::recarregaCopia()
 {
     if (pasta_.empty())

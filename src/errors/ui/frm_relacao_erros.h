@@ -6,6 +6,7 @@
 #pragma once
 
 #include "check/engine.h"
+#include "check/run.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -51,6 +52,10 @@ public:
     const std::vector<std::string>& copia() const { return copia_; }
     // The copy of a run that has just rebuilt it.
     void setCopia(std::vector<std::string> copia) { copia_ = std::move(copia); }
+    // After a run over lista(): shows its lines and keeps its printable
+    // copy, whatever the disk did with the file (every caller of a run ends
+    // with it; the caller tells run.copyFault after the list).
+    void conclui(check::RunResult& run);
     // Reads the copy from its file (at creation).
     void recarregaCopia();
     // Whether the copy goes back to its file when the window is destroyed.
