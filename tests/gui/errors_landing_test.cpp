@@ -87,6 +87,7 @@ TEST_F(LandingTest, EnterOnALineOpensItsBlockWithTheRulesBoxesFramedAndTheFirstF
     const std::set<std::string> esperados{"V0502", "V0503", "V0504", "V0505", "V0506",
                                           "V0507", "V0508", "V0509", "V0510"};
     EXPECT_EQ(marcados, esperados);
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(capturas() + "/ErroMarcaCampos.png")));
     EXPECT_EQ(QApplication::focusWidget(), caixa("TFrmBloco05", "V0502"))
         << (QApplication::focusWidget() ? std::string(QApplication::focusWidget()->metaObject()->className()) + "/" +
                                               QApplication::focusWidget()->parentWidget()->objectName().toStdString()
