@@ -7,7 +7,7 @@
 
 namespace orv::app {
 
-bool instalaPortugues(QApplication& app)
+bool installPortuguese(QApplication& app)
 {
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
     QLocale::setDefault(brasil);
@@ -21,14 +21,14 @@ bool instalaPortugues(QApplication& app)
     return true;
 }
 
-void configuraAplicacao(QApplication& app)
+void configureApplication(QApplication& app)
 {
     // No display name: the desktop would append it to every caption, and
     // the captions are the program's own texts ("CONFIRMAÇÃO", ...).
     QApplication::setApplicationName(QStringLiteral("ORV 2005"));
     // The main window decides when the program ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
-    instalaPortugues(app);
+    installPortuguese(app);
 }
 
 } // namespace orv::app

@@ -10,9 +10,9 @@ namespace orv::app {
 // Brazilian Portuguese: the default locale (decimal comma) and Qt's own
 // translations (qtbase_pt_BR.qm from Qt's translations folder). False when
 // the translations could not be loaded; the program then goes on in English.
-bool instalaPortugues(QApplication& app);
+bool installPortuguese(QApplication& app);
 
 // Name, end of the program by the main window alone, and the language.
-void configuraAplicacao(QApplication& app);
+void configureApplication(QApplication& app);
 
 } // namespace orv::app

@@ -52,7 +52,7 @@ void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha, const QStr
         raise();
         activateWindow();
         QWidget* form = AbreBloco(QString::fromStdString(*destino.form));
-        marcaCamposDaRegra(form, campos);
+        markRuleFields(form, campos);
         return;
     }
     if (destino.selecionaObservacoes) {

@@ -70,7 +70,7 @@ TFrmPrincipal::TFrmPrincipal(ui::Context& contexto, QWidget* parent)
 
     HabilitaComandos();
     carregaSessao();
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &TFrmPrincipal::aoFimDaSessao);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TFrmPrincipal::onSessionEnd);
 }
 
 TFrmPrincipal::~TFrmPrincipal() = default;
@@ -228,7 +228,7 @@ void TFrmPrincipal::montaArea()
     // F6 moves the keyboard between the tree and the open block.
     auto* f6 = new QShortcut(QKeySequence(Qt::Key_F6), this);
     f6->setObjectName(QStringLiteral("atalhoF6"));
-    connect(f6, &QShortcut::activated, this, &TFrmPrincipal::alternaFoco);
+    connect(f6, &QShortcut::activated, this, &TFrmPrincipal::toggleFocus);
     lp->addWidget(TreeView1);
     Panel1->setMinimumWidth(120);
 
@@ -528,12 +528,12 @@ void TFrmPrincipal::SBValidaInformacoesClick()
     };
     opcoes.showList = [erros] { erros->mostra(); };
     // Read only: the list is shown, its saved copy is not tried.
-    opcoes.copyFolder = contexto_.somenteLeitura ? std::string() : dados_.pasta();
+    opcoes.copyFolder = contexto_.readOnly ? std::string() : dados_.pasta();
     opcoes.sets = conjuntosCritica;
     check::RunResult r = check::runCheck(contexto_.SessaoTipoForm, leitor, erros->lista(), opcoes);
 
     // What the error report prints is this run's list, whatever the disk did.
-    erros->conclui(r);
+    erros->concludeRun(r);
     delete aguarde;
 
     const std::size_t n = erros->lista().size();
@@ -567,7 +567,7 @@ bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TFrmPrincipal::alternaFoco()
+void TFrmPrincipal::toggleFocus()
 {
     QWidget* bloco = blocoAtivo();
     QWidget* foco = QApplication::focusWidget();
@@ -610,7 +610,7 @@ void TFrmPrincipal::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!saidaAprovada()) {
+    if (!exitApproved()) {
         event->ignore();
         return;
     }
@@ -622,7 +622,7 @@ void TFrmPrincipal::closeEvent(QCloseEvent* event)
         aoEncerrar();
 }
 
-bool TFrmPrincipal::saidaAprovada()
+bool TFrmPrincipal::exitApproved()
 {
     QStringList digitados;
     if (!contexto_.saidaMarcada()) {
@@ -668,7 +668,7 @@ bool TFrmPrincipal::saidaAprovada()
                               PromptButton::No);
 }
 
-void TFrmPrincipal::aoFimDaSessao(QSessionManager& sessao)
+void TFrmPrincipal::onSessionEnd(QSessionManager& sessao)
 {
     // The desktop is ending: the same way out as the close box. Without
     // the right to ask, what can be posted is posted and the session goes on.
@@ -679,7 +679,7 @@ void TFrmPrincipal::aoFimDaSessao(QSessionManager& sessao)
         GravaTabelas();
         return;
     }
-    if (!saidaAprovada()) {
+    if (!exitApproved()) {
         sessao.cancel();
         sessao.release();
         return;

@@ -178,7 +178,7 @@ public:
     QPointer<check::ui::TFrmAguarde> FrmAguarde;
 
     // F6: the keyboard from the tree to the open block and back.
-    void alternaFoco();
+    void toggleFocus();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -195,8 +195,8 @@ private:
     void encerraSeMarcado();
     // The exit guard, question and posting that every way out shares;
     // false: the program stays open.
-    bool saidaAprovada();
-    void aoFimDaSessao(QSessionManager& sessao);
+    bool exitApproved();
+    void onSessionEnd(QSessionManager& sessao);
 
     ui::Context& contexto_;
     TDataModuleORV& dados_;

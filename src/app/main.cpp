@@ -52,7 +52,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
-    orv::app::configuraAplicacao(app);
+    orv::app::configureApplication(app);
 
     orv::ui::QtPrompter prompter;
     orv::TDataModuleORV dados(prompter);
@@ -63,14 +63,14 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(icone);
     if (!orv::app::abreDados(dados, prompter, orv::resolveAlias("DB"), QDir::cleanPath(apoio).toStdString()))
         return 1;
-    contexto.somenteLeitura = orv::app::avisaSomenteLeitura(dados, prompter);
+    contexto.readOnly = orv::app::warnIfReadOnly(dados, prompter);
 
     orv::app::TFrmPrincipal principal(contexto);
     prompter.setParent(&principal);
     principal.aoEncerrar = [] { QApplication::quit(); };
     // Read only: the saved copy of the error list is read, never written.
     orv::check::ui::TFrmRelacaoErros erros(prompter, dados.pasta());
-    erros.gravaCopiaAoFim = !contexto.somenteLeitura;
+    erros.writeCopyAtEnd = !contexto.readOnly;
     principal.setRelacaoErros(&erros);
     principal.show();
     // The package test starts the unpacked program far enough to show its

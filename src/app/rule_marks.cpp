@@ -14,31 +14,31 @@ namespace {
 
 // A frame drawn over a control, on the control's parent, following it as
 // the layout moves it; it lets every click through.
-class MarcaCampo : public QWidget {
+class FieldMark : public QWidget {
 public:
-    explicit MarcaCampo(QWidget* alvo) : QWidget(alvo->parentWidget()), alvo_(alvo)
+    explicit FieldMark(QWidget* target) : QWidget(target->parentWidget()), target_(target)
     {
-        setObjectName(QStringLiteral("marcaCampo"));
+        setObjectName(QStringLiteral("fieldMark"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
-        alvo->installEventFilter(this);
-        acompanha();
+        target->installEventFilter(this);
+        follow();
         show();
         raise();
     }
-    QWidget* alvo() const { return alvo_; }
+    QWidget* target() const { return target_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == alvo_) {
+        if (watched == target_) {
             switch (event->type()) {
             case QEvent::Move:
             case QEvent::Resize:
             case QEvent::Show:
             case QEvent::Hide:
-                acompanha();
+                follow();
                 break;
             default:
                 break;
@@ -48,79 +48,75 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
-        QPen caneta{QColor::fromRgb(corMarcaRgb)};
-        caneta.setWidth(2);
-        p.setPen(caneta);
-        p.drawRect(rect().adjusted(1, 1, -1, -1));
+        QPainter painter(this);
+        QPen pen{QColor::fromRgb(markColourRgb)};
+        pen.setWidth(2);
+        painter.setPen(pen);
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
     }
 
 private:
-    void acompanha()
+    void follow()
     {
-        if (!alvo_)
+        if (!target_)
             return;
-        setGeometry(alvo_->geometry().adjusted(-3, -3, 3, 3));
-        setVisible(!alvo_->isHidden());
+        setGeometry(target_->geometry().adjusted(-3, -3, 3, 3));
+        setVisible(!target_->isHidden());
         raise();
     }
-    QPointer<QWidget> alvo_;
+    QPointer<QWidget> target_;
 };
 
 } // namespace
 
-QWidget* marcaCamposDaRegra(QWidget* form, const QStringList& campos)
+QWidget* markRuleFields(QWidget* form, const QStringList& fields)
 {
-    if (!form || campos.isEmpty())
+    if (!form || fields.isEmpty())
         return nullptr;
-    QSet<QString> nomes;
-    for (const QString& c : campos)
-        nomes.insert(c.toUpper());
+    QSet<QString> names;
+    for (const QString& f : fields)
+        names.insert(f.toUpper());
 
-    QList<QWidget*> achados;
+    QList<QWidget*> found;
     for (QWidget* w : form->findChildren<QWidget*>()) {
         auto* c = dynamic_cast<ui::TDBControl*>(w);
         if (!c)
             continue;
-        const QString campo = (c->dataField().isEmpty() ? w->objectName() : c->dataField()).toUpper();
-        if (nomes.contains(campo) && !w->isHidden())
-            achados << w;
+        const QString field = (c->dataField().isEmpty() ? w->objectName() : c->dataField()).toUpper();
+        if (names.contains(field) && !w->isHidden())
+            found << w;
     }
-    for (QWidget* w : achados)
+    for (QWidget* w : found)
         if (w->parentWidget())
-            new MarcaCampo(w);
+            new FieldMark(w);
 
     // The first in tab order that can take the focus.
-    QWidget* primeiro = nullptr;
-    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
-        for (QWidget* a : achados) {
-            if ((w == a || a->isAncestorOf(w)) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
-                primeiro = a;
+    QWidget* first = nullptr;
+    for (QWidget* w = form->nextInFocusChain(); w && w != form && !first; w = w->nextInFocusChain())
+        for (QWidget* f : found)
+            if ((w == f || f->isAncestorOf(w)) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+                first = f;
                 break;
             }
-        }
-        if (primeiro)
-            break;
-    }
-    if (!primeiro)
+    if (!first)
         return nullptr;
-    primeiro->setFocus(Qt::OtherFocusReason);
-    for (QWidget* p = primeiro->parentWidget(); p; p = p->parentWidget())
-        if (auto* caixa = qobject_cast<QScrollArea*>(p)) {
-            caixa->ensureWidgetVisible(primeiro);
+    first->setFocus(Qt::OtherFocusReason);
+    for (QWidget* p = first->parentWidget(); p; p = p->parentWidget())
+        if (auto* box = qobject_cast<QScrollArea*>(p)) {
+            box->ensureWidgetVisible(first);
             break;
         }
-    return primeiro;
+    return first;
 }
 
-QList<QWidget*> controlesMarcados(const QWidget* form)
+QList<QWidget*> markedControls(const QWidget* form)
 {
     QList<QWidget*> out;
     if (!form)
         return out;
-    for (QWidget* w : form->findChildren<QWidget*>(QStringLiteral("marcaCampo")))
-        if (auto* m = dynamic_cast<MarcaCampo*>(w); m && m->alvo())
-            out << m->alvo();
+    for (QWidget* w : form->findChildren<QWidget*>(QStringLiteral("fieldMark")))
+        if (auto* m = dynamic_cast<FieldMark*>(w); m && m->target())
+            out << m->target();
     return out;
 }
 

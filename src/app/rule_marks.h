@@ -10,15 +10,15 @@ class QWidget;
 
 namespace orv::app {
 
-// Marks, on `form`, every data control bound to one of `campos` (compared
+// Marks, on `form`, every data control bound to one of `fields` (compared
 // without regard to case) and focuses the first of them in tab order that
 // can take the focus. Returns the focused control, or nullptr.
-QWidget* marcaCamposDaRegra(QWidget* form, const QStringList& campos);
+QWidget* markRuleFields(QWidget* form, const QStringList& fields);
 
 // The frames on a form, one per marked control (for tests and for clearing).
-QList<QWidget*> controlesMarcados(const QWidget* form);
+QList<QWidget*> markedControls(const QWidget* form);
 
 // The frame's colour.
-inline constexpr unsigned corMarcaRgb = 0xD00000;
+inline constexpr unsigned markColourRgb = 0xD00000;
 
 } // namespace orv::app

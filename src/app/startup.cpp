@@ -15,11 +15,12 @@ namespace {
 
 const std::string titulo = "ORV 2005";
 
-const char* const conserto = "\n\nRestaure o arquivo a partir de uma cópia de segurança da pasta de dados ou entre em "
-                             "contato com o ZOLT.\n\nO programa será encerrado.";
+const char* const mendAdvice =
+    "\n\nRestaure o arquivo a partir de uma cópia de segurança da pasta de dados ou entre em "
+    "contato com o ZOLT.\n\nO programa será encerrado.";
 
 // The first table data file that the folder lacks, "" when none is missing.
-std::string tabelaAusente(const std::string& pasta)
+std::string missingTableFile(const std::string& pasta)
 {
     for (TableId id : openOrder()) {
         const std::string nome = std::string(tableSchema(id).name) + ".DB";
@@ -69,10 +70,10 @@ bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pas
     case Code::SchemaMismatch: {
         // The folder is there but not whole: installing again refuses to
         // overwrite what is left, so the way back is the clerk's copy.
-        const std::string ausente = s.code() == Code::NotFound ? tabelaAusente(pasta) : std::string();
+        const std::string ausente = s.code() == Code::NotFound ? missingTableFile(pasta) : std::string();
         const std::string causa =
             ausente.empty() ? s.message() : "Falta o arquivo " + ausente + " na pasta de dados " + pasta + ".";
-        prompter.error(titulo, "A instalação do questionário está danificada.\n\n" + causa + conserto);
+        prompter.error(titulo, "A instalação do questionário está danificada.\n\n" + causa + mendAdvice);
         return false;
     }
     case Code::Locked:
@@ -87,7 +88,7 @@ bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pas
     }
 }
 
-bool avisaSomenteLeitura(TDataModuleORV& dados, Prompter& prompter)
+bool warnIfReadOnly(TDataModuleORV& dados, Prompter& prompter)
 {
     const std::string& pasta = dados.pasta();
     bool protegida = !paradox::files::writable(pasta);

@@ -21,7 +21,7 @@ bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pas
 // True when the open data folder or one of its table files cannot be
 // written; the clerk is told so once, and the questionnaire opens for
 // reading only.
-bool avisaSomenteLeitura(TDataModuleORV& dados, Prompter& prompter);
+bool warnIfReadOnly(TDataModuleORV& dados, Prompter& prompter);
 
 } // namespace app
 } // namespace orv

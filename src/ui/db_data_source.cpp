@@ -181,8 +181,8 @@ bool TDBControl::beginUserEdit()
     if (!source_->edit()) {
         // A questionnaire open for reading says why the key did nothing.
         Context* c = source_->context();
-        if (c && c->somenteLeitura)
-            c->prompter.error(std::nullopt, Context::kTextoSomenteLeitura);
+        if (c && c->readOnly)
+            c->prompter.error(std::nullopt, Context::kReadOnlyText);
         else
             beep();
         return false;

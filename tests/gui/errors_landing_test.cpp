@@ -43,7 +43,7 @@ TEST_F(LandingTest, ACopyThatCannotBeWrittenStillShowsTheWholeListThenSaysSoOnce
     criaSimplificado();
     // A folder where the copy's file should be: no write can replace it.
     std::filesystem::create_directory(pasta + "/LISTAGEM.CDS");
-    erros->setCopia({"de uma execução anterior"});
+    erros->setCopy({"de uma execução anterior"});
     prompter.clear();
 
     w->SBValidaInformacoesClick();
@@ -82,7 +82,7 @@ TEST_F(LandingTest, EnterOnALineOpensItsBlockWithTheRulesBoxesFramedAndTheFirstF
     QWidget* form = w->blocoAtivo();
     // Rule 302 reads V031 (not on this form) and V0502 to V0510.
     std::set<std::string> marcados;
-    for (QWidget* c : app::controlesMarcados(form))
+    for (QWidget* c : app::markedControls(form))
         marcados.insert(dynamic_cast<ui::TDBControl*>(c)->dataField().toUpper().toStdString());
     const std::set<std::string> esperados{"V0502", "V0503", "V0504", "V0505", "V0506",
                                           "V0507", "V0508", "V0509", "V0510"};
@@ -96,7 +96,7 @@ TEST_F(LandingTest, EnterOnALineOpensItsBlockWithTheRulesBoxesFramedAndTheFirstF
     // Leaving the block takes its frames with it.
     clica(QStringLiteral("BLOCO 06"));
     clica(QStringLiteral("BLOCO 05"));
-    EXPECT_TRUE(app::controlesMarcados(w->blocoAtivo()).isEmpty());
+    EXPECT_TRUE(app::markedControls(w->blocoAtivo()).isEmpty());
 }
 
 TEST_F(LandingTest, ALineWithoutItsRuleStillOpensItsBlockAsDescribed)
@@ -104,7 +104,7 @@ TEST_F(LandingTest, ALineWithoutItsRuleStillOpensItsBlockAsDescribed)
     criaSimplificado();
     duploClique(QStringLiteral("Bloco03 Erro: 354 - Informe a condição de funcionamento do estabelecimento."));
     ASSERT_EQ(classeAtiva(), "TFrmBloco03");
-    EXPECT_TRUE(app::controlesMarcados(w->blocoAtivo()).isEmpty());
+    EXPECT_TRUE(app::markedControls(w->blocoAtivo()).isEmpty());
     EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
 }
 

@@ -28,7 +28,7 @@ QStringList textos(const QMenu& menu)
 TEST(Language, QtsOwnTextsComeInBrazilianPortuguese)
 {
     QApplication& app = aplicacao();
-    ASSERT_TRUE(app::instalaPortugues(app));
+    ASSERT_TRUE(app::installPortuguese(app));
     EXPECT_EQ(QLocale().name(), QStringLiteral("pt_BR"));
     EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
 

@@ -87,11 +87,11 @@ TEST_F(ReadOnlyTest, SaidOnceOpenedForReadingAndTypingRefusedAloud)
     ASSERT_TRUE(dados->abre(pasta).isOk());
     const auto antes = std::filesystem::last_write_time(pasta + "/T_0511.DB");
 
-    ASSERT_TRUE(app::avisaSomenteLeitura(*dados, prompter));
+    ASSERT_TRUE(app::warnIfReadOnly(*dados, prompter));
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Information);
     EXPECT_NE(prompter.shown[0].text.find("somente para consulta"), std::string::npos) << prompter.shown[0].text;
-    contexto->somenteLeitura = true;
+    contexto->readOnly = true;
     prompter.clear();
 
     w = std::make_unique<app::TFrmPrincipal>(*contexto);
@@ -107,7 +107,7 @@ TEST_F(ReadOnlyTest, SaidOnceOpenedForReadingAndTypingRefusedAloud)
     EXPECT_TRUE(prompter.shown.empty()) << textos().front();
 
     digita("TFrmBloco05", "V0504", QStringLiteral("5"));
-    EXPECT_EQ(textos(), (std::vector<std::string>{ui::Context::kTextoSomenteLeitura}));
+    EXPECT_EQ(textos(), (std::vector<std::string>{ui::Context::kReadOnlyText}));
     EXPECT_EQ(caixa("TFrmBloco05", "V0504")->text(), QString());
 
     // A validation shows its list, with no word about the copy it cannot save.
@@ -125,7 +125,7 @@ TEST_F(ReadOnlyTest, SaidOnceOpenedForReadingAndTypingRefusedAloud)
 
 TEST_F(ReadOnlyTest, AWritableFolderSaysNothing)
 {
-    EXPECT_FALSE(app::avisaSomenteLeitura(*dados, prompter));
+    EXPECT_FALSE(app::warnIfReadOnly(*dados, prompter));
     EXPECT_TRUE(prompter.shown.empty());
 }
 

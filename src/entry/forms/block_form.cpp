@@ -25,10 +25,10 @@ TFrmBloco::TFrmBloco(const catalogue::Form& form, ui::Context& contexto, QWidget
         sources_.push_back(new ui::TDataSource(contexto_, QString::fromStdString(s.component), this));
     buildFrame();
     FormBuilder(*this).build(scrollBox1_->widget());
-    nomeiaItens();
+    nameItems();
 }
 
-void TFrmBloco::nomeiaItens()
+void TFrmBloco::nameItems()
 {
     // Messages about a box name its item as the clerk sees it.
     const std::string bloco = form_.block == "OBS" ? "observações" : "bloco " + form_.block;

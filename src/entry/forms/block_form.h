@@ -69,7 +69,7 @@ protected:
 
 private:
     void buildFrame();
-    void nomeiaItens();
+    void nameItems();
 
     catalogue::Form form_;
     ui::Context& contexto_;

@@ -81,7 +81,7 @@ TFrmRelacaoErros::TFrmRelacaoErros(Prompter& prompter, std::string pastaDados, Q
 
 TFrmRelacaoErros::~TFrmRelacaoErros()
 {
-    if (pasta_.empty() || !gravaCopiaAoFim)
+    if (pasta_.empty() || !writeCopyAtEnd)
         return;
     // The copy outlives the program; a failure here has nobody left to tell
     // but the terminal.
@@ -106,7 +106,7 @@ void TFrmRelacaoErros::atualiza()
             for (const FieldRef& f : *fields)
                 if (!campos.contains(QString::fromStdString(f.field), Qt::CaseInsensitive))
                     campos << QString::fromStdString(f.field);
-        item->setData(camposRole, campos);
+        item->setData(fieldsRole, campos);
     }
     if (ListBoxRelacaoErros->count() > 0 && !ListBoxRelacaoErros->currentItem())
         ListBoxRelacaoErros->setCurrentRow(0);
@@ -120,7 +120,7 @@ void TFrmRelacaoErros::mostra()
     activateWindow();
 }
 
-void TFrmRelacaoErros::conclui(check::RunResult& run)
+void TFrmRelacaoErros::concludeRun(check::RunResult& run)
 {
     atualiza();
     if (!run.gated)
@@ -159,7 +159,7 @@ void TFrmRelacaoErros::duploClique()
     if (!item)
         return;
     if (aoAbrirLinha)
-        aoAbrirLinha(item->text(), item->data(camposRole).toStringList());
+        aoAbrirLinha(item->text(), item->data(fieldsRole).toStringList());
 }
 
 int AjustaLarguraLista(QListWidget* lista)

@@ -51,18 +51,18 @@ public:
     // The printable copy: one message per record, in the order it was rebuilt.
     const std::vector<std::string>& copia() const { return copia_; }
     // The copy of a run that has just rebuilt it.
-    void setCopia(std::vector<std::string> copia) { copia_ = std::move(copia); }
+    void setCopy(std::vector<std::string> copia) { copia_ = std::move(copia); }
     // After a run over lista(): shows its lines and keeps its printable
     // copy, whatever the disk did with the file (every caller of a run ends
     // with it; the caller tells run.copyFault after the list).
-    void conclui(check::RunResult& run);
+    void concludeRun(check::RunResult& run);
     // Reads the copy from its file (at creation).
     void recarregaCopia();
     // Whether the copy goes back to its file when the window is destroyed.
-    bool gravaCopiaAoFim = true;
+    bool writeCopyAtEnd = true;
 
     // The fields the rule behind a line names (Qt::UserRole of its item).
-    static constexpr int camposRole = Qt::UserRole + 1;
+    static constexpr int fieldsRole = Qt::UserRole + 1;
 
     // What a double-click (or Enter) on a line does; it receives the line's
     // text and the fields its rule names (empty when unknown).
