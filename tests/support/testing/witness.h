@@ -1,0 +1,94 @@
+// Shared by the witness tables of the four rule sets: one row per case (a
+// rule, the answers changed on top of the set's baseline questionnaire and
+// the rules whose messages the whole run then lists, in list order), the
+// check of one row against a run of the set, and the guard that every rule
+// of the set is seen both firing and silent somewhere in its table.
+#pragma once
+
+#include "check/engine.h"
+#include "check/memory_reader.h"
+#include "check/rule.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orv::check::testing {
+
+using Answers = std::vector<std::pair<std::string_view, std::string_view>>;
+using Messages = std::map<int, std::string_view>;
+
+struct Witness {
+    int rule = 0;             // the rule it is for; 0: the baseline itself
+    std::string_view variant; // "" for the witness proper
+    Answers changed;          // on top of the baseline; "" blanks the field
+    std::vector<int> listed;  // the rules whose messages the list shows, in its order
+};
+
+inline void PrintTo(const Witness& w, std::ostream* os)
+{
+    *os << "rule " << w.rule << (w.variant.empty() ? "" : " ") << w.variant;
+}
+
+// "Rule008", "Rule013Near", "Baseline".
+inline std::string witnessName(const ::testing::TestParamInfo<Witness>& info)
+{
+    if (info.param.rule == 0)
+        return "Baseline" + std::string(info.param.variant);
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", info.param.rule);
+    return "Rule" + std::string(number) + std::string(info.param.variant);
+}
+
+inline MemoryReader answered(const Answers& baseline, const Answers& changed)
+{
+    MemoryReader reader;
+    for (const auto& [field, value] : baseline)
+        reader.set(field, value);
+    for (const auto& [field, value] : changed)
+        reader.set(field, value);
+    return reader;
+}
+
+// Runs the whole set over the baseline with the row's changes and expects
+// exactly the row's messages, in the order the list shows them.
+inline void expectWitness(const RuleSet& set, const Answers& baseline, const Messages& messages, const Witness& w)
+{
+    std::vector<std::string> expected;
+    for (int n : w.listed) {
+        const auto it = messages.find(n);
+        ASSERT_NE(it, messages.end()) << "no message for rule " << n;
+        expected.emplace_back(it->second);
+    }
+    ErrorList list;
+    const SetResult result = runRuleSet(set, answered(baseline, w.changed), list);
+    ASSERT_TRUE(result.fault.empty()) << result.fault;
+    EXPECT_EQ(list.items(), expected);
+    EXPECT_EQ(result.passed, expected.empty());
+}
+
+// Every rule of the set fires in its own witness and is silent in some
+// other row; the failure names each rule that is not.
+inline void expectEveryRuleFiresAndIsSilent(const RuleSet& set, const std::vector<Witness>& table)
+{
+    const auto lists = [](const Witness& w, int n) {
+        return std::find(w.listed.begin(), w.listed.end(), n) != w.listed.end();
+    };
+    for (const Rule& rule : set.rules) {
+        const bool firing = std::any_of(table.begin(), table.end(), [&](const Witness& w) {
+            return w.rule == rule.n && w.variant.empty() && lists(w, rule.n);
+        });
+        const bool silent =
+            std::any_of(table.begin(), table.end(), [&](const Witness& w) { return !lists(w, rule.n); });
+        EXPECT_TRUE(firing) << set.name << " rule " << rule.n << " is never seen firing in a witness of its own";
+        EXPECT_TRUE(silent) << set.name << " rule " << rule.n << " is never seen silent";
+    }
+}
+
+} // namespace orv::check::testing
