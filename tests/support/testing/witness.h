@@ -46,13 +46,23 @@ inline std::string witnessName(const ::testing::TestParamInfo<Witness>& info)
     return "Rule" + std::string(number) + std::string(info.param.variant);
 }
 
+// "T_0104.V012" sets what a direct read from that table sees.
+inline void answer(MemoryReader& reader, std::string_view field, std::string_view value)
+{
+    const auto dot = field.find('.');
+    if (dot == std::string_view::npos)
+        reader.set(field, value);
+    else
+        reader.setIn(field.substr(0, dot), field.substr(dot + 1), value);
+}
+
 inline MemoryReader answered(const Answers& baseline, const Answers& changed)
 {
     MemoryReader reader;
     for (const auto& [field, value] : baseline)
-        reader.set(field, value);
+        answer(reader, field, value);
     for (const auto& [field, value] : changed)
-        reader.set(field, value);
+        answer(reader, field, value);
     return reader;
 }
 
