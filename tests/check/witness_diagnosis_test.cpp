@@ -269,6 +269,7 @@ const testing::Answers baseline{
 // then holds (in the order the list shows them).
 const std::vector<Witness> witnesses{
     {0, "", {}, {}},
+    {0, "FlagsUnticked", {{"CON_CIR", "F"}, {"CON_DIA", "F"}, {"CON_UTI", "F"}, {"PAR_CIR", "F"}, {"PAR_DIA", "F"}, {"PAR_UTI", "F"}, {"SUS_CIR", "F"}, {"SUS_DIA", "F"}, {"SUS_UTI", "F"}}, {45, 50, 56, 57, 83, 84, 85, 86, 87, 88}},
     {1, "", {{"V031", ""}}, {1}},
     {2, "", {{"V035", ""}}, {2}},
     {2, "Or2", {{"V036A", ""}, {"V036B", ""}, {"V036C", ""}, {"V036D", ""}, {"V036E", ""}, {"V036F", ""}, {"V036G", ""}, {"V036H", ""}, {"V036I", ""}, {"V036J", ""}}, {2, 7}},
@@ -492,6 +493,12 @@ INSTANTIATE_TEST_SUITE_P(Rules, WitnessDiagnosis, ::testing::ValuesIn(witnesses)
 TEST(WitnessDiagnosisTable, EveryRuleIsSeenFiringAndSilent)
 {
     testing::expectEveryRuleFiresAndIsSilent(criticaD(), witnesses);
+}
+
+// Over real files, where the table each answer is read from matters.
+TEST(WitnessDiagnosisTable, RoutedRowsGiveTheSameListOverRealTables)
+{
+    testing::expectRoutedRowsOverTables(criticaD(), baseline, messages, witnesses);
 }
 
 } // namespace

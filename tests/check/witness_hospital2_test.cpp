@@ -431,6 +431,7 @@ const testing::Answers baseline{
 // then holds (in the order the list shows them).
 const std::vector<Witness> witnesses{
     {0, "", {}, {}},
+    {0, "FlagsUnticked", {{"CON_AMB", "F"}, {"CON_CIR", "F"}, {"CON_DIA", "F"}, {"CON_EMG", "F"}, {"CON_INT", "F"}, {"CON_UTI", "F"}, {"PAR_AMB", "F"}, {"PAR_CIR", "F"}, {"PAR_DIA", "F"}, {"PAR_EMG", "F"}, {"PAR_INT", "F"}, {"PAR_UTI", "F"}, {"SUS_AMB", "F"}, {"SUS_CIR", "F"}, {"SUS_DIA", "F"}, {"SUS_EMG", "F"}, {"SUS_INT", "F"}, {"SUS_UTI", "F"}}, {1, 2, 3, 5, 26, 27, 28, 29, 30, 31}},
     {1, "", {{"PAR_INT", "F"}}, {1}},
     {2, "", {{"SUS_INT", "F"}}, {2}},
     {3, "", {{"CON_INT", "F"}}, {3}},
@@ -735,6 +736,12 @@ INSTANTIATE_TEST_SUITE_P(Rules, WitnessHospital2, ::testing::ValuesIn(witnesses)
 TEST(WitnessHospital2Table, EveryRuleIsSeenFiringAndSilent)
 {
     testing::expectEveryRuleFiresAndIsSilent(criticaH2(), witnesses);
+}
+
+// Over real files, where the table each answer is read from matters.
+TEST(WitnessHospital2Table, RoutedRowsGiveTheSameListOverRealTables)
+{
+    testing::expectRoutedRowsOverTables(criticaH2(), baseline, messages, witnesses);
 }
 
 } // namespace

@@ -144,6 +144,7 @@ const testing::Answers baseline{
 // then holds (in the order the list shows them).
 const std::vector<Witness> witnesses{
     {0, "", {}, {}},
+    {0, "FlagsUnticked", {{"CON_AMB", "F"}, {"PAR_AMB", "F"}, {"SUS_AMB", "F"}}, {35, 36, 37, 38}},
     {1, "", {{"V031", ""}}, {1}},
     {2, "", {{"V034", ""}}, {2, 4}},
     {2, "Or2", {{"V036A", ""}, {"V036B", ""}, {"V036C", ""}, {"V036D", ""}, {"V036E", ""}}, {2, 11}},
@@ -218,7 +219,9 @@ const std::vector<Witness> witnesses{
     {56, "", {{"V2422A", ""}}, {56, 60}},
     {57, "", {{"V2422B", ""}}, {57, 61}},
     {58, "", {{"V2423A", "4"}}, {58}},
+    {58, "AtOne", {{"V2422A", "1"}, {"V2423A", "2"}}, {58, 60}},
     {59, "", {{"V2423B", "4"}}, {59}},
+    {59, "AtOne", {{"V2422B", "1"}, {"V2423B", "2"}}, {59, 61}},
     {60, "", {{"V2426A", "2"}}, {60}},
     {61, "", {{"V2426B", "2"}}, {61}},
 };
@@ -237,6 +240,12 @@ INSTANTIATE_TEST_SUITE_P(Rules, WitnessSimplified, ::testing::ValuesIn(witnesses
 TEST(WitnessSimplifiedTable, EveryRuleIsSeenFiringAndSilent)
 {
     testing::expectEveryRuleFiresAndIsSilent(criticaS(), witnesses);
+}
+
+// Over real files, where the table each answer is read from matters.
+TEST(WitnessSimplifiedTable, RoutedRowsGiveTheSameListOverRealTables)
+{
+    testing::expectRoutedRowsOverTables(criticaS(), baseline, messages, witnesses);
 }
 
 } // namespace

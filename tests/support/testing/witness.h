@@ -5,9 +5,13 @@
 // of the set is seen both firing and silent somewhere in its table.
 #pragma once
 
+#include "check/data_module_reader.h"
 #include "check/engine.h"
 #include "check/memory_reader.h"
 #include "check/rule.h"
+#include "testing/scripted_prompter.h"
+#include "testing/tables_fixture.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -66,21 +70,69 @@ inline MemoryReader answered(const Answers& baseline, const Answers& changed)
     return reader;
 }
 
-// Runs the whole set over the baseline with the row's changes and expects
-// exactly the row's messages, in the order the list shows them.
-inline void expectWitness(const RuleSet& set, const Answers& baseline, const Messages& messages, const Witness& w)
+inline std::vector<std::string> expectedList(const Messages& messages, const Witness& w)
 {
     std::vector<std::string> expected;
     for (int n : w.listed) {
         const auto it = messages.find(n);
-        ASSERT_NE(it, messages.end()) << "no message for rule " << n;
-        expected.emplace_back(it->second);
+        EXPECT_NE(it, messages.end()) << "no message for rule " << n;
+        if (it != messages.end())
+            expected.emplace_back(it->second);
     }
+    return expected;
+}
+
+// Runs the whole set over the baseline with the row's changes and expects
+// exactly the row's messages, in the order the list shows them.
+inline void expectWitness(const RuleSet& set, const Answers& baseline, const Messages& messages, const Witness& w)
+{
+    const std::vector<std::string> expected = expectedList(messages, w);
     ErrorList list;
     const SetResult result = runRuleSet(set, answered(baseline, w.changed), list);
     ASSERT_TRUE(result.fault.empty()) << result.fault;
     EXPECT_EQ(list.items(), expected);
     EXPECT_EQ(result.passed, expected.empty());
+}
+
+// The same row over real table files: each answer written to the table that
+// owns it, the set reading them back through the data module.
+inline void expectWitnessOverTables(const RuleSet& set, const Answers& baseline, const Messages& messages,
+                                    const Witness& w)
+{
+    std::map<std::string, std::string> values;
+    for (const auto& [field, value] : baseline)
+        values[std::string(field)] = value;
+    for (const auto& [field, value] : w.changed)
+        values[std::string(field)] = value;
+    const paradox_test::TempDir dir;
+    const paradox::Status made = makeDataFolder(dir.path, values);
+    ASSERT_TRUE(made) << made.message();
+    orv::test::ScriptedPrompter prompter;
+    TDataModuleORV module(prompter);
+    const paradox::Status opened = module.abre(dir.path);
+    ASSERT_TRUE(opened) << opened.message();
+    const DataModuleReader reader(module);
+    ErrorList list;
+    const SetResult result = runRuleSet(set, reader, list);
+    ASSERT_TRUE(result.fault.empty()) << result.fault;
+    EXPECT_EQ(list.items(), expectedList(messages, w));
+}
+
+// The rows of the baseline itself (rule 0) and every row that sets a field
+// of a named table: where the table a field is read from matters. (Writing
+// a data folder costs a durable write per table, so not every row.)
+inline void expectRoutedRowsOverTables(const RuleSet& set, const Answers& baseline, const Messages& messages,
+                                       const std::vector<Witness>& table)
+{
+    for (const Witness& w : table) {
+        const bool named = std::any_of(w.changed.begin(), w.changed.end(), [](const auto& answer) {
+            return answer.first.find('.') != std::string_view::npos;
+        });
+        if (w.rule != 0 && !named)
+            continue;
+        SCOPED_TRACE(::testing::Message() << "rule " << w.rule << " " << w.variant);
+        expectWitnessOverTables(set, baseline, messages, w);
+    }
 }
 
 // Every rule of the set fires in its own witness and is silent in some
