@@ -270,6 +270,9 @@ const testing::Answers baseline{
 const std::vector<Witness> witnesses{
     {0, "", {}, {}},
     {0, "FlagsUnticked", {{"CON_CIR", "F"}, {"CON_DIA", "F"}, {"CON_UTI", "F"}, {"PAR_CIR", "F"}, {"PAR_DIA", "F"}, {"PAR_UTI", "F"}, {"SUS_CIR", "F"}, {"SUS_DIA", "F"}, {"SUS_UTI", "F"}}, {45, 50, 56, 57, 83, 84, 85, 86, 87, 88}},
+    {0, "PartlyInActivity", {{"V031", "2"}}, {}},
+    {0, "DeactivatedRunsNoRule", {{"V031", "3"}, {"V034", ""}, {"V041", ""}}, {}},
+    {0, "ExtinctRunsNoRule", {{"V031", "4"}, {"V034", ""}, {"V041", ""}}, {}},
     {1, "", {{"V031", ""}}, {1}},
     {2, "", {{"V035", ""}}, {2}},
     {2, "Or2", {{"V036A", ""}, {"V036B", ""}, {"V036C", ""}, {"V036D", ""}, {"V036E", ""}, {"V036F", ""}, {"V036G", ""}, {"V036H", ""}, {"V036I", ""}, {"V036J", ""}}, {2, 7}},

@@ -365,6 +365,9 @@ const testing::Answers baseline{
 const std::vector<Witness> witnesses{
     {0, "", {}, {}},
     {0, "FlagsUnticked", {{"CON_AMB", "F"}, {"CON_CIR", "F"}, {"CON_DIA", "F"}, {"CON_EMG", "F"}, {"CON_INT", "F"}, {"CON_UTI", "F"}, {"PAR_AMB", "F"}, {"PAR_CIR", "F"}, {"PAR_DIA", "F"}, {"PAR_EMG", "F"}, {"PAR_INT", "F"}, {"PAR_UTI", "F"}, {"SUS_AMB", "F"}, {"SUS_CIR", "F"}, {"SUS_DIA", "F"}, {"SUS_EMG", "F"}, {"SUS_INT", "F"}, {"SUS_UTI", "F"}}, {60, 61, 62, 64, 24, 93, 94, 95, 96, 9, 174, 175, 176, 177, 178, 179, 110, 104, 105, 111}},
+    {0, "PartlyInActivity", {{"V031", "2"}}, {}},
+    {0, "DeactivatedRunsNoRule", {{"V031", "3"}, {"V034", ""}, {"V041", ""}}, {}},
+    {0, "ExtinctRunsNoRule", {{"V031", "4"}, {"V034", ""}, {"V041", ""}}, {}},
     {1, "", {{"V031", ""}}, {1}},
     {2, "", {{"V035", ""}}, {2}},
     {2, "Or2", {{"V036A", ""}, {"V036B", ""}, {"V036C", ""}, {"V036D", ""}, {"V036E", ""}, {"V036F", ""}, {"V036G", ""}, {"V036H", ""}, {"V036I", ""}, {"V036J", ""}}, {2}},

@@ -432,6 +432,9 @@ const testing::Answers baseline{
 const std::vector<Witness> witnesses{
     {0, "", {}, {}},
     {0, "FlagsUnticked", {{"CON_AMB", "F"}, {"CON_CIR", "F"}, {"CON_DIA", "F"}, {"CON_EMG", "F"}, {"CON_INT", "F"}, {"CON_UTI", "F"}, {"PAR_AMB", "F"}, {"PAR_CIR", "F"}, {"PAR_DIA", "F"}, {"PAR_EMG", "F"}, {"PAR_INT", "F"}, {"PAR_UTI", "F"}, {"SUS_AMB", "F"}, {"SUS_CIR", "F"}, {"SUS_DIA", "F"}, {"SUS_EMG", "F"}, {"SUS_INT", "F"}, {"SUS_UTI", "F"}}, {1, 2, 3, 5, 26, 27, 28, 29, 30, 31}},
+    {0, "PartlyInActivity", {{"V031", "2"}}, {}},
+    {0, "DeactivatedRunsNoRule", {{"V031", "3"}, {"V034", ""}, {"V041", ""}}, {}},
+    {0, "ExtinctRunsNoRule", {{"V031", "4"}, {"V034", ""}, {"V041", ""}}, {}},
     {1, "", {{"PAR_INT", "F"}}, {1}},
     {2, "", {{"SUS_INT", "F"}}, {2}},
     {3, "", {{"CON_INT", "F"}}, {3}},

@@ -145,6 +145,9 @@ const testing::Answers baseline{
 const std::vector<Witness> witnesses{
     {0, "", {}, {}},
     {0, "FlagsUnticked", {{"CON_AMB", "F"}, {"PAR_AMB", "F"}, {"SUS_AMB", "F"}}, {35, 36, 37, 38}},
+    {0, "PartlyInActivity", {{"V031", "2"}}, {}},
+    {0, "DeactivatedRunsNoRule", {{"V031", "3"}, {"V034", ""}, {"V041", ""}}, {}},
+    {0, "ExtinctRunsNoRule", {{"V031", "4"}, {"V034", ""}, {"V041", ""}}, {}},
     {1, "", {{"V031", ""}}, {1}},
     {2, "", {{"V034", ""}}, {2, 4}},
     {2, "Or2", {{"V036A", ""}, {"V036B", ""}, {"V036C", ""}, {"V036D", ""}, {"V036E", ""}}, {2, 11}},
