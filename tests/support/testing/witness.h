@@ -2,7 +2,7 @@
 // rule, the answers changed on top of the set's baseline questionnaire and
 // the rules whose messages the whole run then lists, in list order), the
 // check of one row against a run of the set, and the guard that every rule
-// of the set is seen both firing and silent somewhere in its table.
+// of the set is seen both firing and silent somewhere in its tables.
 #pragma once
 
 #include "check/data_module_reader.h"
@@ -135,19 +135,31 @@ inline void expectRoutedRowsOverTables(const RuleSet& set, const Answers& baseli
     }
 }
 
+// Every row of a table of variants, in one test: a failure names the row.
+inline void expectEveryWitness(const RuleSet& set, const Answers& baseline, const Messages& messages,
+                               const std::vector<Witness>& table)
+{
+    for (const Witness& w : table) {
+        SCOPED_TRACE(::testing::Message() << "rule " << w.rule << " " << w.variant);
+        expectWitness(set, baseline, messages, w);
+    }
+}
+
 // Every rule of the set fires in its own witness and is silent in some
-// other row; the failure names each rule that is not.
-inline void expectEveryRuleFiresAndIsSilent(const RuleSet& set, const std::vector<Witness>& table)
+// other row of the tables; the failure names each rule that is not.
+inline void expectEveryRuleFiresAndIsSilent(const RuleSet& set, const std::vector<Witness>& witnesses,
+                                            const std::vector<Witness>& variants = {})
 {
     const auto lists = [](const Witness& w, int n) {
         return std::find(w.listed.begin(), w.listed.end(), n) != w.listed.end();
     };
     for (const Rule& rule : set.rules) {
-        const bool firing = std::any_of(table.begin(), table.end(), [&](const Witness& w) {
+        const bool firing = std::any_of(witnesses.begin(), witnesses.end(), [&](const Witness& w) {
             return w.rule == rule.n && w.variant.empty() && lists(w, rule.n);
         });
-        const bool silent =
-            std::any_of(table.begin(), table.end(), [&](const Witness& w) { return !lists(w, rule.n); });
+        const auto quiet = [&](const Witness& w) { return !lists(w, rule.n); };
+        const bool silent = std::any_of(witnesses.begin(), witnesses.end(), quiet) ||
+                            std::any_of(variants.begin(), variants.end(), quiet);
         EXPECT_TRUE(firing) << set.name << " rule " << rule.n << " is never seen firing in a witness of its own";
         EXPECT_TRUE(silent) << set.name << " rule " << rule.n << " is never seen silent";
     }
