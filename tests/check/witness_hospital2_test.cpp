@@ -1592,6 +1592,12 @@ const std::vector<Witness> variants{
     {246, "NotV2004", {{"V2003", ""}, {"V2004", ""}}, {9}},
 };
 
+
+// The rows of the witnesses on which the first half adds messages too.
+const testing::Rows firstHalfFires{
+    {0, "FlagsUnticked"}, {1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {25, ""}, {29, ""},
+    {227, ""},
+};
 // clang-format on
 
 class WitnessHospital2 : public ::testing::TestWithParam<Witness> {};
@@ -1611,6 +1617,13 @@ TEST(WitnessHospital2Table, EveryVariantGivesExactlyTheExpectedList)
 TEST(WitnessHospital2Table, EveryRuleIsSeenFiringAndSilent)
 {
     testing::expectEveryRuleFiresAndIsSilent(criticaH2(), witnesses, variants);
+}
+
+// The check run of the hospital form: from the main window both halves run;
+// from the diskette wizard the second only after a first half without errors.
+TEST(WitnessHospital2Table, TheCheckRunRunsTheSecondHalfAsItSays)
+{
+    testing::expectSecondHalfAsTheRunSays(baseline, messages, witnesses, firstHalfFires);
 }
 
 // Over real files, where the table each answer is read from matters.

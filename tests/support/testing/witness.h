@@ -9,6 +9,7 @@
 #include "check/engine.h"
 #include "check/memory_reader.h"
 #include "check/rule.h"
+#include "check/run.h"
 #include "testing/scripted_prompter.h"
 #include "testing/tables_fixture.h"
 #include "testing/temp_dir.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +29,7 @@ namespace orv::check::testing {
 
 using Answers = std::vector<std::pair<std::string_view, std::string_view>>;
 using Messages = std::map<int, std::string_view>;
+using Rows = std::set<std::pair<int, std::string_view>>; // (rule, variant)
 
 struct Witness {
     int rule = 0;             // the rule it is for; 0: the baseline itself
@@ -118,17 +121,17 @@ inline void expectWitnessOverTables(const RuleSet& set, const Answers& baseline,
     EXPECT_EQ(list.items(), expectedList(messages, w));
 }
 
-// The rows of the baseline itself (rule 0) and every row that sets a field
-// of a named table: where the table a field is read from matters. (Writing
-// a data folder costs a durable write per table, so not every row.)
+// The baseline, the baseline's rows that change attendance flags and every
+// row that sets a field of a named table: where the table a field is read
+// from matters. (A data folder costs a durable write per table, so only these.)
 inline void expectRoutedRowsOverTables(const RuleSet& set, const Answers& baseline, const Messages& messages,
                                        const std::vector<Witness>& table)
 {
     for (const Witness& w : table) {
-        const bool named = std::any_of(w.changed.begin(), w.changed.end(), [](const auto& answer) {
-            return answer.first.find('.') != std::string_view::npos;
-        });
-        if (w.rule != 0 && !named)
+        const auto any = [&w](auto&& pred) { return std::any_of(w.changed.begin(), w.changed.end(), pred); };
+        const bool named = any([](const auto& answer) { return answer.first.find('.') != std::string_view::npos; });
+        const bool flags = any([](const auto& answer) { return isFlag(answer.first); });
+        if (!named && !(w.rule == 0 && (w.variant.empty() || flags)))
             continue;
         SCOPED_TRACE(::testing::Message() << "rule " << w.rule << " " << w.variant);
         expectWitnessOverTables(set, baseline, messages, w);
@@ -142,6 +145,39 @@ inline void expectEveryWitness(const RuleSet& set, const Answers& baseline, cons
     for (const Witness& w : table) {
         SCOPED_TRACE(::testing::Message() << "rule " << w.rule << " " << w.variant);
         expectWitness(set, baseline, messages, w);
+    }
+}
+
+// The hospital form's check run over the rows of the second half: from the
+// main window the list holds the second half's messages on top of the
+// first half's, and just them where the first half adds nothing; from the
+// diskette wizard the second half runs only after a first half without
+// errors, so where the first half adds messages none of its own shows.
+inline void expectSecondHalfAsTheRunSays(const Answers& baseline, const Messages& messages,
+                                         const std::vector<Witness>& table, const Rows& firstHalfFires)
+{
+    for (const Witness& w : table) {
+        SCOPED_TRACE(::testing::Message() << "rule " << w.rule << " " << w.variant);
+        const bool first = firstHalfFires.count({w.rule, w.variant}) > 0;
+        const std::vector<std::string> second = expectedList(messages, w);
+        const MemoryReader reader = answered(baseline, w.changed);
+        for (const Origin origin : {Origin::MainWindow, Origin::Wizard}) {
+            ErrorList list;
+            RunOptions options;
+            options.origin = origin;
+            const RunResult result = runCheck("H", reader, list, options);
+            ASSERT_TRUE(result.fault.empty()) << result.fault;
+            const std::vector<std::string>& items = list.items();
+            if (!first) {
+                EXPECT_EQ(items, second);
+                continue;
+            }
+            EXPECT_FALSE(items.empty());
+            for (const std::string& m : second) {
+                const bool shown = std::find(items.begin(), items.end(), m) != items.end();
+                EXPECT_EQ(shown, origin == Origin::MainWindow) << m;
+            }
+        }
     }
 }
 
