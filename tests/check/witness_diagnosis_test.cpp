@@ -1,12 +1,15 @@
-// Witnesses of the diagnosis and therapy form: for every rule, the answers that make it
-// fire, read from its text in the catalogue, given on top of one
-// questionnaire answered without fault, and the exact list the whole set
-// then shows; and variants of each witness that show every test and
-// every written field of the rule to count: each other alternative of an
-// "or" alone ("Or"), each end of a list that must hold for every field
-// put back ("Near"), each simple test joined by "and" made false ("Not"),
-// each part of a sum raised ("Part"), a list of which any field will do
-// with none ("NoneOf") or only one written field ("Only") doing it.
+// Witnesses of the diagnosis and therapy form.
+//
+// For every rule, the answers that make it fire, read from its text in
+// the catalogue, given on top of one questionnaire answered without
+// fault, and the exact list the whole set then shows. Then variants of
+// each witness that show every test and every written field of the rule
+// to count: each other alternative of an "or" alone ("Or"), each end of
+// a list that must hold for every field put back ("Near"), each simple
+// test joined by "and" made false ("Not"), each part of a sum raised
+// ("Part"), a list of which any field will do with none ("NoneOf") or
+// only one written field ("Only") doing it, each line or pair that a
+// rule walks ("Line", "Pair").
 #include "check/rule.h"
 #include "testing/witness.h"
 

@@ -1,12 +1,15 @@
-// Witnesses of the hospital form's second half: for every rule, the answers that make it
-// fire, read from its text in the catalogue, given on top of one
-// questionnaire answered without fault, and the exact list the whole set
-// then shows; and variants of each witness that show every test and
-// every written field of the rule to count: each other alternative of an
-// "or" alone ("Or"), each end of a list that must hold for every field
-// put back ("Near"), each simple test joined by "and" made false ("Not"),
-// each part of a sum raised ("Part"), a list of which any field will do
-// with none ("NoneOf") or only one written field ("Only") doing it.
+// Witnesses of the hospital form's second half.
+//
+// For every rule, the answers that make it fire, read from its text in
+// the catalogue, given on top of one questionnaire answered without
+// fault, and the exact list the whole set then shows. Then variants of
+// each witness that show every test and every written field of the rule
+// to count: each other alternative of an "or" alone ("Or"), each end of
+// a list that must hold for every field put back ("Near"), each simple
+// test joined by "and" made false ("Not"), each part of a sum raised
+// ("Part"), a list of which any field will do with none ("NoneOf") or
+// only one written field ("Only") doing it, each line or pair that a
+// rule walks ("Line", "Pair").
 #include "check/rule.h"
 #include "testing/witness.h"
 
@@ -1591,7 +1594,6 @@ const std::vector<Witness> variants{
     {246, "NotV2003", {{"V2003", "1"}}, {}},
     {246, "NotV2004", {{"V2003", ""}, {"V2004", ""}}, {9}},
 };
-
 
 // The rows of the witnesses on which the first half adds messages too.
 const testing::Rows firstHalfFires{
