@@ -5,6 +5,8 @@
 #include "app/frm_principal.h"
 #include "app/rule_marks.h"
 #include "errors/ui/frm_relacao_erros.h"
+#include "print/ui/print_ui.h"
+#include "store/data_module.h"
 #include "store/prompter.h"
 #include "ui/context.h"
 
@@ -17,10 +19,15 @@ namespace orv::app {
 void TFrmPrincipal::setRelacaoErros(check::ui::TFrmRelacaoErros* janela)
 {
     FrmRelacaoErros = janela;
-    if (janela)
-        janela->aoAbrirLinha = [this](const QString& linha, const QStringList& campos) {
-            ListBoxRelacaoErrosDblClick(linha, campos);
-        };
+    if (!janela)
+        return;
+    janela->aoAbrirLinha = [this](const QString& linha, const QStringList& campos) {
+        ListBoxRelacaoErrosDblClick(linha, campos);
+    };
+    janela->aoImprimir = [this, janela] {
+        print::ui::BitBtnImprimirClick(*janela, &dados_.tblCad(), pastaApoio.toStdString(), impressora(), prompter_,
+                                       mostraPrevia);
+    };
 }
 
 void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha, const QStringList& campos)

@@ -26,6 +26,7 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QPrinter;
+class QPrintPreviewDialog;
 class QSessionManager;
 class QSplitter;
 class QStandardItemModel;
@@ -124,6 +125,12 @@ public:
     void ConfigurarImpressora1Click();
     void EmBranco1Click();
     void Preenchido1Click();
+    // The two prints of the questionnaire (printing.cpp), straight to the
+    // printer chosen with "&Configurar Impressora".
+    void ImprimeEmBranco();
+    void ImprimePreenchido();
+    // The error report's preview: shown modally unless a test stands in.
+    std::function<void(QPrintPreviewDialog&)> mostraPrevia;
     void Sair1Click();
     void Preenchimento1Click();
     void SobreoPrograma1Click();

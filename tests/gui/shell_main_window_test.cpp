@@ -377,7 +377,8 @@ TEST_F(MainWindowTest, FeaturesStillToComeSaySo)
     gravaQuestionario("H");
     auto w = cria();
     w->Preenchimento1Click();
-    for (QToolButton* b : {w->SBTransmite, w->spPrintBlank, w->spPrintFilled}) {
+    // Printing has come (print_test); the diskette is still to come.
+    for (QToolButton* b : {w->SBTransmite}) {
         prompter.clear();
         b->click();
         EXPECT_EQ(textos(), (std::vector<std::string>{"Função ainda não disponível nesta versão."}))
