@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libzip-dev zlib1g-dev pxlib-dev
+    libzip-dev zlib1g-dev pxlib-dev libsqlite3-dev libreadstat-dev sqlite3
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-liberation
 )
