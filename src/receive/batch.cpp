@@ -2,6 +2,7 @@
 
 #include "archive/zip_reader.h"
 #include "check/run.h"
+#include "receive/questionnaire.h"
 #include "receive/sha256.h"
 
 #include <algorithm>
@@ -67,16 +68,17 @@ Outcome processArchive(std::string path, std::string_view bytes)
         o.reason = read.reason;
         return o;
     }
-    const std::string refused = loadQuestionnaire(read.archive, o.data);
+    o.data.emplace();
+    const std::string refused = loadQuestionnaire(read.archive, *o.data);
     if (!refused.empty()) {
         o.reason = refused;
-        o.data = {};
+        o.data.reset();
         return o;
     }
-    o.numcad = o.data.value(TableId::Cad, "NUMCAD");
-    o.cnpj = o.data.value(TableId::Cad, "V028");
-    o.tipoForm = o.data.value(TableId::Cad, "TIPO_FORM");
-    o.nome = o.data.value(TableId::Cad, "V021");
+    o.numcad = o.data->textIn("T_CAD", "NUMCAD");
+    o.cnpj = o.data->textIn("T_CAD", "V028");
+    o.tipoForm = o.data->textIn("T_CAD", "TIPO_FORM");
+    o.nome = o.data->textIn("T_CAD", "V021");
 
     const char* prefix = archivePrefix(o.tipoForm);
     const std::string base = upper(fs::path(o.path).filename().string());
@@ -86,12 +88,11 @@ Outcome processArchive(std::string path, std::string_view bytes)
                        ? "nome do arquivo não corresponde ao tipo de formulário " + o.tipoForm + " (" + prefix + ".ZIP)"
                        : "tipo de formulário desconhecido: \"" + o.tipoForm + "\"";
 
-    const QuestionnaireReader reader(o.data);
     check::ErrorList list;
-    const check::RunResult run = check::runCheck(o.tipoForm, reader, list);
+    const check::RunResult run = check::runCheck(o.tipoForm, *o.data, list);
     if (!run.fault.empty()) {
         o.reason = "a crítica não pôde ser feita: " + run.fault;
-        o.data = {};
+        o.data.reset();
         return o;
     }
     o.messages = list.items();
@@ -226,7 +227,7 @@ BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Si
             }
         }
         for (Outcome& o : chunk) {
-            o.data = {};
+            o.data.reset();
             o.messages.clear();
             o.messages.shrink_to_fit();
             result.summary.push_back(std::move(o));

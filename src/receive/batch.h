@@ -3,11 +3,12 @@
 // to the outputs, chunk by chunk, whatever the number of threads.
 #pragma once
 
-#include "receive/questionnaire.h"
+#include "check/answers.h"
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,11 @@ struct Outcome {
     std::string numcad, cnpj, tipoForm, nome;
     Situation situation = Situation::Refused;
     std::size_t errorCount = 0;
-    std::string reason;                // refusal, or a remark on a readable archive (its name)
-    bool duplicate = false;            // another archive of the run carries the same NUMCAD
-    bool nameMatches = true;           // the file name begins as its form type's archive does
-    std::vector<std::string> messages; // as the error list shows them, in its order
-    Questionnaire data;                // the tables (readable archives only)
+    std::string reason;                 // refusal, or a remark on a readable archive (its name)
+    bool duplicate = false;             // another archive of the run carries the same NUMCAD
+    bool nameMatches = true;            // the file name begins as its form type's archive does
+    std::vector<std::string> messages;  // as the error list shows them, in its order
+    std::optional<check::Answers> data; // the tables (readable archives only)
 };
 
 // Reads and checks one archive given as its bytes (thread-safe).

@@ -115,9 +115,10 @@ std::string CsvOutput::chunk(const std::vector<Outcome>& outcomes)
         for (std::size_t t = 0; t < tables_.size(); ++t) {
             std::string& out = tables[t];
             appendCsvField(out, o.path);
-            for (const std::string& v : o.data.values[static_cast<std::size_t>(schema()[t].id)]) {
+            const TableSchema& table = schema()[t];
+            for (int f = 0; f < static_cast<int>(table.def.fields.size()); ++f) {
                 out += ',';
-                appendCsvField(out, v);
+                appendCsvField(out, o.data->at(table.id, f));
             }
             out += "\r\n";
         }

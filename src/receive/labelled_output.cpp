@@ -222,9 +222,8 @@ std::string LabelledOutput::chunk(const std::vector<Outcome>& outcomes)
                 continue;
             putValue(buffer, o.path);
             stat(s.stats[0], o.path);
-            const auto& values = o.data.values[static_cast<std::size_t>(schema()[t].id)];
             for (std::size_t f = 0; f + 1 < s.stats.size(); ++f) {
-                const std::string& v = f < values.size() ? values[f] : std::string();
+                const std::string v(o.data->at(schema()[t].id, static_cast<int>(f)));
                 putValue(buffer, v);
                 stat(s.stats[f + 1], v);
             }

@@ -6,20 +6,9 @@
 #endif
 #include "paradox/table.h"
 
-#include <unordered_map>
-
 namespace orv::receive {
 
 namespace {
-
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 bool endsWith(std::string_view s, std::string_view tail)
 {
@@ -35,59 +24,7 @@ bool endsWith(std::string_view s, std::string_view tail)
     return true;
 }
 
-struct Slot {
-    TableId table;
-    int index;
-};
-
-// "FIELD" -> its owner's slot, "TABLE.FIELD" -> that table's slot.
-const std::unordered_map<std::string, Slot>& slots()
-{
-    static const std::unordered_map<std::string, Slot> map = [] {
-        std::unordered_map<std::string, Slot> m;
-        for (const TableSchema& t : schema()) {
-            const auto& fields = t.def.fields;
-            for (int i = 0; i < static_cast<int>(fields.size()); ++i)
-                m.emplace(upper(t.name) + "." + upper(fields[i].name), Slot{t.id, i});
-        }
-        for (const TableSchema& t : schema())
-            for (const auto& f : t.def.fields) {
-                const std::string name = upper(f.name);
-                if (m.count(name))
-                    continue;
-                const TableId owner = TabelaDoCampo(name);
-                const auto it = m.find(upper(tableSchema(owner).name) + "." + name);
-                if (it != m.end())
-                    m.emplace(name, it->second);
-            }
-        return m;
-    }();
-    return map;
-}
-
-const std::string& blank()
-{
-    static const std::string empty;
-    return empty;
-}
-
-const std::string& lookup(const Questionnaire& q, const std::string& key)
-{
-    const auto& m = slots();
-    const auto it = m.find(key);
-    if (it == m.end())
-        return blank();
-    const auto& row = q.values[static_cast<std::size_t>(it->second.table)];
-    return static_cast<std::size_t>(it->second.index) < row.size() ? row[static_cast<std::size_t>(it->second.index)]
-                                                                   : blank();
-}
-
 } // namespace
-
-const std::string& Questionnaire::value(TableId table, std::string_view field) const
-{
-    return lookup(*this, upper(tableSchema(table).name) + "." + upper(field));
-}
 
 bool neededEntry(std::string_view name)
 {
@@ -96,12 +33,11 @@ bool neededEntry(std::string_view name)
     return endsWith(name, ".DB") || endsWith(name, ".MB") || endsWith(name, ".PX");
 }
 
-std::string loadQuestionnaire(const archive::Archive& archive, Questionnaire& out)
+std::string loadQuestionnaire(const archive::Archive& archive, check::Answers& out)
 {
     for (const std::string& name : tableFileNames())
         if (archive.find(name) == nullptr)
             return "falta a entrada \"" + name + "\" no arquivo";
-
 #ifndef ORV_TABLES_IN_MEMORY
     // Until the table engine opens tables from memory: nothing is unpacked to disk.
     (void)out;
@@ -112,36 +48,23 @@ std::string loadQuestionnaire(const archive::Archive& archive, Questionnaire& ou
         if (e.inflated)
             folder.add(e.name, e.bytes);
 
+    out.clear();
     for (const TableSchema& t : schema()) {
         paradox::Table table;
-        const std::string file = std::string(t.name) + ".DB";
-        const paradox::Status st = table.open(folder, file, &t.def.fields);
+        const paradox::Status st = table.open(folder, std::string(t.name) + ".DB", &t.def.fields);
         if (!st)
             return st.message();
-        auto& row = out.values[static_cast<std::size_t>(t.id)];
-        row.clear();
         if (table.isEmpty()) {
             if (t.id == TableId::Cad)
                 return "o arquivo não contém questionário (T_CAD sem registro)";
-            row.resize(t.def.fields.size());
             continue;
         }
-        row.reserve(t.def.fields.size());
-        for (const auto& f : t.def.fields)
-            row.push_back(table.asString(f.name));
+        const auto& fields = t.def.fields;
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            out.set(t.id, static_cast<int>(f), table.asString(fields[f].name));
     }
     return {};
 #endif
-}
-
-std::string QuestionnaireReader::text(std::string_view field) const { return lookup(q_, upper(field)); }
-
-std::string QuestionnaireReader::textIn(std::string_view table, std::string_view field) const
-{
-    std::string key = upper(table);
-    key += '.';
-    key += upper(field);
-    return lookup(q_, key);
 }
 
 } // namespace orv::receive

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,7 +28,7 @@ void bindText(sqlite3_stmt* s, int i, std::string_view text)
 
 // Blank stays NULL; a number field's text is bound as an integer when it is
 // whole, else as a real.
-void bindValue(sqlite3_stmt* s, int i, paradox::FieldType type, const std::string& v)
+void bindValue(sqlite3_stmt* s, int i, paradox::FieldType type, std::string_view v)
 {
     if (v.empty()) {
         sqlite3_bind_null(s, i);
@@ -37,15 +38,14 @@ void bindValue(sqlite3_stmt* s, int i, paradox::FieldType type, const std::strin
         bindText(s, i, v);
         return;
     }
-    char* end = nullptr;
-    errno = 0;
-    const long long whole = std::strtoll(v.c_str(), &end, 10);
-    if (errno == 0 && end != nullptr && *end == '\0') {
+    const char* end = v.data() + v.size();
+    long long whole = 0;
+    if (const auto r = std::from_chars(v.data(), end, whole); r.ec == std::errc() && r.ptr == end) {
         sqlite3_bind_int64(s, i, whole);
         return;
     }
-    const double d = std::strtod(v.c_str(), &end);
-    if (end != nullptr && *end == '\0')
+    double d = 0;
+    if (const auto r = std::from_chars(v.data(), end, d); r.ec == std::errc() && r.ptr == end)
         sqlite3_bind_double(s, i, d);
     else
         bindText(s, i, v);
@@ -205,9 +205,9 @@ std::string SqliteOutput::chunk(const std::vector<Outcome>& outcomes)
                 sqlite3_stmt* s = insertTable_[t];
                 bindText(s, 1, o.sha256);
                 bindText(s, 2, o.path);
-                const auto& values = o.data.values[static_cast<std::size_t>(table.id)];
-                for (std::size_t f = 0; f < table.def.fields.size() && f < values.size(); ++f)
-                    bindValue(s, static_cast<int>(f + 3), table.def.fields[f].type, values[f]);
+                for (std::size_t f = 0; f < table.def.fields.size(); ++f)
+                    bindValue(s, static_cast<int>(f + 3), table.def.fields[f].type,
+                              o.data->at(table.id, static_cast<int>(f)));
                 if (!step(s))
                     return failure("inclusão");
             }
