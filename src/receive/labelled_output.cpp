@@ -114,7 +114,8 @@ std::string writeDataset(const std::string& path, LabelledFormat format, std::ve
                 for (const auto& [value, label] : c.labels->values) {
                     const int32_t code = c.storage == Storage::Check ? (value == "T" ? 1 : 0)
                                                                      : static_cast<int32_t>(std::atol(value.c_str()));
-                    readstat_label_int32_value(set, code, clip(value + " - " + label, 120).c_str());
+                    const std::string text = c.storage == Storage::Check ? value + " - " + label : label;
+                    readstat_label_int32_value(set, code, clip(text, 120).c_str());
                 }
                 readstat_variable_set_label_set(v, set);
             }
