@@ -1,9 +1,6 @@
 #include "receive/questionnaire.h"
 
-#if __has_include("paradox/memory_folder.h")
 #include "paradox/memory_folder.h"
-#define ORV_TABLES_IN_MEMORY 1
-#endif
 #include "paradox/table.h"
 
 namespace orv::receive {
@@ -38,11 +35,6 @@ std::string loadQuestionnaire(const archive::Archive& archive, check::Answers& o
     for (const std::string& name : tableFileNames())
         if (archive.find(name) == nullptr)
             return "falta a entrada \"" + name + "\" no arquivo";
-#ifndef ORV_TABLES_IN_MEMORY
-    // Until the table engine opens tables from memory: nothing is unpacked to disk.
-    (void)out;
-    return "leitura de tabelas em memória indisponível nesta versão";
-#else
     paradox::MemoryFolder folder("arquivo recebido");
     for (const archive::Entry& e : archive.entries)
         if (e.inflated)
@@ -64,7 +56,6 @@ std::string loadQuestionnaire(const archive::Archive& archive, check::Answers& o
             out.set(t.id, static_cast<int>(f), table.asString(fields[f].name));
     }
     return {};
-#endif
 }
 
 } // namespace orv::receive

@@ -96,6 +96,15 @@ sqlite3_stmt* SqliteOutput::prepare(const std::string& sql, std::string& error)
 
 std::string SqliteOutput::begin()
 {
+    // Never take over a file that is something else: SQLite would write its
+    // database over any file too short to carry a header.
+    if (std::FILE* f = std::fopen(path_.c_str(), "rb")) {
+        char header[16] = {};
+        const std::size_t got = std::fread(header, 1, sizeof header, f);
+        std::fclose(f);
+        if (got > 0 && (got < sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0))
+            return "banco de dados " + path_ + ": o arquivo existe e não é um banco de dados SQLite";
+    }
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         std::string e = failure("não foi possível abrir");
         sqlite3_close(db_);

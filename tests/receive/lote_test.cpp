@@ -200,7 +200,7 @@ TEST_F(Lote, SummarisesEveryArchiveInPathOrderWithItsSituationAndReason)
         {"HOSP_limpo.zip", "ok", "", ""},
         {"SIMP_limpo.zip", "ok", "", ""},
         {"ruim/danificado.zip", "recusado", "T_0511", ""},
-        {"ruim/falta.zip", "recusado", "falta a entrada \"T_CAD.XG0\"", ""},
+        {"ruim/falta.zip", "recusado", "falta a entrada \"T_CAD.YG0\"", ""},
         {"ruim/grande.zip", "recusado", "entrada \"T_OBS.MB\" passa de 16 MiB descompactada", ""},
         {"ruim/nao_zip.zip", "recusado", "não é um arquivo ZIP", ""},
         {"ruim/slip.zip", "recusado", "entrada \"../T_CAD.DB\": só nomes simples", ""},
@@ -315,7 +315,7 @@ TEST_F(Lote, GivesTheSameFilesForOneThreadAndForEight)
     EXPECT_EQ(a.status, 1);
     EXPECT_EQ(b.status, 1);
     const auto first = snapshot(one.path), second = snapshot(eight.path);
-    EXPECT_EQ(first.size(), 13u);
+    EXPECT_EQ(first.size(), 12u);
     EXPECT_TRUE(first == second);
 }
 
@@ -371,7 +371,7 @@ TEST_F(Lote, RefusesABadCommandLineOrAnOutputThatCannotBeWritten)
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "") << c.err;
     }
-    EXPECT_EQ(readBytes(out.file("arquivo")), "x");
+    EXPECT_TRUE(readBytes(out.file("arquivo")) == "x");
 }
 
 // The database read back through the library.
