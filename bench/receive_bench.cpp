@@ -5,6 +5,8 @@
 #include "archive/zip_reader.h"
 #include "paradox/table.h"
 #include "receive/batch.h"
+#include "receive/questionnaire.h"
+#include "receive/sha256.h"
 #include "store/schema.h"
 #include "testing/received_archives.h"
 
@@ -14,6 +16,7 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -22,6 +25,14 @@ extern "C" {
 namespace {
 
 namespace fs = std::filesystem;
+
+// As `orv lote` does: the zone named once, so that libzip's time conversions
+// do not look at /etc/localtime on every entry.
+const bool zoneNamed = [] {
+    if (std::getenv("TZ") == nullptr)
+        ::setenv("TZ", ":/etc/localtime", 0);
+    return true;
+}();
 
 fs::path benchFolder(const char* name)
 {
@@ -96,41 +107,74 @@ Archives& archives()
     return a;
 }
 
-// The whole per-archive path (read, SHA-256, inflate, open the ten tables
-// from memory, both halves or the one rule set), no output written.
-void BM_Lote(benchmark::State& state)
+// One archive of each form type in memory, for the pieces of the path.
+const std::string& sample(int type)
 {
-    const auto& paths = archives().paths;
-    orv::receive::BatchOptions options;
-    options.threads = static_cast<unsigned>(state.range(0));
-    options.chunkSize = 256;
-    std::size_t refused = 0, done = 0;
-    for (auto _ : state) {
-        const auto r = orv::receive::runBatch(paths, {}, options);
-        refused = r.refused;
-        done += r.summary.size();
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(done));
-    state.counters["recusados"] = static_cast<double>(refused);
-    state.counters["arquivos_por_s_por_nucleo"] = benchmark::Counter(
-        static_cast<double>(done) / static_cast<double>(state.range(0)), benchmark::Counter::kIsRate);
+    static const std::vector<std::string> bytes = [] {
+        std::vector<std::string> out;
+        const fs::path dir = benchFolder("amostra");
+        for (const char* t : {"H", "D", "S"}) {
+            const fs::path work = dir / t;
+            orv::test::writeQuestionnaire(work.string(), filled(t, "0000000001", 1));
+            out.push_back(orv::test::zipFiles(orv::test::tableFiles(work.string())));
+        }
+        fs::remove_all(dir);
+        return out;
+    }();
+    return bytes[static_cast<std::size_t>(type)];
 }
-BENCHMARK(BM_Lote)
-    ->Arg(1)
-    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
 
 void BM_ArchiveRead(benchmark::State& state)
 {
-    const std::string bytes = paradox_test::readBytes(archives().paths.front());
+    const std::string& bytes = sample(0);
+    orv::archive::ReadOptions options;
+    options.inflate = orv::receive::neededEntry;
+    std::size_t inflated = 0;
     for (auto _ : state) {
-        const auto r = orv::archive::readArchive(bytes);
-        benchmark::DoNotOptimize(r.ok);
+        const auto r = orv::archive::readArchive(bytes, options);
+        inflated = 0;
+        for (const auto& e : r.archive.entries)
+            inflated += e.bytes.size();
     }
+    state.counters["bytes_zip"] = static_cast<double>(bytes.size());
+    state.counters["bytes_inflated"] = static_cast<double>(inflated);
 }
 BENCHMARK(BM_ArchiveRead)->Unit(benchmark::kMicrosecond);
+
+void BM_Sha256(benchmark::State& state)
+{
+    const std::string& bytes = sample(0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orv::receive::sha256Hex(bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Sha256)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadTablesFromMemory(benchmark::State& state)
+{
+    orv::archive::ReadOptions options;
+    options.inflate = orv::receive::neededEntry;
+    const auto r = orv::archive::readArchive(sample(0), options);
+    orv::check::Answers answers;
+    for (auto _ : state) {
+        const std::string refused = orv::receive::loadQuestionnaire(r.archive, answers);
+        benchmark::DoNotOptimize(refused);
+    }
+}
+BENCHMARK(BM_LoadTablesFromMemory)->Unit(benchmark::kMicrosecond);
+
+// The whole per-archive path for one archive held in memory, by form type.
+void BM_OneArchive(benchmark::State& state)
+{
+    const std::string& bytes = sample(static_cast<int>(state.range(0)));
+    std::size_t messages = 0;
+    for (auto _ : state) {
+        const auto o = orv::receive::processArchive("HOSP.ZIP", bytes);
+        messages = o.messages.size();
+    }
+    state.counters["mensagens"] = static_cast<double>(messages);
+}
+BENCHMARK(BM_OneArchive)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 struct Filled {
     fs::path dir = benchFolder("tabelas");
@@ -220,5 +264,31 @@ void BM_ReadTenTables_Pxlib(benchmark::State& state)
     benchmark::DoNotOptimize(bytes);
 }
 BENCHMARK(BM_ReadTenTables_Pxlib)->Unit(benchmark::kMicrosecond);
+
+// The whole per-archive path (read, SHA-256, inflate, open the ten tables
+// from memory, both halves or the one rule set), no output written.
+void BM_Lote(benchmark::State& state)
+{
+    const auto& paths = archives().paths;
+    orv::receive::BatchOptions options;
+    options.threads = static_cast<unsigned>(state.range(0));
+    options.chunkSize = 256;
+    std::size_t refused = 0, done = 0;
+    for (auto _ : state) {
+        const auto r = orv::receive::runBatch(paths, {}, options);
+        refused = r.refused;
+        done += r.summary.size();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(done));
+    state.counters["recusados"] = static_cast<double>(refused);
+    state.counters["arquivos_por_s_por_nucleo"] = benchmark::Counter(
+        static_cast<double>(done) / static_cast<double>(state.range(0)), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Lote)
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace

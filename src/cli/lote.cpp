@@ -77,6 +77,11 @@ std::string seconds(double s)
 
 int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    // libzip turns every entry's DOS time into local time; with TZ unset the C
+    // library looks at /etc/localtime again on each call, under a lock that
+    // all threads share. Naming the same zone once keeps it loaded.
+    if (std::getenv("TZ") == nullptr)
+        ::setenv("TZ", ":/etc/localtime", 0);
     unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     std::string csv, sqlite, spss, stata;
     std::vector<std::string> entries;
