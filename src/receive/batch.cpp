@@ -157,10 +157,10 @@ std::string collectArchives(const std::vector<std::string>& entries, std::vector
                 if (ec)
                     return "pasta ilegível: " + e;
                 if (it->is_regular_file(ec) && isZipName(it->path()))
-                    out.push_back(it->path().string());
+                    out.push_back(it->path().lexically_normal().string());
             }
         } else {
-            out.push_back(e);
+            out.push_back(fs::path(e).lexically_normal().string());
         }
     }
     std::sort(out.begin(), out.end());
