@@ -5,8 +5,10 @@
 #include "archive/zip_reader.h"
 #include "paradox/table.h"
 #include "receive/batch.h"
+#include "receive/csv_output.h"
 #include "receive/questionnaire.h"
 #include "receive/sha256.h"
+#include "receive/sqlite_output.h"
 #include "store/schema.h"
 #include "testing/received_archives.h"
 
@@ -290,5 +292,31 @@ BENCHMARK(BM_Lote)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// The same with the CSV and SQLite outputs written, all cores.
+void BM_LoteWithOutputs(benchmark::State& state)
+{
+    const auto& paths = archives().paths;
+    const fs::path out = benchFolder("saida");
+    orv::receive::BatchOptions options;
+    options.threads = std::max(1u, std::thread::hardware_concurrency());
+    options.chunkSize = 256;
+    std::size_t done = 0;
+    for (auto _ : state) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        orv::receive::CsvOutput csv((out / "csv").string());
+        orv::receive::SqliteOutput db((out / "lote.db").string());
+        const auto r = orv::receive::runBatch(paths, {&csv, &db}, options);
+        if (!r.outputError.empty()) {
+            state.SkipWithError(r.outputError.c_str());
+            break;
+        }
+        done += r.summary.size();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(done));
+    fs::remove_all(out);
+}
+BENCHMARK(BM_LoteWithOutputs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
