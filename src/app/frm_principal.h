@@ -11,6 +11,7 @@
 #include "entry/frm_bloco01.h"
 #include "errors/ui/frm_aguarde.h"
 #include "errors/ui/frm_relacao_erros.h"
+#include "orv_version.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -37,7 +38,7 @@ class TDataModuleORV;
 
 namespace orv::app {
 
-inline const QString tituloPrincipal = QStringLiteral("Versão 3.01 de 23/05/2005 às 16:34");
+inline const QString tituloPrincipal = QStringLiteral("Versão " ORV_VERSION " de 23/05/2005 às 16:34");
 
 class TFrmPrincipal : public QMainWindow {
     Q_OBJECT
