@@ -288,6 +288,7 @@ void BM_Lote(benchmark::State& state)
 }
 BENCHMARK(BM_Lote)
     ->Arg(1)
+    ->Arg(4)
     ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

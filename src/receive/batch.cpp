@@ -159,8 +159,11 @@ std::string collectArchives(const std::vector<std::string>& entries, std::vector
                 if (it->is_regular_file(ec) && isZipName(it->path()))
                     out.push_back(it->path().lexically_normal().string());
             }
-        } else {
+        } else if (fs::is_regular_file(st)) {
             out.push_back(fs::path(e).lexically_normal().string());
+        } else {
+            // A FIFO or a device would block or never end.
+            return "não é um arquivo comum nem uma pasta: " + e;
         }
     }
     std::sort(out.begin(), out.end());

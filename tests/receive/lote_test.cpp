@@ -361,6 +361,7 @@ TEST_F(Lote, RefusesABadCommandLineOrAnOutputThatCannotBeWritten)
         {{"lote", "-j", received->in}, "valor inválido para -j"},
         {{"lote", "--csv"}, "valor inválido para --csv"},
         {{"lote", out.file("nada")}, "entrada não encontrada"},
+        {{"lote", "/dev/null"}, "não é um arquivo comum nem uma pasta: /dev/null"},
         {{"lote", "--csv", out.file("arquivo"), received->in}, "pasta de saída inválida"},
         {{"lote", "--sqlite", out.file("arquivo"), received->in}, "banco de dados"},
     };
