@@ -203,40 +203,77 @@ BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Si
     const std::size_t chunkSize = std::max<std::size_t>(1, options.chunkSize);
     result.summary.reserve(paths.size());
 
-    std::vector<Outcome> chunk;
-    for (std::size_t start = 0; start < paths.size(); start += chunkSize) {
-        const std::size_t n = std::min(chunkSize, paths.size() - start);
-        chunk.assign(n, Outcome{});
+    // Two chunks in flight: while the calling thread writes one, the helpers
+    // read and check the next; the calling thread joins them when it is done.
+    struct Job {
+        std::size_t start = 0, n = 0;
+        std::vector<Outcome> outcomes;
         std::atomic<std::size_t> next{0};
-        auto work = [&] {
+        void work(const std::vector<std::string>& all)
+        {
             for (std::size_t i; (i = next.fetch_add(1)) < n;)
-                chunk[i] = processFile(paths[start + i]);
-        };
-        const unsigned helpers = std::min<unsigned>(threads, static_cast<unsigned>(n)) - 1;
+                outcomes[i] = processFile(all[start + i]);
+        }
+    };
+    Job jobs[2];
+    auto prepare = [&](Job& job, std::size_t start) {
+        job.start = start;
+        job.n = std::min(chunkSize, paths.size() - start);
+        job.outcomes.assign(job.n, Outcome{});
+        job.next = 0;
+    };
+    auto helpers = [&](Job& job, unsigned count) {
         std::vector<std::thread> pool;
-        pool.reserve(helpers);
-        for (unsigned t = 0; t < helpers; ++t)
-            pool.emplace_back(work);
-        work();
+        count = std::min<unsigned>(count, static_cast<unsigned>(job.n));
+        pool.reserve(count);
+        for (unsigned t = 0; t < count; ++t)
+            pool.emplace_back([&job, &paths] { job.work(paths); });
+        return pool;
+    };
+
+    if (!paths.empty()) {
+        prepare(jobs[0], 0);
+        auto pool = helpers(jobs[0], threads - 1);
+        jobs[0].work(paths);
         for (auto& t : pool)
             t.join();
-
-        for (Sink* s : sinks) {
-            result.outputError = s->chunk(chunk);
-            if (!result.outputError.empty()) {
-                for (Sink* t : sinks)
-                    t->abandon();
-                return result;
-            }
+    }
+    for (std::size_t k = 0; k * chunkSize < paths.size(); ++k) {
+        Job& current = jobs[k % 2];
+        Job& upcoming = jobs[(k + 1) % 2];
+        const std::size_t nextStart = (k + 1) * chunkSize;
+        std::vector<std::thread> pool;
+        if (nextStart < paths.size()) {
+            prepare(upcoming, nextStart);
+            pool = helpers(upcoming, threads > 1 ? threads - 1 : 0);
         }
-        for (Outcome& o : chunk) {
+        std::string error;
+        for (Sink* s : sinks) {
+            error = s->chunk(current.outcomes);
+            if (!error.empty())
+                break;
+        }
+        if (!error.empty()) {
+            upcoming.next = upcoming.n; // the helpers stop after the archive in hand
+            for (auto& t : pool)
+                t.join();
+            result.outputError = error;
+            for (Sink* t : sinks)
+                t->abandon();
+            return result;
+        }
+        for (Outcome& o : current.outcomes) {
             o.data.reset();
             o.messages.clear();
             o.messages.shrink_to_fit();
             result.summary.push_back(std::move(o));
         }
         if (options.progress)
-            options.progress(start + n, paths.size());
+            options.progress(current.start + current.n, paths.size());
+        if (nextStart < paths.size())
+            upcoming.work(paths);
+        for (auto& t : pool)
+            t.join();
     }
 
     std::map<std::string, std::size_t> seen;
