@@ -90,6 +90,15 @@ Dataset readDataset(const std::string& path)
     return d;
 }
 
+// Longer than Stata's widest fixed text (2045 bytes), so it goes to its long-text table.
+std::string longObservation()
+{
+    std::string text;
+    while (text.size() < 3000)
+        text += "Observação número " + std::to_string(text.size()) + "; ";
+    return text + "fim."; // SPSS pads texts with blanks: a trailing one would not come back
+}
+
 class Labelled : public ::testing::Test {
 protected:
     TempDir root;
@@ -102,6 +111,7 @@ protected:
         a["V0504"] = "7";
         a["V1001"] = "T";
         a["V021"] = "Clínica Santa Luzia";
+        a["T_OBS.OBS"] = longObservation();
         orv::test::writeQuestionnaire(root.file("h"), a);
         orv::test::Answers b = orv::test::identified("S", "0000000005");
         b["V031"] = "3";
@@ -149,6 +159,8 @@ TEST_F(Labelled, SpssFilesCarryTheCatalogueLabelsAndTheValues)
 
     const Dataset cad = readDataset(root.file("spss/T_CAD.sav"));
     EXPECT_EQ(cad.cell(0, "V021"), "Clínica Santa Luzia");
+    const Dataset obs = readDataset(root.file("spss/T_OBS.sav"));
+    EXPECT_TRUE(obs.cell(0, "OBS") == longObservation());
     // Nothing but the data files is left in the folder.
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(root.file("spss")))
@@ -174,6 +186,9 @@ TEST_F(Labelled, StataFilesKeepValueLabelsOnWholeNumberCodes)
     EXPECT_EQ(t0511.labelSets.at(t0511.variable("V1001").labelSet).at("1"), "T - Marcado");
     const Dataset cad = readDataset(root.file("stata/T_CAD.dta"));
     EXPECT_EQ(cad.cell(0, "V021"), "Clínica Santa Luzia");
+    const Dataset obs = readDataset(root.file("stata/T_OBS.dta"));
+    EXPECT_TRUE(obs.cell(0, "OBS") == longObservation());
+    EXPECT_EQ(obs.cell(1, "OBS"), "");
     EXPECT_EQ(readDataset(root.file("stata/resumo.dta")).rows.size(), 3u);
 }
 
