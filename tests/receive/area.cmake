@@ -1,4 +1,6 @@
-# The kill test runs the `orv` program itself as a child process.
-if(TARGET receive_lote_test)
-    add_dependencies(receive_lote_test orv)
-endif()
+# These tests run the `orv` program itself as a child process.
+foreach(t receive_lote_test receive_progress_test)
+    if(TARGET ${t})
+        add_dependencies(${t} orv)
+    endif()
+endforeach()
