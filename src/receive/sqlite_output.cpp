@@ -133,6 +133,15 @@ std::string SqliteOutput::begin()
         return e;
 
     std::string error;
+    // Only an archive the database already holds has rows to replace.
+    if (sqlite3_stmt* q = prepare("SELECT sha256 FROM arquivos", error)) {
+        while (sqlite3_step(q) == SQLITE_ROW)
+            if (const auto* t = sqlite3_column_text(q, 0))
+                known_.insert(reinterpret_cast<const char*>(t));
+        sqlite3_finalize(q);
+    }
+    if (!error.empty())
+        return error;
     for (const std::string& table : tableNames()) {
         deletes_.push_back(prepare("DELETE FROM " + quoteName(table) + " WHERE sha256 = ?1", error));
         if (!error.empty())
@@ -175,11 +184,12 @@ std::string SqliteOutput::chunk(const std::vector<Outcome>& outcomes)
     };
     std::size_t written = 0;
     for (const Outcome& o : outcomes) {
-        for (sqlite3_stmt* d : deletes_) {
-            bindText(d, 1, o.sha256);
-            if (!step(d))
-                return failure("remoção");
-        }
+        if (!known_.insert(o.sha256).second)
+            for (sqlite3_stmt* d : deletes_) {
+                bindText(d, 1, o.sha256);
+                if (!step(d))
+                    return failure("remoção");
+            }
         const bool refused = o.situation == Situation::Refused;
         bindText(insertArchive_, 1, o.sha256);
         bindText(insertArchive_, 2, o.path);

@@ -9,6 +9,7 @@
 #include "receive/batch.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
@@ -42,6 +43,7 @@ private:
     sqlite3_stmt* insertError_ = nullptr;
     sqlite3_stmt* markDuplicate_ = nullptr;
     std::vector<sqlite3_stmt*> insertTable_; // in schema order
+    std::unordered_set<std::string> known_;  // sha256 of every archive the database holds
     int committed_ = 0;
     int stopAfter_ = 0;
 };
