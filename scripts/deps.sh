@@ -14,6 +14,7 @@ packages=(
 test_packages=(
     libgtest-dev libbenchmark-dev
     pxlib-dev
+    poppler-utils
     clang-format
     desktop-file-utils dpkg-dev man-db groff-base
 )

@@ -8,6 +8,7 @@
 #include "app/frm_ajuda.h"
 #include "app/frm_sobre.h"
 #include "check/run.h"
+#include "entry/forms/form_frame.h"
 #include "entry/frm_bloco01.h"
 #include "errors/ui/frm_aguarde.h"
 #include "errors/ui/frm_relacao_erros.h"
@@ -25,6 +26,7 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QPrinter;
+class QPrintPreviewDialog;
 class QSplitter;
 class QStandardItemModel;
 class QToolBar;
@@ -34,6 +36,9 @@ class QTreeView;
 namespace orv {
 class Prompter;
 class TDataModuleORV;
+namespace ui {
+class Context;
+}
 } // namespace orv
 
 namespace orv::app {
@@ -43,7 +48,7 @@ inline const QString tituloPrincipal = QStringLiteral("Versão " ORV_VERSION " d
 class TFrmPrincipal : public QMainWindow {
     Q_OBJECT
 public:
-    TFrmPrincipal(TDataModuleORV& dados, Prompter& prompter, QWidget* parent = nullptr);
+    explicit TFrmPrincipal(ui::Context& contexto, QWidget* parent = nullptr);
     ~TFrmPrincipal() override;
 
     // The program ends: the window has closed for good (QApplication::quit
@@ -93,11 +98,13 @@ public:
     // Leaves the open block for the selected node: zero check, posting,
     // closing, then the node's block form or the instructions window.
     void TreeView1Click();
-    // Opens one block form by class: shown or created, bound, adjusted to
-    // the form type and painted. nullptr for an unknown class.
+    // Opens one block form by class: shown or created, bound, then what its
+    // catalogue entry asks (block 03's and 04's own step, the check-box
+    // marking, the form type's adjustments), and painted. nullptr, the user
+    // told, for a class the catalogue does not know.
     QWidget* AbreBloco(const QString& classe);
-    // Closes every open block form and the instructions window; the
-    // observations form too when asked.
+    // Closes the instructions window and every open block form in the
+    // catalogue's close order; the observations form too when asked.
     void fechaBlocos(bool observacoes);
     // The form-type label at the tool bar's right.
     void mostraTipoForm(const std::string& tipoForm);
@@ -116,6 +123,12 @@ public:
     void ConfigurarImpressora1Click();
     void EmBranco1Click();
     void Preenchido1Click();
+    // The two prints of the questionnaire (printing.cpp), straight to the
+    // printer chosen with "&Configurar Impressora".
+    void ImprimeEmBranco();
+    void ImprimePreenchido();
+    // The error report's preview: shown modally unless a test stands in.
+    std::function<void(QPrintPreviewDialog&)> mostraPrevia;
     void Sair1Click();
     void Preenchimento1Click();
     void SobreoPrograma1Click();
@@ -124,6 +137,7 @@ public:
 
     QPrinter& impressora() { return *printer_; }
     TDataModuleORV& dados() { return dados_; }
+    ui::Context& contexto() { return contexto_; }
     Prompter& prompter() { return prompter_; }
 
     // Menu items.
@@ -160,7 +174,7 @@ public:
     QWidget* Panel1 = nullptr;
     QTreeView* TreeView1 = nullptr;
     QStandardItemModel* modeloArvore = nullptr;
-    QMdiArea* AreaBlocos = nullptr;
+    forms::BlockArea* AreaBlocos = nullptr;
 
     // Windows created on use; each reference empties itself when the window goes.
     QPointer<entry::TFrmBloco01> FrmBloco01;
@@ -181,6 +195,7 @@ private:
     void indisponivel();
     void encerraSeMarcado();
 
+    ui::Context& contexto_;
     TDataModuleORV& dados_;
     Prompter& prompter_;
     QPointer<check::ui::TFrmRelacaoErros> FrmRelacaoErros;

@@ -1,11 +1,10 @@
 // orv2005: the respondent's desktop program. Start-up order: the data
 // module, the main window, the error list window (hidden), the event loop.
 #include "app/frm_principal.h"
-#include "app/session.h"
 #include "app/startup.h"
 #include "errors/ui/frm_relacao_erros.h"
 #include "store/data_module.h"
-#include "ui/db_data_source.h"
+#include "ui/context.h"
 #include "ui/prompter_qt.h"
 
 #include "orv_version.h"
@@ -58,10 +57,8 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     orv::ui::QtPrompter prompter;
-    orv::ui::TDataSource::setPrompter(&prompter);
-
     orv::TDataModuleORV dados(prompter);
-    dados.setTipoForm([] { return orv::SessaoTipoForm; });
+    orv::ui::Context contexto(dados, prompter);
     const QString apoio = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/orv2005"));
     QIcon icone(QStringLiteral(":/orv2005-256.png"));
     icone.addFile(QStringLiteral(":/orv2005-48.png"));
@@ -69,7 +66,7 @@ int main(int argc, char** argv)
     if (!orv::app::abreDados(dados, prompter, orv::resolveAlias("DB"), QDir::cleanPath(apoio).toStdString()))
         return 1;
 
-    orv::app::TFrmPrincipal principal(dados, prompter);
+    orv::app::TFrmPrincipal principal(contexto);
     prompter.setParent(&principal);
     principal.aoEncerrar = [] { QApplication::quit(); };
     orv::check::ui::TFrmRelacaoErros erros(prompter, dados.pasta());
@@ -86,7 +83,5 @@ int main(int argc, char** argv)
             QApplication::exit(0);
         });
 
-    const int codigo = QApplication::exec();
-    orv::ui::TDataSource::setPrompter(nullptr);
-    return codigo;
+    return QApplication::exec();
 }
