@@ -337,6 +337,17 @@ TEST_F(Lote, WritesNothingOutsideItsOutputsAndLeavesNoTemporaryFile)
     EXPECT_EQ(names, expected);
 }
 
+TEST_F(Lote, AFailedRunLeavesNoHalfFile)
+{
+    TempDir out;
+    writeBytes(out.file("outro.db"), "um arquivo que não é banco de dados");
+    const auto r = orvRun({"lote", "--csv", out.file("csv"), "--sqlite", out.file("outro.db"), received->in});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("não é um banco de dados SQLite"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(out.file("csv")));
+    EXPECT_TRUE(readBytes(out.file("outro.db")) == "um arquivo que não é banco de dados");
+}
+
 TEST_F(Lote, ExitsZeroWhenEveryArchiveIsClean)
 {
     const auto r = orvRun({"lote", received->in + "/HOSP_limpo.zip", received->in + "/SIMP_limpo.zip"});
