@@ -125,9 +125,23 @@ const std::map<Key, FieldLabels>& all()
 const FieldLabels& fieldLabels(TableId table, std::string_view field)
 {
     static const FieldLabels none;
+    // The identification every table repeats, which no form shows as an item.
+    static const FieldLabels numcad{"Número cadastral", {}};
+    static const FieldLabels tipoForm{"Tipo de formulário",
+                                      {{"H", "Hospitalar"}, {"D", "Diagnose"}, {"S", "Simplificado"}}};
+    const std::string name = upper(field);
     const auto& map = all();
-    const auto it = map.find(Key{table, upper(field)});
-    return it == map.end() ? none : it->second;
+    if (const auto it = map.find(Key{table, name}); it != map.end())
+        return it->second;
+    if (name == "NUMCAD")
+        return numcad;
+    if (name == "TIPO_FORM")
+        return tipoForm;
+    // A copy of a field that a form shows in another table (V012, V028, block 02 in T_0104).
+    for (const TableSchema& t : schema())
+        if (const auto it = map.find(Key{t.id, name}); it != map.end())
+            return it->second;
+    return none;
 }
 
 } // namespace orv::receive

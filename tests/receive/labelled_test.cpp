@@ -134,6 +134,10 @@ TEST_F(Labelled, SpssFilesCarryTheCatalogueLabelsAndTheValues)
     ASSERT_EQ(t0511.rows.size(), 2u);
     EXPECT_EQ(t0511.variable("V0504").label, "05.04 Sala de Imunização");
     EXPECT_TRUE(t0511.variable("V0504").numeric);
+    // The identification copies carry the labels of the header's fields.
+    EXPECT_EQ(t0511.variable("NUMCAD").label, "Número cadastral");
+    EXPECT_EQ(t0511.variable("V028").label, "02.08 CNPJ");
+    EXPECT_EQ(t0511.labelSets.at(t0511.variable("TIPO_FORM").labelSet).at("H"), "Hospitalar");
     EXPECT_EQ(t0511.cell(0, "V0504"), "7");
     EXPECT_EQ(t0511.cell(1, "V0504"), ".");
     EXPECT_EQ(t0511.cell(0, "arquivo"), in + "/HOSP.ZIP");
