@@ -9,6 +9,7 @@
 #include "receive/labelled_output.h"
 #include "receive/sqlite_output.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -154,7 +155,7 @@ int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (const int chunk = envInt("ORV_RECEIVE_CHUNK"); chunk > 0)
         options.chunkSize = static_cast<std::size_t>(chunk);
     else
-        options.chunkSize = std::max<std::size_t>(64, 16 * threads);
+        options.chunkSize = std::clamp<std::size_t>(16 * std::size_t{threads}, 64, 1024);
     const bool bar = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
     if (bar)
         options.progress = [&](std::size_t done, std::size_t total) { drawProgress(err, done, total, elapsed()); };
