@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libzip-dev
+    libzip-dev zlib1g-dev libsqlite3-dev libreadstat-dev
     fonts-liberation qt6-translations-l10n
 )
 test_packages=(

@@ -19,17 +19,6 @@ const char* const mendAdvice =
     "\n\nRestaure o arquivo a partir de uma cópia de segurança da pasta de dados ou entre em "
     "contato com o ZOLT.\n\nO programa será encerrado.";
 
-// The first table data file that the folder lacks, "" when none is missing.
-std::string missingTableFile(const std::string& pasta)
-{
-    for (TableId id : openOrder()) {
-        const std::string nome = std::string(tableSchema(id).name) + ".DB";
-        if (paradox::files::findInDir(pasta, nome).empty())
-            return nome;
-    }
-    return {};
-}
-
 // The first start: the folder is made only when the clerk agrees, and what
 // could not be made is said in full.
 bool criaPasta(Prompter& prompter, const std::string& pasta, const std::string& apoio)
@@ -66,16 +55,15 @@ bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pas
     using Code = paradox::Status::Code;
     switch (s.code()) {
     case Code::NotFound:
-    case Code::Corrupt:
-    case Code::SchemaMismatch: {
-        // The folder is there but not whole: installing again refuses to
-        // overwrite what is left, so the way back is the clerk's copy.
-        const std::string ausente = s.code() == Code::NotFound ? missingTableFile(pasta) : std::string();
-        const std::string causa =
-            ausente.empty() ? s.message() : "Falta o arquivo " + ausente + " na pasta de dados " + pasta + ".";
-        prompter.error(titulo, "A instalação do questionário está danificada.\n\n" + causa + mendAdvice);
+        // The engine names the missing file and where a copy of it may be;
+        // installing again refuses to overwrite what is left.
+        prompter.error(titulo, "A instalação do questionário está danificada.\n\n" + s.message() +
+                                   "\n\nSem uma cópia, entre em contato com o ZOLT.\n\nO programa será encerrado.");
         return false;
-    }
+    case Code::Corrupt:
+    case Code::SchemaMismatch:
+        prompter.error(titulo, "A instalação do questionário está danificada.\n\n" + s.message() + mendAdvice);
+        return false;
     case Code::Locked:
         prompter.error(titulo, "As tabelas do questionário estão em uso por outro programa; talvez o ORV 2005 já "
                                "esteja aberto.\n\n" +

@@ -1,5 +1,6 @@
 #include "check/engine.h"
 
+#include "check/answers.h"
 #include "check/printable_copy.h"
 
 #include <algorithm>
@@ -41,6 +42,12 @@ std::unique_ptr<CompiledSet> compileSet(const RuleSet& set)
                 where(set, "grupo das regras " + std::to_string(group.first) + " a " + std::to_string(group.last),
                       out->groups.back()));
     }
+    out->groupsOf.resize(set.rules.size());
+    for (std::size_t i = 0; i < set.rules.size(); ++i)
+        for (std::size_t g = 0; g < set.groups.size(); ++g)
+            if (set.rules[i].n >= set.groups[g].first && set.rules[i].n <= set.groups[g].last)
+                out->groupsOf[i].push_back(g);
+    out->gate = resolveSlot({}, "V031");
     return out;
 }
 
@@ -57,34 +64,34 @@ const CompiledSet& compiled(const RuleSet& set)
     return *slot;
 }
 
-SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& list, const RunHooks& hooks)
+namespace {
+
+// The skeleton, over the reader's own type so that Answers is read by index.
+template <class Reader>
+void runRules(const CompiledSet& cs, const Reader& reader, ErrorList& list, const RunHooks& hooks, SetResult& result)
 {
-    SetResult result;
-    const CompiledSet& cs = compiled(set);
-    if (!cs.ok()) {
-        result.passed = false;
-        result.fault = "Regras com erro de escrita: " + cs.errors.front();
-        return result;
-    }
-
-    const std::string v031 = reader.text("V031");
-    if (v031 == "3" || v031 == "4") {
-        result.gated = true;
-        return result;
-    }
-
+    const RuleSet& set = *cs.set;
     // Each group's condition is evaluated once, when its first rule comes up.
-    std::vector<int> groupState(set.groups.size(), -1); // -1 not yet, 0 false, 1 true
+    constexpr std::size_t fewGroups = 16;
+    signed char stateFew[fewGroups];
+    std::vector<signed char> stateMany;
+    signed char* groupState = stateFew;
+    if (set.groups.size() > fewGroups) {
+        stateMany.resize(set.groups.size());
+        groupState = stateMany.data();
+    }
+    std::fill(groupState, groupState + set.groups.size(), static_cast<signed char>(-1)); // -1 not yet, 0 false, 1 true
+
     for (std::size_t i = 0; i < set.rules.size(); ++i) {
         const Rule& rule = set.rules[i];
         bool skipped = false;
-        for (std::size_t g = 0; g < set.groups.size() && !skipped; ++g) {
-            const Group& group = set.groups[g];
-            if (rule.n < group.first || rule.n > group.last)
-                continue;
+        for (const std::size_t g : cs.groupsOf[i]) {
             if (groupState[g] < 0)
                 groupState[g] = cs.groups[g].condition->eval(reader) ? 1 : 0;
-            skipped = groupState[g] == 0;
+            if (groupState[g] == 0) {
+                skipped = true;
+                break;
+            }
         }
         if (skipped)
             continue;
@@ -96,6 +103,32 @@ SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& l
             for (int s = 0; s < rule.steps; ++s)
                 hooks.step();
     }
+}
+
+} // namespace
+
+SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& list, const RunHooks& hooks)
+{
+    SetResult result;
+    const CompiledSet& cs = compiled(set);
+    if (!cs.ok()) {
+        result.passed = false;
+        result.fault = "Regras com erro de escrita: " + cs.errors.front();
+        return result;
+    }
+
+    const auto* answers = dynamic_cast<const Answers*>(&reader);
+    std::string scratch;
+    const std::string_view v031 = answers ? answers->at(cs.gate) : reader.value(cs.gate, scratch);
+    if (v031 == "3" || v031 == "4") {
+        result.gated = true;
+        return result;
+    }
+
+    if (answers)
+        runRules(cs, *answers, list, hooks, result);
+    else
+        runRules(cs, reader, list, hooks, result);
 
     if (!hooks.copyFolder.empty()) {
         const paradox::Status st = writePrintableCopy(hooks.copyFolder, list.items());

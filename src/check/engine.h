@@ -23,11 +23,16 @@ struct FieldRef {
     std::string field;
 };
 
-// One compiled condition. Evaluating reads the fields anew on every call.
+class Answers; // check/answers.h
+
+// One compiled condition, its fields resolved to slots. Evaluating reads the
+// fields anew on every call: over Answers by index, over any other reader
+// through FieldReader::value().
 class Condition {
 public:
     virtual ~Condition() = default;
     virtual bool eval(const FieldReader& reader) const = 0;
+    virtual bool eval(const Answers& answers) const = 0;
 };
 
 struct Compiled {
@@ -48,6 +53,9 @@ struct CompiledSet {
     std::vector<Compiled> groups; // parallel to set->groups
     std::vector<std::string> errors;
     bool ok() const { return errors.empty(); }
+    // Per rule, the groups it lies in (indexes into `groups`), worked out once.
+    std::vector<std::vector<std::size_t>> groupsOf;
+    FieldSlot gate; // V031, the condition of operation
 };
 
 // Compiled on first use and kept for the life of the program.
@@ -99,7 +107,9 @@ struct SetResult {
     std::string copyFault; // the printable copy could not be written (the run itself is complete)
 };
 
-// Runs one rule set over the reader, adding broken rules to `list`.
+// Runs one rule set over the reader, adding broken rules to `list`. Any
+// reader will do; over Answers (check/answers.h) no field is looked up by
+// name. Safe to call from several threads at once, each with its own list.
 SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& list, const RunHooks& hooks = {});
 
 } // namespace orv::check

@@ -4,7 +4,9 @@
 #include "store/json.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <unistd.h>
 
 namespace orv::check {
 
@@ -17,6 +19,9 @@ namespace files = paradox::files;
 // the file reads as the one-field table it stands for.
 constexpr const char* kTableKey = "LISTAGEM";
 constexpr const char* kFieldKey = "MENSAGEM";
+// Far above any list of the rule sets (some hundred lines); a bigger file is
+// not a copy of ours.
+constexpr std::uint64_t kLargestCopy = 16u << 20;
 
 std::string pathIn(const std::string& folder, const char* name) { return files::join(folder, name); }
 
@@ -56,10 +61,21 @@ Status writePrintableCopy(const std::string& folder, const std::vector<std::stri
     }
     doc += messages.empty() ? "]}\n" : "\n]}\n";
 
+    // The engine's way: a temporary file flushed to the disk, renamed over
+    // the old copy, the folder flushed; a crash leaves the old copy or the new.
     const std::string path = pathIn(folder, printableCopyName);
-    const files::IoResult r = files::writeDurably(path, doc);
-    if (r.result != files::Result::Ok)
+    const std::string temp = path + ".orvtmp";
+    auto failed = [&](const files::IoResult& r) {
         return ioError("Não foi possível gravar a cópia para impressão da relação de erros (" + path + ")", r.error);
+    };
+    ::unlink(temp.c_str()); // left by a crash, if anything
+    if (const files::IoResult r = files::writeNew(temp, doc); !r)
+        return failed(r);
+    if (const files::IoResult r = files::renameFile(temp, path, false); !r) {
+        ::unlink(temp.c_str());
+        return failed(r);
+    }
+    files::syncDir(folder.empty() ? std::string(".") : folder);
     return Status::ok();
 }
 
@@ -68,13 +84,16 @@ Status readPrintableCopy(const std::string& folder, std::vector<std::string>& me
     messages.clear();
     const std::string path = pathIn(folder, printableCopyName);
     std::string bytes;
-    const files::IoResult r = files::readWhole(path, bytes);
+    std::uint64_t size = 0;
+    const files::IoResult r = files::readFile(path, 0, kLargestCopy, bytes, size);
     if (r.result == files::Result::NotFound && r.error == ENOENT)
         return Status::ok();
     if (r.result != files::Result::Ok)
         return ioError("Não foi possível ler a cópia para impressão da relação de erros (" + path + ")", r.error);
 
     const Status corrupt = Status::error(Status::Code::Corrupt, "O arquivo " + path + " está danificado.");
+    if (size > bytes.size())
+        return corrupt;
     std::string error;
     const std::optional<json::Value> doc = json::parse(bytes, error);
     if (!doc || doc->kind != json::Value::Kind::Object || doc->members.size() != 1 ||

@@ -88,9 +88,8 @@ TEST_F(ExitTest, TheLossQuestionNamesTheBlockAndTheItem)
 {
     abreBloco("S", QStringLiteral("BLOCO 05"));
     digita("TFrmBloco05", "V0504", QStringLiteral("5"));
-    // A folder where the table's temporary file must go: the post fails.
-    const std::string arquivo = dados->tbl0511().dataPath();
-    std::filesystem::create_directory(arquivo + ".orvtmp");
+    // The data folder taken away under the open tables: the post fails.
+    std::filesystem::rename(pasta, pasta + "-fora");
 
     prompter.answer(PromptButton::Ok); // the exit question
     prompter.answer(PromptButton::Ok); // the storage error
@@ -102,7 +101,7 @@ TEST_F(ExitTest, TheLossQuestionNamesTheBlockAndTheItem)
                                       "serão perdidos. Sair mesmo assim ?");
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(encerrou, 0);
-    std::filesystem::remove(arquivo + ".orvtmp");
+    std::filesystem::rename(pasta + "-fora", pasta);
 }
 
 } // namespace

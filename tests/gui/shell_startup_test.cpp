@@ -99,8 +99,9 @@ TEST_F(StartupTest, AMissingTableSaysTheInstallationIsDamagedAndHowToMendIt)
     ASSERT_EQ(prompter.shown.size(), 1u);
     const std::string& t = prompter.shown[0].text;
     EXPECT_NE(t.find("A instalação do questionário está danificada."), std::string::npos) << t;
-    EXPECT_NE(t.find("Falta o arquivo T_0511.DB na pasta de dados " + pasta + "."), std::string::npos) << t;
-    EXPECT_NE(t.find("cópia de segurança"), std::string::npos) << t;
+    EXPECT_NE(t.find("T_0511.DB"), std::string::npos) << t;
+    EXPECT_NE(t.find(pasta), std::string::npos) << t;
+    EXPECT_NE(t.find("cópia"), std::string::npos) << t;
     EXPECT_NE(t.find("ZOLT"), std::string::npos) << t;
     // Installing again would refuse: it is not offered.
     EXPECT_EQ(t.find("orv instala"), std::string::npos) << t;
