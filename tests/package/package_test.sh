@@ -6,6 +6,7 @@
 set -euo pipefail
 build="$1"
 deb="$(ls "$build"/orv2005_*.deb | head -1)"
+mkdir -p "${ORV_TEST_TMP:-/tmp}"
 work="$(mktemp -d "${ORV_TEST_TMP:-/tmp}/package.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FALHA: $*" >&2; exit 1; }
