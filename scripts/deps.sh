@@ -17,6 +17,7 @@ test_packages=(
     poppler-utils
     clang-format
     desktop-file-utils dpkg-dev man-db groff-base
+    python3
 )
 if [ "${1:-}" = "--test" ]; then packages+=("${test_packages[@]}"); fi
 if [ "${ORV_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
