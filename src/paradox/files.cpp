@@ -120,19 +120,19 @@ std::string oddKind(const std::string& path)
         return {};
     if (S_ISLNK(st.st_mode)) {
         if (::stat(path.c_str(), &st) != 0)
-            return "atalho sem destino";
+            return "um atalho sem destino";
     }
     if (S_ISREG(st.st_mode))
         return {};
     if (S_ISDIR(st.st_mode))
-        return "pasta";
+        return "uma pasta";
     if (S_ISFIFO(st.st_mode))
-        return "fila (FIFO)";
+        return "uma fila (FIFO)";
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return "dispositivo";
+        return "um dispositivo";
     if (S_ISSOCK(st.st_mode))
-        return "soquete";
-    return "arquivo especial";
+        return "um soquete";
+    return "um arquivo especial";
 }
 
 IoResult readFile(const std::string& path, uint64_t offset, uint64_t limit, std::string& out, uint64_t& size)

@@ -29,7 +29,8 @@ IoResult listDir(const std::string& dir, std::vector<std::string>& names);
 std::string join(const std::string& dir, const std::string& name);
 
 // What is at `path`, without following a final symbolic link when it dangles:
-// "pasta", "fila (FIFO)", "dispositivo", "soquete", "atalho sem destino".
+// "uma pasta", "uma fila (FIFO)", "um dispositivo", "um soquete", "um atalho
+// sem destino".
 // "" for a regular file or when nothing is there.
 std::string oddKind(const std::string& path);
 

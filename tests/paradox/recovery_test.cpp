@@ -272,15 +272,15 @@ TEST(Recovery, WhatIsNotARegularFileIsRefusedByName)
         const char* kind;
     } cases[] = {
         {"FIFO for the data file", "T_CAD.DB", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
-         "fila (FIFO)"},
+         "uma fila (FIFO)"},
         {"FIFO for an index", "T_CAD.PX", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
-         "fila (FIFO)"},
+         "uma fila (FIFO)"},
         {"FIFO for the memo file", "T_CAD.MB", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
-         "fila (FIFO)"},
-        {"a device", "T_CAD.DB", [](const std::string& p) { fs::create_symlink("/dev/null", p); }, "dispositivo"},
+         "uma fila (FIFO)"},
+        {"a device", "T_CAD.DB", [](const std::string& p) { fs::create_symlink("/dev/null", p); }, "um dispositivo"},
         {"a dangling link", "T_CAD.DB", [](const std::string& p) { fs::create_symlink(p + ".sumiu", p); },
-         "atalho sem destino"},
-        {"a folder", "T_CAD.DB", [](const std::string& p) { fs::create_directory(p); }, "pasta"},
+         "um atalho sem destino"},
+        {"a folder", "T_CAD.DB", [](const std::string& p) { fs::create_directory(p); }, "uma pasta"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
