@@ -12,5 +12,6 @@ int instala(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 int exporta(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int importa(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int critica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace orv::cli
