@@ -5,9 +5,9 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libzip-dev pxlib-dev
+    libzip-dev zlib1g-dev pxlib-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    fonts-liberation
+    fonts-liberation poppler-utils
 )
 if [ "${ORV_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()
