@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libzip-dev zlib1g-dev pxlib-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    fonts-liberation poppler-utils
+    fonts-liberation poppler-utils unzip
 )
 if [ "${ORV_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()

@@ -1,5 +1,6 @@
 #include "submit/archive.h"
 
+#include "archive/zip_reader.h"
 #include "paradox/files.h"
 #include "store/schema.h"
 
@@ -209,58 +210,6 @@ bool renameIntoPlace(const std::string& from, const std::string& to, std::string
     return false;
 }
 
-// The entries of an archive held in memory, in their stored order; CRCs
-// are checked as each entry is read to its end.
-bool readEntries(const std::string& bytes, std::vector<ArchiveEntry>& entries, std::string& error)
-{
-    entries.clear();
-    zip_error_t ze;
-    zip_error_init(&ze);
-    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
-    zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze) : nullptr;
-    if (!za) {
-        error = "o arquivo gravado não pôde ser aberto: " + zipText(&ze);
-        zip_error_fini(&ze);
-        if (src)
-            zip_source_free(src);
-        return false;
-    }
-    zip_error_fini(&ze);
-    const zip_int64_t count = zip_get_num_entries(za, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        zip_stat_t st;
-        if (zip_stat_index(za, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_NAME)) {
-            error = "entrada " + std::to_string(i + 1) + " ilegível: " + zip_strerror(za);
-            zip_discard(za);
-            return false;
-        }
-        ArchiveEntry e;
-        e.name = st.name;
-        zip_file_t* f = zip_fopen_index(za, index, 0);
-        if (!f) {
-            error = e.name + ": " + zip_strerror(za);
-            zip_discard(za);
-            return false;
-        }
-        e.bytes.resize(static_cast<std::size_t>(st.size));
-        const zip_int64_t n = zip_fread(f, e.bytes.data(), st.size);
-        char extra;
-        // Reading past the end is what makes the CRC be compared.
-        const bool sound = n == static_cast<zip_int64_t>(st.size) && zip_fread(f, &extra, 1) == 0;
-        std::string why = sound ? "" : zip_file_strerror(f);
-        zip_fclose(f);
-        if (!sound) {
-            error = e.name + ": conteúdo danificado (" + why + ")";
-            zip_discard(za);
-            return false;
-        }
-        entries.push_back(std::move(e));
-    }
-    zip_discard(za);
-    return true;
-}
-
 } // namespace
 
 std::string archiveName(std::string_view tipoForm)
@@ -319,10 +268,10 @@ TargetCheck inspectTarget(const std::string& folder)
 
 std::string compareWithFolder(const std::string& archiveBytes, const std::string& dataFolder)
 {
-    std::vector<ArchiveEntry> entries;
-    std::string error;
-    if (!readEntries(archiveBytes, entries, error))
-        return error;
+    const archive::ReadResult read = archive::readArchive(archiveBytes);
+    if (!read.ok)
+        return read.reason;
+    const std::vector<archive::Entry>& entries = read.archive.entries;
     const std::vector<std::string>& names = archiveFiles();
     if (entries.size() != names.size())
         return "o arquivo tem " + std::to_string(entries.size()) + " entradas em vez de " +
@@ -331,10 +280,10 @@ std::string compareWithFolder(const std::string& archiveBytes, const std::string
         if (entries[i].name != names[i])
             return "a entrada " + std::to_string(i + 1) + " é " + entries[i].name + " em vez de " + names[i];
         const std::string found = paradox::files::findInDir(dataFolder, names[i]);
-        std::string original;
+        std::string original, error;
         if (found.empty() || !readFile(paradox::files::join(dataFolder, found), original, error))
             return names[i] + " não pôde ser lido na pasta de dados";
-        if (original != entries[i].bytes)
+        if (!entries[i].inflated || original != entries[i].bytes)
             return names[i] + " difere do arquivo da pasta de dados";
     }
     return {};

@@ -59,12 +59,6 @@ struct WriteResult {
 WriteResult writeArchive(const std::string& dataFolder, const std::string& targetFolder, const std::string& name,
                          const WriteOptions& options = {});
 
-// One entry of an archive read back.
-struct ArchiveEntry {
-    std::string name;
-    std::string bytes;
-};
-
 // Compares archive bytes with the data folder's files: exactly the archive
 // files, in order, under bare names, each byte-identical and with a sound
 // CRC. "" when they match; otherwise what differs.
