@@ -30,6 +30,8 @@ const std::vector<Command>& coreCommands()
         {"critica", "executa a crítica e lista os erros", "orv critica [--assistente] [PASTA]", critica},
         {"grava", "valida o questionário e grava o arquivo de envio numa pasta vazia", "orv grava [PASTA] DESTINO",
          grava},
+        {"verifica", "diz se um arquivo de envio recebido está completo e íntegro", "orv verifica ARQUIVO.zip",
+         verifica},
     };
     return commands;
 }
