@@ -6,12 +6,12 @@
 #include "app/block_adjustments.h"
 #include "app/block_routing.h"
 #include "app/frm_principal.h"
-#include "app/session.h"
 #include "entry/forms/advertencias.h"
 #include "entry/forms/block_forms.h"
 #include "entry/forms/form_frame.h"
 #include "store/data_module.h"
 #include "store/prompter.h"
+#include "ui/context.h"
 #include "ui/db_check_box.h"
 #include "ui/db_data_source.h"
 #include "ui/db_edit.h"
@@ -68,9 +68,9 @@ void refrescaFontes(QWidget* form, const paradox::Table& tabela)
 
 // Posts one field written by the program itself, telling the user when the
 // table refuses.
-bool gravaCampo(paradox::Table& t, const std::string& campo, const std::string& valor, Prompter& prompter)
+bool gravaCampo(paradox::Table& t, const std::string& campo, const std::string& valor, ui::Context& contexto)
 {
-    paradox::Status s = ui::TDataSource::flushPendingEdits(t);
+    paradox::Status s = contexto.flushPendingEdits(t);
     if (s && t.state() == paradox::State::Browse)
         s = t.edit();
     if (s)
@@ -78,7 +78,7 @@ bool gravaCampo(paradox::Table& t, const std::string& campo, const std::string& 
     if (s)
         s = t.post();
     if (!s)
-        prompter.error(titulo, s.message());
+        contexto.prompter.error(titulo, s.message());
     return s.isOk();
 }
 
@@ -174,7 +174,7 @@ QModelIndex noDoIndice(const QStandardItemModel& modelo, int n)
     return {};
 }
 
-bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, Prompter& prompter)
+bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, ui::Context& contexto)
 {
     if (!form || !tabela.isOpen() || tabela.isEmpty())
         return true;
@@ -190,7 +190,7 @@ bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, Prompter& prompter)
         return true;
     // One post for the whole form: the same record on disk as one post per
     // box, without a write for every box.
-    paradox::Status s = ui::TDataSource::flushPendingEdits(tabela);
+    paradox::Status s = contexto.flushPendingEdits(tabela);
     if (s && tabela.state() == paradox::State::Browse)
         s = tabela.edit();
     for (const std::string& campo : vazios)
@@ -200,7 +200,7 @@ bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, Prompter& prompter)
         s = tabela.post();
     refrescaFontes(form, tabela);
     if (!s)
-        prompter.error(titulo, s.message());
+        contexto.prompter.error(titulo, s.message());
     return s.isOk();
 }
 
@@ -210,8 +210,7 @@ void ColoreBloco(QWidget* form, const QColor& cor)
         forms::pintaPaineis(form, cor);
 }
 
-void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoForm, TDataModuleORV& dados,
-                 Prompter& prompter)
+void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoForm, ui::Context& contexto)
 {
     if (!form)
         return;
@@ -244,8 +243,8 @@ void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoFo
         }
     }
     if (ajuste.gravaV033Sem) {
-        paradox::Table& t = dados.tbl0104();
-        if (t.isOpen() && !t.isEmpty() && gravaCampo(t, "V033", "2", prompter))
+        paradox::Table& t = contexto.dados.tbl0104();
+        if (t.isOpen() && !t.isEmpty() && gravaCampo(t, "V033", "2", contexto))
             refrescaFontes(form, t);
     }
     if (ajuste.escondePaineisDoBloco11) {
@@ -308,7 +307,7 @@ void TFrmPrincipal::fechaBlocos(bool observacoes)
         const QString c = QString::fromLatin1(classe);
         if (!observacoes && c == QLatin1String("TFrmBlocoOBS"))
             continue;
-        fecha(forms::formAberto(c));
+        fecha(AreaBlocos->formAberto(c));
     }
 }
 
@@ -324,8 +323,8 @@ void TFrmPrincipal::TreeView1Click()
     if (QMdiSubWindow* resto = AreaBlocos->activeSubWindow())
         resto->close();
 
-    mostraTipoForm(SessaoTipoForm);
-    const QColor cor = CorTipoForm(SessaoTipoForm);
+    mostraTipoForm(contexto_.SessaoTipoForm);
+    const QColor cor = CorTipoForm(contexto_.SessaoTipoForm);
 
     const QModelIndex no = TreeView1->currentIndex();
     const std::string legenda = no.isValid() ? no.data().toString().toStdString() : std::string();
@@ -338,8 +337,8 @@ void TFrmPrincipal::TreeView1Click()
         return;
     }
     CongelaDesenho congela(this);
-    QWidget* instrucoes = forms::criaForm(classe);
-    forms::abreComoFilha(AreaBlocos, instrucoes);
+    QWidget* instrucoes = forms::criaForm(classe, contexto_);
+    forms::abreComoFilha(AreaBlocos, instrucoes, classe);
     ColoreBloco(instrucoes, cor);
 }
 
@@ -347,7 +346,7 @@ QWidget* TFrmPrincipal::AbreBloco(const QString& classe)
 {
     CongelaDesenho congela(this);
 
-    QWidget* aberto = forms::formAberto(classe);
+    QWidget* aberto = AreaBlocos->formAberto(classe);
     auto* form = qobject_cast<forms::TFrmBloco*>(aberto);
     if (form) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
@@ -356,39 +355,39 @@ QWidget* TFrmPrincipal::AbreBloco(const QString& classe)
         }
         form->show();
     } else {
-        form = forms::criaFormBloco(classe);
+        form = forms::criaFormBloco(classe, contexto_);
         if (!form) {
             prompter_.error(titulo, "O bloco " + classe.toStdString() + " não existe nesta versão.");
             return nullptr;
         }
-        forms::abreComoFilha(AreaBlocos, form);
+        forms::abreComoFilha(AreaBlocos, form, form->classe());
     }
 
     form->bindTables(dados_);
 
-    const std::string& tipo = SessaoTipoForm;
+    const std::string& tipo = contexto_.SessaoTipoForm;
     if (classe == QLatin1String("TFrmBloco03")) {
         if (auto* b03 = qobject_cast<forms::TFrmBloco03*>(form))
             b03->tipoForm = tipo;
         if (QWidget* v031 = form->control(QStringLiteral("V031")))
             v031->setFocus(Qt::OtherFocusReason);
-        MarcaCheckBoxes(form, dados_.tbl0104(), prompter_);
-        AjustaBloco(form, classe, tipo, dados_, prompter_);
+        MarcaCheckBoxes(form, dados_.tbl0104(), contexto_);
+        AjustaBloco(form, classe, tipo, contexto_);
     } else if (classe == QLatin1String("TFrmBloco05")) {
-        MarcaCheckBoxes(form, dados_.tbl0511(), prompter_);
+        MarcaCheckBoxes(form, dados_.tbl0511(), contexto_);
     } else if (classe == QLatin1String("TFrmBloco07") || classe == QLatin1String("TFrmBloco09Unid") ||
                classe == QLatin1String("TFrmBloco09Inter") || classe == QLatin1String("TFrmBloco10")) {
         if (classe == QLatin1String("TFrmBloco09Unid"))
-            AjustaBloco(form, classe, tipo, dados_, prompter_);
-        MarcaCheckBoxes(form, dados_.tbl0511(), prompter_);
-        MarcaCheckBoxes(form, dados_.tbl0511A(), prompter_);
+            AjustaBloco(form, classe, tipo, contexto_);
+        MarcaCheckBoxes(form, dados_.tbl0511(), contexto_);
+        MarcaCheckBoxes(form, dados_.tbl0511A(), contexto_);
     } else {
         static const QStringList ajustados = {QStringLiteral("TFrmBloco06"), QStringLiteral("TFrmBloco11"),
                                               QStringLiteral("TFrmBloco13"), QStringLiteral("TFrmBloco14"),
                                               QStringLiteral("TFrmBloco15"), QStringLiteral("TFrmBloco18"),
                                               QStringLiteral("TFrmBloco22"), QStringLiteral("TFrmBloco24")};
         if (ajustados.contains(classe))
-            AjustaBloco(form, classe, tipo, dados_, prompter_);
+            AjustaBloco(form, classe, tipo, contexto_);
     }
 
     ColoreBloco(form, CorTipoForm(tipo));

@@ -24,6 +24,9 @@ class Table;
 namespace orv {
 class Prompter;
 class TDataModuleORV;
+namespace ui {
+class Context;
+}
 } // namespace orv
 
 namespace orv::app {
@@ -43,7 +46,7 @@ QModelIndex noDoIndice(const QStandardItemModel& modelo, int n);
 // form edits and that is still blank, so that a box never touched is saved
 // as unticked; the boxes then show what was stored. False (after telling
 // the user) when the table refused.
-bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, Prompter& prompter);
+bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, ui::Context& contexto);
 
 // Paints every panel and scroll box of the form.
 void ColoreBloco(QWidget* form, const QColor& cor);
@@ -52,8 +55,7 @@ void ColoreBloco(QWidget* form, const QColor& cor);
 // the excluded items disabled (edit boxes also greyed), block 03's
 // in-patient answer of the simplified form stored, block 11's in-patient
 // panels hidden. Blocks and form types without adjustments stay as built.
-void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoForm, TDataModuleORV& dados,
-                 Prompter& prompter);
+void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoForm, ui::Context& contexto);
 
 // The colour of a greyed edit box: the desktop's menu colour.
 QColor corDesabilitado();

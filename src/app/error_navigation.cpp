@@ -3,9 +3,9 @@
 #include "app/block_routing.h"
 #include "app/block_tree.h"
 #include "app/frm_principal.h"
-#include "app/session.h"
 #include "errors/ui/frm_relacao_erros.h"
 #include "store/prompter.h"
+#include "ui/context.h"
 
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
@@ -35,7 +35,7 @@ void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha)
     fechaBlocos(false);
 
     const std::string texto = linha.toStdString();
-    const DestinoErro destino = destinoDaLinha(texto, SessaoTipoForm);
+    const DestinoErro destino = destinoDaLinha(texto, contexto_.SessaoTipoForm);
     if (destino.conversaoInvalida) {
         prompter_.error(std::string("ORV 2005"),
                         "A linha \"" + texto + "\" não indica o número do bloco nas posições 6 e 7.");
@@ -54,7 +54,7 @@ void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha)
         if (!obs.isValid()) {
             prompter_.error(std::string("ORV 2005"),
                             "A árvore de blocos não tem o item de observações (19ª linha do arquivo " +
-                                treeFileName(SessaoTipoForm) + ").");
+                                treeFileName(contexto_.SessaoTipoForm) + ").");
             return;
         }
         TreeView1->setCurrentIndex(obs);

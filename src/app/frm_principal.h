@@ -8,6 +8,7 @@
 #include "app/frm_ajuda.h"
 #include "app/frm_sobre.h"
 #include "check/run.h"
+#include "entry/forms/form_frame.h"
 #include "entry/frm_bloco01.h"
 #include "errors/ui/frm_aguarde.h"
 #include "errors/ui/frm_relacao_erros.h"
@@ -33,6 +34,9 @@ class QTreeView;
 namespace orv {
 class Prompter;
 class TDataModuleORV;
+namespace ui {
+class Context;
+}
 } // namespace orv
 
 namespace orv::app {
@@ -42,7 +46,7 @@ inline const QString tituloPrincipal = QStringLiteral("Versão 3.01 de 23/05/200
 class TFrmPrincipal : public QMainWindow {
     Q_OBJECT
 public:
-    TFrmPrincipal(TDataModuleORV& dados, Prompter& prompter, QWidget* parent = nullptr);
+    explicit TFrmPrincipal(ui::Context& contexto, QWidget* parent = nullptr);
     ~TFrmPrincipal() override;
 
     // The program ends: the window has closed for good (QApplication::quit
@@ -123,6 +127,7 @@ public:
 
     QPrinter& impressora() { return *printer_; }
     TDataModuleORV& dados() { return dados_; }
+    ui::Context& contexto() { return contexto_; }
     Prompter& prompter() { return prompter_; }
 
     // Menu items.
@@ -159,7 +164,7 @@ public:
     QWidget* Panel1 = nullptr;
     QTreeView* TreeView1 = nullptr;
     QStandardItemModel* modeloArvore = nullptr;
-    QMdiArea* AreaBlocos = nullptr;
+    forms::BlockArea* AreaBlocos = nullptr;
 
     // Windows created on use; each reference empties itself when the window goes.
     QPointer<entry::TFrmBloco01> FrmBloco01;
@@ -180,6 +185,7 @@ private:
     void indisponivel();
     void encerraSeMarcado();
 
+    ui::Context& contexto_;
     TDataModuleORV& dados_;
     Prompter& prompter_;
     QPointer<check::ui::TFrmRelacaoErros> FrmRelacaoErros;

@@ -1,11 +1,10 @@
 // orv2005: the respondent's desktop program. Start-up order: the data
 // module, the main window, the error list window (hidden), the event loop.
 #include "app/frm_principal.h"
-#include "app/session.h"
 #include "app/startup.h"
 #include "errors/ui/frm_relacao_erros.h"
 #include "store/data_module.h"
-#include "ui/db_data_source.h"
+#include "ui/context.h"
 #include "ui/prompter_qt.h"
 
 #include <QApplication>
@@ -19,21 +18,17 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     orv::ui::QtPrompter prompter;
-    orv::ui::TDataSource::setPrompter(&prompter);
-
     orv::TDataModuleORV dados(prompter);
-    dados.setTipoForm([] { return orv::SessaoTipoForm; });
+    orv::ui::Context contexto(dados, prompter);
     if (!orv::app::abreDados(dados, prompter, orv::resolveAlias("DB")))
         return 1;
 
-    orv::app::TFrmPrincipal principal(dados, prompter);
+    orv::app::TFrmPrincipal principal(contexto);
     prompter.setParent(&principal);
     principal.aoEncerrar = [] { QApplication::quit(); };
     orv::check::ui::TFrmRelacaoErros erros(prompter, dados.pasta());
     principal.setRelacaoErros(&erros);
     principal.show();
 
-    const int codigo = QApplication::exec();
-    orv::ui::TDataSource::setPrompter(nullptr);
-    return codigo;
+    return QApplication::exec();
 }

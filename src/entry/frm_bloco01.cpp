@@ -1,8 +1,8 @@
 #include "entry/frm_bloco01.h"
 
-#include "app/session.h"
 #include "store/data_module.h"
 #include "store/prompter.h"
+#include "ui/context.h"
 #include "ui/db_data_source.h"
 #include "ui/db_edit.h"
 
@@ -69,15 +69,16 @@ bool cnpjConfere(const QString& m)
 
 } // namespace
 
-TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dados_(dados), prompter_(prompter)
+TFrmBloco01::TFrmBloco01(ui::Context& contexto, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), contexto_(contexto),
+      dados_(contexto.dados), prompter_(contexto.prompter)
 {
     setObjectName(QStringLiteral("FrmBloco01"));
     setWindowTitle(QStringLiteral("ORV 2005"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
-    Dtstbl0104 = new ui::TDataSource(QStringLiteral("Dtstbl0104"), this);
+    Dtstbl0104 = new ui::TDataSource(contexto_, QStringLiteral("Dtstbl0104"), this);
 
     auto* titulo = new QLabel(QStringLiteral("Bloco 1 - Identificação do Questionário"), this);
     titulo->setObjectName(QStringLiteral("PanelTitulo"));
@@ -367,7 +368,7 @@ void TFrmBloco01::escolheTipoForm(int id)
         focaTipoForm();
         return;
     }
-    SessaoTipoForm = codigosTipo[id];
+    contexto_.SessaoTipoForm = codigosTipo[id];
     lblDescricao->setText(QString::fromUtf8(descricoes[id]));
     lblDescricao->show();
     if (id != 2) {
@@ -390,7 +391,7 @@ void TFrmBloco01::escolheEstabelecimento(int id)
 {
     reinicia(false);
 
-    const std::string& tipo = SessaoTipoForm;
+    const std::string& tipo = contexto_.SessaoTipoForm;
     if (tipo == "S" && (id == 1 || id == 2)) {
         mensagem("TIPO DE ESTABELECIMENTO INVÁLIDO PARA O TIPO DE INFORMANTE!!!");
         rbUnico->setChecked(true); // runs this handling again for "01"
@@ -534,7 +535,7 @@ void TFrmBloco01::ok()
     }
     if (grupoTipo_->checkedId() < 0) {
         mensagem("TIPO DE FORMULÁRIO É OBRIGATÓRIO !!!");
-        SessaoTipoForm = marcaSaida;
+        contexto_.marcaSaida();
         focaTipoForm();
         return;
     }
@@ -549,7 +550,7 @@ void TFrmBloco01::ok()
         V012A->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (SessaoTipoForm == "H" && estab == 2) {
+    if (contexto_.SessaoTipoForm == "H" && estab == 2) {
         bool algum = false;
         for (QCheckBox* cb : V013)
             algum = algum || cb->isChecked();
@@ -601,7 +602,7 @@ bool TFrmBloco01::gravaQuestionario()
         if (s)
             s = t.setString("V012", tipoEstabelecimento_);
         if (s)
-            s = t.setString("TIPO_FORM", SessaoTipoForm);
+            s = t.setString("TIPO_FORM", contexto_.SessaoTipoForm);
         if (id == TableId::Cad) {
             const char* nomes[4] = {"V013A", "V013B", "V013C", "V013D"};
             for (std::size_t i = 0; i < 4 && s; ++i)
@@ -622,8 +623,8 @@ void TFrmBloco01::encerra(bool criado)
     if (encerrado_)
         return;
     encerrado_ = true;
-    SessaoNumCad = NUMCAD->text().toStdString();
-    SessaoCNPJ = cnpjDigitos_;
+    contexto_.SessaoNumCad = NUMCAD->text().toStdString();
+    contexto_.SessaoCNPJ = cnpjDigitos_;
     // The boxes must not run their leave-checks while the dialog goes away.
     for (QObject* o : {static_cast<QObject*>(V012A), static_cast<QObject*>(V015), static_cast<QObject*>(NUMCAD),
                        static_cast<QObject*>(V028)})
@@ -635,7 +636,7 @@ void TFrmBloco01::encerra(bool criado)
 
 void TFrmBloco01::reject()
 {
-    SessaoTipoForm = marcaSaida;
+    contexto_.marcaSaida();
     encerra(false);
 }
 
@@ -643,7 +644,7 @@ void TFrmBloco01::closeEvent(QCloseEvent* event)
 {
     if (!encerrado_) {
         // Closed by the window manager: the same as "Cancel".
-        SessaoTipoForm = marcaSaida;
+        contexto_.marcaSaida();
         encerra(false);
     }
     event->accept();

@@ -22,6 +22,7 @@ namespace orv {
 class Prompter;
 class TDataModuleORV;
 namespace ui {
+class Context;
 class TDataSource;
 class TDBEdit;
 } // namespace ui
@@ -32,7 +33,7 @@ namespace orv::entry {
 class TFrmBloco01 : public QDialog {
     Q_OBJECT
 public:
-    TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* parent = nullptr);
+    explicit TFrmBloco01(ui::Context& contexto, QWidget* parent = nullptr);
     ~TFrmBloco01() override;
 
     // Binds the boxes to T_0104, sets the opening state, shows the dialog
@@ -93,6 +94,7 @@ private:
     void limpaSelecaoV012();
     int estabelecimento() const; // 0, 1, 2; -1 when none
 
+    ui::Context& contexto_;
     TDataModuleORV& dados_;
     Prompter& prompter_;
     QButtonGroup* grupoTipo_ = nullptr;

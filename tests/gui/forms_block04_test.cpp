@@ -220,13 +220,12 @@ TEST_F(Block04, InvalidCnpjIsRefusedByTheFieldCheckAndNothingCrashes)
 
 TEST_F(Block04, UnboundFormOnlyBeeps)
 {
-    form = orv::forms::criaFormBloco(QStringLiteral("TFrmBloco04"));
+    form = orv::forms::criaFormBloco(QStringLiteral("TFrmBloco04"), *ctx);
     ASSERT_TRUE(form);
     form->show();
     int beeps = 0;
-    orv::ui::setBeepHandler([&] { ++beeps; });
+    ctx->aoBipar = [&] { ++beeps; };
     QTest::mouseClick(copyButton(), Qt::LeftButton);
-    orv::ui::setBeepHandler(nullptr);
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_EQ(table(TableId::T0104).state(), State::Browse);

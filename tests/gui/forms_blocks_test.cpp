@@ -254,13 +254,16 @@ struct Closing : forms_test::Questionnaire, ::testing::WithParamInterface<std::s
 TEST_P(Closing, CloseFreesTheFormAndEmptiesItsReference)
 {
     const QString cls = QString::fromStdString(GetParam());
-    QPointer<QWidget> w = orv::forms::criaForm(cls);
+    orv::forms::BlockArea area;
+    area.resize(1024, 768);
+    area.show();
+    QPointer<QWidget> w = orv::forms::criaForm(cls, *ctx);
     ASSERT_TRUE(w);
-    EXPECT_EQ(orv::forms::formAberto(cls), w.data());
-    w->show();
+    orv::forms::abreComoFilha(&area, w, cls);
+    EXPECT_EQ(area.formAberto(cls), w.data());
     EXPECT_TRUE(w->close());
     // The reference is empty at once; the window goes with the next loop turn.
-    EXPECT_EQ(orv::forms::formAberto(cls), nullptr);
+    EXPECT_EQ(area.formAberto(cls), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
 }
@@ -268,18 +271,18 @@ TEST_P(Closing, CloseFreesTheFormAndEmptiesItsReference)
 TEST_P(Closing, ClosingTheMdiChildFreesTheForm)
 {
     const QString cls = QString::fromStdString(GetParam());
-    QMdiArea area;
+    orv::forms::BlockArea area;
     area.resize(1024, 768);
     area.show();
-    QPointer<QWidget> w = orv::forms::criaForm(cls);
+    QPointer<QWidget> w = orv::forms::criaForm(cls, *ctx);
     ASSERT_TRUE(w);
-    QPointer<QMdiSubWindow> sub = orv::forms::abreComoFilha(&area, w);
+    QPointer<QMdiSubWindow> sub = orv::forms::abreComoFilha(&area, w, cls);
     EXPECT_TRUE(sub->isMaximized());
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
     area.closeAllSubWindows();
-    EXPECT_EQ(orv::forms::formAberto(cls), nullptr);
+    EXPECT_EQ(area.formAberto(cls), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(sub.isNull());
@@ -294,7 +297,7 @@ TEST_F(Forms, ClosingPostsNothingAndTheEditWaitsInTheTable)
     ASSERT_TRUE(open("TFrmBloco05"));
     auto* e = box<TDBEdit>("V0508");
     forms_test::typeText(e, QStringLiteral("3"));
-    ASSERT_TRUE(orv::ui::TDataSource::flushAllPendingEdits());
+    ASSERT_TRUE(ctx->flushAllPendingEdits());
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(form.isNull());

@@ -43,7 +43,6 @@ protected:
     void SetUp() override
     {
         aplicacao();
-        limpaSessao();
         pasta = pastaInstalada("startup");
     }
 

@@ -46,16 +46,17 @@ TEST_P(TreeLoadTest, PreenchimentoShowsTheTreeAndTheInstructions)
         }
     }
     EXPECT_EQ(classeAtiva(), "TFrmAdvertencias");
-    auto* instrucoes = qobject_cast<forms::TFrmAdvertencias*>(forms::formAberto(QStringLiteral("TFrmAdvertencias")));
+    auto* instrucoes =
+        qobject_cast<forms::TFrmAdvertencias*>(j.AreaBlocos->formAberto(QStringLiteral("TFrmAdvertencias")));
     ASSERT_TRUE(instrucoes);
     EXPECT_EQ(instrucoes->panForm()->palette().color(QPalette::Window), app::CorTipoForm(tipo));
 
     EXPECT_FALSE(j.Preenchimento1->isEnabled());
     EXPECT_TRUE(j.SBTransmite->isEnabled());
     EXPECT_TRUE(j.SBValidaInformacoes->isEnabled());
-    EXPECT_EQ(SessaoTipoForm, tipo);
-    EXPECT_EQ(SessaoNumCad, "0211000001");
-    EXPECT_EQ(SessaoCNPJ, "11222333000181");
+    EXPECT_EQ(contexto->SessaoTipoForm, tipo);
+    EXPECT_EQ(contexto->SessaoNumCad, "0211000001");
+    EXPECT_EQ(contexto->SessaoCNPJ, "11222333000181");
     EXPECT_EQ(j.lblNrCadastro->text(), "Nr. Cad.: 0211000001");
     EXPECT_EQ(j.lblEstabelecimento->text(), "Tipo Estab.: Único");
 

@@ -5,6 +5,9 @@
 #include "app/block_routing.h"
 #include "app/tree_file.h"
 #include "entry/forms/block_forms.h"
+#include "store/data_module.h"
+#include "testing/scripted_prompter.h"
+#include "ui/context.h"
 #include "ui/db_data_source.h"
 
 #include <QApplication>
@@ -240,7 +243,10 @@ TEST_P(AdjustmentTest, EveryNamedItemIsAControlOfTheForm)
     for (const std::string& n : c.fora)
         EXPECT_FALSE(nomes.count(n)) << n;
 
-    std::unique_ptr<forms::TFrmBloco> form(forms::criaFormBloco(QString::fromLatin1(c.forma)));
+    test::ScriptedPrompter prompter;
+    TDataModuleORV dados(prompter);
+    ui::Context contexto(dados, prompter);
+    std::unique_ptr<forms::TFrmBloco> form(forms::criaFormBloco(QString::fromLatin1(c.forma), contexto));
     ASSERT_TRUE(form);
     std::set<std::string> campos;
     for (QWidget* w : form->findChildren<QWidget*>())

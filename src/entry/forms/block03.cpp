@@ -4,11 +4,11 @@
 #include "entry/picker_codes.h"
 #include "paradox/table.h"
 #include "store/prompter.h"
+#include "ui/context.h"
 #include "ui/db_check_box.h"
 #include "ui/db_data_source.h"
 #include "ui/db_edit.h"
 #include "ui/db_radio_group.h"
-#include "ui/prompter_qt.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -42,7 +42,7 @@ paradox::Status emEdicao(paradox::Table& t)
 const char* const TFrmBloco03::kEspecialidades[10] = {"V036A", "V036B", "V036C", "V036D", "V036E",
                                                       "V036F", "V036G", "V036H", "V036I", "V036J"};
 
-TFrmBloco03::TFrmBloco03(QWidget* parent) : TFrmBloco(entrada(), parent)
+TFrmBloco03::TFrmBloco03(ui::Context& contexto, QWidget* parent) : TFrmBloco(entrada(), contexto, parent)
 {
     if (auto* caixa = qobject_cast<ui::TDBCheckBox*>(control(QStringLiteral("V030901"))))
         connect(caixa, &ui::TDBCheckBox::dbClicked, this, &TFrmBloco03::V030901Click);
@@ -55,13 +55,7 @@ TFrmBloco03::TFrmBloco03(QWidget* parent) : TFrmBloco(entrada(), parent)
     criado();
 }
 
-Prompter& TFrmBloco03::avisos()
-{
-    if (Prompter* p = ui::TDataSource::prompter())
-        return *p;
-    static ui::QtPrompter padrao;
-    return padrao;
-}
+Prompter& TFrmBloco03::avisos() const { return contexto().prompter; }
 
 paradox::Table* TFrmBloco03::tabela() const
 {

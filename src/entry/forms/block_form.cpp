@@ -24,19 +24,19 @@ QMap<QString, TFrmBloco::CreateHandler>& createHandlers()
 
 } // namespace
 
-TFrmBloco::TFrmBloco(const catalogue::Form& form, QWidget* parent) : QWidget(parent), form_(form)
+TFrmBloco::TFrmBloco(const catalogue::Form& form, ui::Context& contexto, QWidget* parent)
+    : QWidget(parent), form_(form), contexto_(contexto)
 {
     setObjectName(classe().mid(1)); // TFrmBloco05 -> FrmBloco05
     setWindowTitle(QString::fromStdString(form_.header));
     setFont(formFont());
     for (const catalogue::DataSource& s : form_.sources)
-        sources_.push_back(new ui::TDataSource(QString::fromStdString(s.component), this));
+        sources_.push_back(new ui::TDataSource(contexto_, QString::fromStdString(s.component), this));
     buildFrame();
     FormBuilder(*this).build(scrollBox1_->widget());
-    registraReferencia(classe(), this);
 }
 
-TFrmBloco::~TFrmBloco() { limpaReferencia(classe(), this); }
+TFrmBloco::~TFrmBloco() = default;
 
 void TFrmBloco::buildFrame()
 {

@@ -22,8 +22,9 @@ class TDataModuleORV;
 }
 
 namespace orv::ui {
+class Context;
 class TDataSource;
-}
+} // namespace orv::ui
 
 namespace orv::forms {
 
@@ -31,10 +32,11 @@ class TFrmBloco : public QWidget {
     Q_OBJECT
 public:
     // Builds the form of a catalogue entry.
-    explicit TFrmBloco(const catalogue::Form& form, QWidget* parent = nullptr);
+    TFrmBloco(const catalogue::Form& form, ui::Context& contexto, QWidget* parent = nullptr);
     ~TFrmBloco() override;
 
     const catalogue::Form& catalogo() const { return form_; }
+    ui::Context& contexto() const { return contexto_; }
     // The class name as the program knows it ("TFrmBloco05").
     QString classe() const { return QString::fromStdString(form_.className); }
 
@@ -72,6 +74,7 @@ private:
     void buildFrame();
 
     catalogue::Form form_;
+    ui::Context& contexto_;
     QFrame* panel1_ = nullptr;
     QLabel* header_ = nullptr;
     QLabel* title_ = nullptr;

@@ -13,120 +13,120 @@ namespace orv::forms {
 class TFrmBloco02 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco02(QWidget* parent = nullptr);
+    TFrmBloco02(ui::Context& contexto, QWidget* parent = nullptr);
 };
 // TFrmBloco03, with its own handlers, is declared in block03.h.
 class TFrmBloco05 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco05(QWidget* parent = nullptr);
+    TFrmBloco05(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco06 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco06(QWidget* parent = nullptr);
+    TFrmBloco06(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco07 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco07(QWidget* parent = nullptr);
+    TFrmBloco07(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco08 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco08(QWidget* parent = nullptr);
+    TFrmBloco08(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco09Unid : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco09Unid(QWidget* parent = nullptr);
+    TFrmBloco09Unid(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco09Inter : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco09Inter(QWidget* parent = nullptr);
+    TFrmBloco09Inter(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco10 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco10(QWidget* parent = nullptr);
+    TFrmBloco10(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco11 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco11(QWidget* parent = nullptr);
+    TFrmBloco11(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco12 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco12(QWidget* parent = nullptr);
+    TFrmBloco12(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco13 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco13(QWidget* parent = nullptr);
+    TFrmBloco13(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco14 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco14(QWidget* parent = nullptr);
+    TFrmBloco14(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco15 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco15(QWidget* parent = nullptr);
+    TFrmBloco15(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco16 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco16(QWidget* parent = nullptr);
+    TFrmBloco16(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco17 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco17(QWidget* parent = nullptr);
+    TFrmBloco17(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco18 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco18(QWidget* parent = nullptr);
+    TFrmBloco18(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco19 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco19(QWidget* parent = nullptr);
+    TFrmBloco19(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco20 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco20(QWidget* parent = nullptr);
+    TFrmBloco20(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco21 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco21(QWidget* parent = nullptr);
+    TFrmBloco21(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco22 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco22(QWidget* parent = nullptr);
+    TFrmBloco22(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco23 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco23(QWidget* parent = nullptr);
+    TFrmBloco23(ui::Context& contexto, QWidget* parent = nullptr);
 };
 class TFrmBloco24 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco24(QWidget* parent = nullptr);
+    TFrmBloco24(ui::Context& contexto, QWidget* parent = nullptr);
 };
 
 // Block 04 copies the establishment's identification on request.
 class TFrmBloco04 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco04(QWidget* parent = nullptr);
+    TFrmBloco04(ui::Context& contexto, QWidget* parent = nullptr);
 
 public slots:
     // "Copia dados dos Blocos 02 e 03": blocks 02 and 03 into block 04,
@@ -139,14 +139,14 @@ public slots:
 class TFrmBlocoOBS : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBlocoOBS(QWidget* parent = nullptr);
+    TFrmBlocoOBS(ui::Context& contexto, QWidget* parent = nullptr);
 };
 
 // Creates a block form (or TFrmBlocoOBS) by class name, case-insensitive;
 // nullptr for an unknown name. The form is unbound: bind it with
 // TFrmBloco::bindTables.
-TFrmBloco* criaFormBloco(const QString& className, QWidget* parent = nullptr);
+TFrmBloco* criaFormBloco(const QString& className, ui::Context& contexto, QWidget* parent = nullptr);
 // The same, and also "TFrmAdvertencias" (the instructions window).
-QWidget* criaForm(const QString& className, QWidget* parent = nullptr);
+QWidget* criaForm(const QString& className, ui::Context& contexto, QWidget* parent = nullptr);
 
 } // namespace orv::forms
