@@ -5,6 +5,7 @@
 #include "app/frm_principal.h"
 #include "errors/ui/frm_relacao_erros.h"
 #include "store/prompter.h"
+#include "submit/ui/frm_grava_disquete.h"
 #include "ui/context.h"
 
 #include <QItemSelectionModel>
@@ -24,6 +25,8 @@ void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha)
 {
     if (fechaAssistente)
         fechaAssistente(*this);
+    else if (frmGravaDisquete)
+        frmGravaDisquete->close();
 
     // What was typed in the open block is posted before it closes: the
     // block about to open may read the same tables, and nothing typed may
