@@ -377,7 +377,7 @@ TEST_F(MainWindowTest, FeaturesStillToComeSaySo)
     gravaQuestionario("H");
     auto w = cria();
     w->Preenchimento1Click();
-    for (QToolButton* b : {w->SBTransmite, w->spPrintBlank, w->spPrintFilled}) {
+    for (QToolButton* b : {w->spPrintBlank, w->spPrintFilled}) {
         prompter.clear();
         b->click();
         EXPECT_EQ(textos(), (std::vector<std::string>{"Função ainda não disponível nesta versão."}))
