@@ -509,8 +509,11 @@ TEST_F(WizardTest, ScreenshotsOfTheFourPages)
     TfrmGravaDisquete& w = abre("H");
     w.ComboBoxDrive->setEditText(QStringLiteral("/media/ana/PENDRIVE"));
     const std::string d = capturas();
+    // Walked through as the clerk walks, so that the buttons are as they would be.
+    w.Validado = true;
     for (int i = 0; i < w.Notebook1->count(); ++i) {
-        w.Notebook1->setCurrentIndex(i);
+        if (i > 0)
+            w.BitBtnProximoClick();
         const QString nome = w.paginaAtual();
         EXPECT_TRUE(w.grab().save(QString::fromStdString(d) + "/TfrmGravaDisquete_" + nome + ".png"));
     }

@@ -15,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -81,6 +83,37 @@ QWidget* pagina(const char* nome, const char* titulo, const char* const (&textos
     return p;
 }
 
+// The wizard's picture: a diskette, drawn so that it is sharp at any size.
+QPixmap disquete(int lado)
+{
+    QPixmap p(lado, lado);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    const double u = lado / 16.0;
+    QPainterPath corpo;
+    corpo.moveTo(u, u);
+    corpo.lineTo(13 * u, u);
+    corpo.lineTo(15 * u, 3 * u);
+    corpo.lineTo(15 * u, 15 * u);
+    corpo.lineTo(u, 15 * u);
+    corpo.closeSubpath();
+    g.setPen(QPen(QColor(20, 30, 60), u / 3));
+    g.setBrush(QColor(40, 70, 150));
+    g.drawPath(corpo);
+    g.setPen(Qt::NoPen);
+    g.setBrush(QColor(200, 205, 215)); // the metal shutter
+    g.drawRect(QRectF(4 * u, u, 7 * u, 5 * u));
+    g.setBrush(QColor(40, 70, 150));
+    g.drawRect(QRectF(8.5 * u, 1.8 * u, 1.5 * u, 3.4 * u));
+    g.setBrush(QColor(250, 250, 245)); // the label
+    g.drawRect(QRectF(3 * u, 8 * u, 10 * u, 6.2 * u));
+    g.setPen(QPen(QColor(150, 160, 180), u / 4));
+    for (double y : {10.0, 11.5, 13.0})
+        g.drawLine(QPointF(4 * u, y * u), QPointF(12 * u, y * u));
+    return p;
+}
+
 QPushButton* botao(const QString& texto, const char* nome, QWidget* pai)
 {
     auto* b = new QPushButton(texto, pai);
@@ -127,7 +160,7 @@ TfrmGravaDisquete::TfrmGravaDisquete(orv::ui::Context& contexto, QWidget* parent
     meio->setContentsMargins(12, 12, 12, 12);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_DriveFDIcon).pixmap(96, 96));
+    Image1->setPixmap(disquete(96));
     Image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     Image1->setFixedWidth(120);
     meio->addWidget(Image1);
