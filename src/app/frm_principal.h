@@ -12,6 +12,7 @@
 #include "entry/frm_bloco01.h"
 #include "errors/ui/frm_aguarde.h"
 #include "errors/ui/frm_relacao_erros.h"
+#include "orv_version.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -45,7 +46,7 @@ class TfrmGravaDisquete;
 
 namespace orv::app {
 
-inline const QString tituloPrincipal = QStringLiteral("Versão 3.01 de 23/05/2005 às 16:34");
+inline const QString tituloPrincipal = QStringLiteral("Versão " ORV_VERSION " de 23/05/2005 às 16:34");
 
 class TFrmPrincipal : public QMainWindow {
     Q_OBJECT

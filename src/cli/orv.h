@@ -34,6 +34,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int run(int argc, char** argv, const std::vector<Command>& commands);
 
+// "ORV 2005 - Módulo Informante, versão 3.01": what `--version` prints.
+std::string versionLine();
+
 // The program's support files: <folder of the executable>/../share/orv2005,
 // so that the build tree and an installed copy both find theirs.
 std::string supportFolder();
