@@ -6,6 +6,7 @@
 #include "testing/shell_fixture.h"
 
 #include "app/frm_principal.h"
+#include "app/guards.h"
 #include "errors/ui/frm_relacao_erros.h"
 #include "report/report.h"
 #include "submit/archive.h"
@@ -317,6 +318,23 @@ TEST_F(WizardTest, WritesTheArchiveOfTheFormTypeWithTheTablesClosedMeanwhile)
         EXPECT_EQ(dados->tblCad().asString("TIPO_FORM"), tipo);
         EXPECT_EQ(w.paginaAtual(), QStringLiteral("Impressao")) << "advanced as Continua does";
     }
+}
+
+TEST_F(WizardTest, AnEditStillOpenIsPostedBeforeTheTablesCloseAndReachesTheArchive)
+{
+    const std::string destino = novaPasta("pendrive");
+    TfrmGravaDisquete& w = naGravacao("S", destino);
+    w.gravaTabelas = [this] { return GravaTabelas(*contexto); };
+    paradox::Table& cad = dados->tblCad();
+    ASSERT_TRUE(cad.edit().isOk());
+    ASSERT_TRUE(cad.setString("V021", "Posto Novo").isOk());
+    w.BitBtnGravarDisqueteClick();
+    esperaCaixas({"Disquete gravado com sucesso."});
+    EXPECT_EQ(dados->tblCad().asString("V021"), "Posto Novo");
+    const std::string arquivo = paradox_test::readBytes(destino + "/SIMP.ZIP");
+    EXPECT_EQ(submit::compareWithFolder(arquivo, pasta), "");
+    const std::string noArquivo = capture("unzip -p " + shellQuote(destino + "/SIMP.ZIP") + " T_CAD.DB");
+    EXPECT_NE(noArquivo.find("Posto Novo"), std::string::npos);
 }
 
 TEST_F(WizardTest, ATargetThatIsNotEmptyIsRefusedAndNothingIsTouched)

@@ -390,6 +390,11 @@ void TfrmGravaDisquete::BitBtnGravarDisqueteClick()
         return;
     }
 
+    // Closing a table drops an edit not yet posted: whatever is still
+    // being edited is posted first, so that nothing is lost and the archive
+    // holds it.
+    if (gravaTabelas && !gravaTabelas())
+        return;
     AbMeter1->setValue(0);
     FechaTabelas();
     WriteOptions opcoes;
