@@ -97,7 +97,8 @@ int verifica(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     const archive::ReadResult read = archive::readArchiveFile(path);
     if (!read.ok) {
-        out << path << ": danificado\n" << "estrutura do arquivo: " << read.reason << "\n";
+        out << path << ": danificado\n"
+            << "estrutura do arquivo: " << read.reason << "\n";
         return 1;
     }
 
