@@ -20,6 +20,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -520,6 +522,26 @@ TEST_F(WizardTest, TheReceiptOfAnotherRecordIsBlankAndOfOtherTypesNamesTheirModu
     ASSERT_TRUE(q.open(dados->tblCad()));
     EXPECT_FALSE(q.found());
     EXPECT_EQ(q.value(0, "V021"), "");
+}
+
+TEST_F(WizardTest, TheReceiptIsShownInThePrintPreviewAndTheWizardWaitsForIt)
+{
+    TfrmGravaDisquete& w = abre("H");
+    bool preview = false;
+    int paginas = -1;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        preview = true;
+        if (auto* v = d->findChild<QPrintPreviewWidget*>())
+            paginas = v->pageCount();
+        d->reject();
+    });
+    w.BitBtnImprimirReciboClick();
+    EXPECT_TRUE(preview);
+    EXPECT_EQ(paginas, 1);
+    EXPECT_TRUE(prompter.shown.empty());
 }
 
 TEST_F(WizardTest, ScreenshotsOfTheFourPages)
