@@ -195,6 +195,15 @@ TfrmGravaDisquete::TfrmGravaDisquete(orv::ui::Context& contexto, QWidget* parent
     connect(SpeedButtonPasta, &QToolButton::clicked, this, &TfrmGravaDisquete::SpeedButtonPastaClick);
 
     preencheDrives();
+    // A stick plugged in after the wizard opened shows up on reaching the
+    // page, unless the clerk has already typed a folder.
+    connect(Notebook1, &QStackedWidget::currentChanged, this, [this] {
+        const int i = ComboBoxDrive->currentIndex();
+        const QString texto = ComboBoxDrive->currentText();
+        if (paginaAtual() == QLatin1String("Gravacao") &&
+            (texto.isEmpty() || (i >= 0 && texto == ComboBoxDrive->itemText(i))))
+            preencheDrives();
+    });
     setFixedSize(640, 460);
 }
 
