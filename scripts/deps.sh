@@ -14,9 +14,10 @@ packages=(
 test_packages=(
     libgtest-dev libbenchmark-dev
     pxlib-dev
+    poppler-utils
     clang-format
     desktop-file-utils dpkg-dev man-db groff-base
-    poppler-utils unzip
+    unzip
 )
 if [ "${1:-}" = "--test" ]; then packages+=("${test_packages[@]}"); fi
 if [ "${ORV_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi

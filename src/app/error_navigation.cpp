@@ -4,6 +4,8 @@
 #include "app/block_tree.h"
 #include "app/frm_principal.h"
 #include "errors/ui/frm_relacao_erros.h"
+#include "print/ui/print_ui.h"
+#include "store/data_module.h"
 #include "store/prompter.h"
 #include "submit/ui/frm_grava_disquete.h"
 #include "ui/context.h"
@@ -17,8 +19,13 @@ namespace orv::app {
 void TFrmPrincipal::setRelacaoErros(check::ui::TFrmRelacaoErros* janela)
 {
     FrmRelacaoErros = janela;
-    if (janela)
-        janela->aoAbrirLinha = [this](const QString& linha) { ListBoxRelacaoErrosDblClick(linha); };
+    if (!janela)
+        return;
+    janela->aoAbrirLinha = [this](const QString& linha) { ListBoxRelacaoErrosDblClick(linha); };
+    janela->aoImprimir = [this, janela] {
+        print::ui::BitBtnImprimirClick(*janela, &dados_.tblCad(), pastaApoio.toStdString(), impressora(), prompter_,
+                                       mostraPrevia);
+    };
 }
 
 void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha)

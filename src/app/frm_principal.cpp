@@ -402,10 +402,15 @@ void TFrmPrincipal::ConfigurarImpressora1Click()
 
 void TFrmPrincipal::EmBranco1Click()
 {
+    // What was typed in the open block is posted before the tables close
+    // for the blank print, after the zero guard, as on every way out of a
+    // block: nothing typed is lost by printing.
+    if (VerificaZeros() || !GravaTabelas())
+        return;
     if (aoImprimirBranco)
         aoImprimirBranco(*this);
     else
-        indisponivel();
+        ImprimeEmBranco();
 }
 
 void TFrmPrincipal::Preenchido1Click()
@@ -415,7 +420,7 @@ void TFrmPrincipal::Preenchido1Click()
     if (aoImprimirPreenchido)
         aoImprimirPreenchido(*this);
     else
-        indisponivel();
+        ImprimePreenchido();
 }
 
 void TFrmPrincipal::Sair1Click()

@@ -26,6 +26,7 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QPrinter;
+class QPrintPreviewDialog;
 class QSplitter;
 class QStandardItemModel;
 class QToolBar;
@@ -101,11 +102,13 @@ public:
     // Leaves the open block for the selected node: zero check, posting,
     // closing, then the node's block form or the instructions window.
     void TreeView1Click();
-    // Opens one block form by class: shown or created, bound, adjusted to
-    // the form type and painted. nullptr for an unknown class.
+    // Opens one block form by class: shown or created, bound, then what its
+    // catalogue entry asks (block 03's and 04's own step, the check-box
+    // marking, the form type's adjustments), and painted. nullptr, the user
+    // told, for a class the catalogue does not know.
     QWidget* AbreBloco(const QString& classe);
-    // Closes every open block form and the instructions window; the
-    // observations form too when asked.
+    // Closes the instructions window and every open block form in the
+    // catalogue's close order; the observations form too when asked.
     void fechaBlocos(bool observacoes);
     // The form-type label at the tool bar's right.
     void mostraTipoForm(const std::string& tipoForm);
@@ -130,6 +133,12 @@ public:
     void ConfigurarImpressora1Click();
     void EmBranco1Click();
     void Preenchido1Click();
+    // The two prints of the questionnaire (printing.cpp), straight to the
+    // printer chosen with "&Configurar Impressora".
+    void ImprimeEmBranco();
+    void ImprimePreenchido();
+    // The error report's preview: shown modally unless a test stands in.
+    std::function<void(QPrintPreviewDialog&)> mostraPrevia;
     void Sair1Click();
     void Preenchimento1Click();
     void SobreoPrograma1Click();

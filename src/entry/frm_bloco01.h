@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace orv {
 class Prompter;
@@ -78,6 +79,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The constructor's parts, top to bottom.
+    QLabel* buildTitle();
+    void buildWelcome(QVBoxLayout* corpo);
+    void buildFormType(QVBoxLayout* corpo);
+    void buildEstablishment(QVBoxLayout* corpo);
+    void buildOutsourcing(QVBoxLayout* corpo);
+    void buildNumbers(QVBoxLayout* corpo);
+    void buildButtons(QVBoxLayout* corpo);
+    ui::TDBEdit* numberBox(const char* campo);
+    void setOptionHeights();
+    void setTabChain();
+    void connectAnswers();
+    // The opening state: the answers below the form type closed.
+    void lockAnswers();
+
     void escolheTipoForm(int id);
     void escolheEstabelecimento(int id);
     void reinicia(bool completo);

@@ -214,9 +214,13 @@ private:
         }
         for (size_t i = 0; i < band.dataTexts().size(); ++i) {
             const DataText& t = *band.dataTexts()[i];
+            Font font = t.font;
+            if (t.shrinkToFit && !t.wrap)
+                while (font.pixelSize > 4 && needed(font, texts[i], t.rect, false).width() > t.rect.width())
+                    font.pixelSize -= 0.5;
             p.texts.push_back({report_->name(), t.name, texts[i], t.rect.translated(pageOrigin),
-                               needed(t.font, texts[i], t.rect, t.wrap)});
-            drawText(t.rect.translated(o), texts[i], t.font, t.align, t.wrap);
+                               needed(font, texts[i], t.rect, t.wrap)});
+            drawText(t.rect.translated(o), texts[i], font, t.align, t.wrap);
         }
         for (const auto& b : band.boxes()) {
             const QRectF r = b->rect().translated(o);

@@ -134,6 +134,9 @@ struct DataText {
     bool wrap = true;
     BeforePrint beforePrint; // optional
     std::string name;        // the control's name for the page model; defaults to the field
+    // An unwrapped text wider than its area prints in a smaller font rather
+    // than being cut (never below 4 pixels).
+    bool shrinkToFit = false;
 };
 
 // An answer box: an empty picture area framed in black on all four sides.

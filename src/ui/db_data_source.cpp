@@ -4,6 +4,7 @@
 #include "ui/context.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -137,9 +138,8 @@ const paradox::FieldDef* TDBControl::fieldDef() const
 void TDBControl::reload()
 {
     modified_ = false;
-    loading_ = true;
+    const QScopedValueRollback<bool> loading(loading_, true);
     loadFromField();
-    loading_ = false;
 }
 
 paradox::Status TDBControl::commit()

@@ -163,6 +163,25 @@ TEST_F(ReportLayer, PdfIsWrittenWholeOrNotAtAll)
         EXPECT_TRUE(e.path().filename() == "old.pdf") << e.path();
 }
 
+// An answer wider than its area shrinks to fit when asked; otherwise the
+// model shows it cut.
+TEST_F(ReportLayer, ShrinkToFitKeepsAWideAnswerInsideItsArea)
+{
+    ListDataSet data("V021", {std::string(40, 'W')});
+    for (const bool shrink : {true, false}) {
+        Report r("R");
+        r.setDataSet(&data);
+        r.detail().height = 20;
+        DataText& t = r.detail().addDataText(QRectF(0, 0, 200, 16), &data, "V021");
+        t.wrap = false;
+        t.shrinkToFit = shrink;
+        const Document doc = layOut({&r});
+        const PageText& printed = doc.pages.at(0).texts.at(0);
+        EXPECT_EQ(printed.text, std::string(40, 'W'));
+        EXPECT_EQ(printed.needed.width() <= printed.rect.width(), shrink) << printed.needed.width();
+    }
+}
+
 TEST_F(ReportLayer, FontsAreMappedToTheLiberationFamilies)
 {
     EXPECT_EQ(mappedFamily("Arial"), "Liberation Sans");

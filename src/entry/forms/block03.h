@@ -30,6 +30,9 @@ public:
     // The form type as the opener hands it over; block 03's handlers read this copy.
     std::string tipoForm;
 
+    // Takes the form type over and focuses V031 ("1 - CONDIÇÃO DE FUNCIONAMENTO").
+    void aoAbrir(const std::string& tipo) override;
+
     // The ten specialty boxes, in the order codes fill them.
     static const char* const kEspecialidades[10];
 

@@ -1,4 +1,4 @@
-#include "entry/forms/block_forms.h"
+#include "entry/forms/block04.h"
 
 #include "store/prompter.h"
 #include "store/shared_routines.h"
@@ -11,11 +11,16 @@
 namespace orv::forms {
 
 TFrmBloco04::TFrmBloco04(ui::Context& contexto, QWidget* parent)
-    : TFrmBloco(*catalogue::findForm("TFrmBloco04"), contexto, parent)
+    : TFrmBloco(catalogue::formOf("TFrmBloco04"), contexto, parent)
 {
     if (auto* b = findChild<QPushButton*>(QStringLiteral("SpeedButton1")))
         connect(b, &QPushButton::clicked, this, &TFrmBloco04::SpeedButton1Click);
-    criado();
+}
+
+void TFrmBloco04::aoAbrir(const std::string& /*tipoForm*/)
+{
+    if (QWidget* grupo = control(QStringLiteral("GroupBox1")))
+        grupo->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmBloco04::SpeedButton1Click()

@@ -10,7 +10,7 @@
 #include <QList>
 #include <QWidget>
 
-#include <functional>
+#include <string>
 
 class QCloseEvent;
 class QFrame;
@@ -59,16 +59,13 @@ public:
     // A control by object name, case-insensitive; nullptr when none.
     QWidget* control(const QString& name) const;
 
-    // Code that runs once a form of a class is built (block 03's own
-    // handlers hang there).
-    using CreateHandler = std::function<void(TFrmBloco&)>;
-    static void registraAoCriar(const QString& className, CreateHandler handler);
+    // The opener's step of a block with behaviour of its own, run on every
+    // opening once the tables are bound and before the check boxes are
+    // marked and the form type's adjustments applied.
+    virtual void aoAbrir(const std::string& tipoForm);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Runs the registered create handler; the subclasses' constructors call
-    // it once they are complete.
-    void criado();
 
 private:
     void buildFrame();

@@ -1,6 +1,7 @@
 #include "submit/receipt/rpt_recibo.h"
 
 #include "paradox/table.h"
+#include "print/questionnaire.h"
 #include "submit/archive.h"
 
 #include <cctype>
@@ -76,8 +77,8 @@ TRptRecibo::TRptRecibo(const std::string& logoPath)
     header.height = 130;
     if (!logoPath.empty())
         header.addPicture(QRectF(0, 0, 80, 72), logoPath);
-    header.addLabel(QRectF(96, 2, w - 96, 20), "ZOLT", font(15, true));
-    header.addLabel(QRectF(96, 24, w - 96, 18), departmentName, font(12, true));
+    header.addLabel(QRectF(96, 2, w - 96, 20), print::instituteName, font(15, true));
+    header.addLabel(QRectF(96, 24, w - 96, 18), print::departmentName, font(12, true));
     QRLabelModulo = &header.addLabel(QRectF(96, 44, w - 96, 18), "ORV  -  ", font(12, true));
     header.addLabel(QRectF(0, 92, w, 28), "PROTOCOLO DE ENTREGA DE DISQUETE", font(19, true), report::Align::Center);
 
@@ -137,7 +138,7 @@ bool TRptRecibo::openFor(paradox::Table& tCad)
 
 std::string receiptLogo(const std::string& supportFolder)
 {
-    const std::string path = supportFolder + "/pictures/logo_zolt.png";
+    const std::string path = print::logoPath(supportFolder);
     std::error_code ec;
     return std::filesystem::exists(path, ec) ? path : std::string();
 }

@@ -17,9 +17,6 @@ class Table;
 
 namespace orv::submit {
 
-// The name of the survey's coordinating department in printed headers.
-inline constexpr const char* departmentName = "Diretoria de Pesquisas - Coordenação de Serviços de Saúde";
-
 // QueryRecibo: the T_CAD record matching both parameters (text values).
 class QueryRecibo : public report::DataSet {
 public:
@@ -58,7 +55,7 @@ public:
     std::vector<report::Report*> reports() { return {&QuickRepRecibo}; }
 };
 
-// The logo among the program's support files.
+// The logo of the printouts among the program's support files ("" when missing).
 std::string receiptLogo(const std::string& supportFolder);
 
 // The receipt of the questionnaire in T_CAD (current record) as a PDF.
