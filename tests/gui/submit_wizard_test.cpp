@@ -592,6 +592,7 @@ TEST_F(WizardShellTest, OpensModallyAFreshWizardAndForgetsItWhenClosed)
     QPointer<TfrmGravaDisquete> visto;
     bool modal = false;
     QString pagina;
+    int centro = -1; // how far the wizard's centre is from the main window's
     // Runs once the modal loop has started: looks, then leaves by "Sair".
     QTimer::singleShot(0, [&] {
         visto = qobject_cast<TfrmGravaDisquete*>(QApplication::activeModalWidget());
@@ -599,12 +600,15 @@ TEST_F(WizardShellTest, OpensModallyAFreshWizardAndForgetsItWhenClosed)
             return;
         modal = visto->isModal();
         pagina = visto->paginaAtual();
+        centro = (visto->frameGeometry().center() - principal->frameGeometry().center()).manhattanLength();
         visto->BitBtnProximoClick();
         QTest::mouseClick(visto->SpeedButtonSair, Qt::LeftButton);
     });
     principal->GravarDisquete1Click();
     ASSERT_TRUE(modal);
     EXPECT_EQ(pagina, QStringLiteral("Apresentacao"));
+    EXPECT_GE(centro, 0);
+    EXPECT_LE(centro, 2) << "centred on the main window";
     limpaAdiados();
     EXPECT_FALSE(visto) << "destroyed on closing";
     EXPECT_FALSE(principal->frmGravaDisquete) << "the reference is cleared";

@@ -297,8 +297,11 @@ void TfrmGravaDisquete::showEvent(QShowEvent* event)
     BitBtnAnterior->setEnabled(false);
     BitBtnProximo->setEnabled(true);
     Validado = false;
-    if (QWidget* pai = parentWidget())
-        move(pai->frameGeometry().center() - rect().center());
+    if (QWidget* pai = parentWidget()) {
+        QRect moldura = frameGeometry();
+        moldura.moveCenter(pai->frameGeometry().center());
+        move(moldura.topLeft());
+    }
 }
 
 void TfrmGravaDisquete::BitBtnProximoClick()
