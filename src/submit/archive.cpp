@@ -151,7 +151,7 @@ bool pack(const std::vector<std::string>& names, const std::vector<std::string>&
     return ok;
 }
 
-// Writes the bytes to a new temporary file beside `finalPath`, flushed.
+// Writes the bytes to a new hidden temporary file in `folder`, flushed.
 bool writeTemporary(const std::string& folder, const std::string& name, const std::string& bytes,
                     const Progress& progress, std::string& tempPath, std::string& error)
 {
