@@ -1,6 +1,8 @@
 // The check's cost: one full CriticaD run over a filled questionnaire, from
-// memory and over the real tables; a full hospital run (both halves) over
-// the real tables; and `orv critica` as a whole process.
+// memory and over the real tables; a full hospital run (both halves, 425
+// steps) over Answers (read by slot), over a reader by name and over the
+// real tables; and `orv critica` as a whole process.
+#include "check/answers.h"
 #include "check/data_module_reader.h"
 #include "check/memory_reader.h"
 #include "check/run.h"
@@ -98,6 +100,68 @@ std::map<std::string, std::string> filledH()
     values["TIPO_FORM"] = "H";
     return values;
 }
+
+MemoryReader memoryOf(const std::map<std::string, std::string>& values)
+{
+    MemoryReader reader;
+    for (const auto& [f, v] : values) {
+        const auto dot = f.find('.');
+        if (dot == std::string::npos)
+            reader.set(f, v);
+        else
+            reader.setIn(f.substr(0, dot), f.substr(dot + 1), v);
+    }
+    return reader;
+}
+
+// Both hospital halves over a questionnaire held in memory by name.
+void BM_CriticaH_MemoryReader(benchmark::State& state)
+{
+    const MemoryReader reader = memoryOf(filledH());
+    ErrorList list;
+    compiled(criticaH1());
+    compiled(criticaH2());
+    int steps = 0;
+    RunOptions options;
+    options.step = [&] { ++steps; };
+    for (auto _ : state) {
+        steps = 0;
+        runCheck("H", reader, list, options);
+        benchmark::DoNotOptimize(list.size());
+    }
+    state.counters["passos"] = steps;
+    state.counters["mensagens"] = static_cast<double>(list.size());
+}
+BENCHMARK(BM_CriticaH_MemoryReader)->Unit(benchmark::kMicrosecond);
+
+// Both hospital halves over Answers: the path of a batch check.
+void BM_CriticaH_Answers(benchmark::State& state)
+{
+    Answers answers;
+    for (const auto& [f, v] : filledH()) {
+        const auto dot = f.find('.');
+        const auto st =
+            dot == std::string::npos ? answers.set(f, v) : answers.set(f.substr(0, dot), f.substr(dot + 1), v);
+        if (!st) {
+            state.SkipWithError(st.message().c_str());
+            return;
+        }
+    }
+    ErrorList list;
+    compiled(criticaH1());
+    compiled(criticaH2());
+    int steps = 0;
+    RunOptions options;
+    options.step = [&] { ++steps; };
+    for (auto _ : state) {
+        steps = 0;
+        runCheck("H", answers, list, options);
+        benchmark::DoNotOptimize(list.size());
+    }
+    state.counters["passos"] = steps;
+    state.counters["mensagens"] = static_cast<double>(list.size());
+}
+BENCHMARK(BM_CriticaH_Answers)->Unit(benchmark::kMicrosecond);
 
 // From the main window: the first half, then the second in any case.
 void BM_CriticaH_Tables(benchmark::State& state)

@@ -8,8 +8,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libzip-dev zlib1g-dev
-    fonts-liberation
+    libzip-dev zlib1g-dev libsqlite3-dev libreadstat-dev
+    fonts-liberation qt6-translations-l10n
 )
 test_packages=(
     libgtest-dev libbenchmark-dev
@@ -17,6 +17,7 @@ test_packages=(
     poppler-utils
     clang-format
     desktop-file-utils dpkg-dev man-db groff-base
+    python3
     unzip
 )
 if [ "${1:-}" = "--test" ]; then packages+=("${test_packages[@]}"); fi

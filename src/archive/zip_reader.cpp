@@ -167,17 +167,19 @@ ReadResult readArchive(std::string_view bytes, const ReadOptions& options)
                             "arquivo danificado)";
             return result;
         }
-        // The header's size only sizes the first allocation, within the limits.
+        // The header's size only sizes the first allocation, within the limits;
+        // one byte more shows whether the entry goes on past it.
         const std::uint64_t room = std::min(limits.maxEntryBytes, limits.maxTotalBytes - total);
         std::string& out = e.bytes;
-        out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(e.size, room) + 1));
+        out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(e.size, room) + 1));
         std::size_t used = 0;
         for (;;) {
-            // Read at most one byte past what may still come, to see whether a limit is passed.
-            const std::uint64_t left = room - used + 1;
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, left));
-            out.resize(used + want);
-            const zip_int64_t got = zip_fread(file.get(), out.data() + used, want);
+            if (used == out.size()) {
+                if (used > room)
+                    break;
+                out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(room + 1, 2 * used + chunk)));
+            }
+            const zip_int64_t got = zip_fread(file.get(), out.data() + used, out.size() - used);
             if (got < 0) {
                 const int code = zip_error_code_zip(zip_file_get_error(file.get()));
                 result.reason =
@@ -186,17 +188,17 @@ ReadResult readArchive(std::string_view bytes, const ReadOptions& options)
                         : "entrada " + quoted(e.name) + " não pôde ser descompactada: o arquivo está danificado";
                 return result;
             }
-            used += static_cast<std::size_t>(got);
-            if (used > room) {
-                result.reason =
-                    used > limits.maxEntryBytes
-                        ? "entrada " + quoted(e.name) + " passa de " + sizeText(limits.maxEntryBytes) + " descompactada"
-                        : "o conteúdo descompactado passa de " + sizeText(limits.maxTotalBytes) + " (na entrada " +
-                              quoted(e.name) + ")";
-                return result;
-            }
             if (got == 0)
                 break;
+            used += static_cast<std::size_t>(got);
+        }
+        if (used > room) {
+            result.reason =
+                used > limits.maxEntryBytes
+                    ? "entrada " + quoted(e.name) + " passa de " + sizeText(limits.maxEntryBytes) + " descompactada"
+                    : "o conteúdo descompactado passa de " + sizeText(limits.maxTotalBytes) + " (na entrada " +
+                          quoted(e.name) + ")";
+            return result;
         }
         out.resize(used);
         total += used;

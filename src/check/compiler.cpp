@@ -7,8 +7,8 @@
 //   number  := num(F) | sum(F, ...) | digits
 // Lists may hold ranges Fa..Fb. Keywords are lower case; field names are
 // matched without regard to case.
-#include "check/compiler.h"
-
+#include "check/answers.h"
+#include "check/engine.h"
 #include "check/field_read.h"
 #include "check/predicates.h"
 #include "check/primitives.h"
@@ -19,49 +19,68 @@
 
 namespace orv::check {
 
-namespace detail {
-
-std::string Read::get(const FieldReader& reader) const
-{
-    return table.empty() ? readField(reader, field) : reader.textIn(table, field);
-}
-
-} // namespace detail
-
 namespace {
 
-using detail::Read;
+// Every read is resolved to its slot when the condition is compiled. Over
+// Answers a read is an index; any other reader is asked through value(),
+// which by default goes by name as the primitives do.
+using Read = FieldSlot;
 using NodePtr = std::unique_ptr<Condition>;
 
-struct Or final : Condition {
-    NodePtr a, b;
-    bool eval(const FieldReader& r) const override { return a->eval(r) || b->eval(r); }
+inline std::string_view get(const Answers& a, const Read& f, std::string&) { return a.at(f); }
+inline std::string_view get(const FieldReader& r, const Read& f, std::string& scratch) { return r.value(f, scratch); }
+
+// Each node is written once, as a template over the reader, and compiled
+// for both entry points.
+template <class Node>
+struct Evaluated : Condition {
+    bool eval(const FieldReader& r) const final { return static_cast<const Node*>(this)->run(r); }
+    bool eval(const Answers& a) const final { return static_cast<const Node*>(this)->run(a); }
 };
-struct And final : Condition {
+
+struct Or final : Evaluated<Or> {
     NodePtr a, b;
-    bool eval(const FieldReader& r) const override { return a->eval(r) && b->eval(r); }
+    template <class R>
+    bool run(const R& r) const
+    {
+        return a->eval(r) || b->eval(r);
+    }
 };
-struct Not final : Condition {
+struct And final : Evaluated<And> {
+    NodePtr a, b;
+    template <class R>
+    bool run(const R& r) const
+    {
+        return a->eval(r) && b->eval(r);
+    }
+};
+struct Not final : Evaluated<Not> {
     NodePtr a;
-    bool eval(const FieldReader& r) const override { return !a->eval(r); }
+    template <class R>
+    bool run(const R& r) const
+    {
+        return !a->eval(r);
+    }
 };
 
 // all[...]/any[...] against one value: ComparaCampos over the expanded list
 // (every field read and compared, no early exit).
-struct ListTest final : Condition {
+struct ListTest final : Evaluated<ListTest> {
     std::vector<Read> fields;
     std::vector<std::string> values; // one ComparaCampos per value, joined by `joinAnd`
     bool all = true;                 // connector AND / OR
-    std::string op;                  // "=" / "<>"
+    bool equal = true;               // operator "=" / "<>"
     bool joinAnd = true;
-    bool eval(const FieldReader& r) const override
+    template <class R>
+    bool run(const R& r) const
     {
+        std::string scratch;
         bool result = joinAnd;
         for (const auto& v : values) {
             bool acc = false;
             bool first = true;
             for (const auto& f : fields) {
-                const bool outcome = compareText(f.get(r), v, op);
+                const bool outcome = (get(r, f, scratch) == v) == equal;
                 acc = first ? outcome : (all ? acc && outcome : acc || outcome);
                 first = false;
             }
@@ -71,52 +90,75 @@ struct ListTest final : Condition {
     }
 };
 
-struct FieldTest final : Condition {
+// ComparaValores with "=" (in) or "<>" (notin).
+struct FieldTest final : Evaluated<FieldTest> {
     Read field;
-    std::string op; // "=" "<>" (ComparaValores)
+    bool equal = true;
     std::vector<std::string> values;
-    bool eval(const FieldReader& r) const override { return compareValues(field.get(r), op, values); }
+    template <class R>
+    bool run(const R& r) const
+    {
+        std::string scratch;
+        const std::string_view text = get(r, field, scratch);
+        bool found = false;
+        for (const auto& v : values)
+            if (text == v) {
+                found = true;
+                break;
+            }
+        return found == equal;
+    }
 };
 
 struct Number {
     std::vector<Read> fields; // num: one field; sum: several; literal: none
     long long literal = 0;
     bool isLiteral = false;
-    long long value(const FieldReader& r) const
+    template <class R>
+    long long value(const R& r) const
     {
         if (isLiteral)
             return literal;
+        std::string scratch;
         long long total = 0; // full width, see sum()
         for (const auto& f : fields)
-            total += toNumber(f.get(r));
+            total += toNumber(get(r, f, scratch));
         return total;
     }
 };
 
-struct NumberTest final : Condition {
+enum class Relation { Less, Greater, LessEqual, GreaterEqual, Equal, Differ };
+
+struct NumberTest final : Evaluated<NumberTest> {
     Number a, b;
-    std::string op;
-    bool eval(const FieldReader& r) const override
+    Relation op = Relation::Equal;
+    template <class R>
+    bool run(const R& r) const
     {
         const long long x = a.value(r), y = b.value(r);
-        if (op == "<")
+        switch (op) {
+        case Relation::Less:
             return x < y;
-        if (op == ">")
+        case Relation::Greater:
             return x > y;
-        if (op == "<=")
+        case Relation::LessEqual:
             return x <= y;
-        if (op == ">=")
+        case Relation::GreaterEqual:
             return x >= y;
-        if (op == "=")
+        case Relation::Equal:
             return x == y;
+        case Relation::Differ:
+            break;
+        }
         return x != y;
     }
 };
 
-struct Call final : Condition {
+// A named predicate: handed the reader itself (an Answers is one).
+struct Call final : Evaluated<Call> {
     PredicateFn fn = nullptr;
     std::vector<std::string> args;
-    bool eval(const FieldReader& r) const override { return fn(r, args); }
+    bool run(const FieldReader& r) const { return fn(r, args); }
 };
 
 struct Fault {
@@ -311,7 +353,8 @@ private:
         }
     }
 
-    // A field name, possibly "T_XXXX.F"; recorded for the schema test.
+    // A field name, possibly "T_XXXX.F", resolved to its slot; recorded for
+    // the schema test.
     Read fieldName()
     {
         const std::size_t at = p_;
@@ -319,24 +362,24 @@ private:
         if (w.empty())
             fail("esperava um nome de campo");
         p_ += w.size();
-        Read r;
+        std::string table, field;
         if (p_ < s_.size() && s_[p_] == '.' && (p_ + 1 >= s_.size() || s_[p_ + 1] != '.')) {
             ++p_;
             const std::string_view f = peekWord();
             if (f.empty())
                 fail("esperava um nome de campo depois de \".\"");
             p_ += f.size();
-            r.table = upper(w);
-            r.field = upper(f);
+            table = upper(w);
+            field = upper(f);
         } else {
-            r.field = upper(w);
-            if (isFlag(r.field))
-                r.table = std::string(flagTable(r.field));
+            field = upper(w);
+            if (isFlag(field))
+                table = std::string(flagTable(field));
         }
-        if (!std::isalpha(static_cast<unsigned char>(r.field[0])) || r.field.size() < 4)
+        if (!std::isalpha(static_cast<unsigned char>(field[0])) || field.size() < 4)
             fail("nome de campo inválido: " + std::string(w), at);
-        fields_.push_back({r.table, r.field});
-        return r;
+        fields_.push_back({table, field});
+        return resolveSlot(table, field);
     }
     static std::string upper(std::string_view w)
     {
@@ -356,16 +399,15 @@ private:
             Read a = fieldName();
             if (accept("..")) {
                 Read b = fieldName();
-                if (a.table != b.table)
+                if (a.tableName != b.tableName)
                     fail("intervalo entre tabelas diferentes", at);
                 const auto names = expandRange(a.field, b.field);
                 if (names.empty())
                     fail("intervalo inválido: " + a.field + ".." + b.field, at);
                 fields_.resize(mark);
                 for (const auto& nm : names) {
-                    Read r{a.table, nm};
-                    fields_.push_back({r.table, r.field});
-                    out.push_back(std::move(r));
+                    fields_.push_back({a.tableName, nm});
+                    out.push_back(resolveSlot(a.tableName, nm));
                 }
             } else {
                 out.push_back(std::move(a));
@@ -429,11 +471,18 @@ private:
         }
         fail("esperava num(...), sum(...) ou um número");
     }
-    std::string relop()
+    Relation relop()
     {
-        for (std::string_view op : {"<=", ">=", "<>", "<", ">", "="})
-            if (accept(op))
-                return std::string(op);
+        struct Op {
+            std::string_view text;
+            Relation relation;
+        };
+        static constexpr Op ops[] = {{"<=", Relation::LessEqual}, {">=", Relation::GreaterEqual},
+                                     {"<>", Relation::Differ},    {"<", Relation::Less},
+                                     {">", Relation::Greater},    {"=", Relation::Equal}};
+        for (const auto& op : ops)
+            if (accept(op.text))
+                return op.relation;
         fail("esperava um operador de comparação");
     }
 
@@ -458,17 +507,19 @@ private:
             if (acceptWord("notin")) {
                 if (!isAll)
                     fail("any[...] notin {...} não tem sentido definido; use all[...] notin", at);
-                n->op = "<>";
+                n->equal = false;
                 n->values = valueSet();
                 n->joinAnd = true;
             } else if (acceptWord("in")) {
                 if (!isAny)
                     fail("all[...] in {...} não tem sentido definido; use any[...] in", at);
-                n->op = "=";
+                n->equal = true;
                 n->values = valueSet();
                 n->joinAnd = false;
             } else {
-                n->op = accept("<>") ? "<>" : (expect("="), "=");
+                n->equal = !accept("<>");
+                if (n->equal)
+                    expect("=");
                 n->values = {literal()};
             }
             return n;
@@ -476,16 +527,16 @@ private:
         auto n = std::make_unique<FieldTest>();
         n->field = fieldName();
         if (acceptWord("notin")) {
-            n->op = "<>";
+            n->equal = false;
             n->values = valueSet();
         } else if (acceptWord("in")) {
-            n->op = "=";
+            n->equal = true;
             n->values = valueSet();
         } else if (accept("<>")) {
-            n->op = "<>";
+            n->equal = false;
             n->values = {literal()};
         } else if (accept("=")) {
-            n->op = "=";
+            n->equal = true;
             n->values = {literal()};
         } else {
             fail("esperava =, <>, in ou notin depois de " + n->field.field);

@@ -1,5 +1,6 @@
 #include "check/engine.h"
 
+#include "check/answers.h"
 #include "check/printable_copy.h"
 
 #include <algorithm>
@@ -8,12 +9,13 @@
 
 namespace orv::check {
 
-void ErrorList::add(std::string message)
+void ErrorList::add(std::string message, MessageSource source)
 {
     // Byte-wise order of the UTF-8 texts: plain, locale-free and stable, and
     // for the ASCII prefix "BlocoNN Erro: ..." it is the order of the block
     // numbers and codes. A repeated text goes after its equals.
     const auto at = std::upper_bound(items_.begin(), items_.end(), message);
+    sources_.insert(sources_.begin() + (at - items_.begin()), source);
     items_.insert(at, std::move(message));
 }
 
@@ -40,6 +42,12 @@ std::unique_ptr<CompiledSet> compileSet(const RuleSet& set)
                 where(set, "grupo das regras " + std::to_string(group.first) + " a " + std::to_string(group.last),
                       out->groups.back()));
     }
+    out->groupsOf.resize(set.rules.size());
+    for (std::size_t i = 0; i < set.rules.size(); ++i)
+        for (std::size_t g = 0; g < set.groups.size(); ++g)
+            if (set.rules[i].n >= set.groups[g].first && set.rules[i].n <= set.groups[g].last)
+                out->groupsOf[i].push_back(g);
+    out->gate = resolveSlot({}, "V031");
     return out;
 }
 
@@ -56,6 +64,49 @@ const CompiledSet& compiled(const RuleSet& set)
     return *slot;
 }
 
+namespace {
+
+// The skeleton, over the reader's own type so that Answers is read by index.
+template <class Reader>
+void runRules(const CompiledSet& cs, const Reader& reader, ErrorList& list, const RunHooks& hooks, SetResult& result)
+{
+    const RuleSet& set = *cs.set;
+    // Each group's condition is evaluated once, when its first rule comes up.
+    constexpr std::size_t fewGroups = 16;
+    signed char stateFew[fewGroups];
+    std::vector<signed char> stateMany;
+    signed char* groupState = stateFew;
+    if (set.groups.size() > fewGroups) {
+        stateMany.resize(set.groups.size());
+        groupState = stateMany.data();
+    }
+    std::fill(groupState, groupState + set.groups.size(), static_cast<signed char>(-1)); // -1 not yet, 0 false, 1 true
+
+    for (std::size_t i = 0; i < set.rules.size(); ++i) {
+        const Rule& rule = set.rules[i];
+        bool skipped = false;
+        for (const std::size_t g : cs.groupsOf[i]) {
+            if (groupState[g] < 0)
+                groupState[g] = cs.groups[g].condition->eval(reader) ? 1 : 0;
+            if (groupState[g] == 0) {
+                skipped = true;
+                break;
+            }
+        }
+        if (skipped)
+            continue;
+        if (cs.rules[i].condition->eval(reader)) {
+            list.add(std::string(rule.message), {set.name, rule.n, &cs.rules[i].fields});
+            result.passed = false;
+        }
+        if (hooks.step)
+            for (int s = 0; s < rule.steps; ++s)
+                hooks.step();
+    }
+}
+
+} // namespace
+
 SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& list, const RunHooks& hooks)
 {
     SetResult result;
@@ -66,40 +117,23 @@ SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& l
         return result;
     }
 
-    const std::string v031 = reader.text("V031");
+    const auto* answers = dynamic_cast<const Answers*>(&reader);
+    std::string scratch;
+    const std::string_view v031 = answers ? answers->at(cs.gate) : reader.value(cs.gate, scratch);
     if (v031 == "3" || v031 == "4") {
         result.gated = true;
         return result;
     }
 
-    // Each group's condition is evaluated once, when its first rule comes up.
-    std::vector<int> groupState(set.groups.size(), -1); // -1 not yet, 0 false, 1 true
-    for (std::size_t i = 0; i < set.rules.size(); ++i) {
-        const Rule& rule = set.rules[i];
-        bool skipped = false;
-        for (std::size_t g = 0; g < set.groups.size() && !skipped; ++g) {
-            const Group& group = set.groups[g];
-            if (rule.n < group.first || rule.n > group.last)
-                continue;
-            if (groupState[g] < 0)
-                groupState[g] = cs.groups[g].condition->eval(reader) ? 1 : 0;
-            skipped = groupState[g] == 0;
-        }
-        if (skipped)
-            continue;
-        if (cs.rules[i].condition->eval(reader)) {
-            list.add(std::string(rule.message));
-            result.passed = false;
-        }
-        if (hooks.step)
-            for (int s = 0; s < rule.steps; ++s)
-                hooks.step();
-    }
+    if (answers)
+        runRules(cs, *answers, list, hooks, result);
+    else
+        runRules(cs, reader, list, hooks, result);
 
     if (!hooks.copyFolder.empty()) {
         const paradox::Status st = writePrintableCopy(hooks.copyFolder, list.items());
         if (!st)
-            result.fault = st.message();
+            result.copyFault = st.message();
     }
     return result;
 }

@@ -23,11 +23,16 @@ struct FieldRef {
     std::string field;
 };
 
-// One compiled condition. Evaluating reads the fields anew on every call.
+class Answers; // check/answers.h
+
+// One compiled condition, its fields resolved to slots. Evaluating reads the
+// fields anew on every call: over Answers by index, over any other reader
+// through FieldReader::value().
 class Condition {
 public:
     virtual ~Condition() = default;
     virtual bool eval(const FieldReader& reader) const = 0;
+    virtual bool eval(const Answers& answers) const = 0;
 };
 
 struct Compiled {
@@ -48,24 +53,43 @@ struct CompiledSet {
     std::vector<Compiled> groups; // parallel to set->groups
     std::vector<std::string> errors;
     bool ok() const { return errors.empty(); }
+    // Per rule, the groups it lies in (indexes into `groups`), worked out once.
+    std::vector<std::vector<std::size_t>> groupsOf;
+    FieldSlot gate; // V031, the condition of operation
 };
 
 // Compiled on first use and kept for the life of the program.
 const CompiledSet& compiled(const RuleSet& set);
 
+// The rule behind a message of a run: its set, its number and the fields
+// its condition names (kept by the compiled set for the program's life).
+struct MessageSource {
+    std::string_view set;
+    int rule = 0;
+    const std::vector<FieldRef>* fields = nullptr;
+};
+
 // The error list: kept sorted by text in byte-wise order of the UTF-8
 // texts (the order of the list box the messages appear in); identical
-// texts are kept, each as its own line.
+// texts are kept, each as its own line. Each line remembers the rule that
+// added it, when one did.
 class ErrorList {
 public:
-    void add(std::string message);
-    void clear() { items_.clear(); }
+    void add(std::string message, MessageSource source = {});
+    void clear()
+    {
+        items_.clear();
+        sources_.clear();
+    }
     bool empty() const { return items_.empty(); }
     std::size_t size() const { return items_.size(); }
     const std::vector<std::string>& items() const { return items_; }
+    // Parallel to items().
+    const MessageSource& source(std::size_t i) const { return sources_.at(i); }
 
 private:
     std::vector<std::string> items_;
+    std::vector<MessageSource> sources_;
 };
 
 // What a rule set run needs besides the fields.
@@ -77,12 +101,15 @@ struct RunHooks {
 };
 
 struct SetResult {
-    bool passed = true; // true when the run added no message
-    bool gated = false; // V031 "3"/"4": no rule ran
-    std::string fault;  // set when the run could not be done (a rule that does not compile, the copy not written)
+    bool passed = true;    // true when the run added no message
+    bool gated = false;    // V031 "3"/"4": no rule ran
+    std::string fault;     // set when the run could not be done (a rule that does not compile)
+    std::string copyFault; // the printable copy could not be written (the run itself is complete)
 };
 
-// Runs one rule set over the reader, adding broken rules to `list`.
+// Runs one rule set over the reader, adding broken rules to `list`. Any
+// reader will do; over Answers (check/answers.h) no field is looked up by
+// name. Safe to call from several threads at once, each with its own list.
 SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& list, const RunHooks& hooks = {});
 
 } // namespace orv::check

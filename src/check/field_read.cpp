@@ -75,3 +75,13 @@ long long toNumber(std::string_view text)
 }
 
 } // namespace orv::check
+
+namespace orv::check {
+
+std::string_view FieldReader::value(const FieldSlot& slot, std::string& scratch) const
+{
+    scratch = slot.tableName.empty() ? readField(*this, slot.field) : textIn(slot.tableName, slot.field);
+    return scratch;
+}
+
+} // namespace orv::check

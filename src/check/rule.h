@@ -14,7 +14,21 @@
 #include <string_view>
 #include <vector>
 
+namespace orv {
+enum class TableId; // store/schema.h
+} // namespace orv
+
 namespace orv::check {
+
+// A field a compiled condition reads, resolved once when the rule set is
+// compiled: the table and column of the schema it lies in (column -1 when
+// the schema lacks it), and the name it was written with.
+struct FieldSlot {
+    TableId table{};
+    int column = -1;
+    std::string tableName; // "" : read through the owner of the name (TabelaDoCampo)
+    std::string field;     // upper case
+};
 
 // What a rule reads: the text of a field of the questionnaire's one record,
 // as the storage renders it (blank -> "", whole numbers as plain digits).
@@ -25,6 +39,10 @@ public:
     virtual std::string text(std::string_view field) const = 0;
     // From the named table ("T_0104", "T_0511A"), for direct reads and flags.
     virtual std::string textIn(std::string_view table, std::string_view field) const = 0;
+    // The text at a resolved slot, valid until the next call with the same
+    // scratch. By default it asks by name; a reader that holds the values by
+    // slot (Answers) answers without a lookup.
+    virtual std::string_view value(const FieldSlot& slot, std::string& scratch) const;
 };
 
 // A named predicate for a rule that the catalogue states in prose, called

@@ -79,6 +79,8 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         const check::RunResult result = check::runCheck(tipo, reader, list, options);
         for (const auto& m : list.items())
             out << m << "\n";
+        if (!result.copyFault.empty())
+            err << "orv grava: " << result.copyFault << "\n";
         if (!result.fault.empty()) {
             err << "orv grava: " << result.fault << "\n";
             return 2;

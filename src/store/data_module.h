@@ -44,6 +44,9 @@ public:
     void fecha();
     bool aberto() const;
     const std::string& pasta() const;
+    // What the last abre() repaired (an index rebuilt from the data), one
+    // sentence per line, to be told once; "" when every table was whole.
+    const std::string& avisos() const;
 
     paradox::Table& tabela(TableId id);
     const paradox::Table& tabela(TableId id) const;

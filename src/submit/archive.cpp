@@ -27,9 +27,17 @@ std::string systemText(int error) { return paradox::files::systemMessage(error);
 bool readFile(const std::string& path, std::string& out, std::string& error, bool dropCache = false)
 {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, and only a regular file: a FIFO or a device in its
+    // place must not hang or feed the archive.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = "não foi possível abrir " + path + ": " + systemText(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + " não é um arquivo comum";
+        ::close(fd);
         return false;
     }
     // The copy just flushed is still in memory; dropping it makes the
@@ -52,6 +60,14 @@ bool readFile(const std::string& path, std::string& out, std::string& error, boo
     }
     ::close(fd);
     return true;
+}
+
+// The name on disk of a data folder's file, matched without regard to case;
+// "" when it is not there or the folder cannot be listed.
+std::string dataFile(const std::string& folder, const std::string& name)
+{
+    std::string found;
+    return paradox::files::findInDir(folder, name, found) ? found : std::string();
 }
 
 bool syncFolder(const std::string& folder, std::string& error)
@@ -279,7 +295,7 @@ std::string compareWithFolder(const std::string& archiveBytes, const std::string
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (entries[i].name != names[i])
             return "a entrada " + std::to_string(i + 1) + " é " + entries[i].name + " em vez de " + names[i];
-        const std::string found = paradox::files::findInDir(dataFolder, names[i]);
+        const std::string found = dataFile(dataFolder, names[i]);
         std::string original, error;
         if (found.empty() || !readFile(paradox::files::join(dataFolder, found), original, error))
             return names[i] + " não pôde ser lido na pasta de dados";
@@ -300,7 +316,7 @@ WriteResult writeArchive(const std::string& dataFolder, const std::string& targe
     std::vector<std::string> contents(names.size());
     std::vector<time_t> times(names.size(), 0);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string found = paradox::files::findInDir(dataFolder, names[i]);
+        const std::string found = dataFile(dataFolder, names[i]);
         if (found.empty()) {
             r.error = "o arquivo " + names[i] + " não existe na pasta de dados " + dataFolder;
             return r;

@@ -69,6 +69,7 @@ protected:
 
 private:
     void buildFrame();
+    void nameItems();
 
     catalogue::Form form_;
     ui::Context& contexto_;

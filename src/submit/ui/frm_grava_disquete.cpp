@@ -356,12 +356,15 @@ void TfrmGravaDisquete::BitBtnValidarFormularioClick()
             FrmAguarde->avanca();
     };
     opcoes.showList = [erros] { erros->mostra(); };
-    opcoes.copyFolder = contexto_.dados.pasta();
+    // Read only: the list is shown, its saved copy is not tried.
+    opcoes.copyFolder = contexto_.readOnly ? std::string() : contexto_.dados.pasta();
     opcoes.sets = conjuntosCritica;
-    const check::RunResult r = check::runCheck(TipoFormWizard, leitor, erros->lista(), opcoes);
-    erros->atualiza();
-    erros->recarregaCopia();
+    check::RunResult r = check::runCheck(TipoFormWizard, leitor, erros->lista(), opcoes);
+    erros->concludeRun(r);
 
+    if (!r.copyFault.empty())
+        contexto_.prompter.error(caption, r.copyFault + "\n\nA relação de erros está completa; só a cópia salva para "
+                                                        "impressão posterior não foi atualizada.");
     if (!r.fault.empty()) {
         contexto_.prompter.error(caption, r.fault);
     } else if (r.clean) {

@@ -1,0 +1,192 @@
+#include "check/answers.h"
+
+#include "check/field_read.h"
+#include "store/data_module.h"
+
+#include <algorithm>
+
+namespace orv::check {
+
+namespace {
+
+char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Case-insensitive order of names (ASCII letters folded to upper case).
+int compareNames(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char x = fold(a[i]), y = fold(b[i]);
+        if (x != y)
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::string upper(std::string_view s)
+{
+    std::string out(s);
+    for (auto& c : out)
+        c = fold(c);
+    return out;
+}
+
+// Every declared field once per table, sorted by (table, name), and every
+// name once with the slot of its owner: lookups by name without allocating.
+struct Entry {
+    std::string name;
+    TableId table;
+    int column;
+};
+
+struct Index {
+    std::vector<Entry> byTable;
+    std::vector<Entry> byOwner;
+};
+
+const Index& index()
+{
+    static const Index all = [] {
+        Index out;
+        for (const auto& t : schema())
+            for (std::size_t i = 0; i < t.def.fields.size(); ++i)
+                out.byTable.push_back({upper(t.def.fields[i].name), t.id, static_cast<int>(i)});
+        std::sort(out.byTable.begin(), out.byTable.end(), [](const Entry& a, const Entry& b) {
+            return a.table != b.table ? a.table < b.table : compareNames(a.name, b.name) < 0;
+        });
+        for (const auto& e : out.byTable) {
+            const TableId owner = TabelaDoCampo(e.name);
+            const auto it = std::lower_bound(out.byTable.begin(), out.byTable.end(), e.name,
+                                             [owner](const Entry& o, const std::string& f) {
+                                                 return o.table != owner ? o.table < owner : o.name < f;
+                                             });
+            const int column = it != out.byTable.end() && it->table == owner && it->name == e.name ? it->column : -1;
+            out.byOwner.push_back({e.name, owner, column});
+        }
+        std::sort(out.byOwner.begin(), out.byOwner.end(),
+                  [](const Entry& a, const Entry& b) { return compareNames(a.name, b.name) < 0; });
+        out.byOwner.erase(std::unique(out.byOwner.begin(), out.byOwner.end(),
+                                      [](const Entry& a, const Entry& b) { return a.name == b.name; }),
+                          out.byOwner.end());
+        return out;
+    }();
+    return all;
+}
+
+int columnOf(TableId table, std::string_view field)
+{
+    const auto& v = index().byTable;
+    const auto it = std::lower_bound(v.begin(), v.end(), field, [table](const Entry& e, std::string_view f) {
+        return e.table != table ? e.table < table : compareNames(e.name, f) < 0;
+    });
+    return it != v.end() && it->table == table && compareNames(it->name, field) == 0 ? it->column : -1;
+}
+
+// The owner's slot of a name the schema declares somewhere; null otherwise
+// (then it reads blank, as the data module reads an unknown field).
+const Entry* ownerOf(std::string_view field)
+{
+    const auto& v = index().byOwner;
+    const auto it = std::lower_bound(v.begin(), v.end(), field,
+                                     [](const Entry& e, std::string_view f) { return compareNames(e.name, f) < 0; });
+    return it != v.end() && compareNames(it->name, field) == 0 ? &*it : nullptr;
+}
+
+} // namespace
+
+FieldSlot resolveSlot(std::string_view table, std::string_view field)
+{
+    FieldSlot slot;
+    slot.tableName = upper(table);
+    slot.field = upper(field);
+    if (table.empty()) {
+        slot.table = TabelaDoCampo(field);
+    } else if (const auto id = findTable(table)) {
+        slot.table = *id;
+    } else {
+        return slot; // no such table: column stays -1
+    }
+    slot.column = columnOf(slot.table, field);
+    return slot;
+}
+
+const std::array<std::size_t, 11>& Answers::offsets()
+{
+    static const std::array<std::size_t, 11> all = [] {
+        std::array<std::size_t, 11> out{};
+        std::size_t at = 0;
+        for (const auto& t : schema()) {
+            out[static_cast<std::size_t>(t.id)] = at;
+            at += t.def.fields.size();
+        }
+        out[10] = at; // the end
+        return out;
+    }();
+    return all;
+}
+
+int Answers::columns(TableId table) { return static_cast<int>(tableSchema(table).def.fields.size()); }
+
+Answers::Answers() : values_(offsets()[10]) {}
+
+void Answers::set(TableId table, int column, std::string_view text)
+{
+    if (column >= 0 && column < columns(table))
+        values_[offset(table) + column].assign(text);
+}
+
+paradox::Status Answers::set(std::string_view table, std::string_view field, std::string_view text)
+{
+    const auto id = findTable(table);
+    if (!id)
+        return paradox::Status::error(paradox::Status::Code::NotFound,
+                                      "Tabela desconhecida: " + std::string(table) + ".");
+    const int column = columnOf(*id, field);
+    if (column < 0)
+        return paradox::Status::error(paradox::Status::Code::NotFound, "Campo " + std::string(field) +
+                                                                           " não existe na tabela " +
+                                                                           std::string(tableSchema(*id).name) + ".");
+    set(*id, column, text);
+    return {};
+}
+
+paradox::Status Answers::set(std::string_view field, std::string_view text)
+{
+    return set(tableSchema(TabelaDoCampo(field)).name, field, text);
+}
+
+void Answers::clear()
+{
+    for (auto& v : values_)
+        v.clear();
+}
+
+std::string Answers::text(std::string_view field) const
+{
+    const Entry* e = ownerOf(field);
+    return !e || e->column < 0 ? std::string() : std::string(at(e->table, e->column));
+}
+
+std::string Answers::textIn(std::string_view table, std::string_view field) const
+{
+    const auto id = findTable(table);
+    if (!id)
+        return {};
+    const int column = columnOf(*id, field);
+    return column < 0 ? std::string() : std::string(at(*id, column));
+}
+
+std::string_view Answers::value(const FieldSlot& slot, std::string&) const { return at(slot); }
+
+Answers answersOf(const TDataModuleORV& module)
+{
+    Answers out;
+    for (const auto& t : schema()) {
+        const paradox::Table& table = module.tabela(t.id);
+        for (std::size_t i = 0; i < t.def.fields.size(); ++i)
+            out.set(t.id, static_cast<int>(i), table.asString(t.def.fields[i].name));
+    }
+    return out;
+}
+
+} // namespace orv::check

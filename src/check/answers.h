@@ -1,0 +1,75 @@
+// The questionnaire's answers held flat in memory: one text per declared
+// field of every table of the schema, addressed by (table, column). This is
+// the fast way to run the rule sets: conditions are compiled once per rule
+// set to these slots, so a run over Answers reads each field by index, with
+// no lookup by name and no allocation.
+//
+// Typical use, for a caller that has the ten tables' records at hand:
+//
+//     check::Answers answers;                       // every field blank
+//     answers.set(TableId::T0511, column, "1");     // or set("T_0511", "V0502", "1")
+//     check::ErrorList list;
+//     check::runCheck(answers.text("TIPO_FORM"), answers, list);
+//
+// An Answers object is only read by a run, so one object may be checked
+// from several threads at once; the rule sets are compiled on first use,
+// under a lock.
+#pragma once
+
+#include "check/rule.h"
+#include "paradox/status.h"
+#include "store/schema.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+class TDataModuleORV;
+} // namespace orv
+
+namespace orv::check {
+
+// Where a field lies: the table (the owner of the name, a flag's table or
+// the table named in "T_0104.V012") and its column there. Resolved once.
+// `column` -1: the schema has no such field (reads blank from Answers; other
+// readers are asked by name).
+FieldSlot resolveSlot(std::string_view table, std::string_view field);
+
+class Answers final : public FieldReader {
+public:
+    Answers();
+
+    // Blank (null) is the empty text.
+    void set(TableId table, int column, std::string_view text);
+    // By name, case-insensitive; refuses a table or field the schema lacks.
+    [[nodiscard]] paradox::Status set(std::string_view table, std::string_view field, std::string_view text);
+    // Into the owner of the name (TabelaDoCampo), as the data module writes.
+    [[nodiscard]] paradox::Status set(std::string_view field, std::string_view text);
+    void clear();
+
+    std::string_view at(TableId table, int column) const { return values_[offset(table) + column]; }
+    std::string_view at(const FieldSlot& slot) const
+    {
+        return slot.column < 0 ? std::string_view{} : at(slot.table, slot.column);
+    }
+
+    std::string text(std::string_view field) const override;
+    std::string textIn(std::string_view table, std::string_view field) const override;
+    std::string_view value(const FieldSlot& slot, std::string& scratch) const override;
+
+    // The number of fields a table declares.
+    static int columns(TableId table);
+
+private:
+    static std::size_t offset(TableId table) { return offsets()[static_cast<std::size_t>(table)]; }
+    static const std::array<std::size_t, 11>& offsets();
+    std::vector<std::string> values_;
+};
+
+// The current records of the data module's open tables, copied once.
+Answers answersOf(const TDataModuleORV& module);
+
+} // namespace orv::check
