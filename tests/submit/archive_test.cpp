@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -248,6 +249,16 @@ TEST(WriteArchive, AMissingTableFileFailsBeforeAnythingIsWritten)
     const auto r = orv::submit::writeArchive(f.data, f.target, "HOSP.ZIP");
     expectFailedAndEmpty(r, f.target);
     EXPECT_NE(r.error.find("T_OBS.MB"), std::string::npos);
+}
+
+TEST(WriteArchive, AFifoInPlaceOfATableFailsWithoutWaiting)
+{
+    Folders f;
+    fs::remove(f.data + "/T_CAD.YG0");
+    ASSERT_EQ(::mkfifo((f.data + "/T_CAD.YG0").c_str(), 0600), 0);
+    const auto r = orv::submit::writeArchive(f.data, f.target, "HOSP.ZIP");
+    expectFailedAndEmpty(r, f.target);
+    EXPECT_NE(r.error.find("T_CAD.YG0"), std::string::npos) << r.error;
 }
 
 TEST(WriteArchive, NeverReplacesAnArchiveThatIsAlreadyThere)
