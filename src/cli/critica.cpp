@@ -7,30 +7,13 @@
 #include "check/data_module_reader.h"
 #include "check/run.h"
 #include "cli/commands.h"
+#include "cli/silent_prompter.h"
 #include "store/data_module.h"
 
 #include <filesystem>
 #include <ostream>
 
 namespace orv::cli {
-
-namespace {
-
-// The check asks nothing; should anything ask while the tables are opened,
-// the answer is the one that changes nothing.
-class SilentPrompter : public Prompter {
-public:
-    PromptButton ask(const Prompt& prompt) override
-    {
-        for (const PromptButton b : {PromptButton::Cancel, PromptButton::No})
-            for (const PromptButton offered : prompt.buttons)
-                if (offered == b)
-                    return b;
-        return prompt.defaultButton;
-    }
-};
-
-} // namespace
 
 int critica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
