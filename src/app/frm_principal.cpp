@@ -521,8 +521,8 @@ void TFrmPrincipal::SBValidaInformacoesClick()
     erros->atualiza();
     erros->recarregaCopia();
     delete aguarde;
-    if (!r.fault.empty())
-        prompter_.error(titulo, r.fault);
+    if (!r.fault)
+        prompter_.error(titulo, r.fault.message());
 }
 
 void TFrmPrincipal::encerraSeMarcado()

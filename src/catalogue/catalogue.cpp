@@ -1,20 +1,16 @@
 #include "catalogue/catalogue.h"
 
 #include "catalogue/blocks.h"
+#include "catalogue/builders.h"
+#include "paradox/names.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace orv::catalogue {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
+using paradox::sameName;
 
 bool isBound(Kind k)
 {
@@ -46,6 +42,26 @@ const std::vector<Form>& forms()
         block19(), block20(), block21(), block22(), block23(), block24(), blockObs(),
     };
     return all;
+}
+
+paradox::Status verify()
+{
+    const std::vector<Form>& all = forms();
+    if (!build::faults().empty())
+        return build::faults().front();
+    for (const Form& form : all)
+        for (const BoundControl& c : boundControls(form)) {
+            const auto& fields = tableSchema(c.binding->table).def.fields;
+            const bool known = std::any_of(fields.begin(), fields.end(), [&](const paradox::FieldDef& f) {
+                return sameName(f.name, c.binding->field);
+            });
+            if (!known)
+                return paradox::Status::error(paradox::Status::Code::NotFound,
+                                              form.className + ": o campo " + c.binding->field +
+                                                  " não existe na tabela " +
+                                                  std::string(tableSchema(c.binding->table).name) + ".");
+        }
+    return {};
 }
 
 const Form* findForm(std::string_view className)

@@ -12,6 +12,7 @@
 #include "check/field_read.h"
 #include "check/predicates.h"
 #include "check/primitives.h"
+#include "store/field_runs.h"
 
 #include <cctype>
 #include <charconv>
@@ -401,7 +402,7 @@ private:
                 Read b = fieldName();
                 if (a.tableName != b.tableName)
                     fail("intervalo entre tabelas diferentes", at);
-                const auto names = expandRange(a.field, b.field);
+                const auto names = store::expandRun(a.field, b.field);
                 if (names.empty())
                     fail("intervalo inválido: " + a.field + ".." + b.field, at);
                 fields_.resize(mark);
@@ -555,7 +556,7 @@ Compiled compileCondition(std::string_view when, const std::vector<Predicate>& p
         c.condition = parser.parseAll();
     } catch (const Fault& f) {
         c.condition.reset();
-        c.error = f.message;
+        c.fault = paradox::Status::error(paradox::Status::Code::InvalidValue, f.message);
         c.position = f.position;
     }
     return c;

@@ -20,9 +20,10 @@ void ErrorList::add(std::string message)
 
 namespace {
 
-std::string where(const RuleSet& set, const std::string& what, const Compiled& c)
+paradox::Status where(const RuleSet& set, const std::string& what, const Compiled& c)
 {
-    return std::string(set.name) + ", " + what + ", posição " + std::to_string(c.position) + ": " + c.error;
+    return paradox::Status::error(c.fault.code(), std::string(set.name) + ", " + what + ", posição " +
+                                                      std::to_string(c.position) + ": " + c.fault.message());
 }
 
 std::unique_ptr<CompiledSet> compileSet(const RuleSet& set)
@@ -32,12 +33,12 @@ std::unique_ptr<CompiledSet> compileSet(const RuleSet& set)
     for (const auto& rule : set.rules) {
         out->rules.push_back(compileCondition(rule.when, set.predicates));
         if (!out->rules.back().condition)
-            out->errors.push_back(where(set, "regra " + std::to_string(rule.n), out->rules.back()));
+            out->faults.push_back(where(set, "regra " + std::to_string(rule.n), out->rules.back()));
     }
     for (const auto& group : set.groups) {
         out->groups.push_back(compileCondition(group.when, set.predicates));
         if (!out->groups.back().condition)
-            out->errors.push_back(
+            out->faults.push_back(
                 where(set, "grupo das regras " + std::to_string(group.first) + " a " + std::to_string(group.last),
                       out->groups.back()));
     }
@@ -112,7 +113,8 @@ SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& l
     const CompiledSet& cs = compiled(set);
     if (!cs.ok()) {
         result.passed = false;
-        result.fault = "Regras com erro de escrita: " + cs.errors.front();
+        result.fault = paradox::Status::error(cs.faults.front().code(),
+                                              "Regras com erro de escrita: " + cs.faults.front().message());
         return result;
     }
 
@@ -130,9 +132,7 @@ SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& l
         runRules(cs, reader, list, hooks, result);
 
     if (!hooks.copyFolder.empty()) {
-        const paradox::Status st = writePrintableCopy(hooks.copyFolder, list.items());
-        if (!st)
-            result.fault = st.message();
+        result.fault = writePrintableCopy(hooks.copyFolder, list.items());
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "check/field_read.h"
 #include "check/primitives.h"
+#include "store/field_runs.h"
 
 #include <cctype>
 #include <charconv>
@@ -48,7 +49,7 @@ std::vector<std::string> expandArgs(const std::vector<std::string>& args)
     for (const auto& a : args) {
         const auto dots = a.find("..");
         if (dots != std::string::npos && isName(a.substr(0, dots))) {
-            for (auto& n : expandRange(a.substr(0, dots), a.substr(dots + 2)))
+            for (auto& n : store::expandRun(a.substr(0, dots), a.substr(dots + 2)))
                 out.push_back(std::move(n));
         } else {
             out.push_back(a);

@@ -13,7 +13,7 @@ RunResult runCheck(std::string_view tipoForm, const FieldReader& reader, ErrorLi
         passed = r.passed;
         if (!r.passed)
             out.clean = false;
-        if (!r.fault.empty()) {
+        if (!r.fault) {
             out.fault = r.fault;
             return false;
         }

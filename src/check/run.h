@@ -35,8 +35,8 @@ struct RunOptions {
 };
 
 struct RunResult {
-    bool clean = true; // no rule set added a message
-    std::string fault; // non-empty: the run could not be completed
+    bool clean = true;     // no rule set added a message
+    paradox::Status fault; // failed: the run could not be completed
 };
 
 // The total number of progress steps the bar is scaled to (the hospital

@@ -78,8 +78,8 @@ int critica(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const check::RunResult result = check::runCheck(tipo, reader, list, options);
     for (const auto& m : list.items())
         out << m << "\n";
-    if (!result.fault.empty()) {
-        err << "orv critica: " << result.fault << "\n";
+    if (!result.fault) {
+        err << "orv critica: " << result.fault.message() << "\n";
         return 2;
     }
     return result.clean ? 0 : 1;

@@ -1,5 +1,6 @@
 // The block catalogue against the table schema, and the items whose
 // bindings, widths and stored values the forms and the rules depend on.
+#include "catalogue/builders.h"
 #include "catalogue/catalogue.h"
 #include "store/schema.h"
 
@@ -90,6 +91,23 @@ const std::map<TableId, std::set<std::string>>& notShown()
 }
 
 } // namespace
+
+TEST(Catalogue, VerifiesSoundAndRefusesABadRunOfNames)
+{
+    const paradox::Status st = verify();
+    EXPECT_TRUE(st) << st.message();
+    // Block 12's radiology boxes and block 14's rows read runs as the schema does.
+    EXPECT_EQ(build::names("V1252", "V1254", "A"), (std::vector<std::string>{"V1252A", "V1253A", "V1254A"}));
+    EXPECT_EQ(build::names("V1421", "V1423", "B"), (std::vector<std::string>{"V1421B", "V1422B", "V1423B"}));
+    const std::size_t before = build::faults().size();
+    EXPECT_TRUE(build::names("V1252A", "V1254B").empty());
+    ASSERT_EQ(build::faults().size(), before + 1);
+    EXPECT_NE(build::faults().back().message().find("V1252A..V1254B"), std::string::npos);
+    const paradox::Status refused = verify();
+    EXPECT_FALSE(refused);
+    build::faults().pop_back(); // leave the catalogue as it was built
+    EXPECT_TRUE(verify());
+}
 
 TEST(Catalogue, EveryBoundFieldExistsInTheTableItsFormBinds)
 {

@@ -112,7 +112,7 @@ TEST_P(SameMessages, AsARunOverTheTables)
     const RunResult bySlot = runCheck(c.tipoForm, answers, fromAnswers);
     module.fecha();
 
-    EXPECT_TRUE(byName.fault.empty()) << byName.fault;
+    EXPECT_TRUE(byName.fault) << byName.fault.message();
     EXPECT_FALSE(fromTables.empty()); // the questionnaire breaks rules: the comparison means something
     EXPECT_EQ(fromAnswers.items(), fromTables.items());
     EXPECT_EQ(bySlot.clean, byName.clean);
