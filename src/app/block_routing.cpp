@@ -1,5 +1,7 @@
 #include "app/block_routing.h"
 
+#include "paradox/names.h"
+
 #include <cctype>
 #include <string>
 
@@ -7,15 +9,9 @@ namespace orv::app {
 
 namespace {
 
-std::string upper(std::string_view text)
-{
-    // The searched texts are plain ASCII, so ASCII upper case is enough and
-    // leaves the accented letters of a UTF-8 caption untouched.
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+// The searched texts are plain ASCII, so ASCII upper case is enough and
+// leaves the accented letters of a UTF-8 caption untouched.
+std::string upper(std::string_view text) { return paradox::upperCase(text); }
 
 std::string blockForm(int block)
 {

@@ -12,6 +12,7 @@
 #include "check/field_read.h"
 #include "check/predicates.h"
 #include "check/primitives.h"
+#include "paradox/names.h"
 #include "store/field_runs.h"
 
 #include <cctype>
@@ -382,13 +383,7 @@ private:
         fields_.push_back({table, field});
         return resolveSlot(table, field);
     }
-    static std::string upper(std::string_view w)
-    {
-        std::string u(w);
-        for (auto& ch : u)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        return u;
-    }
+    static std::string upper(std::string_view w) { return paradox::upperCase(w); }
 
     // Items of a list, with ranges expanded; closes at `close`.
     std::vector<Read> fieldList(char close)

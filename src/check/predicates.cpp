@@ -2,6 +2,7 @@
 
 #include "check/field_read.h"
 #include "check/primitives.h"
+#include "paradox/names.h"
 #include "store/field_runs.h"
 
 #include <cctype>
@@ -85,9 +86,8 @@ bool looksLikeField(std::string_view arg)
     if (dot != std::string_view::npos)
         return isName(arg.substr(0, dot)) && isName(arg.substr(dot + 1));
     // Field names of the questionnaire: V + block digits, or the flags.
-    return isName(arg) && ((std::toupper(static_cast<unsigned char>(arg[0])) == 'V' &&
-                            std::isdigit(static_cast<unsigned char>(arg[1]))) ||
-                           isFlag(arg));
+    return isName(arg) &&
+           ((paradox::upperAscii(arg[0]) == 'V' && std::isdigit(static_cast<unsigned char>(arg[1]))) || isFlag(arg));
 }
 
 } // namespace orv::check

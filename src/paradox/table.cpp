@@ -5,6 +5,7 @@
 #include "paradox/files.h"
 #include "paradox/format.h"
 #include "paradox/messages.h"
+#include "paradox/names.h"
 #include "paradox/table_impl.h"
 
 #include <algorithm>
@@ -23,12 +24,7 @@ namespace {
 
 constexpr const char* kExtensions[] = {".DB", ".PX", ".MB", ".XG0", ".YG0"};
 
-bool iequals(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+bool iequals(std::string_view a, std::string_view b) { return sameName(a, b); }
 
 std::string trim(std::string_view s)
 {

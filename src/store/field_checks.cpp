@@ -1,5 +1,6 @@
 #include "store/field_checks.h"
 
+#include "paradox/names.h"
 #include "store/data_module.h"
 
 #include <algorithm>
@@ -111,13 +112,7 @@ const std::vector<Grupo>& grupos()
     return g;
 }
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string upper(std::string_view s) { return paradox::upperCase(s); }
 
 using Chave = std::pair<TableId, std::string>;
 

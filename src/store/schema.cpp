@@ -1,5 +1,6 @@
 #include "store/schema.h"
 
+#include "paradox/names.h"
 #include "store/field_runs.h"
 
 #include <algorithm>
@@ -207,12 +208,7 @@ std::vector<TableSchema> build()
     return all;
 }
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
+using paradox::sameName;
 
 bool declares(TableId id, std::string_view field)
 {

@@ -2,6 +2,7 @@
 // bindings, widths and stored values the forms and the rules depend on.
 #include "catalogue/builders.h"
 #include "catalogue/catalogue.h"
+#include "paradox/names.h"
 #include "store/schema.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,7 @@ using namespace orv::catalogue;
 
 namespace {
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string upper(std::string_view s) { return paradox::upperCase(s); }
 
 const paradox::FieldDef* schemaField(TableId table, std::string_view field)
 {

@@ -4,21 +4,16 @@
 #pragma once
 
 #include "check/engine.h"
+#include "paradox/names.h"
 #include "paradox/table.h"
 #include "store/schema.h"
 
-#include <cctype>
 #include <map>
 #include <string>
 
 namespace orv::check::testing {
 
-inline std::string upperName(std::string s)
-{
-    for (auto& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+inline std::string upperName(const std::string& s) { return paradox::upperCase(s); }
 
 inline std::string tableOf(const std::string& field)
 {
