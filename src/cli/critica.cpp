@@ -7,29 +7,12 @@
 #include "check/run.h"
 #include "cli/commands.h"
 #include "store/data_module.h"
+#include "store/quiet_prompter.h"
 
 #include <filesystem>
 #include <ostream>
 
 namespace orv::cli {
-
-namespace {
-
-// The check asks nothing; should anything ask while the tables are opened,
-// the answer is the one that changes nothing.
-class SilentPrompter : public Prompter {
-public:
-    PromptButton ask(const Prompt& prompt) override
-    {
-        for (const PromptButton b : {PromptButton::Cancel, PromptButton::No})
-            for (const PromptButton offered : prompt.buttons)
-                if (offered == b)
-                    return b;
-        return prompt.defaultButton;
-    }
-};
-
-} // namespace
 
 int critica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
@@ -49,7 +32,9 @@ int critica(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
     }
 
-    SilentPrompter prompter;
+    // The check asks nothing; should anything ask while the tables are
+    // opened, the answer is the one that changes nothing.
+    store::QuietPrompter prompter;
     TDataModuleORV module(prompter);
     if (folder.empty())
         folder = resolveAlias("DB");

@@ -34,8 +34,4 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int run(int argc, char** argv, const std::vector<Command>& commands);
 
-// The program's support files: <folder of the executable>/../share/orv2005,
-// so that the build tree and an installed copy both find theirs.
-std::string supportFolder();
-
 } // namespace orv::cli
