@@ -268,14 +268,14 @@ bool secondOverFirst(const FieldReader& r, const std::vector<std::string>& args)
 std::vector<Predicate> predicates()
 {
     return {
-        {"CodigosNaFaixa", codesInRange, fieldsCodes},
-        {"CodigosRepetidos", repeatedCodes, nullptr},
-        {"PrimeiroVazioSegundoPreenchido", firstBlankSecondFilled, nullptr},
-        {"SegundoMaiorQuePrimeiro", secondOverFirst, nullptr},
-        {"SusAcimaDosExistentes", susOverExisting, fieldsSus},
-        {"IdadesDiferem", agesDiffer, fieldsAges},
-        {"SusSemExistentes", susWithoutExisting, fieldsSus},
-        {"DetalhesSemExistentes", detailsWithoutExisting, fieldsDetails},
+        {"CodesInRange", codesInRange, fieldsCodes},
+        {"RepeatedCodes", repeatedCodes, nullptr},
+        {"FirstBlankSecondFilled", firstBlankSecondFilled, nullptr},
+        {"SecondOverFirst", secondOverFirst, nullptr},
+        {"SusOverExisting", susOverExisting, fieldsSus},
+        {"AgesDiffer", agesDiffer, fieldsAges},
+        {"SusWithoutExisting", susWithoutExisting, fieldsSus},
+        {"DetailsWithoutExisting", detailsWithoutExisting, fieldsDetails},
     };
 }
 

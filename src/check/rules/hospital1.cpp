@@ -29,7 +29,7 @@ namespace {
 
 // Row 22: two specialty fields hold the same code of at least 1. A field
 // below 1 (blank, zero) is never compared with the later ones.
-bool especialidadeRepetida(const FieldReader& reader, const std::vector<std::string>& args)
+bool repeatedSpecialty(const FieldReader& reader, const std::vector<std::string>& args)
 {
     const std::vector<std::string> fields = expandArgs(args);
     std::vector<long long> codes;
@@ -49,7 +49,7 @@ bool especialidadeRepetida(const FieldReader& reader, const std::vector<std::str
 // Rows 125 and 126: the total (first argument) is below the sum of the
 // parts that hold a number above 0; the parts that follow it add only when
 // positive, so a stray negative entry never lowers the sum.
-bool totalAbaixoDasPartesPositivas(const FieldReader& reader, const std::vector<std::string>& args)
+bool totalBelowPositiveParts(const FieldReader& reader, const std::vector<std::string>& args)
 {
     const std::vector<std::string> fields = expandArgs(args);
     if (fields.empty())
@@ -109,7 +109,7 @@ std::vector<Rule> allRules()
         {21, "Bloco05 Erro: 256 - Estabelecimento sem internação deve ter atendimento ambulatorial ou de emergência.",
          "V033 = '2' and PAR_AMB = 'F' and SUS_AMB = 'F' and CON_AMB = 'F' and PAR_EMG = 'F' and SUS_EMG = 'F' and CON_EMG = 'F'"},
         {22, "Bloco03 Erro: 016 - Não deve haver informação de códigos de especialidades repetidos.",
-         "@EspecialidadeRepetida(V036A..V036J)"},
+         "@RepeatedSpecialty(V036A..V036J)"},
         {23, "Bloco07 Erro: 170 - Verificar a existência de serviço de emergência.",
          "V030811 = 'F' and (PAR_EMG = 'T' or SUS_EMG = 'T' or CON_EMG = 'T')"},
         {24, "Bloco07 Erro: 171 - Informar atendimento de emergência.",
@@ -279,8 +279,8 @@ const RuleSet& criticaH1()
         allRules(),
         {},
         {
-            {"EspecialidadeRepetida", especialidadeRepetida, nullptr},
-            {"TotalAbaixoDasPartesPositivas", totalAbaixoDasPartesPositivas, nullptr},
+            {"RepeatedSpecialty", repeatedSpecialty, nullptr},
+            {"TotalBelowPositiveParts", totalBelowPositiveParts, nullptr},
         },
     };
     return set;
