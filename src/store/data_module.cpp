@@ -51,8 +51,8 @@ Status TDataModuleORV::abre(const std::string& folder)
         t.setValidator([this, id](paradox::Table&, const paradox::FieldDef& f, const paradox::FieldValue& v) {
             if (!d->checks)
                 return true;
-            const store::VerificacaoCampo* c = store::verificacaoDe(id, f.name);
-            return c == nullptr || store::aplica(*c, f, v, tipoForm(), prompter_);
+            const store::FieldCheck* c = store::fieldCheckFor(id, f.name);
+            return c == nullptr || store::applyCheck(*c, f, v, tipoForm(), prompter_);
         });
         // Nothing to flush after a post: the engine writes every post through
         // to the disk (fsync and rename) before post() returns.

@@ -222,21 +222,21 @@ TEST(FieldChecks, ARefusedValueLeavesThePreviousOneToBePosted)
 TEST(FieldChecks, EveryRowGuardsAFieldOfItsTableOnce)
 {
     std::set<std::pair<TableId, std::string>> seen;
-    for (const auto& v : orv::store::verificacoes()) {
-        const auto& fields = orv::tableSchema(v.tabela).def.fields;
-        const auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == v.campo; });
-        ASSERT_NE(it, fields.end()) << v.campo << " is not in " << orv::tableSchema(v.tabela).name;
-        EXPECT_EQ(orv::TabelaDoCampo(v.campo), v.tabela) << v.campo;
-        EXPECT_TRUE(seen.emplace(v.tabela, std::string(v.campo)).second) << v.campo << " twice";
-        if (v.reacao == orv::store::Reacao::Confirma) {
-            EXPECT_EQ(it->type, paradox::FieldType::Number) << v.campo;
+    for (const auto& v : orv::store::fieldChecks()) {
+        const auto& fields = orv::tableSchema(v.table).def.fields;
+        const auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == v.field; });
+        ASSERT_NE(it, fields.end()) << v.field << " is not in " << orv::tableSchema(v.table).name;
+        EXPECT_EQ(orv::TabelaDoCampo(v.field), v.table) << v.field;
+        EXPECT_TRUE(seen.emplace(v.table, std::string(v.field)).second) << v.field << " twice";
+        if (v.reaction == orv::store::Reaction::Confirm) {
+            EXPECT_EQ(it->type, paradox::FieldType::Number) << v.field;
         }
-        EXPECT_FALSE(v.texto.empty()) << v.campo;
-        EXPECT_EQ(orv::store::verificacaoDe(v.tabela, v.campo), &v);
+        EXPECT_FALSE(v.text.empty()) << v.field;
+        EXPECT_EQ(orv::store::fieldCheckFor(v.table, v.field), &v);
     }
-    EXPECT_EQ(orv::store::verificacaoDe(TableId::T0511, "v0502"), orv::store::verificacaoDe(TableId::T0511, "V0502"));
-    EXPECT_EQ(orv::store::verificacaoDe(TableId::T0511, "V0501"), nullptr);
-    EXPECT_EQ(orv::store::verificacaoDe(TableId::T0104, "V0502"), nullptr);
+    EXPECT_EQ(orv::store::fieldCheckFor(TableId::T0511, "v0502"), orv::store::fieldCheckFor(TableId::T0511, "V0502"));
+    EXPECT_EQ(orv::store::fieldCheckFor(TableId::T0511, "V0501"), nullptr);
+    EXPECT_EQ(orv::store::fieldCheckFor(TableId::T0104, "V0502"), nullptr);
 }
 
 TEST(CNPJValido, CheckDigitsWithAndWithoutPunctuation)
