@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/tree_file.h"
+#include "store/fwd.h"
 
 #include <QColor>
 #include <QModelIndex>
@@ -20,11 +21,6 @@ class QWidget;
 namespace paradox {
 class Table;
 }
-
-namespace orv {
-class Prompter;
-class TDataModuleORV;
-} // namespace orv
 
 namespace orv::app {
 

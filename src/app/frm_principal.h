@@ -11,6 +11,7 @@
 #include "entry/frm_bloco01.h"
 #include "errors/ui/frm_aguarde.h"
 #include "errors/ui/frm_relacao_erros.h"
+#include "store/fwd.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -29,11 +30,6 @@ class QStandardItemModel;
 class QToolBar;
 class QToolButton;
 class QTreeView;
-
-namespace orv {
-class Prompter;
-class TDataModuleORV;
-} // namespace orv
 
 namespace orv::app {
 

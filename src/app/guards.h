@@ -3,13 +3,12 @@
 // block form that holds only zeros (VerificaZeros).
 #pragma once
 
+#include "store/fwd.h"
+
 class QString;
 class QWidget;
 
 namespace orv {
-class Prompter;
-class TDataModuleORV;
-
 // Posts, in the data module's order, every table in edit or insert state,
 // after the boxes bound to it have handed over what was typed. Stops at the
 // first failure, shows it and answers false; that table stays in edit state.

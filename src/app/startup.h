@@ -3,12 +3,11 @@
 // overwrites a table itself; that is the installer's job ("orv instala").
 #pragma once
 
+#include "store/fwd.h"
+
 #include <string>
 
 namespace orv {
-class Prompter;
-class TDataModuleORV;
-
 namespace app {
 
 // Opens the data module on `pasta`. On failure shows one message naming the

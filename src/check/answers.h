@@ -18,6 +18,7 @@
 
 #include "check/rule.h"
 #include "paradox/status.h"
+#include "store/fwd.h"
 #include "store/schema.h"
 
 #include <array>
@@ -25,10 +26,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace orv {
-class TDataModuleORV;
-} // namespace orv
 
 namespace orv::check {
 

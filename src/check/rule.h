@@ -10,13 +10,11 @@
 // attendance flags (PAR_AMB, …) are always read from their own table.
 #pragma once
 
+#include "store/fwd.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace orv {
-enum class TableId; // store/schema.h
-} // namespace orv
 
 namespace orv::check {
 

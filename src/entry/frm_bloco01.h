@@ -5,6 +5,8 @@
 // into all ten tables. Each answer resets the answers below it.
 #pragma once
 
+#include "store/fwd.h"
+
 #include <QDialog>
 
 #include <array>
@@ -19,8 +21,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace orv {
-class Prompter;
-class TDataModuleORV;
 namespace ui {
 class TDataSource;
 class TDBEdit;

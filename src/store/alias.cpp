@@ -7,7 +7,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace orv {
+namespace orv::store {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::string resolveAlias(std::string_view alias)
     return folder;
 }
 
-} // namespace orv
+} // namespace orv::store

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace orv {
+namespace orv::store {
 
 namespace fs = std::filesystem;
 using paradox::Status;
@@ -87,4 +87,4 @@ void TDataModuleORV::setVerificacoes(bool ativas) { d->checks = ativas; }
 
 bool TDataModuleORV::verificacoes() const { return d->checks; }
 
-} // namespace orv
+} // namespace orv::store

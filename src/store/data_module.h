@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace orv {
+namespace orv::store {
 
 // The folder that an alias names. The environment is the alias registry:
 // ORV_ALIAS_<ALIAS> holds a folder and is used unchanged when set;
@@ -77,4 +77,11 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+} // namespace orv::store
+
+// The names the other layers use unqualified (see store/fwd.h).
+namespace orv {
+using store::CNPJValido;
+using store::resolveAlias;
+using store::TDataModuleORV;
 } // namespace orv

@@ -9,7 +9,7 @@
 // Hand-laid tables: one row per entry, aligned for reading.
 // clang-format off
 
-namespace orv {
+namespace orv::store {
 
 namespace {
 
@@ -278,5 +278,5 @@ std::vector<std::string> tableFileNames()
             "T_2124.PX", "T_CAD.PX",  "T_OBS.PX",  "T_CAD.XG0", "T_CAD.YG0"};
 }
 
-} // namespace orv
+} // namespace orv::store
 // clang-format on

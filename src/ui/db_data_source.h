@@ -14,16 +14,13 @@
 #pragma once
 
 #include "paradox/table.h"
+#include "store/fwd.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <vector>
-
-namespace orv {
-class Prompter;
-}
 
 namespace orv::ui {
 

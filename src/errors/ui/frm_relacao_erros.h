@@ -5,6 +5,7 @@
 #pragma once
 
 #include "check/engine.h"
+#include "store/fwd.h"
 
 #include <QDialog>
 
@@ -16,10 +17,6 @@ class QListWidget;
 class QPushButton;
 class QToolButton;
 class QWidget;
-
-namespace orv {
-class Prompter;
-}
 
 namespace orv::check::ui {
 
