@@ -26,21 +26,37 @@ paradox::Status where(const RuleSet& set, const std::string& what, const Compile
                                                       std::to_string(c.position) + ": " + c.fault.message());
 }
 
+// A field that no table holds would fail the storage's lookup in the middle
+// of a run; it is refused once, when the set is compiled.
+void unknownFields(const RuleSet& set, const std::string& what, const Compiled& c, std::vector<paradox::Status>& faults)
+{
+    for (const FieldRef& f : c.fields)
+        if (resolveSlot(f.table, f.field).column < 0)
+            faults.push_back(paradox::Status::error(paradox::Status::Code::NotFound,
+                                                    std::string(set.name) + ", " + what + ": o campo " +
+                                                        (f.table.empty() ? "" : f.table + ".") + f.field +
+                                                        " não existe em nenhuma tabela do questionário."));
+}
+
 std::unique_ptr<CompiledSet> compileSet(const RuleSet& set)
 {
     auto out = std::make_unique<CompiledSet>();
     out->set = &set;
     for (const auto& rule : set.rules) {
+        const std::string what = "regra " + std::to_string(rule.n);
         out->rules.push_back(compileCondition(rule.when, set.predicates));
         if (!out->rules.back().condition)
-            out->faults.push_back(where(set, "regra " + std::to_string(rule.n), out->rules.back()));
+            out->faults.push_back(where(set, what, out->rules.back()));
+        else
+            unknownFields(set, what, out->rules.back(), out->faults);
     }
     for (const auto& group : set.groups) {
+        const std::string what = "grupo das regras " + std::to_string(group.first) + " a " + std::to_string(group.last);
         out->groups.push_back(compileCondition(group.when, set.predicates));
         if (!out->groups.back().condition)
-            out->faults.push_back(
-                where(set, "grupo das regras " + std::to_string(group.first) + " a " + std::to_string(group.last),
-                      out->groups.back()));
+            out->faults.push_back(where(set, what, out->groups.back()));
+        else
+            unknownFields(set, what, out->groups.back(), out->faults);
     }
     out->groupsOf.resize(set.rules.size());
     for (std::size_t i = 0; i < set.rules.size(); ++i)

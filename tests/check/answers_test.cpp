@@ -62,6 +62,27 @@ TEST(Answers, RefusesANameTheSchemaLacksAndKeepsTheRest)
     EXPECT_EQ(a.text("V0502"), "7");
 }
 
+TEST(Answers, ARuleSetNamingAFieldNoTableHoldsRefusesToRun)
+{
+    static const RuleSet set{"CriticaY",
+                             {{1, "Bloco03 Erro: 1 - a", "V031 = ''"},
+                              {4, "Bloco05 Erro: 2 - b", "any[V0502,V0599X] = '1'"},
+                              {5, "Bloco05 Erro: 3 - c", "T_0511.V0502 = '1' or T_9999.V0502 = '1'"}},
+                             {},
+                             {}};
+    const CompiledSet& cs = compiled(set);
+    ASSERT_EQ(cs.faults.size(), 2u);
+    EXPECT_NE(cs.faults[0].message().find("CriticaY, regra 4"), std::string::npos) << cs.faults[0].message();
+    EXPECT_NE(cs.faults[0].message().find("V0599X"), std::string::npos) << cs.faults[0].message();
+    EXPECT_NE(cs.faults[1].message().find("T_9999.V0502"), std::string::npos) << cs.faults[1].message();
+    Answers answers;
+    ErrorList list;
+    const SetResult r = runRuleSet(set, answers, list);
+    EXPECT_FALSE(r.fault);
+    EXPECT_EQ(r.fault.code(), paradox::Status::Code::NotFound);
+    EXPECT_TRUE(list.empty());
+}
+
 // A questionnaire whose neighbouring fields differ, so that a read from the
 // wrong column or the wrong table changes the messages.
 std::map<std::string, std::string> varied(unsigned seed)
