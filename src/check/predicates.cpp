@@ -44,6 +44,23 @@ long long wholeNumber(std::string_view text) { return toNumber(text); }
 
 long long numberOf(const FieldReader& reader, std::string_view field) { return toNumber(readText(reader, field)); }
 
+std::string_view textAt(const FieldReader& reader, const FieldSlot& slot, std::string& scratch)
+{
+    return reader.value(slot, scratch);
+}
+
+long long numberAt(const FieldReader& reader, const FieldSlot& slot)
+{
+    std::string scratch;
+    return toNumber(reader.value(slot, scratch));
+}
+
+bool filledAt(const FieldReader& reader, const FieldSlot& slot)
+{
+    std::string scratch;
+    return !reader.value(slot, scratch).empty();
+}
+
 std::vector<std::string> expandArgs(const std::vector<std::string>& args)
 {
     std::vector<std::string> out;
