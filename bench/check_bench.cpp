@@ -71,7 +71,7 @@ void BM_CriticaD_Tables(benchmark::State& state)
     }
     orv::test::ScriptedPrompter prompter;
     orv::TDataModuleORV module(prompter);
-    const auto opened = module.abre(dir.string());
+    const auto opened = module.open(dir.string());
     if (!opened) {
         state.SkipWithError(opened.message().c_str());
         return;
@@ -83,7 +83,7 @@ void BM_CriticaD_Tables(benchmark::State& state)
         runCheck("D", reader, list);
         benchmark::DoNotOptimize(list.size());
     }
-    module.fecha();
+    module.close();
     fs::remove_all(dir);
 }
 BENCHMARK(BM_CriticaD_Tables)->Unit(benchmark::kMicrosecond);
@@ -174,7 +174,7 @@ void BM_CriticaH_Tables(benchmark::State& state)
     }
     orv::test::ScriptedPrompter prompter;
     orv::TDataModuleORV module(prompter);
-    const auto opened = module.abre(dir.string());
+    const auto opened = module.open(dir.string());
     if (!opened) {
         state.SkipWithError(opened.message().c_str());
         return;
@@ -193,7 +193,7 @@ void BM_CriticaH_Tables(benchmark::State& state)
     }
     state.counters["passos"] = steps;
     state.counters["mensagens"] = static_cast<double>(list.size());
-    module.fecha();
+    module.close();
     fs::remove_all(dir);
 }
 BENCHMARK(BM_CriticaH_Tables)->Unit(benchmark::kMicrosecond);

@@ -164,7 +164,7 @@ Answers answersOf(const TDataModuleORV& module)
 {
     Answers out;
     for (const auto& t : schema()) {
-        const paradox::Table& table = module.tabela(t.id);
+        const paradox::Table& table = module.table(t.id);
         for (std::size_t i = 0; i < t.def.fields.size(); ++i)
             out.set(t.id, static_cast<int>(i), table.asString(t.def.fields[i].name));
     }

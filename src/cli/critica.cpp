@@ -43,7 +43,7 @@ int critica(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "orv critica: pasta de dados não encontrada: " << folder << "\n";
         return 2;
     }
-    const paradox::Status opened = module.abre(folder);
+    const paradox::Status opened = module.open(folder);
     if (!opened) {
         err << "orv critica: " << opened.message() << "\n";
         return 2;
@@ -53,13 +53,13 @@ int critica(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 2;
     }
     const std::string tipo = module.tblCad().asString("TIPO_FORM");
-    module.setTipoForm([tipo] { return tipo; });
+    module.setFormType([tipo] { return tipo; });
 
     const check::DataModuleReader reader(module);
     check::ErrorList list;
     check::RunOptions options;
     options.origin = wizard ? check::Origin::Wizard : check::Origin::MainWindow;
-    options.copyFolder = module.pasta().empty() ? folder : module.pasta();
+    options.copyFolder = module.folder().empty() ? folder : module.folder();
     const check::RunResult result = check::runCheck(tipo, reader, list, options);
     for (const auto& m : list.items())
         out << m << "\n";

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orv::store {
 
@@ -39,37 +40,51 @@ public:
     // Resolves the alias "DB" and opens the ten tables in order, with the
     // field checks and the after-post write-through installed. On failure
     // every table is closed again and the Status names the file.
-    paradox::Status abre();
-    paradox::Status abre(const std::string& folder); // a given folder instead of the alias
-    void fecha();
-    bool aberto() const;
-    const std::string& pasta() const;
+    paradox::Status open();
+    paradox::Status open(const std::string& folder); // a given folder instead of the alias
+    void close();
+    bool isOpen() const;
+    const std::string& folder() const;
 
-    paradox::Table& tabela(TableId id);
-    const paradox::Table& tabela(TableId id) const;
-    paradox::Table& tblCad() { return tabela(TableId::Cad); }
-    paradox::Table& tbl0104() { return tabela(TableId::T0104); }
-    paradox::Table& tbl0511() { return tabela(TableId::T0511); }
-    paradox::Table& tbl0511A() { return tabela(TableId::T0511A); }
-    paradox::Table& tbl1213() { return tabela(TableId::T1213); }
-    paradox::Table& tbl1213A() { return tabela(TableId::T1213A); }
-    paradox::Table& tbl1416() { return tabela(TableId::T1416); }
-    paradox::Table& tbl1720() { return tabela(TableId::T1720); }
-    paradox::Table& tbl2124() { return tabela(TableId::T2124); }
-    paradox::Table& tblOBS() { return tabela(TableId::Obs); }
-    // The table that owns a field name (TabelaDoCampo).
-    paradox::Table& tabelaDoCampo(std::string_view field);
+    paradox::Table& table(TableId id);
+    const paradox::Table& table(TableId id) const;
+    paradox::Table& tblCad() { return table(TableId::Cad); }
+    paradox::Table& tbl0104() { return table(TableId::T0104); }
+    paradox::Table& tbl0511() { return table(TableId::T0511); }
+    paradox::Table& tbl0511A() { return table(TableId::T0511A); }
+    paradox::Table& tbl1213() { return table(TableId::T1213); }
+    paradox::Table& tbl1213A() { return table(TableId::T1213A); }
+    paradox::Table& tbl1416() { return table(TableId::T1416); }
+    paradox::Table& tbl1720() { return table(TableId::T1720); }
+    paradox::Table& tbl2124() { return table(TableId::T2124); }
+    paradox::Table& tblOBS() { return table(TableId::Obs); }
+    // The table that owns a field name.
+    paradox::Table& TabelaDoCampo(std::string_view field);
 
     // The form type the field checks consult (the session's SessaoTipoForm).
-    void setTipoForm(std::function<std::string()> source);
-    std::string tipoForm() const;
+    void setFormType(std::function<std::string()> source);
+    std::string formType() const;
 
     Prompter& prompter() { return prompter_; }
 
     // The field checks run by default. Bulk loading (orv importa) switches
     // them off, since it has no one to answer their questions.
-    void setVerificacoes(bool ativas);
-    bool verificacoes() const;
+    void setChecksOn(bool on);
+    bool checksOn() const;
+
+    // The former names, kept while the windows' code moves to the ones above.
+    paradox::Status abre() { return open(); }
+    paradox::Status abre(const std::string& folder) { return open(folder); }
+    void fecha() { close(); }
+    bool aberto() const { return isOpen(); }
+    const std::string& pasta() const { return folder(); }
+    paradox::Table& tabela(TableId id) { return table(id); }
+    const paradox::Table& tabela(TableId id) const { return table(id); }
+    paradox::Table& tabelaDoCampo(std::string_view field) { return TabelaDoCampo(field); }
+    void setTipoForm(std::function<std::string()> source) { setFormType(std::move(source)); }
+    std::string tipoForm() const { return formType(); }
+    void setVerificacoes(bool on) { setChecksOn(on); }
+    bool verificacoes() const { return checksOn(); }
 
 private:
     Prompter& prompter_;

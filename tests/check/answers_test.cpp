@@ -124,14 +124,14 @@ TEST_P(SameMessages, AsARunOverTheTables)
     ASSERT_TRUE(made) << made.message();
     orv::test::ScriptedPrompter prompter;
     TDataModuleORV module(prompter);
-    ASSERT_TRUE(module.abre(dir.path));
+    ASSERT_TRUE(module.open(dir.path));
 
     ErrorList fromTables;
     const RunResult byName = runCheck(c.tipoForm, DataModuleReader(module), fromTables);
     const Answers answers = answersOf(module);
     ErrorList fromAnswers;
     const RunResult bySlot = runCheck(c.tipoForm, answers, fromAnswers);
-    module.fecha();
+    module.close();
 
     EXPECT_TRUE(byName.fault) << byName.fault.message();
     EXPECT_FALSE(fromTables.empty()); // the questionnaire breaks rules: the comparison means something

@@ -143,17 +143,17 @@ TEST(FieldChecks, WhatEachValueAsksRefusesOrLetsThrough)
     InstalledDir dir;
     ScriptedPrompter p;
     TDataModuleORV dm(p);
-    ASSERT_TRUE(dm.abre(dir.path));
+    ASSERT_TRUE(dm.open(dir.path));
     std::string tipo;
-    dm.setTipoForm([&] { return tipo; });
+    dm.setFormType([&] { return tipo; });
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tipo + " " + c.field + " " + c.previous + " -> \"" + c.value + "\"");
-        paradox::Table& t = dm.tabelaDoCampo(c.field);
+        paradox::Table& t = dm.TabelaDoCampo(c.field);
         ASSERT_TRUE(t.append());
-        dm.setVerificacoes(false);
+        dm.setChecksOn(false);
         ASSERT_TRUE(t.setString(c.field, c.previous));
-        dm.setVerificacoes(true);
+        dm.setChecksOn(true);
         tipo = c.tipo;
         p.clear();
         for (auto a : c.answers)
@@ -200,8 +200,8 @@ TEST(FieldChecks, ARefusedValueLeavesThePreviousOneToBePosted)
     ScriptedPrompter p;
     {
         TDataModuleORV dm(p);
-        ASSERT_TRUE(dm.abre(dir.path));
-        dm.setTipoForm([] { return std::string("H"); });
+        ASSERT_TRUE(dm.open(dir.path));
+        dm.setFormType([] { return std::string("H"); });
         ASSERT_TRUE(dm.tbl0511().append());
         ASSERT_TRUE(dm.tbl0511().setString("NUMCAD", "0211000001"));
         ASSERT_TRUE(dm.tbl0511().setInteger("V0502", 3));
@@ -214,7 +214,7 @@ TEST(FieldChecks, ARefusedValueLeavesThePreviousOneToBePosted)
         ASSERT_TRUE(dm.tbl0104().post());
     }
     TDataModuleORV dm(p);
-    ASSERT_TRUE(dm.abre(dir.path));
+    ASSERT_TRUE(dm.open(dir.path));
     EXPECT_EQ(dm.tbl0511().asString("V0502"), "3");
     EXPECT_EQ(dm.tbl0104().asString("V036A"), "110");
 }
