@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
-# Uses sudo when not run as root.
+# Installs the Debian packages that are missing, using sudo when not root.
+#   scripts/deps.sh          what building and running the program needs
+#   scripts/deps.sh --test   that, plus what the tests, benchmarks and the
+#                            package check need
+# ORV_WITH_FUZZ=1 adds clang and its fuzzing runtime.
 set -euo pipefail
 packages=(
-    build-essential cmake ninja-build pkg-config git
+    build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libzip-dev pxlib-dev
-    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libzip-dev
     fonts-liberation
 )
+test_packages=(
+    libgtest-dev libbenchmark-dev
+    pxlib-dev
+    poppler-utils
+    clang-format
+    desktop-file-utils dpkg-dev man-db groff-base
+)
+if [ "${1:-}" = "--test" ]; then packages+=("${test_packages[@]}"); fi
 if [ "${ORV_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do

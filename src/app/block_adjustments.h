@@ -13,7 +13,7 @@ namespace orv::app {
 struct AjusteBloco {
     std::vector<std::string> desabilitados; // bound field names, expanded
     bool gravaV033Sem = false;              // set V033 to "2" ("02 - Sem Internação") and post
-    bool escondePaineisDoBloco11 = false;   // hide Panel2 and Panel3, move Panel4
+    bool escondePaineisDoBloco11 = false;   // hide Panel2 and Panel3: Panel4 moves up in their place
 };
 
 // The adjustments for a form class ("TFrmBloco13") and form type ("S").

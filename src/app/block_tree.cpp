@@ -6,15 +6,17 @@
 #include "app/block_adjustments.h"
 #include "app/block_routing.h"
 #include "app/frm_principal.h"
-#include "app/session.h"
+#include "catalogue/catalogue.h"
 #include "entry/forms/advertencias.h"
 #include "entry/forms/block_forms.h"
 #include "entry/forms/form_frame.h"
 #include "store/data_module.h"
 #include "store/prompter.h"
+#include "ui/context.h"
 #include "ui/db_check_box.h"
 #include "ui/db_data_source.h"
 #include "ui/db_edit.h"
+#include "ui/field_writes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,15 +40,6 @@ namespace {
 
 const std::string titulo = "ORV 2005";
 
-// The windows a click closes, in the order it closes them.
-const char* const kOrdemDeFechamento[] = {
-    "TFrmAdvertencias", "TFrmBloco02",  "TFrmBloco03",      "TFrmBloco04",     "TFrmBloco05", "TFrmBloco06",
-    "TFrmBloco07",      "TFrmBloco08",  "TFrmBloco09Inter", "TFrmBloco09Unid", "TFrmBloco10", "TFrmBloco11",
-    "TFrmBloco12",      "TFrmBloco13",  "TFrmBloco14",      "TFrmBloco15",     "TFrmBloco16", "TFrmBloco17",
-    "TFrmBloco18",      "TFrmBloco19",  "TFrmBloco20",      "TFrmBloco21",     "TFrmBloco22", "TFrmBloco23",
-    "TFrmBloco24",      "TFrmBlocoOBS",
-};
-
 void fecha(QWidget* form)
 {
     if (!form)
@@ -68,33 +61,14 @@ void refrescaFontes(QWidget* form, const paradox::Table& tabela)
 
 // Posts one field written by the program itself, telling the user when the
 // table refuses.
-bool gravaCampo(paradox::Table& t, const std::string& campo, const std::string& valor, Prompter& prompter)
+bool gravaCampo(paradox::Table& t, const std::string& campo, const std::string& valor, ui::Context& contexto)
 {
-    paradox::Status s = ui::TDataSource::flushPendingEdits(t);
-    if (s && t.state() == paradox::State::Browse)
-        s = t.edit();
+    paradox::Status s = contexto.flushPendingEdits(t);
     if (s)
-        s = t.setString(campo, valor);
-    if (s)
-        s = t.post();
+        s = ui::writeFields(t, {{campo, valor}});
     if (!s)
-        prompter.error(titulo, s.message());
+        contexto.prompter.error(titulo, s.message());
     return s.isOk();
-}
-
-// Takes a widget out of a layout or any layout nested in it.
-bool tiraDoLayout(QLayout* layout, QWidget* w)
-{
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == w) {
-            delete layout->takeAt(i);
-            return true;
-        }
-        if (item->layout() && tiraDoLayout(item->layout(), w))
-            return true;
-    }
-    return false;
 }
 
 // Keeps a freeze of the main window's drawing for the life of a scope.
@@ -174,7 +148,7 @@ QModelIndex noDoIndice(const QStandardItemModel& modelo, int n)
     return {};
 }
 
-bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, Prompter& prompter)
+bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, ui::Context& contexto)
 {
     if (!form || !tabela.isOpen() || tabela.isEmpty())
         return true;
@@ -190,17 +164,15 @@ bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, Prompter& prompter)
         return true;
     // One post for the whole form: the same record on disk as one post per
     // box, without a write for every box.
-    paradox::Status s = ui::TDataSource::flushPendingEdits(tabela);
-    if (s && tabela.state() == paradox::State::Browse)
-        s = tabela.edit();
+    std::vector<ui::FieldValue> desmarcados;
     for (const std::string& campo : vazios)
-        if (s)
-            s = tabela.setString(campo, ui::TDBCheckBox::kUnticked);
+        desmarcados.push_back({campo, ui::TDBCheckBox::kUnticked});
+    paradox::Status s = contexto.flushPendingEdits(tabela);
     if (s)
-        s = tabela.post();
+        s = ui::writeFields(tabela, desmarcados);
     refrescaFontes(form, tabela);
     if (!s)
-        prompter.error(titulo, s.message());
+        contexto.prompter.error(titulo, s.message());
     return s.isOk();
 }
 
@@ -210,8 +182,7 @@ void ColoreBloco(QWidget* form, const QColor& cor)
         forms::pintaPaineis(form, cor);
 }
 
-void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoForm, TDataModuleORV& dados,
-                 Prompter& prompter)
+void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoForm, ui::Context& contexto)
 {
     if (!form)
         return;
@@ -244,26 +215,17 @@ void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoFo
         }
     }
     if (ajuste.gravaV033Sem) {
-        paradox::Table& t = dados.tbl0104();
-        if (t.isOpen() && !t.isEmpty() && gravaCampo(t, "V033", "2", prompter))
+        paradox::Table& t = contexto.dados.tbl0104();
+        if (t.isOpen() && !t.isEmpty() && gravaCampo(t, "V033", "2", contexto))
             refrescaFontes(form, t);
     }
     if (ajuste.escondePaineisDoBloco11) {
+        // The block's panels stand in one column: with the two in-patient
+        // panels hidden, the neonatal panel moves up into their place at
+        // the top of the block, as wide as the column.
         for (const char* nome : {"Panel2", "Panel3"})
             if (auto* p = form->findChild<QWidget*>(QString::fromLatin1(nome)))
                 p->hide();
-        if (auto* p4 = form->findChild<QWidget*>(QStringLiteral("Panel4"))) {
-            // Out of its layout, or the layout would put it back, and onto
-            // the scroll box's page itself: the column that held it has
-            // nothing else left to show.
-            if (QWidget* pai = p4->parentWidget(); pai && pai->layout())
-                tiraDoLayout(pai->layout(), p4);
-            auto* caixa = form->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
-            if (caixa && caixa->widget() && p4->parentWidget() != caixa->widget())
-                p4->setParent(caixa->widget());
-            p4->setGeometry(40, 54, 305, 65);
-            p4->show();
-        }
     }
 }
 
@@ -304,11 +266,11 @@ void TFrmPrincipal::mostraTipoForm(const std::string& tipoForm)
 
 void TFrmPrincipal::fechaBlocos(bool observacoes)
 {
-    for (const char* classe : kOrdemDeFechamento) {
-        const QString c = QString::fromLatin1(classe);
-        if (!observacoes && c == QLatin1String("TFrmBlocoOBS"))
+    fecha(AreaBlocos->formAberto(QStringLiteral("TFrmAdvertencias")));
+    for (const catalogue::Form* f : catalogue::closeOrder()) {
+        if (!observacoes && f->block == catalogue::kObservations)
             continue;
-        fecha(forms::formAberto(c));
+        fecha(AreaBlocos->formAberto(QString::fromStdString(f->className)));
     }
 }
 
@@ -324,8 +286,8 @@ void TFrmPrincipal::TreeView1Click()
     if (QMdiSubWindow* resto = AreaBlocos->activeSubWindow())
         resto->close();
 
-    mostraTipoForm(SessaoTipoForm);
-    const QColor cor = CorTipoForm(SessaoTipoForm);
+    mostraTipoForm(contexto_.SessaoTipoForm);
+    const QColor cor = CorTipoForm(contexto_.SessaoTipoForm);
 
     const QModelIndex no = TreeView1->currentIndex();
     const std::string legenda = no.isValid() ? no.data().toString().toStdString() : std::string();
@@ -338,8 +300,8 @@ void TFrmPrincipal::TreeView1Click()
         return;
     }
     CongelaDesenho congela(this);
-    QWidget* instrucoes = forms::criaForm(classe);
-    forms::abreComoFilha(AreaBlocos, instrucoes);
+    QWidget* instrucoes = forms::criaForm(classe, contexto_);
+    forms::abreComoFilha(AreaBlocos, instrucoes, classe);
     ColoreBloco(instrucoes, cor);
 }
 
@@ -347,8 +309,7 @@ QWidget* TFrmPrincipal::AbreBloco(const QString& classe)
 {
     CongelaDesenho congela(this);
 
-    QWidget* aberto = forms::formAberto(classe);
-    auto* form = qobject_cast<forms::TFrmBloco*>(aberto);
+    auto* form = qobject_cast<forms::TFrmBloco*>(AreaBlocos->formAberto(classe));
     if (form) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
             sub->showMaximized();
@@ -356,46 +317,25 @@ QWidget* TFrmPrincipal::AbreBloco(const QString& classe)
         }
         form->show();
     } else {
-        form = forms::criaFormBloco(classe);
+        form = forms::criaFormBloco(classe, contexto_);
         if (!form) {
             prompter_.error(titulo, "O bloco " + classe.toStdString() + " não existe nesta versão.");
             return nullptr;
         }
-        forms::abreComoFilha(AreaBlocos, form);
+        forms::abreComoFilha(AreaBlocos, form, form->classe());
     }
 
     form->bindTables(dados_);
 
-    const std::string& tipo = SessaoTipoForm;
-    if (classe == QLatin1String("TFrmBloco03")) {
-        if (auto* b03 = qobject_cast<forms::TFrmBloco03*>(form))
-            b03->tipoForm = tipo;
-        if (QWidget* v031 = form->control(QStringLiteral("V031")))
-            v031->setFocus(Qt::OtherFocusReason);
-        MarcaCheckBoxes(form, dados_.tbl0104(), prompter_);
-        AjustaBloco(form, classe, tipo, dados_, prompter_);
-    } else if (classe == QLatin1String("TFrmBloco05")) {
-        MarcaCheckBoxes(form, dados_.tbl0511(), prompter_);
-    } else if (classe == QLatin1String("TFrmBloco07") || classe == QLatin1String("TFrmBloco09Unid") ||
-               classe == QLatin1String("TFrmBloco09Inter") || classe == QLatin1String("TFrmBloco10")) {
-        if (classe == QLatin1String("TFrmBloco09Unid"))
-            AjustaBloco(form, classe, tipo, dados_, prompter_);
-        MarcaCheckBoxes(form, dados_.tbl0511(), prompter_);
-        MarcaCheckBoxes(form, dados_.tbl0511A(), prompter_);
-    } else {
-        static const QStringList ajustados = {QStringLiteral("TFrmBloco06"), QStringLiteral("TFrmBloco11"),
-                                              QStringLiteral("TFrmBloco13"), QStringLiteral("TFrmBloco14"),
-                                              QStringLiteral("TFrmBloco15"), QStringLiteral("TFrmBloco18"),
-                                              QStringLiteral("TFrmBloco22"), QStringLiteral("TFrmBloco24")};
-        if (ajustados.contains(classe))
-            AjustaBloco(form, classe, tipo, dados_, prompter_);
-    }
+    const catalogue::Handling& h = form->catalogo().handling;
+    const std::string& tipo = contexto_.SessaoTipoForm;
+    form->aoAbrir(tipo);
+    for (TableId tabela : h.markedTables)
+        MarcaCheckBoxes(form, dados_.tabela(tabela), contexto_);
+    if (h.adjusted)
+        AjustaBloco(form, form->classe(), tipo, contexto_);
 
     ColoreBloco(form, CorTipoForm(tipo));
-
-    if (classe == QLatin1String("TFrmBloco04"))
-        if (QWidget* grupo = form->control(QStringLiteral("GroupBox1")))
-            grupo->setFocus(Qt::OtherFocusReason);
     return form;
 }
 

@@ -22,6 +22,10 @@ namespace paradox {
 class Table;
 }
 
+namespace orv::ui {
+class Context;
+}
+
 namespace orv::app {
 
 // "H" 255,219,136; "D" 255,230,255; any other value 207,224,207.
@@ -39,7 +43,7 @@ QModelIndex noDoIndice(const QStandardItemModel& modelo, int n);
 // form edits and that is still blank, so that a box never touched is saved
 // as unticked; the boxes then show what was stored. False (after telling
 // the user) when the table refused.
-bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, Prompter& prompter);
+bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, ui::Context& contexto);
 
 // Paints every panel and scroll box of the form.
 void ColoreBloco(QWidget* form, const QColor& cor);
@@ -48,8 +52,7 @@ void ColoreBloco(QWidget* form, const QColor& cor);
 // the excluded items disabled (edit boxes also greyed), block 03's
 // in-patient answer of the simplified form stored, block 11's in-patient
 // panels hidden. Blocks and form types without adjustments stay as built.
-void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoForm, TDataModuleORV& dados,
-                 Prompter& prompter);
+void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoForm, ui::Context& contexto);
 
 // The colour of a greyed edit box: the desktop's menu colour.
 QColor corDesabilitado();

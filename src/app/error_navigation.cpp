@@ -3,9 +3,11 @@
 #include "app/block_routing.h"
 #include "app/block_tree.h"
 #include "app/frm_principal.h"
-#include "app/session.h"
 #include "errors/ui/frm_relacao_erros.h"
+#include "print/ui/print_ui.h"
+#include "store/data_module.h"
 #include "store/prompter.h"
+#include "ui/context.h"
 
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
@@ -16,8 +18,13 @@ namespace orv::app {
 void TFrmPrincipal::setRelacaoErros(check::ui::TFrmRelacaoErros* janela)
 {
     FrmRelacaoErros = janela;
-    if (janela)
-        janela->aoAbrirLinha = [this](const QString& linha) { ListBoxRelacaoErrosDblClick(linha); };
+    if (!janela)
+        return;
+    janela->aoAbrirLinha = [this](const QString& linha) { ListBoxRelacaoErrosDblClick(linha); };
+    janela->aoImprimir = [this, janela] {
+        print::ui::BitBtnImprimirClick(*janela, &dados_.tblCad(), pastaApoio.toStdString(), impressora(), prompter_,
+                                       mostraPrevia);
+    };
 }
 
 void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha)
@@ -35,7 +42,7 @@ void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha)
     fechaBlocos(false);
 
     const std::string texto = linha.toStdString();
-    const DestinoErro destino = destinoDaLinha(texto, SessaoTipoForm);
+    const DestinoErro destino = destinoDaLinha(texto, contexto_.SessaoTipoForm);
     if (destino.conversaoInvalida) {
         prompter_.error(std::string("ORV 2005"),
                         "A linha \"" + texto + "\" não indica o número do bloco nas posições 6 e 7.");
@@ -54,7 +61,7 @@ void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha)
         if (!obs.isValid()) {
             prompter_.error(std::string("ORV 2005"),
                             "A árvore de blocos não tem o item de observações (19ª linha do arquivo " +
-                                treeFileName(SessaoTipoForm) + ").");
+                                treeFileName(contexto_.SessaoTipoForm) + ").");
             return;
         }
         TreeView1->setCurrentIndex(obs);

@@ -3,13 +3,13 @@
 #include "app/frm_ajuda.h"
 #include "app/frm_sobre.h"
 #include "app/guards.h"
-#include "app/session.h"
 #include "check/data_module_reader.h"
 #include "entry/frm_bloco01.h"
 #include "errors/ui/frm_aguarde.h"
 #include "errors/ui/frm_relacao_erros.h"
 #include "store/data_module.h"
 #include "store/prompter.h"
+#include "ui/context.h"
 #include "ui/db_data_source.h"
 
 #include <QAction>
@@ -50,8 +50,9 @@ public:
 };
 } // namespace
 
-TFrmPrincipal::TFrmPrincipal(TDataModuleORV& dados, Prompter& prompter, QWidget* parent)
-    : QMainWindow(parent), dados_(dados), prompter_(prompter), printer_(std::make_unique<QPrinter>())
+TFrmPrincipal::TFrmPrincipal(ui::Context& contexto, QWidget* parent)
+    : QMainWindow(parent), contexto_(contexto), dados_(contexto.dados), prompter_(contexto.prompter),
+      printer_(std::make_unique<QPrinter>())
 {
     setObjectName(QStringLiteral("FrmPrincipal"));
     setWindowTitle(tituloPrincipal);
@@ -218,7 +219,7 @@ void TFrmPrincipal::montaArea()
     lp->addWidget(TreeView1);
     Panel1->setMinimumWidth(120);
 
-    AreaBlocos = new QMdiArea(Splitter1);
+    AreaBlocos = new forms::BlockArea(Splitter1);
     AreaBlocos->setObjectName(QStringLiteral("AreaBlocos"));
 
     Splitter1->addWidget(Panel1);
@@ -235,9 +236,9 @@ void TFrmPrincipal::carregaSessao()
     if (!cad.isOpen() || cad.isEmpty())
         return;
     cad.first();
-    SessaoNumCad = cad.asString("NUMCAD");
-    SessaoCNPJ = cad.asString("V028");
-    SessaoTipoForm = cad.asString("TIPO_FORM");
+    contexto_.SessaoNumCad = cad.asString("NUMCAD");
+    contexto_.SessaoCNPJ = cad.asString("V028");
+    contexto_.SessaoTipoForm = cad.asString("TIPO_FORM");
 }
 
 void TFrmPrincipal::HabilitaComandos()
@@ -302,7 +303,7 @@ QWidget* TFrmPrincipal::blocoAtivo() const
     return sub ? sub->widget() : nullptr;
 }
 
-bool TFrmPrincipal::GravaTabelas() { return orv::GravaTabelas(dados_, prompter_); }
+bool TFrmPrincipal::GravaTabelas() { return orv::GravaTabelas(contexto_); }
 
 bool TFrmPrincipal::VerificaZeros() { return orv::VerificaZeros(blocoAtivo(), prompter_); }
 
@@ -316,7 +317,7 @@ void TFrmPrincipal::NovoFormulario1Click()
         FrmBloco01->activateWindow();
         return;
     }
-    auto* dlg = new entry::TFrmBloco01(dados_, prompter_, this);
+    auto* dlg = new entry::TFrmBloco01(contexto_, this);
     FrmBloco01 = dlg;
     connect(dlg, &entry::TFrmBloco01::fechado, this, &TFrmPrincipal::aoFecharIdentificacao);
     dlg->abre();
@@ -345,10 +346,10 @@ void TFrmPrincipal::aoFecharIdentificacao(bool criado)
     paradox::Table& cad = dados_.tblCad();
     if (!cad.isEmpty()) {
         cad.first();
-        if (cad.asString("NUMCAD") == SessaoNumCad)
-            mostraNrCadastro(QString::fromStdString(SessaoNumCad));
+        if (cad.asString("NUMCAD") == contexto_.SessaoNumCad)
+            mostraNrCadastro(QString::fromStdString(contexto_.SessaoNumCad));
     }
-    mostraArvore(SessaoTipoForm);
+    mostraArvore(contexto_.SessaoTipoForm);
 }
 
 void TFrmPrincipal::RemoverDados1Click()
@@ -361,7 +362,7 @@ void TFrmPrincipal::RemoverDados1Click()
     for (TableId id : ordem) {
         paradox::Table& t = dados_.tabela(id);
         // A pending edit is posted first, then goes with its record.
-        paradox::Status s = ui::TDataSource::flushPendingEdits(t);
+        paradox::Status s = contexto_.flushPendingEdits(t);
         if (s && (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert))
             s = t.post();
         if (s && t.isOpen() && !t.isEmpty()) {
@@ -378,7 +379,7 @@ void TFrmPrincipal::RemoverDados1Click()
     }
     prompter_.inform(titulo, "A APLICAÇÃO SERÁ FECHADA, FAVOR ENTRAR NOVAMENTE \r\nNO SISTEMA PARA FAZER UMA NOVA "
                              "DIGITAÇÃO !!!");
-    SessaoTipoForm = marcaSaida;
+    contexto_.marcaSaida();
     close();
 }
 
@@ -399,10 +400,15 @@ void TFrmPrincipal::ConfigurarImpressora1Click()
 
 void TFrmPrincipal::EmBranco1Click()
 {
+    // What was typed in the open block is posted before the tables close
+    // for the blank print, after the zero guard, as on every way out of a
+    // block: nothing typed is lost by printing.
+    if (VerificaZeros() || !GravaTabelas())
+        return;
     if (aoImprimirBranco)
         aoImprimirBranco(*this);
     else
-        indisponivel();
+        ImprimeEmBranco();
 }
 
 void TFrmPrincipal::Preenchido1Click()
@@ -412,7 +418,7 @@ void TFrmPrincipal::Preenchido1Click()
     if (aoImprimirPreenchido)
         aoImprimirPreenchido(*this);
     else
-        indisponivel();
+        ImprimePreenchido();
 }
 
 void TFrmPrincipal::Sair1Click()
@@ -441,9 +447,9 @@ void TFrmPrincipal::Preenchimento1Click()
                                     "\") não é Hospitalar, Diagnose nem Simplificado.");
         return;
     }
-    SessaoTipoForm = tipo;
-    SessaoNumCad = cad.asString("NUMCAD");
-    SessaoCNPJ = cad.asString("V028");
+    contexto_.SessaoTipoForm = tipo;
+    contexto_.SessaoNumCad = cad.asString("NUMCAD");
+    contexto_.SessaoCNPJ = cad.asString("V028");
     bool carregou = true;
     if (carregaArvore)
         carregaArvore(*this, tipo);
@@ -516,7 +522,7 @@ void TFrmPrincipal::SBValidaInformacoesClick()
     opcoes.showList = [erros] { erros->mostra(); };
     opcoes.copyFolder = dados_.pasta();
     opcoes.sets = conjuntosCritica;
-    const check::RunResult r = check::runCheck(SessaoTipoForm, leitor, erros->lista(), opcoes);
+    const check::RunResult r = check::runCheck(contexto_.SessaoTipoForm, leitor, erros->lista(), opcoes);
 
     erros->atualiza();
     erros->recarregaCopia();
@@ -527,14 +533,14 @@ void TFrmPrincipal::SBValidaInformacoesClick()
 
 void TFrmPrincipal::encerraSeMarcado()
 {
-    if (saidaMarcada() && !encerrado_)
+    if (contexto_.saidaMarcada() && !encerrado_)
         close();
 }
 
 void TFrmPrincipal::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && saidaMarcada())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && contexto_.saidaMarcada())
         QTimer::singleShot(0, this, &TFrmPrincipal::encerraSeMarcado);
 }
 
@@ -544,7 +550,7 @@ void TFrmPrincipal::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!saidaMarcada()) {
+    if (!contexto_.saidaMarcada()) {
         Prompt p{titulo,
                  "Confirma a saída do Sistema",
                  PromptIcon::Question,

@@ -8,9 +8,11 @@
 #include "app/frm_ajuda.h"
 #include "app/frm_sobre.h"
 #include "check/run.h"
+#include "entry/forms/form_frame.h"
 #include "entry/frm_bloco01.h"
 #include "errors/ui/frm_aguarde.h"
 #include "errors/ui/frm_relacao_erros.h"
+#include "orv_version.h"
 #include "store/fwd.h"
 
 #include <QMainWindow>
@@ -25,20 +27,25 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QPrinter;
+class QPrintPreviewDialog;
 class QSplitter;
 class QStandardItemModel;
 class QToolBar;
 class QToolButton;
 class QTreeView;
 
+namespace orv::ui {
+class Context;
+}
+
 namespace orv::app {
 
-inline const QString tituloPrincipal = QStringLiteral("Versão 3.01 de 23/05/2005 às 16:34");
+inline const QString tituloPrincipal = QStringLiteral("Versão " ORV_VERSION " de 23/05/2005 às 16:34");
 
 class TFrmPrincipal : public QMainWindow {
     Q_OBJECT
 public:
-    TFrmPrincipal(TDataModuleORV& dados, Prompter& prompter, QWidget* parent = nullptr);
+    explicit TFrmPrincipal(ui::Context& contexto, QWidget* parent = nullptr);
     ~TFrmPrincipal() override;
 
     // The program ends: the window has closed for good (QApplication::quit
@@ -88,11 +95,13 @@ public:
     // Leaves the open block for the selected node: zero check, posting,
     // closing, then the node's block form or the instructions window.
     void TreeView1Click();
-    // Opens one block form by class: shown or created, bound, adjusted to
-    // the form type and painted. nullptr for an unknown class.
+    // Opens one block form by class: shown or created, bound, then what its
+    // catalogue entry asks (block 03's and 04's own step, the check-box
+    // marking, the form type's adjustments), and painted. nullptr, the user
+    // told, for a class the catalogue does not know.
     QWidget* AbreBloco(const QString& classe);
-    // Closes every open block form and the instructions window; the
-    // observations form too when asked.
+    // Closes the instructions window and every open block form in the
+    // catalogue's close order; the observations form too when asked.
     void fechaBlocos(bool observacoes);
     // The form-type label at the tool bar's right.
     void mostraTipoForm(const std::string& tipoForm);
@@ -111,6 +120,12 @@ public:
     void ConfigurarImpressora1Click();
     void EmBranco1Click();
     void Preenchido1Click();
+    // The two prints of the questionnaire (printing.cpp), straight to the
+    // printer chosen with "&Configurar Impressora".
+    void ImprimeEmBranco();
+    void ImprimePreenchido();
+    // The error report's preview: shown modally unless a test stands in.
+    std::function<void(QPrintPreviewDialog&)> mostraPrevia;
     void Sair1Click();
     void Preenchimento1Click();
     void SobreoPrograma1Click();
@@ -119,6 +134,7 @@ public:
 
     QPrinter& impressora() { return *printer_; }
     TDataModuleORV& dados() { return dados_; }
+    ui::Context& contexto() { return contexto_; }
     Prompter& prompter() { return prompter_; }
 
     // Menu items.
@@ -155,7 +171,7 @@ public:
     QWidget* Panel1 = nullptr;
     QTreeView* TreeView1 = nullptr;
     QStandardItemModel* modeloArvore = nullptr;
-    QMdiArea* AreaBlocos = nullptr;
+    forms::BlockArea* AreaBlocos = nullptr;
 
     // Windows created on use; each reference empties itself when the window goes.
     QPointer<entry::TFrmBloco01> FrmBloco01;
@@ -176,6 +192,7 @@ private:
     void indisponivel();
     void encerraSeMarcado();
 
+    ui::Context& contexto_;
     TDataModuleORV& dados_;
     Prompter& prompter_;
     QPointer<check::ui::TFrmRelacaoErros> FrmRelacaoErros;

@@ -1,5 +1,7 @@
 #include "app/frm_sobre.h"
 
+#include "orv_version.h"
+
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -33,7 +35,8 @@ TFrmSobre::TFrmSobre(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customi
     ProductName->setText(QStringLiteral("ORV 2005 - Pesquisa de ORV"));
     auto* modulo = new QLabel(QStringLiteral("Módulo Informante"), this);
     modulo->setObjectName(QStringLiteral("Comments"));
-    Version = new QLabel(QStringLiteral("Ver %1  - %2").arg(QStringLiteral("3.01"), QStringLiteral("01/2005")), this);
+    Version =
+        new QLabel(QStringLiteral("Ver %1  - %2").arg(QStringLiteral(ORV_VERSION), QStringLiteral("01/2005")), this);
     Version->setObjectName(QStringLiteral("Version"));
 
     auto* textos = new QVBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "store/data_module.h"
 #include "store/prompter.h"
+#include "ui/context.h"
 #include "ui/db_data_source.h"
 #include "ui/db_edit.h"
 
@@ -10,19 +11,19 @@
 
 namespace orv {
 
-bool GravaTabelas(TDataModuleORV& dados, Prompter& prompter)
+bool GravaTabelas(ui::Context& contexto)
 {
     for (TableId id : openOrder()) {
-        paradox::Table& t = dados.tabela(id);
+        paradox::Table& t = contexto.dados.tabela(id);
         if (!t.isOpen())
             continue;
-        paradox::Status s = ui::TDataSource::flushPendingEdits(t);
+        paradox::Status s = contexto.flushPendingEdits(t);
         if (s && (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert))
             s = t.post();
         if (!s) {
             // A value the field checks refused has had its own box already.
             if (s.code() != paradox::Status::Code::Refused)
-                prompter.error(std::string("ORV 2005"), s.message());
+                contexto.prompter.error(std::string("ORV 2005"), s.message());
             return false;
         }
     }

@@ -9,10 +9,14 @@ class QString;
 class QWidget;
 
 namespace orv {
+namespace ui {
+class Context;
+}
+
 // Posts, in the data module's order, every table in edit or insert state,
 // after the boxes bound to it have handed over what was typed. Stops at the
 // first failure, shows it and answers false; that table stays in edit state.
-bool GravaTabelas(TDataModuleORV& dados, Prompter& prompter);
+bool GravaTabelas(ui::Context& contexto);
 
 // Walks the data-bound edit boxes of `bloco` in creation order. The first
 // that reads one to nine zeros and nothing else is reported, emptied (its

@@ -1,6 +1,7 @@
 // Start-up: the data folder that the alias names is checked and the ten
-// tables opened before any window appears. The program never makes or
-// overwrites a table itself; that is the installer's job ("orv instala").
+// tables opened before any window appears. A folder that does not exist yet
+// is made, after asking, as `orv instala` makes it (first start after the
+// package is installed); an existing table is never overwritten.
 #pragma once
 
 #include "store/fwd.h"
@@ -10,9 +11,11 @@
 namespace orv {
 namespace app {
 
-// Opens the data module on `pasta`. On failure shows one message naming the
-// folder or the table file and answers false; the program then ends.
-bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pasta);
+// Opens the data module on `pasta`. When the folder is missing, asks
+// "Criar a pasta de dados em …?" and, on Yes, installs it from the support
+// folder `apoio`. On failure shows one message naming the folder or the
+// table file and answers false; the program then ends.
+bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pasta, const std::string& apoio);
 
 } // namespace app
 } // namespace orv

@@ -34,6 +34,7 @@ Form block02()
             row("Município", {edit("V0211", t, 52)}),
             row("E-MAIL", {edit("V0212", t, 50)}),
         },
+        Handling{.formTypes = "HDS", .closeOrder = 1},
     };
 }
 

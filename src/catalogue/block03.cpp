@@ -205,6 +205,7 @@ Form block03()
             radio("V0318", t, "18 - Atividades de Ensino", yesNo()),
             radio("V0319", t, "19 - Atividades de Pesquisa", yesNo()),
         },
+        Handling{.formTypes = "HDS", .markedTables = {TableId::T0104}, .adjusted = true, .closeOrder = 2},
     };
 }
 

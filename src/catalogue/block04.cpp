@@ -50,6 +50,7 @@ Form block04()
                                                         {"04 - Privado com Fins Lucrativos", "4"},
                                                         {"05 - Privado sem Fins Lucrativos", "5"}})}),
         },
+        Handling{.formTypes = "HDS", .closeOrder = 3},
     };
 }
 

@@ -35,6 +35,7 @@ Form block05()
             attendance("AMB", t),
             group("SALAS E CONSULTÓRIOS EM CONDIÇÕES DE USO", std::move(rows)),
         },
+        Handling{.formTypes = "HS", .markedTables = {TableId::T0511}, .closeOrder = 4},
     };
 }
 
@@ -96,6 +97,7 @@ Form block06()
                   {text("01 - UM TURNO", TextRole::Legend), text("02 - DOIS TURNOS", TextRole::Legend),
                    text("03 - TRÊS TURNOS", TextRole::Legend), text("04 - TURNOS INTERMITENTES", TextRole::Legend)}),
         },
+        Handling{.formTypes = "HS", .adjusted = true, .closeOrder = 5},
     };
 }
 

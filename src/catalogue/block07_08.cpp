@@ -57,6 +57,7 @@ Form block07()
             radio("V0705B", t, "ACIDENTES DO TRABALHO", {{"04. SIM", "4"}, {"05. NÃO", "5"}}),
             work,
         },
+        Handling{.formTypes = "H", .markedTables = {TableId::T0511, TableId::T0511A}, .closeOrder = 6},
     };
 }
 
@@ -94,6 +95,7 @@ Form block08()
         "BLOCO 08 - INSTALAÇÃO FÍSICA",
         {{"Dtstbl0511", TableId::T0511}, {"DtStbl0511A", TableId::T0511A}},
         {grid(std::move(g))},
+        Handling{.formTypes = "H", .closeOrder = 7},
     };
 }
 

@@ -114,6 +114,7 @@ Form block09Unid()
             grid(std::move(icuRooms)),
             grid(std::move(beds)),
         },
+        Handling{.formTypes = "HD", .markedTables = {TableId::T0511, TableId::T0511A}, .adjusted = true, .errorTag = "UN", .treeKeys = {"BLOCO 09", "UNID"}, .closeOrder = 9},
     };
 }
 
@@ -148,6 +149,7 @@ Form block09Inter()
             grid(std::move(cots)),
             grid(std::move(beds)),
         },
+        Handling{.formTypes = "H", .markedTables = {TableId::T0511, TableId::T0511A}, .errorTag = "IN", .treeKeys = {"BLOCO 09"}, .closeOrder = 8},
     };
 }
 

@@ -52,6 +52,7 @@ Form block10()
         "BLOCO 10 - SERVIÇOS DE ALTA COMPLEXIDADE",
         {{"Dtstbl0511", TableId::T0511}, {"DtStbl0511A", TableId::T0511A}},
         {grid(std::move(g))},
+        Handling{.formTypes = "H", .markedTables = {TableId::T0511, TableId::T0511A}, .closeOrder = 10},
     };
 }
 
@@ -80,7 +81,8 @@ Form block11()
     born.number = "01.";
     births.rows = {born};
 
-    // Form type S hides Panel2 and Panel3 and moves Panel4: the names matter.
+    // Form type S hides Panel2 and Panel3, and Panel4 moves up in their
+    // place: the names matter, and the three stand in one column.
     return Form{
         "TFrmBloco11",
         "11",
@@ -92,6 +94,7 @@ Form block11()
             panel("TOTAL DE INTERNAÇÕES", {grid(std::move(admissions))}, "Panel3"),
             panel("2. OCORRÊNCIAS DE NEONATALIDADE", {grid(std::move(births))}, "Panel4"),
         },
+        Handling{.formTypes = "HS", .adjusted = true, .closeOrder = 11},
     };
 }
 
@@ -156,6 +159,7 @@ Form block12()
     Item payers = panel("", {text("ESPECIALIDADES", TextRole::Heading), text("SUS", TextRole::Heading),
                              text("PARTICULAR", TextRole::Heading), text("CONVÊNIOS", TextRole::Heading)});
     payers.columns = 4;
+    payers.overColumns = true;
     Item tables = panel("", {grid(std::move(left)), grid(std::move(right))});
     tables.columns = 2;
 
@@ -173,6 +177,7 @@ Form block12()
             text("4 - Terceirizado/Contratado fora do Estabelecimento", TextRole::Legend),
             tables,
         },
+        Handling{.formTypes = "HD", .closeOrder = 12},
     };
 }
 

@@ -34,9 +34,10 @@ void countedRows(Grid& g, TableId t, const char* block,
     }
 }
 
-Form staffForm(const char* cls, const char* block, const char* title, Grid g)
+Form staffForm(const char* cls, const char* block, const char* title, Grid g, Handling handling)
 {
-    return Form{cls, block, "RECURSOS HUMANOS", title, {{"Dtstbl1416", TableId::T1416}}, {grid(std::move(g))}};
+    return Form{cls, block, "RECURSOS HUMANOS", title, {{"Dtstbl1416", TableId::T1416}}, {grid(std::move(g))},
+                std::move(handling)};
 }
 
 } // namespace
@@ -94,6 +95,7 @@ Form block13()
         "BLOCO 13 - PESSOAL DE SAÚDE - NÍVEL SUPERIOR",
         {{"Dtstbl1213", TableId::T1213}, {"Dtstbl1213A", TableId::T1213A}},
         {grid(std::move(g))},
+        Handling{.formTypes = "HDS", .adjusted = true, .closeOrder = 13},
     };
 }
 
@@ -123,7 +125,8 @@ Form block14()
                  {"Técnico em Citologia/Citotécnica", 66},
                  {"Outras", 71}},
                 5);
-    return staffForm("TFrmBloco14", "14", "BLOCO 14 - PESSOAL DE SAÚDE DE NÍVEL TÉCNICO/AUXILIAR", std::move(g));
+    return staffForm("TFrmBloco14", "14", "BLOCO 14 - PESSOAL DE SAÚDE DE NÍVEL TÉCNICO/AUXILIAR", std::move(g),
+                     Handling{.formTypes = "HDS", .adjusted = true, .closeOrder = 14});
 }
 
 Form block15()
@@ -139,7 +142,8 @@ Form block15()
                  {"Parteira", 13},
                  {"Outras", 16}},
                 3);
-    return staffForm("TFrmBloco15", "15", "BLOCO 15 - PESSOAL DE SAÚDE - QUALIFICAÇÃO ELEMENTAR", std::move(g));
+    return staffForm("TFrmBloco15", "15", "BLOCO 15 - PESSOAL DE SAÚDE - QUALIFICAÇÃO ELEMENTAR", std::move(g),
+                     Handling{.formTypes = "HDS", .adjusted = true, .closeOrder = 15});
 }
 
 Form block16()
@@ -149,7 +153,8 @@ Form block16()
     bondColumns(g);
     countedRows(g, TableId::T1416, "16",
                 {{"Administração", 1}, {"Serviços de Limpeza/Conservação", 4}, {"Segurança", 7}}, 3);
-    return staffForm("TFrmBloco16", "16", "BLOCO 16 - PESSOAL ADMINISTRATIVO", std::move(g));
+    return staffForm("TFrmBloco16", "16", "BLOCO 16 - PESSOAL ADMINISTRATIVO", std::move(g),
+                     Handling{.formTypes = "HDS", .closeOrder = 16});
 }
 
 } // namespace orv::catalogue::blocks

@@ -42,9 +42,10 @@ Grid equipment(Columns columns, TableId t, int width, std::initializer_list<RowS
     return g;
 }
 
-Form equipmentForm(const char* cls, const char* block, const char* title, const char* source, TableId t, Grid g)
+Form equipmentForm(const char* cls, const char* block, const char* title, const char* source, TableId t, Grid g,
+                   Handling handling)
 {
-    return Form{cls, block, "EQUIPAMENTOS", title, {{source, t}}, {grid(std::move(g))}};
+    return Form{cls, block, "EQUIPAMENTOS", title, {{source, t}}, {grid(std::move(g))}, std::move(handling)};
 }
 
 const TableId t1720 = TableId::T1720;
@@ -74,7 +75,8 @@ Form block17()
                                        {"Tomógrafo Computadorizado", "V1751", "V1755"},
                                        {"Ultrassom Doppler Colorido", "V1761", "V1765"},
                                        {"Ultrassom Ecógrafo", "V1766", "V1770"},
-                                   }));
+                                   }),
+                         Handling{.formTypes = "HD", .closeOrder = 17});
 }
 
 Form block18()
@@ -86,7 +88,8 @@ Form block18()
                                        {"Controle Ambiental/ Ar condicionado Central", "V1801", "V1801"},
                                        {"Grupo Gerador", "V1802", "V1802"},
                                        {"Usina de Oxigênio", "V1803", "V1803"},
-                                   }));
+                                   }),
+                         Handling{.formTypes = "HDS", .adjusted = true, .closeOrder = 18});
 }
 
 Form block19()
@@ -101,7 +104,8 @@ Form block19()
                                        {"Equipamentos para Optometria", "V1907", "V1908"},
                                        {"Laparoscópio / Vídeo", "V1909", "V1910"},
                                        {"Microscópio Cirúrgico", "V1911", "V1912"},
-                                   }));
+                                   }),
+                         Handling{.formTypes = "HD", .closeOrder = 19});
 }
 
 Form block20()
@@ -112,7 +116,8 @@ Form block20()
                                    {
                                        {"Eletrocardiógrafo", "V2001", "V2002"},
                                        {"Eletroencefalógrafo", "V2003", "V2004"},
-                                   }));
+                                   }),
+                         Handling{.formTypes = "HD", .closeOrder = 20});
 }
 
 Form block21()
@@ -125,7 +130,8 @@ Form block21()
                                        {"Bomba de Cobalto", "V2106", "V2110"},
                                        {"Braquiterapia de Alta Taxa", "V2111", "V2115", "A"},
                                        {"Braquiterapia de Baixa Taxa", "V2111", "V2115", "B"},
-                                   }));
+                                   }),
+                         Handling{.formTypes = "HD", .closeOrder = 21});
 }
 
 Form block22()
@@ -146,7 +152,8 @@ Form block22()
                                        {"Reanimador Pulmonar", "V2225", "V2226"},
                                        {"Respirador Ventilador/Adulto", "V2227", "V2231"},
                                        {"Respirador/Ventilador Infantil", "V2232", "V2236"},
-                                   }));
+                                   }),
+                         Handling{.formTypes = "HD", .adjusted = true, .closeOrder = 22});
 }
 
 Form block23()
@@ -172,7 +179,8 @@ Form block23()
                                        {"Oftalmoscópio", "V2314", "V2314"},
                                        {"Otoscópio", "V2315", "V2315"},
                                        {"Refrigerador para Vacina", "V2316", "V2316"},
-                                   }));
+                                   }),
+                         Handling{.formTypes = "HDS", .closeOrder = 23});
 }
 
 Form block24()
@@ -196,14 +204,15 @@ Form block24()
                                        {"Equipo Móvel", "V2422", "V2426", "B"},
                                        {"ND YAG Laser", "V2431", "V2435"},
                                        {"Outros", "V2436", "V2437"},
-                                   }));
+                                   }),
+                         Handling{.formTypes = "HDS", .adjusted = true, .closeOrder = 24});
 }
 
 Form blockObs()
 {
     // One memo filling the window, for free text of any length.
     return Form{"TFrmBlocoOBS",          "OBS", "OBSERVAÇÕES", "OBSERVAÇÕES", {{"DtstblObs", TableId::Obs}},
-                {memo("OBS", TableId::Obs)}};
+                {memo("OBS", TableId::Obs)}, Handling{.formTypes = "HDS", .treeKeys = {"BLOCO OBSERVA"}, .closeOrder = 25}};
 }
 
 } // namespace orv::catalogue::blocks

@@ -5,6 +5,8 @@
 #include "paradox/names.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace orv::catalogue {
 
@@ -69,6 +71,59 @@ const Form* findForm(std::string_view className)
     for (const Form& f : forms())
         if (sameName(f.className, className))
             return &f;
+    return nullptr;
+}
+
+const Form& formOf(std::string_view className)
+{
+    const Form* f = findForm(className);
+    if (!f) {
+        std::fprintf(stderr, "orv: the block catalogue has no form %.*s\n", static_cast<int>(className.size()),
+                     className.data());
+        std::abort();
+    }
+    return *f;
+}
+
+std::vector<const Form*> closeOrder()
+{
+    std::vector<const Form*> out;
+    for (const Form& f : forms())
+        out.push_back(&f);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Form* a, const Form* b) { return a->handling.closeOrder < b->handling.closeOrder; });
+    return out;
+}
+
+bool offers(const Form& form, std::string_view formType)
+{
+    return formType.size() == 1 && form.handling.formTypes.find(formType[0]) != std::string::npos;
+}
+
+const Form* formForCaption(std::string_view caption)
+{
+    // The keys are plain ASCII, so ASCII upper case is enough and leaves
+    // the accented letters of a UTF-8 caption untouched.
+    const std::string text = paradox::upperCase(caption);
+    for (const Form& f : forms()) {
+        std::vector<std::string> keys = f.handling.treeKeys;
+        if (keys.empty())
+            keys.push_back("BLOCO " + f.block);
+        if (std::all_of(keys.begin(), keys.end(),
+                        [&](const std::string& k) { return text.find(k) != std::string::npos; }))
+            return &f;
+    }
+    return nullptr;
+}
+
+const Form* formForError(std::string_view block, std::string_view tag, std::string_view formType)
+{
+    for (const Form& f : forms()) {
+        if (f.block != block || !offers(f, formType))
+            continue;
+        if (f.handling.errorTag.empty() || sameName(f.handling.errorTag, tag))
+            return &f;
+    }
     return nullptr;
 }
 

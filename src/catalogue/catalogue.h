@@ -107,6 +107,10 @@ struct Item {
     // Set on an item that stands right of another rather than in the column
     // flow: the caption of that item (a sibling or one of a radio's buttons).
     std::string beside;
+    // A panel of headings that stand over the columns of the first table
+    // after it, one heading per column, the label column first (block 12's
+    // payer line), instead of in a column flow.
+    bool overColumns = false;
     std::vector<Choice> choices;      // Radio buttons in order
     std::vector<std::string> entries; // Combo entries in order
     std::vector<Item> children;       // Group, Panel, Row
@@ -118,6 +122,29 @@ struct DataSource {
     TableId table;
 };
 
+// How the main window treats a block: which form types offer it, what
+// opening it does besides binding and painting, which error-list lines lead
+// to it, and when it closes.
+struct Handling {
+    // The form types ("H", "D", "S") whose questionnaire has the block.
+    std::string formTypes{};
+    // On every opening, the blank check-box fields of these tables are
+    // stored as "F" (an untouched box is saved unticked), in this order.
+    std::vector<TableId> markedTables{};
+    // On every opening, the form type's adjustments apply (disabled items
+    // and the like, listed by form type elsewhere).
+    bool adjusted = false;
+    // An error line names its block at positions 6 and 7. Where two forms
+    // share a block, the line also carries this tag at positions 8 and 9
+    // ("UN", "IN"); empty: every line of the block leads here.
+    std::string errorTag{};
+    // Texts a block-tree caption must all contain (in upper case) to open
+    // the form; empty: "BLOCO " and the block number.
+    std::vector<std::string> treeKeys{};
+    // Place in the order the open blocks are closed, from 1.
+    int closeOrder = 0;
+};
+
 struct Form {
     std::string className; // "TFrmBloco05"
     std::string block;     // "05"; both block-09 forms say "09"; observations "OBS"
@@ -125,7 +152,11 @@ struct Form {
     std::string title;     // bold block title under the header; empty where the header is the title
     std::vector<DataSource> sources;
     std::vector<Item> items; // in screen order, top to bottom, left to right
+    Handling handling;
 };
+
+// The block of the observations form.
+inline constexpr std::string_view kObservations = "OBS";
 
 // A bound control found anywhere in a form, grids included.
 struct BoundControl {
@@ -146,6 +177,25 @@ const std::vector<Form>& forms();
 [[nodiscard]] paradox::Status verify();
 // By class name ("TFrmBloco09Unid"), case-insensitive; nullptr when unknown.
 const Form* findForm(std::string_view className);
+// The entry of a class the program itself names (a form class with
+// behaviour of its own); one missing from the catalogue is a fault of the
+// program, which stops with a message.
+const Form& formOf(std::string_view className);
+
+// Every form in the order the open blocks are closed.
+std::vector<const Form*> closeOrder();
+
+// Whether a form type ("H") offers the form's block.
+bool offers(const Form& form, std::string_view formType);
+
+// The form a block-tree caption opens: the first, in catalogue order, whose
+// tree keys the caption (in upper case) all contains; nullptr for none (a
+// heading, which opens the instructions).
+const Form* formForCaption(std::string_view caption);
+
+// The form an error line of block `block` ("09") with tag `tag` ("UN")
+// leads to on form type `formType`; nullptr when the type does not offer it.
+const Form* formForError(std::string_view block, std::string_view tag, std::string_view formType);
 
 // The form that shows a field of a table, or nullptr. Names match without
 // regard to case. No name is shown twice in the catalogue, so the overload

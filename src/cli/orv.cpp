@@ -2,6 +2,9 @@
 
 #include "cli/commands.h"
 
+#include "orv_version.h"
+
+#include <algorithm>
 #include <iostream>
 
 namespace orv::cli {
@@ -17,7 +20,30 @@ void usage(std::ostream& err, const std::vector<Command>& commands)
     }
 }
 
+void listCommands(std::ostream& out, const std::vector<Command>& commands)
+{
+    out << "ORV 2005 - Módulo Informante, versão " << ORV_VERSION << "\n\n"
+        << "uso: orv COMANDO [ARGUMENTOS]\n"
+           "     orv COMANDO --help   mostra o uso do comando\n"
+           "     orv --version        mostra a versão\n\n"
+           "Comandos:\n";
+    std::size_t width = 0;
+    for (const Command& c : commands)
+        width = std::max(width, c.name.size());
+    for (const Command& c : commands)
+        out << "  " << c.name << std::string(width - c.name.size() + 2, ' ') << c.summary << "\n";
+    out << "  "
+        << "ajuda" << std::string(width > 5 ? width - 5 + 2 : 2, ' ') << "lista os comandos\n";
+}
+
+bool asksForHelp(const std::vector<std::string>& rest)
+{
+    return std::find(rest.begin(), rest.end(), "--help") != rest.end();
+}
+
 } // namespace
+
+std::string versionLine() { return std::string("ORV 2005 - Módulo Informante, versão ") + ORV_VERSION; }
 
 const std::vector<Command>& coreCommands()
 {
@@ -39,9 +65,23 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     const std::string& word = args.front();
-    for (const Command& c : commands)
-        if (c.name == word)
-            return c.handler(rest, out, err);
+    if (word == "--help" || word == "-h" || word == "help" || word == "ajuda" || word == "AJUDA") {
+        listCommands(out, commands);
+        return 0;
+    }
+    if (word == "--version" || word == "-V") {
+        out << versionLine() << "\n";
+        return 0;
+    }
+    for (const Command& c : commands) {
+        if (c.name != word)
+            continue;
+        if (asksForHelp(rest)) {
+            out << "uso: " << c.usage << "\n\n" << c.summary << "\n";
+            return 0;
+        }
+        return c.handler(rest, out, err);
+    }
     err << "orv: comando desconhecido: " << word << "\n";
     usage(err, commands);
     return 2;

@@ -34,4 +34,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int run(int argc, char** argv, const std::vector<Command>& commands);
 
+// "ORV 2005 - Módulo Informante, versão 3.01": what `--version` prints.
+std::string versionLine();
+
 } // namespace orv::cli

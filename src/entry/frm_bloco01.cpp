@@ -1,10 +1,11 @@
 #include "entry/frm_bloco01.h"
 
-#include "app/session.h"
 #include "store/data_module.h"
 #include "store/prompter.h"
+#include "ui/context.h"
 #include "ui/db_data_source.h"
 #include "ui/db_edit.h"
+#include "ui/field_writes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -69,22 +71,54 @@ bool cnpjConfere(const QString& m)
 
 } // namespace
 
-TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dados_(dados), prompter_(prompter)
+TFrmBloco01::TFrmBloco01(ui::Context& contexto, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), contexto_(contexto),
+      dados_(contexto.dados), prompter_(contexto.prompter)
 {
     setObjectName(QStringLiteral("FrmBloco01"));
     setWindowTitle(QStringLiteral("ORV 2005"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
-    Dtstbl0104 = new ui::TDataSource(QStringLiteral("Dtstbl0104"), this);
+    Dtstbl0104 = new ui::TDataSource(contexto_, QStringLiteral("Dtstbl0104"), this);
 
+    // Built from top to bottom, the order in which the clerk meets them.
+    QLabel* titulo = buildTitle();
+    auto* corpo = new QVBoxLayout;
+    corpo->setContentsMargins(12, 8, 12, 12);
+    buildWelcome(corpo);
+    buildFormType(corpo);
+    buildEstablishment(corpo);
+    buildOutsourcing(corpo);
+    buildNumbers(corpo);
+    buildButtons(corpo);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(titulo);
+    layout->addLayout(corpo);
+    setMinimumWidth(560);
+
+    setOptionHeights();
+    setTabChain();
+    connectAnswers();
+
+    lblDescricao->hide();
+    lockAnswers();
+}
+
+QLabel* TFrmBloco01::buildTitle()
+{
     auto* titulo = new QLabel(QStringLiteral("Bloco 1 - Identificação do Questionário"), this);
     titulo->setObjectName(QStringLiteral("PanelTitulo"));
     titulo->setAlignment(Qt::AlignCenter);
     titulo->setAutoFillBackground(true);
     titulo->setStyleSheet(QStringLiteral("background: navy; color: white; font-weight: bold; padding: 6px;"));
+    return titulo;
+}
 
+void TFrmBloco01::buildWelcome(QVBoxLayout* corpo)
+{
     auto* bemVindo = new QLabel(QStringLiteral("Bem vindo ao Sistema de Coleta do ZOLT"), this);
     QFont fb = bemVindo->font();
     fb.setBold(true);
@@ -100,8 +134,14 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
                                   "disquete e o tipo de Terceirização. Informe também o CNPJ."),
                    this);
     instrucao->setWordWrap(true);
+    corpo->addWidget(bemVindo);
+    corpo->addWidget(orv);
+    corpo->addWidget(instrucao);
+}
 
-    // Form type: three columns.
+void TFrmBloco01::buildFormType(QVBoxLayout* corpo)
+{
+    // Three columns.
     Tipo_Form = new QGroupBox(QStringLiteral("Tipo Formulário"), this);
     Tipo_Form->setObjectName(QStringLiteral("Tipo_Form"));
     rbHospitalar = new QRadioButton(QStringLiteral("Hospitalar"), Tipo_Form);
@@ -123,8 +163,24 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
     lblDescricao->setWordWrap(true);
     lblDescricao->setMinimumHeight(36);
     lblDescricao->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    corpo->addWidget(Tipo_Form);
+    corpo->addWidget(lblDescricao);
+}
 
-    // Establishment type.
+ui::TDBEdit* TFrmBloco01::numberBox(const char* campo)
+{
+    auto* box = new ui::TDBEdit(this);
+    box->setObjectName(QString::fromLatin1(campo));
+    box->setDataField(QString::fromLatin1(campo));
+    box->setDataSource(Dtstbl0104);
+    box->setEntryWidth(3);
+    box->setMaximumWidth(60);
+    box->installEventFilter(this);
+    return box;
+}
+
+void TFrmBloco01::buildEstablishment(QVBoxLayout* corpo)
+{
     V012 = new QGroupBox(QStringLiteral("02 - Tipo de Estabelecimento"), this);
     V012->setObjectName(QStringLiteral("V012"));
     rbUnico = new QRadioButton(QStringLiteral("01 - Único"), V012);
@@ -135,26 +191,28 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
     rbComTerceirizacao->setObjectName(QStringLiteral("rbComTerceirizacao"));
     grupoV012_ = new QButtonGroup(this);
     auto* le = new QVBoxLayout(V012);
-    id = 0;
+    int id = 0;
     for (QRadioButton* rb : {rbUnico, rbTerceirizado, rbComTerceirizacao}) {
         grupoV012_->addButton(rb, id++);
         le->addWidget(rb);
     }
 
-    auto numerico = [this](const char* campo) {
-        auto* box = new ui::TDBEdit(this);
-        box->setObjectName(QString::fromLatin1(campo));
-        box->setDataField(QString::fromLatin1(campo));
-        box->setDataSource(Dtstbl0104);
-        box->setEntryWidth(3);
-        box->setMaximumWidth(60);
-        box->installEventFilter(this);
-        return box;
-    };
-    V012A = numerico("V012A");
+    V012A = numberBox("V012A");
     auto* lblV012A = new QLabel(QStringLiteral("Total de Terceirizações"), this);
 
-    // Outsourcing boxes.
+    auto* estab = new QHBoxLayout;
+    estab->addWidget(V012, 1);
+    auto* total = new QVBoxLayout;
+    total->addStretch(1);
+    total->addWidget(lblV012A);
+    total->addWidget(V012A);
+    total->addStretch(1);
+    estab->addLayout(total);
+    corpo->addLayout(estab);
+}
+
+void TFrmBloco01::buildOutsourcing(QVBoxLayout* corpo)
+{
     GBV013 = new QGroupBox(QStringLiteral("03 - Tipo de Terceirização"), this);
     GBV013->setObjectName(QStringLiteral("GBV013"));
     const char* nomes[4] = {"V013A", "V013B", "V013C", "V013D"};
@@ -168,7 +226,11 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
         connect(cb, &QCheckBox::toggled, this,
                 [this, i](bool marcado) { flags_[static_cast<std::size_t>(i)] = marcado ? "T" : "F"; });
     }
+    corpo->addWidget(GBV013);
+}
 
+void TFrmBloco01::buildNumbers(QVBoxLayout* corpo)
+{
     NUMCAD = new QLineEdit(this);
     NUMCAD->setObjectName(QStringLiteral("NUMCAD"));
     NUMCAD->setMaxLength(10);
@@ -176,7 +238,7 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
     NUMCAD->installEventFilter(this);
     auto* lblNumCad = new QLabel(QStringLiteral("04 - Número Cadastral"), this);
 
-    V015 = numerico("V015");
+    V015 = numberBox("V015");
     auto* lblV015 = new QLabel(QStringLiteral("05 - Número de Ordem dos Terceirizados"), this);
 
     V028 = new QLineEdit(this);
@@ -187,23 +249,6 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
     V028->installEventFilter(this);
     auto* lblV028 = new QLabel(QStringLiteral("CNPJ"), this);
 
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-
-    // Layout.
-    auto* estab = new QHBoxLayout;
-    estab->addWidget(V012, 1);
-    auto* total = new QVBoxLayout;
-    total->addStretch(1);
-    total->addWidget(lblV012A);
-    total->addWidget(V012A);
-    total->addStretch(1);
-    estab->addLayout(total);
-
     auto* campos = new QGridLayout;
     campos->addWidget(lblNumCad, 0, 0);
     campos->addWidget(NUMCAD, 0, 1);
@@ -212,30 +257,27 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
     campos->addWidget(lblV028, 2, 0);
     campos->addWidget(V028, 2, 1);
     campos->setColumnStretch(2, 1);
+    corpo->addLayout(campos);
+}
+
+void TFrmBloco01::buildButtons(QVBoxLayout* corpo)
+{
+    btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
     botoes->addWidget(btnOk);
     botoes->addWidget(btnCancel);
-
-    auto* corpo = new QVBoxLayout;
-    corpo->setContentsMargins(12, 8, 12, 12);
-    corpo->addWidget(bemVindo);
-    corpo->addWidget(orv);
-    corpo->addWidget(instrucao);
-    corpo->addWidget(Tipo_Form);
-    corpo->addWidget(lblDescricao);
-    corpo->addLayout(estab);
-    corpo->addWidget(GBV013);
-    corpo->addLayout(campos);
     corpo->addLayout(botoes);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(titulo);
-    layout->addLayout(corpo);
-    setMinimumWidth(560);
-
+void TFrmBloco01::setOptionHeights()
+{
     // A capital's accent ("Único") rises above the font's ascent; without a
     // little room the buttons would cut it off.
     const int alturaOpcao = fontMetrics().height() + 6;
@@ -243,7 +285,10 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
          std::initializer_list<QAbstractButton*>{rbHospitalar, rbDiagnose, rbSimplificado, rbUnico, rbTerceirizado,
                                                  rbComTerceirizacao, V013[0], V013[1], V013[2], V013[3]})
         b->setMinimumHeight(alturaOpcao);
+}
 
+void TFrmBloco01::setTabChain()
+{
     // Tab order follows the questions from top to bottom.
     setTabOrder(rbHospitalar, rbUnico);
     setTabOrder(rbUnico, V013[0]);
@@ -255,7 +300,10 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
     setTabOrder(V015, V028);
     setTabOrder(V028, btnOk);
     setTabOrder(btnOk, btnCancel);
+}
 
+void TFrmBloco01::connectAnswers()
+{
     connect(grupoTipo_, &QButtonGroup::idToggled, this, [this](int i, bool marcado) {
         if (marcado)
             escolheTipoForm(i);
@@ -266,8 +314,11 @@ TFrmBloco01::TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* par
     });
     connect(btnOk, &QPushButton::clicked, this, &TFrmBloco01::ok);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmBloco01::reject);
+}
 
-    lblDescricao->hide();
+void TFrmBloco01::lockAnswers()
+{
+    // Until the form type is chosen, nothing below it can be answered.
     pinta(V012A, false);
     pinta(V015, false);
     for (QCheckBox* cb : V013)
@@ -280,11 +331,7 @@ TFrmBloco01::~TFrmBloco01() = default;
 void TFrmBloco01::abre()
 {
     Dtstbl0104->setDataSet(&dados_.tbl0104());
-    pinta(V012A, false);
-    pinta(V015, false);
-    for (QCheckBox* cb : V013)
-        cb->setEnabled(false);
-    V012->setEnabled(false);
+    lockAnswers();
     adjustSize();
     if (QScreen* tela = screen())
         move(tela->availableGeometry().center() - rect().center());
@@ -331,16 +378,8 @@ void TFrmBloco01::reinicia(bool completo)
 {
     // The two totals live in T_0104 from the start: the record is made here
     // when the table is still empty.
-    paradox::Table& t = dados_.tbl0104();
-    paradox::Status s;
-    if (t.state() == paradox::State::Browse)
-        s = t.isEmpty() ? t.append() : (t.first(), t.edit());
-    if (s)
-        s = t.setNull("V012A");
-    if (s)
-        s = t.setNull("V015");
-    if (s)
-        s = t.post();
+    paradox::Status s =
+        ui::writeFields(dados_.tbl0104(), {{"V012A", std::nullopt}, {"V015", std::nullopt}}, ui::Record::FirstOrNew);
     if (!s)
         prompter_.error(caption, s.message());
     Dtstbl0104->refresh();
@@ -367,7 +406,7 @@ void TFrmBloco01::escolheTipoForm(int id)
         focaTipoForm();
         return;
     }
-    SessaoTipoForm = codigosTipo[id];
+    contexto_.SessaoTipoForm = codigosTipo[id];
     lblDescricao->setText(QString::fromUtf8(descricoes[id]));
     lblDescricao->show();
     if (id != 2) {
@@ -390,7 +429,7 @@ void TFrmBloco01::escolheEstabelecimento(int id)
 {
     reinicia(false);
 
-    const std::string& tipo = SessaoTipoForm;
+    const std::string& tipo = contexto_.SessaoTipoForm;
     if (tipo == "S" && (id == 1 || id == 2)) {
         mensagem("TIPO DE ESTABELECIMENTO INVÁLIDO PARA O TIPO DE INFORMANTE!!!");
         rbUnico->setChecked(true); // runs this handling again for "01"
@@ -509,7 +548,9 @@ bool TFrmBloco01::eventFilter(QObject* watched, QEvent* event)
         auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A box popping up or the window losing focus is not leaving the field.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            verificando_ = true;
+            // A check's own message box takes the focus away again: that is
+            // no leaving, until the check is over.
+            const QScopedValueRollback<bool> verificando(verificando_, true);
             if (watched == V012A)
                 saiDeTotal(V012A, "CONFIRMA O VALOR INFORMADO \r\nPARA O TOTAL DE TERCEIRIZAÇÕES ?");
             else if (watched == V015)
@@ -518,7 +559,6 @@ bool TFrmBloco01::eventFilter(QObject* watched, QEvent* event)
                 saiDeNumCad();
             else if (watched == V028)
                 saiDeCNPJ();
-            verificando_ = false;
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -534,7 +574,7 @@ void TFrmBloco01::ok()
     }
     if (grupoTipo_->checkedId() < 0) {
         mensagem("TIPO DE FORMULÁRIO É OBRIGATÓRIO !!!");
-        SessaoTipoForm = marcaSaida;
+        contexto_.marcaSaida();
         focaTipoForm();
         return;
     }
@@ -549,7 +589,7 @@ void TFrmBloco01::ok()
         V012A->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (SessaoTipoForm == "H" && estab == 2) {
+    if (contexto_.SessaoTipoForm == "H" && estab == 2) {
         bool algum = false;
         for (QCheckBox* cb : V013)
             algum = algum || cb->isChecked();
@@ -586,29 +626,16 @@ bool TFrmBloco01::gravaQuestionario()
                                        "A tabela " + std::string(tableSchema(id).name) + " não está aberta.");
             break;
         }
-        if (t.state() == paradox::State::Browse) {
-            if (t.isEmpty()) {
-                s = t.append();
-            } else {
-                t.first();
-                s = t.edit();
-            }
-        }
-        if (s)
-            s = t.setString("NUMCAD", numcad);
-        if (s)
-            s = t.setString("V028", cnpjDigitos_);
-        if (s)
-            s = t.setString("V012", tipoEstabelecimento_);
-        if (s)
-            s = t.setString("TIPO_FORM", SessaoTipoForm);
+        std::vector<ui::FieldValue> valores = {{"NUMCAD", numcad},
+                                               {"V028", cnpjDigitos_},
+                                               {"V012", tipoEstabelecimento_},
+                                               {"TIPO_FORM", contexto_.SessaoTipoForm}};
         if (id == TableId::Cad) {
             const char* nomes[4] = {"V013A", "V013B", "V013C", "V013D"};
-            for (std::size_t i = 0; i < 4 && s; ++i)
-                s = t.setString(nomes[i], flags_[i]);
+            for (std::size_t i = 0; i < 4; ++i)
+                valores.push_back({nomes[i], flags_[i]});
         }
-        if (s)
-            s = t.post();
+        s = ui::writeFields(t, valores, ui::Record::FirstOrNew);
     }
     if (!s) {
         prompter_.error(caption, s.message());
@@ -622,8 +649,8 @@ void TFrmBloco01::encerra(bool criado)
     if (encerrado_)
         return;
     encerrado_ = true;
-    SessaoNumCad = NUMCAD->text().toStdString();
-    SessaoCNPJ = cnpjDigitos_;
+    contexto_.SessaoNumCad = NUMCAD->text().toStdString();
+    contexto_.SessaoCNPJ = cnpjDigitos_;
     // The boxes must not run their leave-checks while the dialog goes away.
     for (QObject* o : {static_cast<QObject*>(V012A), static_cast<QObject*>(V015), static_cast<QObject*>(NUMCAD),
                        static_cast<QObject*>(V028)})
@@ -635,7 +662,7 @@ void TFrmBloco01::encerra(bool criado)
 
 void TFrmBloco01::reject()
 {
-    SessaoTipoForm = marcaSaida;
+    contexto_.marcaSaida();
     encerra(false);
 }
 
@@ -643,7 +670,7 @@ void TFrmBloco01::closeEvent(QCloseEvent* event)
 {
     if (!encerrado_) {
         // Closed by the window manager: the same as "Cancel".
-        SessaoTipoForm = marcaSaida;
+        contexto_.marcaSaida();
         encerra(false);
     }
     event->accept();

@@ -19,9 +19,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace orv {
 namespace ui {
+class Context;
 class TDataSource;
 class TDBEdit;
 } // namespace ui
@@ -32,7 +34,7 @@ namespace orv::entry {
 class TFrmBloco01 : public QDialog {
     Q_OBJECT
 public:
-    TFrmBloco01(TDataModuleORV& dados, Prompter& prompter, QWidget* parent = nullptr);
+    explicit TFrmBloco01(ui::Context& contexto, QWidget* parent = nullptr);
     ~TFrmBloco01() override;
 
     // Binds the boxes to T_0104, sets the opening state, shows the dialog
@@ -77,6 +79,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The constructor's parts, top to bottom.
+    QLabel* buildTitle();
+    void buildWelcome(QVBoxLayout* corpo);
+    void buildFormType(QVBoxLayout* corpo);
+    void buildEstablishment(QVBoxLayout* corpo);
+    void buildOutsourcing(QVBoxLayout* corpo);
+    void buildNumbers(QVBoxLayout* corpo);
+    void buildButtons(QVBoxLayout* corpo);
+    ui::TDBEdit* numberBox(const char* campo);
+    void setOptionHeights();
+    void setTabChain();
+    void connectAnswers();
+    // The opening state: the answers below the form type closed.
+    void lockAnswers();
+
     void escolheTipoForm(int id);
     void escolheEstabelecimento(int id);
     void reinicia(bool completo);
@@ -93,6 +110,7 @@ private:
     void limpaSelecaoV012();
     int estabelecimento() const; // 0, 1, 2; -1 when none
 
+    ui::Context& contexto_;
     TDataModuleORV& dados_;
     Prompter& prompter_;
     QButtonGroup* grupoTipo_ = nullptr;

@@ -1,56 +1,27 @@
 #include "ui/db_data_source.h"
 
 #include "store/prompter.h"
+#include "ui/context.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
 namespace orv::ui {
 
-namespace {
-
-// Every live source in creation order, for the post-all routine.
-std::vector<TDataSource*>& liveSources()
-{
-    static std::vector<TDataSource*> sources;
-    return sources;
-}
-
-std::function<void()>& beepHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
-
-orv::Prompter*& refusalPrompter()
-{
-    static orv::Prompter* prompter = nullptr;
-    return prompter;
-}
-
-} // namespace
-
-void beep()
-{
-    if (beepHandler())
-        beepHandler()();
-    else
-        QApplication::beep();
-}
-
-void setBeepHandler(std::function<void()> handler) { beepHandler() = std::move(handler); }
-
-TDataSource::TDataSource(const QString& name, QObject* parent) : QObject(parent)
+TDataSource::TDataSource(Context& context, const QString& name, QObject* parent) : QObject(parent), context_(&context)
 {
     setObjectName(name);
-    liveSources().push_back(this);
+    context.sources_.push_back(this);
 }
 
 TDataSource::~TDataSource()
 {
-    auto& live = liveSources();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (context_) {
+        auto& live = context_->sources_;
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    }
     // The controls may outlive their source while a form is torn down.
     for (TDBControl* c : controls_)
         c->source_ = nullptr;
@@ -87,30 +58,6 @@ bool TDataSource::hasPendingEdits() const
     return std::any_of(controls_.begin(), controls_.end(), [](const TDBControl* c) { return c->hasPendingEdit(); });
 }
 
-paradox::Status TDataSource::flushPendingEdits(const paradox::Table& table)
-{
-    const auto sources = liveSources();
-    for (TDataSource* s : sources) {
-        if (s->table_ != &table)
-            continue;
-        paradox::Status st = s->flushPendingEdits();
-        if (!st)
-            return st;
-    }
-    return paradox::Status::ok();
-}
-
-paradox::Status TDataSource::flushAllPendingEdits()
-{
-    const auto sources = liveSources();
-    for (TDataSource* s : sources) {
-        paradox::Status st = s->flushPendingEdits();
-        if (!st)
-            return st;
-    }
-    return paradox::Status::ok();
-}
-
 bool TDataSource::edit()
 {
     if (!table_ || !table_->isOpen())
@@ -127,8 +74,13 @@ bool TDataSource::edit()
     return false;
 }
 
-void TDataSource::setPrompter(orv::Prompter* prompter) { refusalPrompter() = prompter; }
-orv::Prompter* TDataSource::prompter() { return refusalPrompter(); }
+void TDataSource::beep() const
+{
+    if (context_)
+        context_->beep();
+    else
+        QApplication::beep();
+}
 
 void TDataSource::attach(TDBControl* control)
 {
@@ -186,9 +138,8 @@ const paradox::FieldDef* TDBControl::fieldDef() const
 void TDBControl::reload()
 {
     modified_ = false;
-    loading_ = true;
+    const QScopedValueRollback<bool> loading(loading_, true);
     loadFromField();
-    loading_ = false;
 }
 
 paradox::Status TDBControl::commit()
@@ -230,13 +181,21 @@ bool TDBControl::beginUserEdit()
     return true;
 }
 
-void TDBControl::reportRefusal(const paradox::Status& status)
+void TDBControl::beep() const
+{
+    if (source_)
+        source_->beep();
+    else
+        QApplication::beep();
+}
+
+void TDBControl::reportRefusal(const paradox::Status& status) const
 {
     // The field checks have shown their own box already.
     if (status.code() == paradox::Status::Code::Refused)
         return;
-    if (orv::Prompter* p = refusalPrompter())
-        p->error(std::nullopt, status.message());
+    if (Context* c = source_ ? source_->context() : nullptr)
+        c->prompter.error(std::nullopt, status.message());
     else
         beep();
 }

@@ -8,6 +8,8 @@
 // the post-all routine calls flushPendingEdits() first, so that the field
 // checks run and the pending values reach the record.
 //
+// Each source belongs to the windows' context (context.h), which finds it
+// for the post-all routine and lends its controls the prompter and the beep.
 // The controls (db_edit.h, db_check_box.h, db_radio_group.h,
 // db_combo_box.h, db_memo.h) are named after the field they edit, so that
 // walking a form's children finds them by field.
@@ -19,22 +21,17 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 namespace orv::ui {
 
+class Context;
 class TDBControl;
-
-// The controls' beep at a refused keystroke or edit. Tests listen in with
-// setBeepHandler (nullptr: the desktop's beep again).
-void beep();
-void setBeepHandler(std::function<void()> handler);
 
 class TDataSource : public QObject {
     Q_OBJECT
 public:
-    explicit TDataSource(const QString& name = {}, QObject* parent = nullptr);
+    TDataSource(Context& context, const QString& name = {}, QObject* parent = nullptr);
     ~TDataSource() override;
 
     // Binds the source to a table (nullptr: unbound); every control reloads.
@@ -51,32 +48,27 @@ public:
     paradox::Status flushPendingEdits();
     bool hasPendingEdits() const;
 
-    // The same for every live data source bound to `table`, in creation
-    // order; for the routine that posts the tables.
-    static paradox::Status flushPendingEdits(const paradox::Table& table);
-    // The same for every live data source.
-    static paradox::Status flushAllPendingEdits();
-
     // Puts the table into edit state when it browses. False when the source
     // is unbound, the table is closed or it cannot edit.
     bool edit();
 
     const std::vector<TDBControl*>& controls() const { return controls_; }
 
-    // Where a value that the table refuses as malformed (a letter in a
-    // number, a text too wide) is reported; the field checks report their
-    // own refusals. nullptr: nobody is told, the control only beeps.
-    static void setPrompter(orv::Prompter* prompter);
-    static orv::Prompter* prompter();
+    // The context the source was made for; nullptr once it has gone.
+    Context* context() const { return context_; }
+    // The context's beep, or the desktop's without a context.
+    void beep() const;
 
 signals:
     void dataSetChanged();
 
 private:
     friend class TDBControl;
+    friend class Context;
     void attach(TDBControl* control);
     void detach(TDBControl* control);
 
+    Context* context_ = nullptr;
     paradox::Table* table_ = nullptr;
     std::vector<TDBControl*> controls_;
 };
@@ -121,9 +113,12 @@ protected:
     bool beginUserEdit();
     void setPendingEdit(bool modified) { modified_ = modified; }
     bool loading() const { return loading_; }
-    // Tells the user why the table refused a value, unless the field
-    // checks have already done so.
-    static void reportRefusal(const paradox::Status& status);
+    // The beep of the source's context.
+    void beep() const;
+    // Tells the user (through the context's prompter) why the table refused
+    // a malformed value (a letter in a number, a text too wide), unless the
+    // field checks have already done so; without a context, only a beep.
+    void reportRefusal(const paradox::Status& status) const;
 
 private:
     friend class TDataSource;

@@ -6,6 +6,14 @@
 
 namespace orv::ui {
 
+void TDBRadioGroup::paintEvent(QPaintEvent* event)
+{
+    // The box around it draws the frame; a second one would only add a line.
+    if (isFlat() && title().isEmpty())
+        return;
+    QGroupBox::paintEvent(event);
+}
+
 TDBRadioGroup::TDBRadioGroup(const QString& caption, QWidget* parent)
     : QGroupBox(caption, parent), grid_(new QGridLayout(this)), group_(new QButtonGroup(this))
 {

@@ -1,7 +1,9 @@
 // Data-aware radio group: a captioned box of buttons, each standing for the
 // value it stores ("02 a - Adm. Diret Educação (MEC, SEE, SME)" stores "2A").
 // A field holding none of the values shows no button chosen. The buttons
-// fill the columns top to bottom, then left to right.
+// fill the columns top to bottom, then left to right. A flat group without
+// a caption (one that sits inside a captioned box of its own) draws no
+// frame at all.
 #pragma once
 
 #include "ui/db_data_source.h"
@@ -40,6 +42,7 @@ signals:
     void dbClicked();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void loadFromField() override;
     paradox::Status storeToField(paradox::Table& table) override;
     void onRefused() override { reload(); }

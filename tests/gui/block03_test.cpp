@@ -6,7 +6,6 @@
 #include "testing/shell_fixture.h"
 
 #include "app/frm_principal.h"
-#include "app/session.h"
 
 #include "entry/forms/block03.h"
 #include "entry/picker.h"
@@ -103,7 +102,7 @@ struct Block03 : orv::test::ShellTest {
     paradox::Table& table(TableId id) { return dados->tabela(id); }
 
     // The session's form type, which the field checks consult too.
-    void setFormType(const std::string& tipo) { orv::SessaoTipoForm = tipo; }
+    void setFormType(const std::string& tipo) { contexto->SessaoTipoForm = tipo; }
 
     // Stores values and posts, as a previous session would have.
     void stored(TableId id, std::initializer_list<std::pair<const char*, const char*>> values)
@@ -120,7 +119,7 @@ struct Block03 : orv::test::ShellTest {
     void abre(const std::string& tipo)
     {
         setFormType(tipo);
-        form = std::make_unique<TFrmBloco03>();
+        form = std::make_unique<TFrmBloco03>(*contexto);
         form->resize(1000, 700);
         form->bindTables(*dados);
         form->tipoForm = tipo;
@@ -546,7 +545,7 @@ TEST_P(FormTypes, MainWindowOpeningAdaptsTheBlock)
     const TypeCase& c = GetParam();
     // The main window takes the form type from the questionnaire.
     gravaQuestionario(c.tipo);
-    auto w = std::make_unique<orv::app::TFrmPrincipal>(*dados, prompter);
+    auto w = std::make_unique<orv::app::TFrmPrincipal>(*contexto);
     w->resize(1100, 760);
     w->show();
     QCoreApplication::processEvents();
@@ -565,7 +564,7 @@ TEST_P(FormTypes, MainWindowOpeningAdaptsTheBlock)
 TEST_F(Block03, FormTypeHandedOverBeforeBindingAdaptsAtOnce)
 {
     setFormType("D");
-    form = std::make_unique<TFrmBloco03>();
+    form = std::make_unique<TFrmBloco03>(*contexto);
     form->tipoForm = "D";
     form->bindTables(*dados);
     EXPECT_EQ(ctl<TDBRadioGroup>("V035")->count(), 2);

@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        w = std::make_unique<TFrmPrincipal>(*dados, prompter);
+        w = std::make_unique<TFrmPrincipal>(*contexto);
         w->aoEncerrar = [this] { ++encerrou; };
         w->carregaArvore = [this](TFrmPrincipal&, const std::string& tipo) { arvores.push_back(tipo); };
         w->show();
@@ -164,7 +164,7 @@ TEST_F(DialogTest, FormTypeShowsItsDescription)
     const std::vector<std::pair<int, const char*>> casos = {{0, "H"}, {1, "D"}, {2, "S"}};
     for (const auto& [i, codigo] : casos) {
         tipo(*d, i)->click();
-        EXPECT_EQ(SessaoTipoForm, codigo);
+        EXPECT_EQ(contexto->SessaoTipoForm, codigo);
         EXPECT_FALSE(d->lblDescricao->isHidden());
     }
     tipo(*d, 0)->click();
@@ -238,10 +238,10 @@ TEST_F(DialogTest, OkWithoutFormTypeLeavesTheExitMarker)
     ASSERT_TRUE(d);
     preenche(*d, {});
     d->btnOk->click();
-    EXPECT_EQ(SessaoTipoForm, "E");
+    EXPECT_EQ(contexto->SessaoTipoForm, "E");
     // Choosing a form type takes the marker away again.
     d->rbDiagnose->click();
-    EXPECT_EQ(SessaoTipoForm, "D");
+    EXPECT_EQ(contexto->SessaoTipoForm, "D");
 }
 
 struct CasoSucesso {
@@ -283,9 +283,9 @@ TEST_P(CreationTest, OkWritesTheIdentificationIntoEveryTable)
     EXPECT_TRUE(w->SBValidaInformacoes->isEnabled());
     EXPECT_TRUE(w->SBTransmite->isEnabled());
     EXPECT_TRUE(w->RemoverDados1->isEnabled());
-    EXPECT_EQ(SessaoNumCad, numcad);
-    EXPECT_EQ(SessaoCNPJ, "11222333000181");
-    EXPECT_EQ(SessaoTipoForm, c.tipoForm);
+    EXPECT_EQ(contexto->SessaoNumCad, numcad);
+    EXPECT_EQ(contexto->SessaoCNPJ, "11222333000181");
+    EXPECT_EQ(contexto->SessaoTipoForm, c.tipoForm);
     EXPECT_EQ(encerrou, 0);
 
     Disco disco = relDisco();
@@ -579,7 +579,7 @@ TEST_F(DialogTest, CnpjDigitsAreTakenWithoutPunctuation)
     ASSERT_TRUE(d);
     preenche(*d, {.tipo = 0, .estab = 0, .cnpj = "04.252.011/0001-10"});
     d->btnOk->click();
-    EXPECT_EQ(SessaoCNPJ, "04252011000110");
+    EXPECT_EQ(contexto->SessaoCNPJ, "04252011000110");
 }
 
 class CancelTest : public DialogTest, public testing::WithParamInterface<bool> {};
@@ -595,7 +595,7 @@ TEST_P(CancelTest, CancelEndsTheProgramWithoutAsking)
     else
         d->btnCancel->click();
     fechaAdiados();
-    EXPECT_EQ(SessaoTipoForm, "E");
+    EXPECT_EQ(contexto->SessaoTipoForm, "E");
     EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
     EXPECT_FALSE(w->FrmBloco01);
     EXPECT_FALSE(w->isVisible());

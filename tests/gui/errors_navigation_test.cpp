@@ -84,7 +84,7 @@ TEST_F(TreeTest, SimplifiedTreeWithoutNode18SaysSo)
 {
     cria("S");
     w->CarregaArvore("D"); // a tree of other shape; the session stays S
-    SessaoTipoForm = "S";
+    contexto->SessaoTipoForm = "S";
     w->modeloArvore->removeRows(2, w->modeloArvore->rowCount() - 2);
     prompter.clear();
     duploClique(QStringLiteral("Bloco07 Erro: 001 - x"));

@@ -6,6 +6,8 @@
 #include "ui/db_edit.h"
 #include "ui/db_radio_group.h"
 
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -73,6 +75,33 @@ TEST_F(Block04, ButtonStandsUnderItsTextWithItsCaption)
     EXPECT_GE(buttonAt.y(), noteAt.y() + note->height() - 1);
     // Right of the boxes of the identification.
     EXPECT_GT(buttonAt.x(), box<TDBEdit>("V041")->mapTo(form, QPoint(0, 0)).x());
+}
+
+// What a control paints of its own, children and background left out, on a
+// sheet of one colour: true when it leaves the sheet as it was.
+bool drawsNothingOfItsOwn(QWidget* w)
+{
+    QImage sheet(w->size(), QImage::Format_ARGB32);
+    sheet.fill(Qt::magenta);
+    w->render(&sheet, QPoint(), QRegion(), QWidget::RenderFlags());
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (sheet.pixelColor(x, y) != QColor(Qt::magenta))
+                return false;
+    return true;
+}
+
+TEST_F(Block04, Item14DrawsNoFrameInsideItsGroupBox)
+{
+    ASSERT_TRUE(open("TFrmBloco04"));
+    auto* esfera = box<orv::ui::TDBRadioGroup>("V0414");
+    ASSERT_TRUE(esfera);
+    EXPECT_TRUE(drawsNothingOfItsOwn(esfera));
+    // Its group box, captioned, still draws its frame.
+    auto* caixa = qobject_cast<QGroupBox*>(esfera->parentWidget());
+    ASSERT_TRUE(caixa);
+    EXPECT_EQ(caixa->title(), QStringLiteral("14 - Esfera Administrativa"));
+    EXPECT_FALSE(drawsNothingOfItsOwn(caixa));
 }
 
 TEST_F(Block04, CopyFillsTheBoxesAtOnceAndLeavesStateAndDistrict)
@@ -220,13 +249,12 @@ TEST_F(Block04, InvalidCnpjIsRefusedByTheFieldCheckAndNothingCrashes)
 
 TEST_F(Block04, UnboundFormOnlyBeeps)
 {
-    form = orv::forms::criaFormBloco(QStringLiteral("TFrmBloco04"));
+    form = orv::forms::criaFormBloco(QStringLiteral("TFrmBloco04"), *ctx);
     ASSERT_TRUE(form);
     form->show();
     int beeps = 0;
-    orv::ui::setBeepHandler([&] { ++beeps; });
+    ctx->aoBipar = [&] { ++beeps; };
     QTest::mouseClick(copyButton(), Qt::LeftButton);
-    orv::ui::setBeepHandler(nullptr);
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_EQ(table(TableId::T0104).state(), State::Browse);

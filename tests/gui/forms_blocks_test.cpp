@@ -11,9 +11,11 @@
 #include "ui/db_edit.h"
 #include "ui/db_radio_group.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 #include <map>
@@ -238,6 +240,43 @@ TEST_F(Forms, Block12RadiologiaMedicaIsFoundAndShownWhateverTheCase)
     EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("lblItem54b")));
 }
 
+TEST_F(Forms, Block12PayerLineStandsOverTheColumnsItNames)
+{
+    ASSERT_TRUE(open("TFrmBloco12"));
+    QWidget* line = form->findChild<QWidget*>(QStringLiteral("columnHeadings"));
+    ASSERT_TRUE(line);
+    const QStringList payers = {QStringLiteral("ESPECIALIDADES"), QStringLiteral("SUS"), QStringLiteral("PARTICULAR"),
+                                QStringLiteral("CONVÊNIOS")};
+    const QStringList columns = {QStringLiteral("Especialidades"), QStringLiteral("SUS"), QStringLiteral("Particular"),
+                                 QStringLiteral("Convênios")};
+    auto span = [this](const QWidget* w) {
+        const int x = w->mapTo(form.data(), QPoint(0, 0)).x();
+        return std::make_pair(x, x + w->width());
+    };
+    for (const QSize size : {QSize(1024, 768), QSize(1400, 900)}) {
+        form->resize(size);
+        QApplication::processEvents();
+        for (int i = 0; i < payers.size(); ++i) {
+            QLabel* payer = nullptr;
+            for (QLabel* l : line->findChildren<QLabel*>())
+                if (l->text() == payers[i])
+                    payer = l;
+            ASSERT_TRUE(payer) << payers[i].toStdString();
+            // The column heading of the first table (the leftmost of its text).
+            QLabel* column = nullptr;
+            for (QLabel* l : form->findChildren<QLabel*>())
+                if (l->text() == columns[i] && l->frameShape() == QFrame::Box &&
+                    (!column || span(l).first < span(column).first))
+                    column = l;
+            ASSERT_TRUE(column) << columns[i].toStdString();
+            const auto [p0, p1] = span(payer);
+            const auto [c0, c1] = span(column);
+            EXPECT_TRUE(p0 < c1 && c0 < p1)
+                << payers[i].toStdString() << " at " << p0 << ".." << p1 << ", its column at " << c0 << ".." << c1;
+        }
+    }
+}
+
 // --- FormClose --------------------------------------------------------------
 
 std::vector<std::string> allClasses()
@@ -254,13 +293,16 @@ struct Closing : forms_test::Questionnaire, ::testing::WithParamInterface<std::s
 TEST_P(Closing, CloseFreesTheFormAndEmptiesItsReference)
 {
     const QString cls = QString::fromStdString(GetParam());
-    QPointer<QWidget> w = orv::forms::criaForm(cls);
+    orv::forms::BlockArea area;
+    area.resize(1024, 768);
+    area.show();
+    QPointer<QWidget> w = orv::forms::criaForm(cls, *ctx);
     ASSERT_TRUE(w);
-    EXPECT_EQ(orv::forms::formAberto(cls), w.data());
-    w->show();
+    orv::forms::abreComoFilha(&area, w, cls);
+    EXPECT_EQ(area.formAberto(cls), w.data());
     EXPECT_TRUE(w->close());
     // The reference is empty at once; the window goes with the next loop turn.
-    EXPECT_EQ(orv::forms::formAberto(cls), nullptr);
+    EXPECT_EQ(area.formAberto(cls), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
 }
@@ -268,18 +310,18 @@ TEST_P(Closing, CloseFreesTheFormAndEmptiesItsReference)
 TEST_P(Closing, ClosingTheMdiChildFreesTheForm)
 {
     const QString cls = QString::fromStdString(GetParam());
-    QMdiArea area;
+    orv::forms::BlockArea area;
     area.resize(1024, 768);
     area.show();
-    QPointer<QWidget> w = orv::forms::criaForm(cls);
+    QPointer<QWidget> w = orv::forms::criaForm(cls, *ctx);
     ASSERT_TRUE(w);
-    QPointer<QMdiSubWindow> sub = orv::forms::abreComoFilha(&area, w);
+    QPointer<QMdiSubWindow> sub = orv::forms::abreComoFilha(&area, w, cls);
     EXPECT_TRUE(sub->isMaximized());
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
     area.closeAllSubWindows();
-    EXPECT_EQ(orv::forms::formAberto(cls), nullptr);
+    EXPECT_EQ(area.formAberto(cls), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(sub.isNull());
@@ -294,7 +336,7 @@ TEST_F(Forms, ClosingPostsNothingAndTheEditWaitsInTheTable)
     ASSERT_TRUE(open("TFrmBloco05"));
     auto* e = box<TDBEdit>("V0508");
     forms_test::typeText(e, QStringLiteral("3"));
-    ASSERT_TRUE(orv::ui::TDataSource::flushAllPendingEdits());
+    ASSERT_TRUE(ctx->flushAllPendingEdits());
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(form.isNull());
@@ -304,6 +346,39 @@ TEST_F(Forms, ClosingPostsNothingAndTheEditWaitsInTheTable)
     EXPECT_TRUE(isNull);
     ASSERT_TRUE(table(TableId::T0511).post());
     EXPECT_EQ(onDisk(dir.path, TableId::T0511, "V0508"), "3");
+}
+
+// --- The factory --------------------------------------------------------------
+
+struct Factory : forms_test::Questionnaire {};
+
+TEST_F(Factory, AnUnknownClassNameMakesNoForm)
+{
+    const int before = QApplication::allWidgets().size();
+    for (const char* name : {"", "TFrmBloco", "TFrmBloco01", "TFrmBloco25", "TFrmBloco09", "FrmBloco05", "TFrmBloco05 ",
+                             "TFrmPrincipal"}) {
+        EXPECT_EQ(orv::forms::criaFormBloco(QString::fromLatin1(name), *ctx), nullptr) << name;
+        EXPECT_EQ(orv::forms::criaForm(QString::fromLatin1(name), *ctx), nullptr) << name;
+    }
+    EXPECT_EQ(QApplication::allWidgets().size(), before);
+}
+
+TEST_F(Factory, EveryCatalogueClassMakesItsOwnFormInAnyCase)
+{
+    for (const orv::catalogue::Form& f : orv::catalogue::forms()) {
+        const QString name = QString::fromStdString(f.className);
+        std::unique_ptr<orv::forms::TFrmBloco> form(orv::forms::criaFormBloco(name.toLower(), *ctx));
+        ASSERT_TRUE(form) << f.className;
+        EXPECT_EQ(form->classe(), name);
+        EXPECT_EQ(&form->contexto(), ctx.get());
+        EXPECT_EQ(form->objectName(), name.mid(1));
+        EXPECT_EQ(form->catalogo().items.size(), f.items.size()) << f.className;
+        // Only the blocks with behaviour of their own are classes of their own.
+        const bool own = f.className == "TFrmBloco03" || f.className == "TFrmBloco04";
+        EXPECT_EQ(form->metaObject() != &orv::forms::TFrmBloco::staticMetaObject, own) << f.className;
+    }
+    EXPECT_TRUE(qobject_cast<orv::forms::TFrmAdvertencias*>(
+        std::unique_ptr<QWidget>(orv::forms::criaForm(QStringLiteral("tfrmadvertencias"), *ctx)).get()));
 }
 
 // --- Creation order is screen order ----------------------------------------
@@ -360,6 +435,40 @@ TEST_P(Order, ControlsAreCreatedAndTabbedInTheCatalogueOrder)
         ++seen;
     }
     EXPECT_GT(seen, 0);
+}
+
+// The keys the clerk presses: Tab from the opened form goes straight to a
+// control, and a whole round of Tab stops meets only controls and buttons,
+// never the scroll box that holds them.
+TEST_P(Order, EveryTabStopIsAControlOrAButton)
+{
+    ASSERT_TRUE(open(GetParam().c_str()));
+    form->activateWindow();
+    QApplication::setActiveWindow(form);
+    QApplication::processEvents();
+    if (QWidget* f = QApplication::focusWidget())
+        f->clearFocus();
+    QTest::keyClick(form, Qt::Key_Tab);
+    std::vector<QWidget*> round;
+    bool closed = false;
+    for (int i = 0; i < 1000 && !closed; ++i) {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_TRUE(f) << "Tab " << i << " leaves the focus nowhere";
+        if (!round.empty() && f == round.front()) {
+            closed = true;
+            break;
+        }
+        round.push_back(f);
+        const bool control = owningControl(f) != nullptr || qobject_cast<QAbstractButton*>(f) != nullptr;
+        EXPECT_TRUE(control) << "Tab " << i << " stops on " << f->metaObject()->className() << " "
+                             << f->objectName().toStdString();
+        // A memo takes the Tab itself, as text: the round ends there.
+        closed = qobject_cast<QPlainTextEdit*>(f) != nullptr;
+        if (!closed)
+            QTest::keyClick(f, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(closed) << "the Tab stops never come round";
+    EXPECT_FALSE(round.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, Order, ::testing::ValuesIn(blockClasses()),

@@ -26,15 +26,15 @@ struct Controls : forms_test::Questionnaire {
     QVBoxLayout* layout = new QVBoxLayout(&host);
     int beeps = 0;
 
-    Controls()
+    void SetUp() override
     {
-        orv::ui::setBeepHandler([this] { ++beeps; });
+        Questionnaire::SetUp();
+        ctx->aoBipar = [this] { ++beeps; };
     }
-    ~Controls() override { orv::ui::setBeepHandler(nullptr); }
 
     TDataSource* source(TableId id)
     {
-        auto* s = new TDataSource(QStringLiteral("Dts"), &host);
+        auto* s = new TDataSource(*ctx, QStringLiteral("Dts"), &host);
         s->setDataSet(&table(id));
         return s;
     }
@@ -135,7 +135,7 @@ TEST_F(Controls, EmptiedBoxStoresNullWhenTheTableIsPosted)
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
         // The post-all routine flushes the boxes, then posts.
-        ASSERT_TRUE(TDataSource::flushPendingEdits(table(TableId::T0511)));
+        ASSERT_TRUE(ctx->flushPendingEdits(table(TableId::T0511)));
         ASSERT_TRUE(table(TableId::T0511).post());
         EXPECT_TRUE(table(TableId::T0511).isNull(field));
     }
@@ -197,7 +197,7 @@ TEST_P(ValueReachesField, FieldCheckRunsThenAndARefusalKeepsThePreviousValue)
     EXPECT_TRUE(prompter.shown.empty()) << "no check while typing";
     prompter.answer(c.answer);
     if (c.byPost)
-        (void)TDataSource::flushPendingEdits(table(TableId::T0511));
+        (void)ctx->flushPendingEdits(table(TableId::T0511));
     else
         next->setFocus();
     QApplication::processEvents();
@@ -231,7 +231,7 @@ TEST_F(Controls, MalformedNumberIsReportedAndNotStored)
 TEST_F(Controls, RebindingShowsTheNewTableAndAnUnboundBoxTakesNothing)
 {
     stored(TableId::T0511, {{"V0502", "4"}});
-    auto* s = new TDataSource(QStringLiteral("Dtstbl0511"), &host);
+    auto* s = new TDataSource(*ctx, QStringLiteral("Dtstbl0511"), &host);
     TDBEdit* box = edit(s, "V0502", 4);
     EXPECT_TRUE(box->text().isEmpty());
     QTest::keyClicks(box, "9");
@@ -451,7 +451,7 @@ TEST_F(Controls, MemoKeepsTheWholeTextWithItsLines)
         QStringLiteral("Primeira linha.\nSegunda linha, com acentuação: ção.\n") + QString(600, QLatin1Char('x'));
     memo.setFocus();
     forms_test::typeText(&memo, text);
-    ASSERT_TRUE(TDataSource::flushPendingEdits(table(TableId::Obs)));
+    ASSERT_TRUE(ctx->flushPendingEdits(table(TableId::Obs)));
     ASSERT_TRUE(table(TableId::Obs).post());
     memo.clear();
     s->refresh();

@@ -42,7 +42,7 @@ struct Look : forms_test::Questionnaire, ::testing::WithParamInterface<std::stri
 
     QWidget* open(QSize size)
     {
-        window = orv::forms::criaForm(QString::fromStdString(GetParam()));
+        window = orv::forms::criaForm(QString::fromStdString(GetParam()), *ctx);
         if (!window) {
             ADD_FAILURE() << "no form " << GetParam();
             return nullptr;

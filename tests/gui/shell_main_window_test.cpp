@@ -34,7 +34,7 @@ class MainWindowTest : public ShellTest {
 protected:
     std::unique_ptr<TFrmPrincipal> cria()
     {
-        auto w = std::make_unique<TFrmPrincipal>(*dados, prompter);
+        auto w = std::make_unique<TFrmPrincipal>(*contexto);
         w->aoEncerrar = [this] { ++encerrou; };
         return w;
     }
@@ -44,7 +44,7 @@ protected:
     {
         auto* form = new QWidget;
         form->setObjectName(QStringLiteral("TFrmBlocoTeste"));
-        auto* fonte = new ui::TDataSource(QStringLiteral("Dtstbl0511"), form);
+        auto* fonte = new ui::TDataSource(*contexto, QStringLiteral("Dtstbl0511"), form);
         auto* layout = new QVBoxLayout(form);
         std::vector<ui::TDBEdit*> boxes;
         for (const QString& c : campos) {
@@ -149,13 +149,13 @@ TEST_P(EnablingTest, CommandsFollowQuestionnaireAndTree)
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 
     if (h.questionario) {
-        EXPECT_EQ(SessaoNumCad, "0511000002");
-        EXPECT_EQ(SessaoCNPJ, "11222333000181");
-        EXPECT_EQ(SessaoTipoForm, "D");
+        EXPECT_EQ(contexto->SessaoNumCad, "0511000002");
+        EXPECT_EQ(contexto->SessaoCNPJ, "11222333000181");
+        EXPECT_EQ(contexto->SessaoTipoForm, "D");
     } else {
-        EXPECT_EQ(SessaoNumCad, "");
-        EXPECT_EQ(SessaoCNPJ, "");
-        EXPECT_EQ(SessaoTipoForm, "");
+        EXPECT_EQ(contexto->SessaoNumCad, "");
+        EXPECT_EQ(contexto->SessaoCNPJ, "");
+        EXPECT_EQ(contexto->SessaoTipoForm, "");
     }
     EXPECT_EQ(w->Panel1->isHidden(), !h.arvore);
     if (h.arvore) {
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, ExitMarkerClosesWithoutAsking)
 {
     auto w = cria();
     w->show();
-    SessaoTipoForm = marcaSaida;
+    contexto->marcaSaida();
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_EQ(encerrou, 1);
@@ -364,7 +364,7 @@ TEST_F(MainWindowTest, RemovalAnsweredYesEmptiesEveryTableAndEnds)
                             "A APLICAÇÃO SERÁ FECHADA, FAVOR ENTRAR NOVAMENTE \r\nNO SISTEMA PARA FAZER UMA NOVA "
                             "DIGITAÇÃO !!!"}));
     EXPECT_EQ(prompter.shown[1].caption, std::optional<std::string>("ORV 2005"));
-    EXPECT_EQ(SessaoTipoForm, "E");
+    EXPECT_EQ(contexto->SessaoTipoForm, "E");
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(encerrou, 1);
     Disco d = relDisco();
@@ -377,7 +377,8 @@ TEST_F(MainWindowTest, FeaturesStillToComeSaySo)
     gravaQuestionario("H");
     auto w = cria();
     w->Preenchimento1Click();
-    for (QToolButton* b : {w->SBTransmite, w->spPrintBlank, w->spPrintFilled}) {
+    // Printing has come (print_test); the diskette is still to come.
+    for (QToolButton* b : {w->SBTransmite}) {
         prompter.clear();
         b->click();
         EXPECT_EQ(textos(), (std::vector<std::string>{"Função ainda não disponível nesta versão."}))
@@ -404,7 +405,7 @@ TEST_F(MainWindowTest, PrintingFilledPostsFirst)
 TEST_F(MainWindowTest, FirstPostingFailureStopsTheCommand)
 {
     gravaQuestionario("H");
-    SessaoTipoForm = "H";
+    contexto->SessaoTipoForm = "H";
     auto w = cria();
     int impressoes = 0;
     w->aoImprimirPreenchido = [&](TFrmPrincipal&) { ++impressoes; };
@@ -484,7 +485,7 @@ TEST_F(MainWindowTest, ActivationWithTheExitMarkerEndsWithoutAsking)
     outra->show();
     outra->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(outra));
-    SessaoTipoForm = marcaSaida;
+    contexto->marcaSaida();
     w->activateWindow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return encerrou == 1; }));
     EXPECT_TRUE(prompter.shown.empty());

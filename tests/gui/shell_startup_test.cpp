@@ -43,7 +43,6 @@ protected:
     void SetUp() override
     {
         aplicacao();
-        limpaSessao();
         pasta = pastaInstalada("startup");
     }
 
@@ -54,23 +53,42 @@ protected:
 TEST_F(StartupTest, InstalledFolderOpens)
 {
     TDataModuleORV dados(prompter);
-    EXPECT_TRUE(app::abreDados(dados, prompter, pasta));
+    EXPECT_TRUE(app::abreDados(dados, prompter, pasta, ORV_SHARE_DIR));
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_TRUE(dados.aberto());
 }
 
-TEST_F(StartupTest, MissingFolderSaysHowToInstall)
+TEST_F(StartupTest, MissingFolderIsMadeOnlyWhenTheClerkAgrees)
 {
     const std::string ausente = pasta + "/nao-instalada";
+    {
+        TDataModuleORV dados(prompter);
+        prompter.answer(PromptButton::No);
+        EXPECT_FALSE(app::abreDados(dados, prompter, ausente, ORV_SHARE_DIR));
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        const Prompt& p = prompter.shown[0];
+        EXPECT_EQ(p.caption, std::optional<std::string>("ORV 2005"));
+        EXPECT_EQ(p.text, "Criar a pasta de dados em " + ausente + "?");
+        EXPECT_FALSE(fs::exists(ausente)) << "a refused question makes nothing";
+    }
+    prompter.clear();
     TDataModuleORV dados(prompter);
-    EXPECT_FALSE(app::abreDados(dados, prompter, ausente));
+    prompter.answer(PromptButton::Yes);
+    EXPECT_TRUE(app::abreDados(dados, prompter, ausente, ORV_SHARE_DIR));
+    EXPECT_EQ(prompter.shown.size(), 1u) << "only the question";
+    EXPECT_TRUE(dados.aberto());
+    EXPECT_TRUE(fs::exists(ausente + "/T_CAD.DB"));
+    EXPECT_TRUE(fs::exists(ausente + "/menublocosH.txt"));
+}
+
+TEST_F(StartupTest, DataPathThatIsAFileIsSaidToBeAFile)
+{
+    const std::string arquivo = pasta + "/um-arquivo";
+    escreve(arquivo, "x", std::ios::trunc);
+    TDataModuleORV dados(prompter);
+    EXPECT_FALSE(app::abreDados(dados, prompter, arquivo, ORV_SHARE_DIR));
     ASSERT_EQ(prompter.shown.size(), 1u);
-    const Prompt& p = prompter.shown[0];
-    EXPECT_EQ(p.caption, std::optional<std::string>("ORV 2005"));
-    EXPECT_EQ(p.icon, PromptIcon::Error);
-    EXPECT_NE(p.text.find(ausente), std::string::npos) << p.text;
-    EXPECT_NE(p.text.find("orv instala"), std::string::npos) << p.text;
-    EXPECT_FALSE(fs::exists(ausente)) << "the program never makes the data folder";
+    EXPECT_NE(prompter.shown[0].text.find("é um arquivo, não uma pasta"), std::string::npos) << prompter.shown[0].text;
 }
 
 struct CasoTabela {
@@ -91,7 +109,7 @@ TEST_P(BadTableTest, OneMessageNamingTheTableAndNothingChanges)
     const auto antes = retrato(pasta);
 
     TDataModuleORV dados(prompter);
-    EXPECT_FALSE(app::abreDados(dados, prompter, pasta));
+    EXPECT_FALSE(app::abreDados(dados, prompter, pasta, ORV_SHARE_DIR));
     EXPECT_FALSE(dados.aberto());
     ASSERT_EQ(prompter.shown.size(), 1u);
     const Prompt& p = prompter.shown[0];
@@ -141,7 +159,7 @@ TEST_F(StartupTest, TableInUseByAnotherProgramIsNamed)
     const auto antes = retrato(pasta);
 
     TDataModuleORV dados(prompter);
-    const bool abriu = app::abreDados(dados, prompter, pasta);
+    const bool abriu = app::abreDados(dados, prompter, pasta, ORV_SHARE_DIR);
     (void)!write(paraFilho[1], "x", 1);
     int estado = 0;
     waitpid(pid, &estado, 0);

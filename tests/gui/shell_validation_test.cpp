@@ -106,7 +106,7 @@ protected:
     {
         gravaQuestionario(tipo);
         erros = std::make_unique<TFrmRelacaoErros>(prompter, pasta);
-        w = std::make_unique<TFrmPrincipal>(*dados, prompter);
+        w = std::make_unique<TFrmPrincipal>(*contexto);
         w->setRelacaoErros(erros.get());
         w->conjuntosCritica = conjuntos;
         w->show();
@@ -132,7 +132,7 @@ protected:
     ui::TDBEdit* abreBloco(const QString& campo)
     {
         auto* form = new QWidget;
-        auto* fonte = new ui::TDataSource(QStringLiteral("Dtstbl0511"), form);
+        auto* fonte = new ui::TDataSource(*contexto, QStringLiteral("Dtstbl0511"), form);
         auto* layout = new QVBoxLayout(form);
         auto* e = new ui::TDBEdit(form);
         e->setObjectName(campo);

@@ -46,16 +46,17 @@ TEST_P(TreeLoadTest, PreenchimentoShowsTheTreeAndTheInstructions)
         }
     }
     EXPECT_EQ(classeAtiva(), "TFrmAdvertencias");
-    auto* instrucoes = qobject_cast<forms::TFrmAdvertencias*>(forms::formAberto(QStringLiteral("TFrmAdvertencias")));
+    auto* instrucoes =
+        qobject_cast<forms::TFrmAdvertencias*>(j.AreaBlocos->formAberto(QStringLiteral("TFrmAdvertencias")));
     ASSERT_TRUE(instrucoes);
     EXPECT_EQ(instrucoes->panForm()->palette().color(QPalette::Window), app::CorTipoForm(tipo));
 
     EXPECT_FALSE(j.Preenchimento1->isEnabled());
     EXPECT_TRUE(j.SBTransmite->isEnabled());
     EXPECT_TRUE(j.SBValidaInformacoes->isEnabled());
-    EXPECT_EQ(SessaoTipoForm, tipo);
-    EXPECT_EQ(SessaoNumCad, "0211000001");
-    EXPECT_EQ(SessaoCNPJ, "11222333000181");
+    EXPECT_EQ(contexto->SessaoTipoForm, tipo);
+    EXPECT_EQ(contexto->SessaoNumCad, "0211000001");
+    EXPECT_EQ(contexto->SessaoCNPJ, "11222333000181");
     EXPECT_EQ(j.lblNrCadastro->text(), "Nr. Cad.: 0211000001");
     EXPECT_EQ(j.lblEstabelecimento->text(), "Tipo Estab.: Único");
 
@@ -418,7 +419,16 @@ TEST_F(TreeTest, Block11OfTheSimplifiedFormHidesTheInPatientPanels)
     EXPECT_TRUE(f->findChild<QWidget*>(QStringLiteral("Panel3"))->isHidden());
     QWidget* p4 = f->findChild<QWidget*>(QStringLiteral("Panel4"));
     EXPECT_FALSE(p4->isHidden());
-    EXPECT_EQ(p4->geometry(), QRect(40, 54, 305, 65));
+    // The neonatal panel moves up into the place of the first panel, as the
+    // same form unadjusted shows it, whole.
+    std::unique_ptr<forms::TFrmBloco> inteiro(forms::criaFormBloco(QStringLiteral("TFrmBloco11"), *contexto));
+    inteiro->resize(f->size());
+    inteiro->show();
+    QApplication::processEvents();
+    QWidget* p2 = inteiro->findChild<QWidget*>(QStringLiteral("Panel2"));
+    EXPECT_EQ(p4->mapTo(f, QPoint(0, 0)), p2->mapTo(inteiro.get(), QPoint(0, 0)));
+    EXPECT_GE(p4->width(), p4->minimumSizeHint().width());
+    EXPECT_GE(p4->height(), p4->minimumSizeHint().height());
     w->grab().save(QString::fromStdString(capturas() + "/Arvore_S_Bloco11.png"));
 }
 
@@ -431,6 +441,19 @@ TEST_F(TreeTest, Block11OfTheHospitalFormKeepsItsPanels)
     ASSERT_TRUE(f);
     for (const char* p : {"Panel2", "Panel3", "Panel4"})
         EXPECT_FALSE(f->findChild<QWidget*>(QString::fromLatin1(p))->isHidden()) << p;
+}
+
+TEST_F(TreeTest, AnUnknownBlockIsRefusedAndOpensNothing)
+{
+    cria("H");
+    w->Preenchimento1Click();
+    clica(QStringLiteral("BLOCO 05"));
+    prompter.clear();
+    const auto antes = w->AreaBlocos->subWindowList();
+    EXPECT_EQ(w->AbreBloco(QStringLiteral("TFrmBloco99")), nullptr);
+    EXPECT_EQ(textos(), std::vector<std::string>{"O bloco TFrmBloco99 não existe nesta versão."});
+    EXPECT_EQ(w->AreaBlocos->subWindowList(), antes);
+    EXPECT_EQ(classeAtiva(), QStringLiteral("TFrmBloco05"));
 }
 
 TEST_F(TreeTest, Block04FocusesItsFirstGroup)

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(QuestionnaireTest, CreatedFilledValidatedAndMended)
 {
-    w = std::make_unique<app::TFrmPrincipal>(*dados, prompter);
+    w = std::make_unique<app::TFrmPrincipal>(*contexto);
     w->resize(1100, 760);
     erros = new check::ui::TFrmRelacaoErros(prompter, "", w.get());
     w->setRelacaoErros(erros);

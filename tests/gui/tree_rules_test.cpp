@@ -4,13 +4,18 @@
 #include "app/block_adjustments.h"
 #include "app/block_routing.h"
 #include "app/tree_file.h"
+#include "catalogue/catalogue.h"
 #include "entry/forms/block_forms.h"
+#include "store/data_module.h"
+#include "testing/scripted_prompter.h"
+#include "ui/context.h"
 #include "ui/db_data_source.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -240,7 +245,10 @@ TEST_P(AdjustmentTest, EveryNamedItemIsAControlOfTheForm)
     for (const std::string& n : c.fora)
         EXPECT_FALSE(nomes.count(n)) << n;
 
-    std::unique_ptr<forms::TFrmBloco> form(forms::criaFormBloco(QString::fromLatin1(c.forma)));
+    test::ScriptedPrompter prompter;
+    TDataModuleORV dados(prompter);
+    ui::Context contexto(dados, prompter);
+    std::unique_ptr<forms::TFrmBloco> form(forms::criaFormBloco(QString::fromLatin1(c.forma), contexto));
     ASSERT_TRUE(form);
     std::set<std::string> campos;
     for (QWidget* w : form->findChildren<QWidget*>())
@@ -291,6 +299,60 @@ TEST(AdjustmentFlags, OnlyTheirBlockAndFormType)
     EXPECT_TRUE(ajusteDoBloco("TFrmBloco11", "S").escondePaineisDoBloco11);
     EXPECT_FALSE(ajusteDoBloco("TFrmBloco11", "H").escondePaineisDoBloco11);
     EXPECT_FALSE(ajusteDoBloco("TFrmBloco05", "S").escondePaineisDoBloco11);
+}
+
+TEST(AdjustmentFlags, TheCatalogueFlagsExactlyTheBlocksThatHaveAdjustments)
+{
+    // A block with adjustments that the catalogue does not flag would open
+    // unadjusted; a flagged block without any is a stale entry.
+    for (const catalogue::Form& f : catalogue::forms()) {
+        bool any = false;
+        for (const char* tipo : {"H", "D", "S"}) {
+            const AjusteBloco a = ajusteDoBloco(f.className, tipo);
+            any = any || !a.desabilitados.empty() || a.gravaV033Sem || a.escondePaineisDoBloco11;
+        }
+        EXPECT_EQ(f.handling.adjusted, any) << f.className;
+    }
+}
+
+// ---- Routing by the catalogue ------------------------------------------------
+
+TEST(Routing, AnErrorLineOpensTheBlockOnlyWhereTheCatalogueOffersIt)
+{
+    for (const catalogue::Form& f : catalogue::forms()) {
+        if (f.block == catalogue::kObservations)
+            continue;
+        const std::string linha = "Bloco" + f.block + f.handling.errorTag + " Erro: 001 - x";
+        for (const char* tipo : {"H", "D", "S"}) {
+            const DestinoErro d = destinoDaLinha(linha, tipo);
+            if (catalogue::offers(f, tipo)) {
+                EXPECT_EQ(d.form.value_or(""), f.className) << linha << " " << tipo;
+                EXPECT_FALSE(d.selecionaObservacoes) << linha << " " << tipo;
+            } else {
+                EXPECT_NE(d.form.value_or(""), f.className) << linha << " " << tipo;
+                EXPECT_EQ(d.selecionaObservacoes, std::string(tipo) == "S") << linha << " " << tipo;
+            }
+        }
+    }
+}
+
+TEST(Routing, EveryFormOpensFromTheCaptionOfItsTreeNode)
+{
+    for (const char* tipo : {"H", "D", "S"}) {
+        const TreeFile arquivo = loadTreeFile(std::string(ORV_SHARE_DIR) + "/" + treeFileName(tipo));
+        ASSERT_FALSE(arquivo.error) << *arquivo.error;
+        std::vector<std::string> abertos;
+        for (const TreeNode& n : arquivo.nodes)
+            if (std::string cls = formaDaLegenda(n.caption); cls != "TFrmAdvertencias")
+                abertos.push_back(cls);
+        std::vector<std::string> oferecidos;
+        for (const catalogue::Form& f : catalogue::forms())
+            if (catalogue::offers(f, tipo))
+                oferecidos.push_back(f.className);
+        std::sort(abertos.begin(), abertos.end());
+        std::sort(oferecidos.begin(), oferecidos.end());
+        EXPECT_EQ(abertos, oferecidos) << tipo;
+    }
 }
 
 } // namespace

@@ -158,11 +158,9 @@ TFrmAdvertencias::TFrmAdvertencias(QWidget* parent) : QWidget(parent)
     }
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(r, 1);
-
-    registraReferencia(QStringLiteral("TFrmAdvertencias"), this);
 }
 
-TFrmAdvertencias::~TFrmAdvertencias() { limpaReferencia(QStringLiteral("TFrmAdvertencias"), this); }
+TFrmAdvertencias::~TFrmAdvertencias() = default;
 
 void TFrmAdvertencias::closeEvent(QCloseEvent* event)
 {

@@ -4,16 +4,18 @@
 #include "entry/picker_codes.h"
 #include "paradox/table.h"
 #include "store/prompter.h"
+#include "ui/context.h"
 #include "ui/db_check_box.h"
 #include "ui/db_data_source.h"
 #include "ui/db_edit.h"
 #include "ui/db_radio_group.h"
-#include "ui/prompter_qt.h"
+#include "ui/field_writes.h"
 
 #include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStringList>
 
 namespace orv::forms {
@@ -21,13 +23,6 @@ namespace orv::forms {
 namespace {
 
 const char* const kTitulo = "ZOLT - ORV 2005";
-
-const catalogue::Form& entrada()
-{
-    static const catalogue::Form none{};
-    const catalogue::Form* f = catalogue::findForm("TFrmBloco03");
-    return f ? *f : none;
-}
 
 // Edit state from browse; a table already editing stays as it is.
 paradox::Status emEdicao(paradox::Table& t)
@@ -42,7 +37,8 @@ paradox::Status emEdicao(paradox::Table& t)
 const char* const TFrmBloco03::kEspecialidades[10] = {"V036A", "V036B", "V036C", "V036D", "V036E",
                                                       "V036F", "V036G", "V036H", "V036I", "V036J"};
 
-TFrmBloco03::TFrmBloco03(QWidget* parent) : TFrmBloco(entrada(), parent)
+TFrmBloco03::TFrmBloco03(ui::Context& contexto, QWidget* parent)
+    : TFrmBloco(catalogue::formOf("TFrmBloco03"), contexto, parent)
 {
     if (auto* caixa = qobject_cast<ui::TDBCheckBox*>(control(QStringLiteral("V030901"))))
         connect(caixa, &ui::TDBCheckBox::dbClicked, this, &TFrmBloco03::V030901Click);
@@ -52,16 +48,16 @@ TFrmBloco03::TFrmBloco03(QWidget* parent) : TFrmBloco(entrada(), parent)
         connect(botao, &QPushButton::clicked, this, &TFrmBloco03::btnTipoClick);
     if (ui::TDataSource* fonte = dataSource(QStringLiteral("Dtstbl0104")))
         connect(fonte, &ui::TDataSource::dataSetChanged, this, &TFrmBloco03::aoVincular);
-    criado();
 }
 
-Prompter& TFrmBloco03::avisos()
+void TFrmBloco03::aoAbrir(const std::string& tipo)
 {
-    if (Prompter* p = ui::TDataSource::prompter())
-        return *p;
-    static ui::QtPrompter padrao;
-    return padrao;
+    tipoForm = tipo;
+    if (QWidget* v031 = control(QStringLiteral("V031")))
+        v031->setFocus(Qt::OtherFocusReason);
 }
+
+Prompter& TFrmBloco03::avisos() const { return contexto().prompter; }
 
 paradox::Table* TFrmBloco03::tabela() const
 {
@@ -142,14 +138,8 @@ void TFrmBloco03::V030901Click()
     }
     paradox::Table* t = tabela();
     if (t && !t->isEmpty() && !limpandoGerente_) {
-        limpandoGerente_ = true;
-        paradox::Status st = emEdicao(*t);
-        if (st)
-            st = t->setNull("V0310");
-        if (st)
-            st = t->setString("V030901", ui::TDBCheckBox::kUnticked);
-        if (st)
-            st = t->post();
+        const QScopedValueRollback<bool> limpando(limpandoGerente_, true);
+        paradox::Status st = ui::writeFields(*t, {{"V0310", std::nullopt}, {"V030901", ui::TDBCheckBox::kUnticked}});
         if (st)
             st = t->edit();
         if (!st && st.code() != paradox::Status::Code::Refused)
@@ -158,7 +148,6 @@ void TFrmBloco03::V030901Click()
         // A blank field shows greyed; it now holds "F".
         if (caixa->checkState() == Qt::PartiallyChecked && !caixa->hasPendingEdit())
             caixa->reload();
-        limpandoGerente_ = false;
     }
     gerente->setEnabled(false);
 }
@@ -174,11 +163,7 @@ void TFrmBloco03::V031701Click()
         return;
     }
     if (paradox::Table* t = tabela(); t && !t->isEmpty()) {
-        paradox::Status st = emEdicao(*t);
-        if (st)
-            st = t->setNull("V031702");
-        if (st)
-            st = t->post();
+        paradox::Status st = ui::writeFields(*t, {{"V031702", std::nullopt}});
         if (st)
             st = t->edit();
         if (!st && st.code() != paradox::Status::Code::Refused)

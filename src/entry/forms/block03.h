@@ -5,7 +5,7 @@
 // "Ver Tipos" opens the specialties picker, whose chosen codes go into the
 // empty boxes of item 6 (V036A..V036J). All fields live in T_0104, reached
 // through the form's data source Dtstbl0104; messages go through the
-// data-aware controls' prompter.
+// prompter of the windows' context.
 #pragma once
 
 #include "entry/forms/block_form.h"
@@ -22,10 +22,13 @@ namespace orv::forms {
 class TFrmBloco03 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco03(QWidget* parent = nullptr);
+    TFrmBloco03(ui::Context& contexto, QWidget* parent = nullptr);
 
     // The form type as the opener hands it over; block 03's handlers read this copy.
     std::string tipoForm;
+
+    // Takes the form type over and focuses V031 ("1 - CONDIÇÃO DE FUNCIONAMENTO").
+    void aoAbrir(const std::string& tipo) override;
 
     // The ten specialty boxes, in the order codes fill them.
     static const char* const kEspecialidades[10];
@@ -54,7 +57,7 @@ private:
     // only after binding, so it runs again once the opening is done.
     void adaptaAoTipo();
     void aoVincular();
-    static Prompter& avisos();
+    Prompter& avisos() const;
 
     bool criado_ = false;
     bool limpandoGerente_ = false;

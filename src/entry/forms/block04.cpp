@@ -1,7 +1,8 @@
-#include "entry/forms/block_forms.h"
+#include "entry/forms/block04.h"
 
 #include "store/prompter.h"
 #include "store/shared_routines.h"
+#include "ui/context.h"
 #include "ui/db_data_source.h"
 
 #include <QApplication>
@@ -9,11 +10,17 @@
 
 namespace orv::forms {
 
-TFrmBloco04::TFrmBloco04(QWidget* parent) : TFrmBloco(*catalogue::findForm("TFrmBloco04"), parent)
+TFrmBloco04::TFrmBloco04(ui::Context& contexto, QWidget* parent)
+    : TFrmBloco(catalogue::formOf("TFrmBloco04"), contexto, parent)
 {
     if (auto* b = findChild<QPushButton*>(QStringLiteral("SpeedButton1")))
         connect(b, &QPushButton::clicked, this, &TFrmBloco04::SpeedButton1Click);
-    criado();
+}
+
+void TFrmBloco04::aoAbrir(const std::string& /*tipoForm*/)
+{
+    if (QWidget* grupo = control(QStringLiteral("GroupBox1")))
+        grupo->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmBloco04::SpeedButton1Click()
@@ -21,7 +28,7 @@ void TFrmBloco04::SpeedButton1Click()
     ui::TDataSource* cad = dataSource(QStringLiteral("DtstblCad"));
     ui::TDataSource* maintainer = dataSource(QStringLiteral("Dtstbl0104"));
     if (!cad || !maintainer || !cad->dataSet() || !maintainer->dataSet()) {
-        ui::beep();
+        contexto().beep();
         return;
     }
     // What the clerk typed into block 04 goes in first; the copy then
@@ -30,12 +37,8 @@ void TFrmBloco04::SpeedButton1Click()
     if (st)
         st = CopiaIdentificacao(*cad->dataSet(), *maintainer->dataSet());
     maintainer->refresh();
-    if (!st && st.code() != paradox::Status::Code::Refused) {
-        if (Prompter* p = ui::TDataSource::prompter())
-            p->error(std::nullopt, st.message());
-        else
-            ui::beep();
-    }
+    if (!st && st.code() != paradox::Status::Code::Refused)
+        contexto().prompter.error(std::nullopt, st.message());
 }
 
 } // namespace orv::forms

@@ -8,35 +8,24 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QMap>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace orv::forms {
 
-namespace {
-
-QMap<QString, TFrmBloco::CreateHandler>& createHandlers()
-{
-    static QMap<QString, TFrmBloco::CreateHandler> handlers;
-    return handlers;
-}
-
-} // namespace
-
-TFrmBloco::TFrmBloco(const catalogue::Form& form, QWidget* parent) : QWidget(parent), form_(form)
+TFrmBloco::TFrmBloco(const catalogue::Form& form, ui::Context& contexto, QWidget* parent)
+    : QWidget(parent), form_(form), contexto_(contexto)
 {
     setObjectName(classe().mid(1)); // TFrmBloco05 -> FrmBloco05
     setWindowTitle(QString::fromStdString(form_.header));
     setFont(formFont());
     for (const catalogue::DataSource& s : form_.sources)
-        sources_.push_back(new ui::TDataSource(QString::fromStdString(s.component), this));
+        sources_.push_back(new ui::TDataSource(contexto_, QString::fromStdString(s.component), this));
     buildFrame();
     FormBuilder(*this).build(scrollBox1_->widget());
-    registraReferencia(classe(), this);
 }
 
-TFrmBloco::~TFrmBloco() { limpaReferencia(classe(), this); }
+TFrmBloco::~TFrmBloco() = default;
 
 void TFrmBloco::buildFrame()
 {
@@ -72,6 +61,9 @@ void TFrmBloco::buildFrame()
     scrollBox1_->setObjectName(QStringLiteral("ScrollBox1"));
     scrollBox1_->setFrameShape(QFrame::NoFrame);
     scrollBox1_->setWidgetResizable(true);
+    // Not a Tab stop of its own: it follows the focused control instead, so
+    // the first Tab reaches the first control.
+    scrollBox1_->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget(scrollBox1_);
     content->setObjectName(QStringLiteral("ScrollBox1Conteudo"));
     scrollBox1_->setWidget(content);
@@ -114,17 +106,7 @@ QWidget* TFrmBloco::control(const QString& name) const
     return nullptr;
 }
 
-void TFrmBloco::registraAoCriar(const QString& className, CreateHandler handler)
-{
-    createHandlers()[className] = std::move(handler);
-}
-
-void TFrmBloco::criado()
-{
-    auto it = createHandlers().find(classe());
-    if (it != createHandlers().end() && it.value())
-        it.value()(*this);
-}
+void TFrmBloco::aoAbrir(const std::string& /*tipoForm*/) {}
 
 void TFrmBloco::closeEvent(QCloseEvent* event)
 {

@@ -11,7 +11,7 @@
 #include <QList>
 #include <QWidget>
 
-#include <functional>
+#include <string>
 
 class QCloseEvent;
 class QFrame;
@@ -19,8 +19,9 @@ class QLabel;
 class QScrollArea;
 
 namespace orv::ui {
+class Context;
 class TDataSource;
-}
+} // namespace orv::ui
 
 namespace orv::forms {
 
@@ -28,10 +29,11 @@ class TFrmBloco : public QWidget {
     Q_OBJECT
 public:
     // Builds the form of a catalogue entry.
-    explicit TFrmBloco(const catalogue::Form& form, QWidget* parent = nullptr);
+    TFrmBloco(const catalogue::Form& form, ui::Context& contexto, QWidget* parent = nullptr);
     ~TFrmBloco() override;
 
     const catalogue::Form& catalogo() const { return form_; }
+    ui::Context& contexto() const { return contexto_; }
     // The class name as the program knows it ("TFrmBloco05").
     QString classe() const { return QString::fromStdString(form_.className); }
 
@@ -54,21 +56,19 @@ public:
     // A control by object name, case-insensitive; nullptr when none.
     QWidget* control(const QString& name) const;
 
-    // Code that runs once a form of a class is built (block 03's own
-    // handlers hang there).
-    using CreateHandler = std::function<void(TFrmBloco&)>;
-    static void registraAoCriar(const QString& className, CreateHandler handler);
+    // The opener's step of a block with behaviour of its own, run on every
+    // opening once the tables are bound and before the check boxes are
+    // marked and the form type's adjustments applied.
+    virtual void aoAbrir(const std::string& tipoForm);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Runs the registered create handler; the subclasses' constructors call
-    // it once they are complete.
-    void criado();
 
 private:
     void buildFrame();
 
     catalogue::Form form_;
+    ui::Context& contexto_;
     QFrame* panel1_ = nullptr;
     QLabel* header_ = nullptr;
     QLabel* title_ = nullptr;

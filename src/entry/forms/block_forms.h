@@ -1,152 +1,22 @@
-// The block forms by class, the observations form and the factory that
-// creates any of the program's data-entry windows by class name.
+// The factory of the program's data-entry windows by class name. Every
+// block form is a TFrmBloco built from its catalogue entry; only blocks 03
+// and 04, which have behaviour of their own, are classes of their own.
 #pragma once
 
 #include "entry/forms/block03.h"
+#include "entry/forms/block04.h"
 #include "entry/forms/block_form.h"
 
-#include <string>
+class QString;
+class QWidget;
 
 namespace orv::forms {
 
-// One class per block, so that the class name tells which form is open.
-class TFrmBloco02 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco02(QWidget* parent = nullptr);
-};
-// TFrmBloco03, with its own handlers, is declared in block03.h.
-class TFrmBloco05 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco05(QWidget* parent = nullptr);
-};
-class TFrmBloco06 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco06(QWidget* parent = nullptr);
-};
-class TFrmBloco07 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco07(QWidget* parent = nullptr);
-};
-class TFrmBloco08 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco08(QWidget* parent = nullptr);
-};
-class TFrmBloco09Unid : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco09Unid(QWidget* parent = nullptr);
-};
-class TFrmBloco09Inter : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco09Inter(QWidget* parent = nullptr);
-};
-class TFrmBloco10 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco10(QWidget* parent = nullptr);
-};
-class TFrmBloco11 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco11(QWidget* parent = nullptr);
-};
-class TFrmBloco12 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco12(QWidget* parent = nullptr);
-};
-class TFrmBloco13 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco13(QWidget* parent = nullptr);
-};
-class TFrmBloco14 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco14(QWidget* parent = nullptr);
-};
-class TFrmBloco15 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco15(QWidget* parent = nullptr);
-};
-class TFrmBloco16 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco16(QWidget* parent = nullptr);
-};
-class TFrmBloco17 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco17(QWidget* parent = nullptr);
-};
-class TFrmBloco18 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco18(QWidget* parent = nullptr);
-};
-class TFrmBloco19 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco19(QWidget* parent = nullptr);
-};
-class TFrmBloco20 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco20(QWidget* parent = nullptr);
-};
-class TFrmBloco21 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco21(QWidget* parent = nullptr);
-};
-class TFrmBloco22 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco22(QWidget* parent = nullptr);
-};
-class TFrmBloco23 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco23(QWidget* parent = nullptr);
-};
-class TFrmBloco24 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco24(QWidget* parent = nullptr);
-};
-
-// Block 04 copies the establishment's identification on request.
-class TFrmBloco04 : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBloco04(QWidget* parent = nullptr);
-
-public slots:
-    // "Copia dados dos Blocos 02 e 03": blocks 02 and 03 into block 04,
-    // through the bound tables; the boxes show the copy at once and it is
-    // posted when the clerk leaves the block.
-    void SpeedButton1Click();
-};
-
-// The observations: one memo bound to OBS of T_OBS, filling the window.
-class TFrmBlocoOBS : public TFrmBloco {
-    Q_OBJECT
-public:
-    explicit TFrmBlocoOBS(QWidget* parent = nullptr);
-};
-
-// Creates a block form (or TFrmBlocoOBS) by class name, case-insensitive;
-// nullptr for an unknown name. The form is unbound: bind it with
-// TFrmBloco::bindTables.
-TFrmBloco* criaFormBloco(const QString& className, QWidget* parent = nullptr);
+// Creates the block form (or the observations form) of a catalogued class
+// name, case-insensitive. The form is unbound: bind it with
+// TFrmBloco::bindTables. An unknown name makes nothing: nullptr.
+TFrmBloco* criaFormBloco(const QString& className, ui::Context& contexto, QWidget* parent = nullptr);
 // The same, and also "TFrmAdvertencias" (the instructions window).
-QWidget* criaForm(const QString& className, QWidget* parent = nullptr);
+QWidget* criaForm(const QString& className, ui::Context& contexto, QWidget* parent = nullptr);
 
 } // namespace orv::forms

@@ -9,11 +9,13 @@
 #include "ui/db_memo.h"
 #include "ui/db_radio_group.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -34,6 +36,8 @@ constexpr int kRowLabelWidth = 220;
 constexpr int kBesideButtonChars = 18;
 // The widest a note beside a box grows before it wraps.
 constexpr int kBesideNoteWidth = 130;
+// The least room between two headings of a line over a table's columns.
+constexpr int kHeadingGap = 8;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -96,6 +100,96 @@ QLabel* textLabel(const QString& text, TextRole role, QWidget* parent)
     }
     return l;
 }
+
+// A quantity table's layout column of its j-th column of boxes: column 0
+// holds the row labels, each box column takes two.
+int gridColumn(std::size_t j) { return 1 + 2 * static_cast<int>(j); }
+
+// A framed, centred column or row heading of a quantity table.
+QLabel* headingLabel(const QString& text, bool bold, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    l->setFrameShape(QFrame::Box);
+    l->setMargin(2);
+    if (bold)
+        l->setFont(boldFont());
+    return l;
+}
+
+// A row label of a quantity table: short labels stay on one line, only
+// long ones wrap.
+QLabel* rowLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    int natural = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        natural = std::max(natural, label->fontMetrics().horizontalAdvance(line));
+    label->setMinimumWidth(std::min(natural + 2, kRowLabelWidth));
+    label->setMaximumWidth(std::max(natural + 2, kRowLabelWidth));
+    return label;
+}
+
+// Keeps a line of headings over the columns of a table that is laid out
+// elsewhere: each heading centred over its column's heading, wherever the
+// layouts put the two. Follows every move and resize of the columns'
+// headings and of what holds them.
+class ColumnHeadings : public QObject {
+public:
+    ColumnHeadings(QWidget* holder, QList<QLabel*> headings, QList<QWidget*> columns)
+        : QObject(holder), holder_(holder), headings_(std::move(headings))
+    {
+        for (QWidget* c : columns)
+            columns_.push_back(c);
+        holder_->installEventFilter(this);
+        for (QWidget* c : columns) {
+            // Up to the nearest widget that holds the line as well.
+            for (QWidget* w = c; w && !w->isAncestorOf(holder_); w = w->parentWidget())
+                w->installEventFilter(this);
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+            place();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        // Centred over its column, unless that would run into the heading
+        // before it: then just right of that one.
+        QWidget* top = holder_->window();
+        const int origin = holder_->mapTo(top, QPoint(0, 0)).x();
+        int free = 0;
+        for (int i = 0; i < headings_.size() && i < columns_.size(); ++i) {
+            QLabel* h = headings_[i];
+            QWidget* c = columns_[i];
+            if (!c)
+                continue;
+            const int centre = c->mapTo(top, QPoint(c->width() / 2, 0)).x() - origin;
+            const int x = std::max(free, centre - h->width() / 2);
+            h->move(x, 0);
+            free = x + h->width() + kHeadingGap;
+        }
+    }
+
+    QWidget* holder_;
+    QList<QLabel*> headings_;
+    QList<QPointer<QWidget>> columns_;
+};
 
 } // namespace
 
@@ -328,124 +422,165 @@ QWidget* FormBuilder::makeItem(const Item& item, QWidget* parent, QBoxLayout* li
 {
     QWidget* made = nullptr;
     switch (item.kind) {
-    case Kind::Group: {
-        auto* box = new QGroupBox(qs(item.caption), parent);
-        if (!item.name.empty())
-            box->setObjectName(qs(item.name));
-        auto* v = new QVBoxLayout(box);
-        v->setContentsMargins(8, 6, 8, 6);
-        v->setSpacing(3);
-        if (line)
-            addToLine(line, box);
-        layItems(item.children, item.columns, box, v);
-        made = box;
+    case Kind::Group:
+        made = makeGroup(item, parent, line);
         break;
-    }
-    case Kind::Panel: {
-        auto* frame = new QFrame(parent);
-        if (!item.name.empty())
-            frame->setObjectName(qs(item.name));
-        frame->setFrameShape(QFrame::Panel);
-        frame->setFrameShadow(QFrame::Raised);
-        marcaPainel(frame);
-        auto* v = new QVBoxLayout(frame);
-        v->setContentsMargins(6, 4, 6, 4);
-        v->setSpacing(3);
-        if (line)
-            addToLine(line, frame);
-        if (!item.caption.empty()) {
-            auto* cap = new QLabel(qs(item.caption), frame);
-            cap->setAlignment(Qt::AlignCenter);
-            v->addWidget(cap);
-        }
-        layItems(item.children, item.columns, frame, v);
-        made = frame;
+    case Kind::Panel:
+        made = makePanel(item, parent, line);
         break;
-    }
-    case Kind::Row: {
-        // A row standing alone: its caption, then its boxes.
-        std::vector<const Item*> one{&item};
-        auto* holder = new QWidget(parent);
-        auto* v = new QVBoxLayout(holder);
-        v->setContentsMargins(0, 0, 0, 0);
-        if (line)
-            addToLine(line, holder);
-        layRows(one, holder, v, {});
-        made = holder;
+    case Kind::Row:
+        made = makeLoneRow(item, parent, line);
         break;
-    }
-    case Kind::Radio: {
-        auto* r = new ui::TDBRadioGroup(qs(item.caption), parent);
-        r->setObjectName(qs(item.binding.name));
-        r->setDataField(qs(item.binding.field));
-        QStringList captions, values;
-        for (const catalogue::Choice& c : item.choices) {
-            captions << qs(c.caption);
-            values << qs(c.value);
-        }
-        r->setColumns(item.columns);
-        r->setItems(captions, values);
-        // Without a caption the group sits inside a captioned group box of
-        // its own: a second frame would only add a line.
-        if (item.caption.empty())
-            r->setFlat(true);
-        r->setDataSource(source(item.binding.table));
-        radios_.push_back(r);
-        if (line)
-            addToLine(line, r);
-        made = r;
+    case Kind::Radio:
+        made = makeRadio(item, parent);
         break;
-    }
     case Kind::Check: {
         auto* c = new ui::TDBCheckBox(qs(item.caption), parent);
         c->setObjectName(qs(item.binding.name));
         c->setDataField(qs(item.binding.field));
         c->setDataSource(source(item.binding.table));
-        if (line)
-            addToLine(line, c);
         made = c;
         break;
     }
     case Kind::Edit:
     case Kind::Combo:
-    case Kind::Memo: {
-        QHBoxLayout* own = line ? nullptr : newLine(true);
-        addBox(item, parent, line ? line : own, true);
-        if (own) {
-            auto* holder = new QWidget(parent);
-            holder->setLayout(own);
-            made = holder;
-        }
-        return made;
-    }
+    case Kind::Memo:
+        // Boxes join the line themselves (with their number); their design
+        // state is set on the box.
+        return makeLoneBox(item, parent, line);
     case Kind::Text: {
         QLabel* l = textLabel(qs(item.caption), item.role, parent);
         if (!item.name.empty())
             l->setObjectName(qs(item.name));
-        if (line)
-            addToLine(line, l);
         made = l;
         break;
     }
     case Kind::Button: {
         auto* b = new QPushButton(qs(item.caption), parent);
         b->setObjectName(qs(item.name));
-        if (line)
-            addToLine(line, b);
         made = b;
         break;
     }
-    case Kind::Grid: {
-        QWidget* g = makeGrid(item.grid, parent);
-        if (line)
-            addToLine(line, g);
-        made = g;
+    case Kind::Grid:
+        made = makeGrid(item.grid, parent);
         break;
     }
-    }
+    // Groups, panels and lone rows are on their line already, ahead of
+    // what they hold.
+    if (made && line && item.kind != Kind::Group && item.kind != Kind::Panel && item.kind != Kind::Row)
+        addToLine(line, made);
     if (made)
         applyState(item, made);
     return made;
+}
+
+QWidget* FormBuilder::makeGroup(const Item& item, QWidget* parent, QBoxLayout* line)
+{
+    auto* box = new QGroupBox(qs(item.caption), parent);
+    if (!item.name.empty())
+        box->setObjectName(qs(item.name));
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(8, 6, 8, 6);
+    v->setSpacing(3);
+    if (line)
+        addToLine(line, box);
+    layItems(item.children, item.columns, box, v);
+    return box;
+}
+
+QWidget* FormBuilder::makePanel(const Item& item, QWidget* parent, QBoxLayout* line)
+{
+    auto* frame = new QFrame(parent);
+    if (!item.name.empty())
+        frame->setObjectName(qs(item.name));
+    frame->setFrameShape(QFrame::Panel);
+    frame->setFrameShadow(QFrame::Raised);
+    marcaPainel(frame);
+    auto* v = new QVBoxLayout(frame);
+    v->setContentsMargins(6, 4, 6, 4);
+    v->setSpacing(3);
+    if (line)
+        addToLine(line, frame);
+    if (!item.caption.empty()) {
+        auto* cap = new QLabel(qs(item.caption), frame);
+        cap->setAlignment(Qt::AlignCenter);
+        v->addWidget(cap);
+    }
+    if (item.overColumns) {
+        makeHeadingsLine(item, frame, v);
+        return frame;
+    }
+    layItems(item.children, item.columns, frame, v);
+    return frame;
+}
+
+void FormBuilder::makeHeadingsLine(const Item& item, QWidget* frame, QBoxLayout* layout)
+{
+    // The headings sit on a holder of their own, placed by hand once the
+    // table they name is laid out; the holder asks for their height and
+    // for at least their widths side by side.
+    auto* holder = new QWidget(frame);
+    holder->setObjectName(QStringLiteral("columnHeadings"));
+    int width = 0, height = 0;
+    QList<QLabel*> headings;
+    for (const Item& child : item.children) {
+        QLabel* l = textLabel(qs(child.caption), child.role, holder);
+        l->adjustSize();
+        width += l->width() + kHeadingGap;
+        height = std::max(height, l->height());
+        headings.push_back(l);
+    }
+    holder->setMinimumSize(width, height);
+    layout->addWidget(holder);
+    headingsHolder_ = holder;
+    waitingHeadings_ = headings;
+}
+
+QWidget* FormBuilder::makeLoneRow(const Item& item, QWidget* parent, QBoxLayout* line)
+{
+    // A row standing alone: its caption, then its boxes.
+    std::vector<const Item*> one{&item};
+    auto* holder = new QWidget(parent);
+    auto* v = new QVBoxLayout(holder);
+    v->setContentsMargins(0, 0, 0, 0);
+    if (line)
+        addToLine(line, holder);
+    layRows(one, holder, v, {});
+    return holder;
+}
+
+QWidget* FormBuilder::makeRadio(const Item& item, QWidget* parent)
+{
+    auto* r = new ui::TDBRadioGroup(qs(item.caption), parent);
+    r->setObjectName(qs(item.binding.name));
+    r->setDataField(qs(item.binding.field));
+    QStringList captions, values;
+    for (const catalogue::Choice& c : item.choices) {
+        captions << qs(c.caption);
+        values << qs(c.value);
+    }
+    r->setColumns(item.columns);
+    r->setItems(captions, values);
+    // Without a caption the group sits inside a captioned group box of
+    // its own: a second frame would only add a line.
+    if (item.caption.empty())
+        r->setFlat(true);
+    r->setDataSource(source(item.binding.table));
+    radios_.push_back(r);
+    return r;
+}
+
+QWidget* FormBuilder::makeLoneBox(const Item& item, QWidget* parent, QBoxLayout* line)
+{
+    if (line) {
+        addBox(item, parent, line, true);
+        return nullptr;
+    }
+    QHBoxLayout* own = newLine(true);
+    addBox(item, parent, own, true);
+    auto* holder = new QWidget(parent);
+    holder->setLayout(own);
+    return holder;
 }
 
 void FormBuilder::placeBeside(const Item& item, QWidget* parent, QBoxLayout* fallback)
@@ -511,13 +646,12 @@ QWidget* FormBuilder::makeGrid(const catalogue::Grid& g, QWidget* parent)
     std::size_t nCols = g.columns.size();
     for (const catalogue::GridRow& row : g.rows)
         nCols = std::max(nCols, row.cells.size());
-    auto colOf = [](std::size_t j) { return 1 + 2 * static_cast<int>(j); };
+    const int span = 1 + 2 * static_cast<int>(nCols);
     int numberWidth = 0;
     for (const catalogue::GridRow& row : g.rows)
         for (const catalogue::Cell& cell : row.cells)
             numberWidth = std::max(numberWidth, frame->fontMetrics().horizontalAdvance(qs(cell.binding.number)));
     numberWidth += 2;
-    const int span = 1 + 2 * static_cast<int>(nCols);
 
     int r = 0;
     if (!g.title.empty() || !g.number.empty()) {
@@ -526,52 +660,7 @@ QWidget* FormBuilder::makeGrid(const catalogue::Grid& g, QWidget* parent)
         title->setFont(boldFont());
         gl->addWidget(title, r++, 0, 1, span);
     }
-
-    const bool grouped =
-        std::any_of(g.columns.begin(), g.columns.end(), [](const catalogue::Column& c) { return c.group >= 0; });
-    const bool headed = grouped || std::any_of(g.columns.begin(), g.columns.end(),
-                                               [](const catalogue::Column& c) { return !c.heading.empty(); });
-    auto heading = [&](const QString& text, bool bold) {
-        auto* l = new QLabel(text, frame);
-        l->setAlignment(Qt::AlignCenter);
-        l->setWordWrap(true);
-        l->setFrameShape(QFrame::Box);
-        l->setMargin(2);
-        if (bold)
-            l->setFont(boldFont());
-        return l;
-    };
-    if (headed) {
-        const int groupRow = r;
-        const int headRow = grouped ? r + 1 : r;
-        if (!g.rowHeading.empty()) {
-            QLabel* rh = heading(qs(g.rowHeading), true);
-            gl->addWidget(rh, groupRow, 0, headRow - groupRow + 1, 1);
-        }
-        for (std::size_t j = 0; j < g.columns.size(); ++j) {
-            const catalogue::Column& c = g.columns[j];
-            if (grouped && c.group >= 0 && (j == 0 || g.columns[j - 1].group != c.group)) {
-                std::size_t end = j;
-                while (end < g.columns.size() && g.columns[end].group == c.group)
-                    ++end;
-                const catalogue::ColumnGroup& cg = g.groups[static_cast<std::size_t>(c.group)];
-                QString text = qs(cg.caption);
-                if (!cg.number.empty())
-                    text = qs(cg.number) + QLatin1Char('\n') + text;
-                gl->addWidget(heading(text, false), groupRow, colOf(j), 1, 2 * static_cast<int>(end - j));
-            }
-            if (c.heading.empty())
-                continue;
-            QLabel* h = heading(qs(c.heading), false);
-            h->setMaximumWidth(c.group >= 0 || !grouped ? 120 : 140);
-            if (grouped && c.group < 0)
-                gl->addWidget(h, groupRow, colOf(j), 2, 2);
-            else
-                gl->addWidget(h, headRow, colOf(j), 1, 2);
-        }
-        r = headRow + 1;
-    }
-
+    r = addGridHeadings(g, frame, gl, r);
     for (const catalogue::GridRow& row : g.rows) {
         if (row.cells.empty()) {
             auto* sub = new QLabel(qs(row.label), frame);
@@ -579,57 +668,101 @@ QWidget* FormBuilder::makeGrid(const catalogue::Grid& g, QWidget* parent)
             gl->addWidget(sub, r++, 0, 1, span);
             continue;
         }
-        QString text = qs(row.label);
-        if (!row.number.empty())
-            text = qs(row.number) + QLatin1Char(' ') + text;
-        if (!row.subLabel.empty())
-            text += QLatin1Char('\n') + qs(row.subLabel);
-        if (!text.isEmpty()) {
-            auto* label = new QLabel(text, frame);
-            label->setWordWrap(true);
-            // Short labels stay on one line; only long ones wrap.
-            int natural = 0;
-            for (const QString& line : text.split(QLatin1Char('\n')))
-                natural = std::max(natural, label->fontMetrics().horizontalAdvance(line));
-            label->setMinimumWidth(std::min(natural + 2, kRowLabelWidth));
-            label->setMaximumWidth(std::max(natural + 2, kRowLabelWidth));
-            gl->addWidget(label, r, 0);
-        }
-        for (std::size_t j = 0; j < row.cells.size(); ++j) {
-            const catalogue::Cell& cell = row.cells[j];
-            ui::TDataSource* src = source(cell.binding.table);
-            if (g.checkCells) {
-                auto* c = new ui::TDBCheckBox(qs(cell.binding.number), frame);
-                c->setObjectName(qs(cell.binding.name));
-                c->setDataField(qs(cell.binding.field));
-                c->setDataSource(src);
-                gl->addWidget(c, r, colOf(j), 1, 2, Qt::AlignCenter);
-                continue;
-            }
-            // The item number and its box stay together, centred under
-            // the column heading; the number's width is the same in every
-            // row so that the boxes line up.
-            auto* cellBox = new QWidget(frame);
-            auto* line = new QHBoxLayout(cellBox);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(3);
-            if (QLabel* n = numberLabel(cell.binding.number, cellBox)) {
-                n->setFixedWidth(numberWidth);
-                line->addWidget(n);
-            }
-            auto* e = new ui::TDBEdit(cellBox);
-            e->setObjectName(qs(cell.binding.name));
-            e->setDataField(qs(cell.binding.field));
-            e->setEntryWidth(cell.width);
-            e->setFixedWidth(boxWidth(e, cell.width));
-            e->setDataSource(src);
-            line->addWidget(e);
-            gl->addWidget(cellBox, r, colOf(j), 1, 2, Qt::AlignHCenter);
-        }
-        ++r;
+        addGridRow(g, row, frame, gl, r++, numberWidth);
     }
     gl->setColumnStretch(span, 1);
     return frame;
+}
+
+int FormBuilder::addGridHeadings(const catalogue::Grid& g, QWidget* frame, QGridLayout* gl, int r)
+{
+    const bool grouped =
+        std::any_of(g.columns.begin(), g.columns.end(), [](const catalogue::Column& c) { return c.group >= 0; });
+    const bool headed = grouped || std::any_of(g.columns.begin(), g.columns.end(),
+                                               [](const catalogue::Column& c) { return !c.heading.empty(); });
+    if (!headed)
+        return r;
+    const int groupRow = r;
+    const int headRow = grouped ? r + 1 : r;
+    // The columns' headings, label column first, for a line of headings
+    // waiting to stand over them.
+    QList<QWidget*> columnHeadings;
+    if (!g.rowHeading.empty()) {
+        QLabel* rh = headingLabel(qs(g.rowHeading), true, frame);
+        gl->addWidget(rh, groupRow, 0, headRow - groupRow + 1, 1);
+        columnHeadings.push_back(rh);
+    }
+    for (std::size_t j = 0; j < g.columns.size(); ++j) {
+        const catalogue::Column& c = g.columns[j];
+        if (grouped && c.group >= 0 && (j == 0 || g.columns[j - 1].group != c.group)) {
+            std::size_t end = j;
+            while (end < g.columns.size() && g.columns[end].group == c.group)
+                ++end;
+            const catalogue::ColumnGroup& cg = g.groups[static_cast<std::size_t>(c.group)];
+            QString text = qs(cg.caption);
+            if (!cg.number.empty())
+                text = qs(cg.number) + QLatin1Char('\n') + text;
+            gl->addWidget(headingLabel(text, false, frame), groupRow, gridColumn(j), 1, 2 * static_cast<int>(end - j));
+        }
+        if (c.heading.empty())
+            continue;
+        QLabel* h = headingLabel(qs(c.heading), false, frame);
+        h->setMaximumWidth(c.group >= 0 || !grouped ? 120 : 140);
+        if (grouped && c.group < 0)
+            gl->addWidget(h, groupRow, gridColumn(j), 2, 2);
+        else
+            gl->addWidget(h, headRow, gridColumn(j), 1, 2);
+        columnHeadings.push_back(h);
+    }
+    if (headingsHolder_) {
+        new ColumnHeadings(headingsHolder_, waitingHeadings_, columnHeadings);
+        headingsHolder_ = nullptr;
+        waitingHeadings_.clear();
+    }
+    return headRow + 1;
+}
+
+void FormBuilder::addGridRow(const catalogue::Grid& g, const catalogue::GridRow& row, QWidget* frame, QGridLayout* gl,
+                             int r, int numberWidth)
+{
+    QString text = qs(row.label);
+    if (!row.number.empty())
+        text = qs(row.number) + QLatin1Char(' ') + text;
+    if (!row.subLabel.empty())
+        text += QLatin1Char('\n') + qs(row.subLabel);
+    if (!text.isEmpty())
+        gl->addWidget(rowLabel(text, frame), r, 0);
+    for (std::size_t j = 0; j < row.cells.size(); ++j) {
+        const catalogue::Cell& cell = row.cells[j];
+        ui::TDataSource* src = source(cell.binding.table);
+        if (g.checkCells) {
+            auto* c = new ui::TDBCheckBox(qs(cell.binding.number), frame);
+            c->setObjectName(qs(cell.binding.name));
+            c->setDataField(qs(cell.binding.field));
+            c->setDataSource(src);
+            gl->addWidget(c, r, gridColumn(j), 1, 2, Qt::AlignCenter);
+            continue;
+        }
+        // The item number and its box stay together, centred under the
+        // column heading; the number's width is the same in every row so
+        // that the boxes line up.
+        auto* cellBox = new QWidget(frame);
+        auto* line = new QHBoxLayout(cellBox);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(3);
+        if (QLabel* n = numberLabel(cell.binding.number, cellBox)) {
+            n->setFixedWidth(numberWidth);
+            line->addWidget(n);
+        }
+        auto* e = new ui::TDBEdit(cellBox);
+        e->setObjectName(qs(cell.binding.name));
+        e->setDataField(qs(cell.binding.field));
+        e->setEntryWidth(cell.width);
+        e->setFixedWidth(boxWidth(e, cell.width));
+        e->setDataSource(src);
+        line->addWidget(e);
+        gl->addWidget(cellBox, r, gridColumn(j), 1, 2, Qt::AlignHCenter);
+    }
 }
 
 } // namespace orv::forms

@@ -6,6 +6,7 @@
 
 #include "catalogue/catalogue.h"
 
+#include <QList>
 #include <QString>
 
 #include <utility>
@@ -44,12 +45,33 @@ private:
     // One item as a widget of its own (group, panel, radio, check, grid,
     // text, button), or its controls added to `line` (edit, combo, memo).
     QWidget* makeItem(const catalogue::Item& item, QWidget* parent, QBoxLayout* line);
+    QWidget* makeGroup(const catalogue::Item& item, QWidget* parent, QBoxLayout* line);
+    QWidget* makePanel(const catalogue::Item& item, QWidget* parent, QBoxLayout* line);
+    QWidget* makeLoneRow(const catalogue::Item& item, QWidget* parent, QBoxLayout* line);
+    // The headings of an over-columns panel, which the next table built
+    // places over its columns.
+    void makeHeadingsLine(const catalogue::Item& item, QWidget* frame, QBoxLayout* layout);
+    QWidget* makeRadio(const catalogue::Item& item, QWidget* parent);
+    // An edit, combo or memo: onto `line` (nullptr returned), or on a
+    // holder of its own when there is no line.
+    QWidget* makeLoneBox(const catalogue::Item& item, QWidget* parent, QBoxLayout* line);
     void addBox(const catalogue::Item& item, QWidget* parent, QBoxLayout* line, bool withNumber);
     QWidget* makeGrid(const catalogue::Grid& grid, QWidget* parent);
+    // The heading rows of a quantity table from layout row `r`; returns
+    // the first row after them.
+    int addGridHeadings(const catalogue::Grid& grid, QWidget* frame, QGridLayout* layout, int r);
+    // One row of boxes (or check boxes) at layout row `r`.
+    void addGridRow(const catalogue::Grid& grid, const catalogue::GridRow& row, QWidget* frame, QGridLayout* layout,
+                    int r, int numberWidth);
     QLabel* numberLabel(const std::string& number, QWidget* parent);
     void placeBeside(const catalogue::Item& item, QWidget* parent, QBoxLayout* fallback);
     ui::TDataSource* source(TableId table);
     void applyState(const catalogue::Item& item, QWidget* w);
+
+    // The headings of a panel standing over the columns of the next table
+    // built; empty when none waits.
+    QWidget* headingsHolder_ = nullptr;
+    QList<QLabel*> waitingHeadings_;
 
     TFrmBloco& form_;
     // What stands beside what: the line of every captioned item so far.

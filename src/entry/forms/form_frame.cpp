@@ -14,12 +14,6 @@ namespace {
 
 const char* const kPanelProperty = "orvPainel";
 
-QMap<QString, QPointer<QWidget>>& references()
-{
-    static QMap<QString, QPointer<QWidget>> refs;
-    return refs;
-}
-
 void paint(QWidget* w, const QColor& colour)
 {
     QPalette p = w->palette();
@@ -45,8 +39,23 @@ QFont headerFont()
     return f;
 }
 
-QMdiSubWindow* abreComoFilha(QMdiArea* area, QWidget* form)
+QWidget* BlockArea::formAberto(const QString& className) const
 {
+    auto it = references_.find(className);
+    return it == references_.end() ? nullptr : it.value().data();
+}
+
+void BlockArea::registraReferencia(const QString& className, QWidget* form) { references_[className] = form; }
+
+void BlockArea::limpaReferencia(const QWidget* form)
+{
+    for (auto it = references_.begin(); it != references_.end();)
+        it = it.value().isNull() || it.value().data() == form ? references_.erase(it) : std::next(it);
+}
+
+QMdiSubWindow* abreComoFilha(BlockArea* area, QWidget* form, const QString& className)
+{
+    area->registraReferencia(className, form);
     // A title bar stays only for the caption; no icon and no buttons.
     const Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     QMdiSubWindow* sub = area->addSubWindow(form, flags);
@@ -61,36 +70,11 @@ void FormClose(QWidget* form)
     if (!form)
         return;
     form->setAttribute(Qt::WA_DeleteOnClose);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
         sub->setAttribute(Qt::WA_DeleteOnClose);
-    // The reference is kept under the program's class name, without the
-    // C++ namespace ("orv::forms::TFrmBloco05" is "TFrmBloco05").
-    QString cls = QString::fromLatin1(form->metaObject()->className());
-    cls = cls.mid(cls.lastIndexOf(QLatin1Char(':')) + 1);
-    limpaReferencia(cls, form);
-}
-
-QWidget* formAberto(const QString& className)
-{
-    auto it = references().find(className);
-    return it == references().end() ? nullptr : it.value().data();
-}
-
-QWidget* formAberto()
-{
-    for (const auto& w : references())
-        if (w)
-            return w.data();
-    return nullptr;
-}
-
-void registraReferencia(const QString& className, QWidget* form) { references()[className] = form; }
-
-void limpaReferencia(const QString& className, QWidget* form)
-{
-    auto it = references().find(className);
-    if (it != references().end() && (it.value().isNull() || it.value().data() == form))
-        references().erase(it);
+        if (auto* area = qobject_cast<BlockArea*>(sub->mdiArea()))
+            area->limpaReferencia(form);
+    }
 }
 
 void marcaPainel(QFrame* panel) { panel->setProperty(kPanelProperty, true); }

@@ -5,14 +5,33 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMap>
+#include <QMdiArea>
+#include <QPointer>
 #include <QString>
 
 class QFrame;
-class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
 
 namespace orv::forms {
+
+// The main window's MDI area, which knows its open windows by class name
+// ("TFrmBloco05"): the one reference each window class has while open.
+class BlockArea : public QMdiArea {
+    Q_OBJECT
+public:
+    using QMdiArea::QMdiArea;
+
+    // The open window of a class, or nullptr.
+    QWidget* formAberto(const QString& className) const;
+    void registraReferencia(const QString& className, QWidget* form);
+    // Empties every reference to `form` (and any to a window already gone).
+    void limpaReferencia(const QWidget* form);
+
+private:
+    QMap<QString, QPointer<QWidget>> references_;
+};
 
 // The forms' font: the desktop's stand-in for "MS Sans Serif", 11 pixels.
 QFont formFont();
@@ -20,20 +39,13 @@ QFont headerFont(); // bold, 13 pixels
 
 // Shows a form in the main window's MDI area as a maximised child without
 // system menu, minimise, maximise or close button: the program alone closes
-// it. The sub-window is freed when it closes.
-QMdiSubWindow* abreComoFilha(QMdiArea* area, QWidget* form);
+// it. The area keeps it as the open window of `className`; the sub-window
+// is freed when it closes.
+QMdiSubWindow* abreComoFilha(BlockArea* area, QWidget* form, const QString& className);
 
 // The close handler of every such window: the window is freed once closed
-// and its process-wide reference is emptied. Posts nothing.
+// and its area's reference is emptied. Posts nothing.
 void FormClose(QWidget* form);
-
-// The process-wide reference of a window class ("TFrmBloco05"): the open
-// instance, or nullptr.
-QWidget* formAberto(const QString& className);
-// Any open window that FormClose handles, or nullptr.
-QWidget* formAberto();
-void registraReferencia(const QString& className, QWidget* form);
-void limpaReferencia(const QString& className, QWidget* form);
 
 // Marks a frame as one of the form's panels, which take the form type's
 // colour when the form opens.

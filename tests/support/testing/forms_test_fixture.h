@@ -8,6 +8,7 @@
 #include "store/schema.h"
 #include "testing/scripted_prompter.h"
 #include "testing/temp_dir.h"
+#include "ui/context.h"
 #include "ui/db_data_source.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ struct Questionnaire : ::testing::Test {
     paradox_test::TempDir dir;
     orv::test::ScriptedPrompter prompter;
     std::unique_ptr<orv::TDataModuleORV> dm;
+    std::unique_ptr<orv::ui::Context> ctx;
 
     // Before any widget member of a derived fixture.
     Questionnaire() { qtApp(); }
@@ -68,7 +70,8 @@ struct Questionnaire : ::testing::Test {
         for (const auto& s : orv::schema())
             ASSERT_TRUE(paradox::Table::create(dir.path, s.def)) << s.name;
         dm = std::make_unique<orv::TDataModuleORV>(prompter);
-        dm->setTipoForm([] { return std::string("H"); });
+        ctx = std::make_unique<orv::ui::Context>(*dm, prompter);
+        ctx->SessaoTipoForm = "H";
         ASSERT_TRUE(dm->abre(dir.path));
         for (const auto& s : orv::schema()) {
             paradox::Table& t = dm->tabela(s.id);
@@ -76,10 +79,7 @@ struct Questionnaire : ::testing::Test {
             ASSERT_TRUE(t.setString("NUMCAD", "1"));
             ASSERT_TRUE(t.post());
         }
-        orv::ui::TDataSource::setPrompter(&prompter);
     }
-
-    void TearDown() override { orv::ui::TDataSource::setPrompter(nullptr); }
 
     paradox::Table& table(orv::TableId id) { return dm->tabela(id); }
 
@@ -129,7 +129,7 @@ struct BlockForm : Questionnaire {
 
     orv::forms::TFrmBloco* open(const char* className, QSize size = {1024, 768})
     {
-        form = orv::forms::criaFormBloco(QString::fromLatin1(className));
+        form = orv::forms::criaFormBloco(QString::fromLatin1(className), *ctx);
         if (!form) {
             ADD_FAILURE() << "no form " << className;
             return nullptr;
@@ -154,7 +154,7 @@ struct BlockForm : Questionnaire {
     // every table in edit state posted.
     void leaveBlock()
     {
-        ASSERT_TRUE(orv::ui::TDataSource::flushAllPendingEdits());
+        ASSERT_TRUE(ctx->flushAllPendingEdits());
         for (const auto& s : orv::schema()) {
             paradox::Table& t = table(s.id);
             if (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert) {
@@ -163,11 +163,7 @@ struct BlockForm : Questionnaire {
         }
     }
 
-    void TearDown() override
-    {
-        delete form.data();
-        Questionnaire::TearDown();
-    }
+    void TearDown() override { delete form.data(); }
 };
 
 } // namespace forms_test

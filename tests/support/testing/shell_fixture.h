@@ -4,11 +4,11 @@
 // look at what reached the table files.
 #pragma once
 
-#include "app/session.h"
 #include "store/data_module.h"
 #include "store/install.h"
 #include "testing/scripted_prompter.h"
 #include "testing/temp_dir.h"
+#include "ui/context.h"
 #include "ui/db_data_source.h"
 
 #include <QApplication>
@@ -67,13 +67,11 @@ protected:
     void SetUp() override
     {
         aplicacao();
-        limpaSessao();
         pasta = pastaInstalada("shell");
         dados = std::make_unique<TDataModuleORV>(prompter);
-        dados->setTipoForm([] { return SessaoTipoForm; });
+        contexto = std::make_unique<ui::Context>(*dados, prompter);
         paradox::Status s = dados->abre(pasta);
         ASSERT_TRUE(s.isOk()) << s.message();
-        ui::TDataSource::setPrompter(&prompter);
     }
 
     void TearDown() override
@@ -82,9 +80,8 @@ protected:
             w->deleteLater();
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::TDataSource::setPrompter(nullptr);
+        contexto.reset();
         dados.reset();
-        limpaSessao();
     }
 
     // A questionnaire as the identification dialog leaves it, written directly.
@@ -128,6 +125,7 @@ protected:
     ScriptedPrompter prompter;
     std::string pasta;
     std::unique_ptr<TDataModuleORV> dados;
+    std::unique_ptr<ui::Context> contexto;
 };
 
 inline std::string capturas()

@@ -36,7 +36,7 @@ protected:
     app::TFrmPrincipal& cria(const std::string& tipo)
     {
         gravaQuestionario(tipo);
-        w = std::make_unique<app::TFrmPrincipal>(*dados, prompter);
+        w = std::make_unique<app::TFrmPrincipal>(*contexto);
         w->resize(1100, 760);
         erros = new check::ui::TFrmRelacaoErros(prompter, "", w.get());
         w->setRelacaoErros(erros);
@@ -79,13 +79,15 @@ protected:
         QWidget* f = w->blocoAtivo();
         if (!f)
             return {};
+        if (auto* b = qobject_cast<forms::TFrmBloco*>(f))
+            return b->classe();
         const QString c = QString::fromLatin1(f->metaObject()->className());
         return c.mid(c.lastIndexOf(u':') + 1);
     }
 
     forms::TFrmBloco* bloco(const char* classe) const
     {
-        return qobject_cast<forms::TFrmBloco*>(forms::formAberto(QString::fromLatin1(classe)));
+        return w ? qobject_cast<forms::TFrmBloco*>(w->AreaBlocos->formAberto(QString::fromLatin1(classe))) : nullptr;
     }
 
     // The edit box bound to a field in the open form of `classe`.

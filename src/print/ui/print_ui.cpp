@@ -1,0 +1,87 @@
+#include "print/ui/print_ui.h"
+
+#include "errors/ui/frm_relacao_erros.h"
+#include "print/error_report.h"
+#include "store/prompter.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace orv::print::ui {
+
+namespace {
+
+void tellProblems(const report::Document& doc, Prompter& prompter)
+{
+    if (doc.problems.empty())
+        return;
+    std::string text;
+    for (const std::string& p : doc.problems)
+        text += p + "\n";
+    text += "A impressão foi concluída; as caixas de resposta saíram sem a marca.";
+    prompter.warn(std::string("ORV 2005"), text);
+}
+
+} // namespace
+
+bool impressoraUtilizavel(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return !printer.outputFileName().isEmpty();
+    return printer.isValid() && !printer.printerName().isEmpty();
+}
+
+bool imprimeDireto(const std::vector<report::Report*>& reports, QPrinter& printer, Prompter& prompter)
+{
+    if (!impressoraUtilizavel(printer))
+        return false;
+    printer.setCopyCount(1);
+    report::Document doc;
+    if (!report::print(reports, printer, &doc))
+        return false;
+    tellProblems(doc, prompter);
+    return true;
+}
+
+ErrorReportHolder::ErrorReportHolder(const paradox::Table* tblCad, std::string supportFolder, QObject* owner)
+    : QObject(owner),
+      form_(std::make_unique<TFrmImprimeErros>(std::vector<std::string>{}, tblCad, std::move(supportFolder)))
+{
+    setObjectName(QStringLiteral("FrmImprimeErros"));
+}
+
+ErrorReportHolder::~ErrorReportHolder() = default;
+
+ErrorReportHolder* FrmImprimeErros(check::ui::TFrmRelacaoErros& janela)
+{
+    return janela.findChild<ErrorReportHolder*>(QStringLiteral("FrmImprimeErros"), Qt::FindDirectChildrenOnly);
+}
+
+void BitBtnImprimirClick(check::ui::TFrmRelacaoErros& janela, const paradox::Table* tblCad,
+                         const std::string& supportFolder, QPrinter& printer, Prompter& prompter,
+                         const PreviewRunner& runner)
+{
+    ErrorReportHolder* holder = FrmImprimeErros(janela);
+    if (!holder)
+        holder = new ErrorReportHolder(tblCad, supportFolder, &janela);
+    holder->form().setCopy(janela.copia());
+
+    QPrintPreviewDialog preview(&printer, &janela);
+    preview.setWindowTitle(QStringLiteral("Relação de Erros"));
+    preview.setModal(true);
+    // Problems are told once per preview, not at every repaint.
+    bool told = false;
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
+        report::Document doc;
+        if (report::print({&holder->form().QuickRep1()}, *target, &doc) && !told) {
+            told = !doc.problems.empty();
+            tellProblems(doc, prompter);
+        }
+    });
+    if (runner)
+        runner(preview);
+    else
+        preview.exec();
+}
+
+} // namespace orv::print::ui

@@ -1,0 +1,70 @@
+// The windows' side of printing: direct print of the questionnaire to the
+// printer chosen with "&Configurar Impressora", and the error report's
+// print preview (BitBtnImprimirClick of the error list window).
+#pragma once
+
+#include "report/report.h"
+#include "store/fwd.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPrinter;
+class QPrintPreviewDialog;
+
+namespace paradox {
+class Table;
+}
+
+namespace orv::check::ui {
+class TFrmRelacaoErros;
+}
+
+namespace orv::print {
+class TFrmImprimeErros;
+}
+
+namespace orv::print::ui {
+
+// A printer that can take a job: a real printer that Qt knows, or a PDF
+// file named beforehand. A PDF "printer" without a file name (what Qt
+// offers when no printer is installed) is not usable.
+bool impressoraUtilizavel(const QPrinter& printer);
+
+// Prints the reports on the printer, one copy, no preview, no progress.
+// With no usable printer nothing is printed and nothing is said (false).
+// Problems met on the way (an unreadable picture) are told once.
+bool imprimeDireto(const std::vector<report::Report*>& reports, QPrinter& printer, Prompter& prompter);
+
+// Shows the preview of the error report and waits; the runner stands in
+// for exec() in tests.
+using PreviewRunner = std::function<void(QPrintPreviewDialog&)>;
+
+// The error report's form, created on the first print and owned by the
+// error list window, so that it lives as long as the window.
+class ErrorReportHolder : public QObject {
+    Q_OBJECT
+public:
+    ErrorReportHolder(const paradox::Table* tblCad, std::string supportFolder, QObject* owner);
+    ~ErrorReportHolder() override;
+    TFrmImprimeErros& form() { return *form_; }
+
+private:
+    std::unique_ptr<TFrmImprimeErros> form_;
+};
+
+// The holder of the window, or nullptr before its first print.
+ErrorReportHolder* FrmImprimeErros(check::ui::TFrmRelacaoErros& janela);
+
+// BitBtnImprimirClick: creates the report form once, gives it the copy as
+// it stands and shows the print preview modally; printing is done from
+// the preview, on `printer`.
+void BitBtnImprimirClick(check::ui::TFrmRelacaoErros& janela, const paradox::Table* tblCad,
+                         const std::string& supportFolder, QPrinter& printer, Prompter& prompter,
+                         const PreviewRunner& runner = {});
+
+} // namespace orv::print::ui

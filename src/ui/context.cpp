@@ -1,0 +1,62 @@
+#include "ui/context.h"
+
+#include "store/data_module.h"
+#include "ui/db_data_source.h"
+
+#include <QApplication>
+
+namespace orv::ui {
+
+Context::Context(TDataModuleORV& dados_, Prompter& prompter_) : dados(dados_), prompter(prompter_)
+{
+    dados.setTipoForm([this] { return SessaoTipoForm; });
+}
+
+Context::~Context()
+{
+    dados.setTipoForm({});
+    // Sources that outlive the context (a form torn down later) forget it.
+    for (TDataSource* s : sources_)
+        s->context_ = nullptr;
+}
+
+void Context::limpaSessao()
+{
+    SessaoNumCad.clear();
+    SessaoCNPJ.clear();
+    SessaoTipoForm.clear();
+}
+
+void Context::beep() const
+{
+    if (aoBipar)
+        aoBipar();
+    else
+        QApplication::beep();
+}
+
+paradox::Status Context::flushPendingEdits(const paradox::Table& table)
+{
+    const auto sources = sources_;
+    for (TDataSource* s : sources) {
+        if (s->dataSet() != &table)
+            continue;
+        paradox::Status st = s->flushPendingEdits();
+        if (!st)
+            return st;
+    }
+    return paradox::Status::ok();
+}
+
+paradox::Status Context::flushAllPendingEdits()
+{
+    const auto sources = sources_;
+    for (TDataSource* s : sources) {
+        paradox::Status st = s->flushPendingEdits();
+        if (!st)
+            return st;
+    }
+    return paradox::Status::ok();
+}
+
+} // namespace orv::ui

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The Debian package as a user's machine gets it: unpacked (never installed
+# here), it holds only /usr, its control fields are right, the unpacked
+# programs run from where they lie and find their support files there, the
+# desktop entry validates and both manual pages render without warnings.
+set -euo pipefail
+build="$1"
+deb="$(ls "$build"/orv2005_*.deb | head -1)"
+work="$(mktemp -d "${ORV_TEST_TMP:-/tmp}/package.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FALHA: $*" >&2; exit 1; }
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = orv2005 ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$(sed -n 's/^#define ORV_VERSION "\(.*\)"/\1/p' "$build/generated/orv_version.h")" ] ||
+    fail "Version: $(field Version)"
+field Maintainer | grep -q . || fail "no Maintainer"
+field Depends | grep -q 'fonts-liberation' || fail "Depends lacks fonts-liberation: $(field Depends)"
+field Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries: $(field Depends)"
+field Description | grep -q 'Português' || fail "no Portuguese description"
+field Description | grep -q 'English' || fail "no English description"
+outside="$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./$' | grep -v '^\./usr/' || true)"
+[ -z "$outside" ] || fail "files outside /usr: $outside"
+dpkg-deb -e "$deb" "$work/control"
+for script in preinst postinst prerm postrm; do
+    [ ! -e "$work/control/$script" ] || fail "maintainer script $script present"
+done
+
+dpkg-deb -x "$deb" "$work/root"
+usr="$work/root/usr"
+"$usr/bin/orv" --version | grep -q "versão $(field Version)" || fail "orv --version"
+"$usr/bin/orv2005" --version | grep -q "versão $(field Version)" || fail "orv2005 --version"
+"$usr/bin/orv" instala "$work/dados" >/dev/null || fail "orv instala"
+[ -f "$work/dados/T_CAD.DB" ] && [ -f "$work/dados/menublocosH.txt" ] || fail "orv instala made no tables"
+saida="$(env -u DISPLAY ORV_ALIAS_DB="$work/dados" QT_QPA_PLATFORM=offscreen ORV_QUIT_AFTER_START=1 \
+    HOME="$work/home" "$usr/bin/orv2005")" || fail "orv2005 did not start"
+echo "$saida" | grep -q "janela principal aberta: Versão $(field Version) de" || fail "main window: $saida"
+echo "$saida" | grep -qF "apoio: $usr/share/orv2005;" || fail "support folder: $saida"
+echo "$saida" | grep -q "ícone: carregado" || fail "icon: $saida"
+[ -f "$usr/share/orv2005/menublocosH.txt" ] || fail "no support files"
+
+desktop-file-validate "$usr/share/applications/orv2005.desktop" || fail "desktop entry"
+grep -q '^Name=ORV 2005$' "$usr/share/applications/orv2005.desktop" || fail "desktop Name"
+grep -q '^Categories=Office;$' "$usr/share/applications/orv2005.desktop" || fail "desktop Categories"
+for size in 16 32 48 64 128 256; do
+    [ -f "$usr/share/icons/hicolor/${size}x${size}/apps/orv2005.png" ] || fail "icon ${size}"
+done
+[ -f "$usr/share/icons/hicolor/scalable/apps/orv2005.svg" ] || fail "scalable icon"
+
+for page in orv orv2005; do
+    man="$usr/share/man/man1/$page.1.gz"
+    [ -f "$man" ] || fail "no manual page $page"
+    avisos="$(zcat "$man" | groff -k -ww -man -Tutf8 -z 2>&1)"
+    [ -z "$avisos" ] || fail "groff on $page: $avisos"
+    avisos="$(MANWIDTH=80 man --warnings=w -l "$man" 2>&1 >/dev/null)"
+    [ -z "$avisos" ] || fail "man on $page: $avisos"
+done
+echo "pacote conferido: $deb"

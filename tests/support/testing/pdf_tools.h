@@ -1,0 +1,97 @@
+// Reads PDFs back with poppler's command-line tools (poppler-utils), the
+// independent judge of what we write.
+#pragma once
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+namespace orv::test {
+
+inline std::string shellQuote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The command's standard output; `status` gets its exit status.
+inline std::string capture(const std::string& command, int* status = nullptr)
+{
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    const int rc = ::pclose(p);
+    if (status)
+        *status = rc;
+    return out;
+}
+
+struct PdfInfo {
+    int pages = 0;
+    double width = 0, height = 0; // points
+};
+
+inline PdfInfo pdfInfo(const std::string& path)
+{
+    PdfInfo info;
+    const std::string out = capture("pdfinfo " + shellQuote(path) + " 2>/dev/null");
+    std::smatch m;
+    if (std::regex_search(out, m, std::regex(R"(Pages:\s+(\d+))")))
+        info.pages = std::stoi(m[1]);
+    if (std::regex_search(out, m, std::regex(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)"))) {
+        info.width = std::stod(m[1]);
+        info.height = std::stod(m[2]);
+    }
+    return info;
+}
+
+// The text of one page (1-based), or of the whole file when page is 0.
+inline std::string pdfText(const std::string& path, int page = 0)
+{
+    std::string range = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+    return capture("pdftotext -layout -enc UTF-8" + range + " " + shellQuote(path) + " - 2>/dev/null");
+}
+
+// Text with runs of blanks and line breaks folded to one blank, so that a
+// caption wrapped or spaced on the page still reads as one phrase.
+inline std::string folded(const std::string& text)
+{
+    std::string out;
+    bool blank = false;
+    for (char c : text) {
+        const bool isBlank = c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
+        if (isBlank) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty())
+            out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+// Renders the pages of a PDF to PNG files "<stem>-N.png" (or "<stem>.png"
+// for a single page) at 60 dpi, for people to look at.
+inline bool pdfToPng(const std::string& pdf, const std::string& stem, int first = 0, int last = 0)
+{
+    std::string range;
+    if (first > 0)
+        range = " -f " + std::to_string(first) + " -l " + std::to_string(last > 0 ? last : first);
+    const bool single = first > 0 && (last == 0 || last == first);
+    int status = -1;
+    capture("pdftoppm -r 60 -png" + std::string(single ? " -singlefile" : "") + range + " " + shellQuote(pdf) + " " +
+                shellQuote(stem) + " 2>/dev/null",
+            &status);
+    return status == 0;
+}
+
+} // namespace orv::test
