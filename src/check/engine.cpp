@@ -4,6 +4,7 @@
 #include "check/printable_copy.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <mutex>
 
@@ -71,13 +72,31 @@ std::unique_ptr<CompiledSet> compileSet(const RuleSet& set)
 
 const CompiledSet& compiled(const RuleSet& set)
 {
+    // Compiled sets live as long as the program, so each thread may keep
+    // the few it uses without taking the lock again on every run.
+    struct Seen {
+        const RuleSet* set = nullptr;
+        const CompiledSet* compiled = nullptr;
+    };
+    thread_local std::array<Seen, 8> seen{};
+    thread_local std::size_t next = 0;
+    for (const Seen& s : seen)
+        if (s.set == &set)
+            return *s.compiled;
+
     static std::mutex mutex;
     static std::map<const RuleSet*, std::unique_ptr<CompiledSet>> cache;
-    std::lock_guard lock(mutex);
-    auto& slot = cache[&set];
-    if (!slot)
-        slot = compileSet(set);
-    return *slot;
+    const CompiledSet* out = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        auto& slot = cache[&set];
+        if (!slot)
+            slot = compileSet(set);
+        out = slot.get();
+    }
+    seen[next] = {&set, out};
+    next = (next + 1) % seen.size();
+    return *out;
 }
 
 namespace {
