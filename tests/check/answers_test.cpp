@@ -12,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orv::check {
@@ -137,6 +138,33 @@ TEST_P(SameMessages, AsARunOverTheTables)
     EXPECT_FALSE(fromTables.empty()); // the questionnaire breaks rules: the comparison means something
     EXPECT_EQ(fromAnswers.items(), fromTables.items());
     EXPECT_EQ(bySlot.clean, byName.clean);
+}
+
+TEST(Answers, OneQuestionnaireCheckedFromSeveralThreadsGivesOneList)
+{
+    Answers answers;
+    for (const auto& [name, value] : varied(11)) {
+        const auto dot = name.find('.');
+        ASSERT_TRUE(answers.set(name.substr(0, dot), name.substr(dot + 1), value)) << name;
+    }
+    ErrorList alone;
+    ASSERT_TRUE(runCheck("H", answers, alone).fault);
+    ASSERT_FALSE(alone.empty());
+    std::vector<std::vector<std::string>> seen(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                ErrorList list;
+                (void)runCheck(t % 2 ? "H" : "D", answers, list);
+                if (t % 2)
+                    seen[t] = list.items();
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(seen[1], alone.items());
+    EXPECT_EQ(seen[3], alone.items());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SameMessages,
