@@ -92,16 +92,16 @@ FieldSlot resolveSlot(std::string_view table, std::string_view field)
     return slot;
 }
 
-const std::array<std::size_t, 11>& Answers::offsets()
+const std::vector<std::size_t>& Answers::offsets()
 {
-    static const std::array<std::size_t, 11> all = [] {
-        std::array<std::size_t, 11> out{};
+    static const std::vector<std::size_t> all = [] {
+        std::vector<std::size_t> out(schema().size() + 1);
         std::size_t at = 0;
         for (const auto& t : schema()) {
             out[static_cast<std::size_t>(t.id)] = at;
             at += t.def.fields.size();
         }
-        out[10] = at; // the end
+        out.back() = at;
         return out;
     }();
     return all;
@@ -109,7 +109,7 @@ const std::array<std::size_t, 11>& Answers::offsets()
 
 int Answers::columns(TableId table) { return static_cast<int>(tableSchema(table).def.fields.size()); }
 
-Answers::Answers() : values_(offsets()[10]) {}
+Answers::Answers() : values_(offsets().back()) {}
 
 void Answers::set(TableId table, int column, std::string_view text)
 {

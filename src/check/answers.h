@@ -21,7 +21,6 @@
 #include "store/fwd.h"
 #include "store/schema.h"
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -62,7 +61,8 @@ public:
 
 private:
     static std::size_t offset(TableId table) { return offsets()[static_cast<std::size_t>(table)]; }
-    static const std::array<std::size_t, 11>& offsets();
+    // Where each table's values start, by TableId; the last entry is the end.
+    static const std::vector<std::size_t>& offsets();
     std::vector<std::string> values_;
 };
 
