@@ -21,10 +21,11 @@ const std::string_view kConfirmOperatorsText = "CONFIRMA O VALOR INFORMADO \r\nP
 
 namespace {
 
-// One line of the tables below: a test shared by a list of fields.
+// One line of the tables below: a test shared by a list of fields. The list
+// is held, not referred to: a braced list's array ends with its statement.
 struct Group {
     TableId table;
-    std::initializer_list<std::string_view> fields;
+    std::vector<std::string_view> fields;
     Reaction reaction;
     CheckKind kind;
     double limit = 0, minimum = 0, maximum = 0;
@@ -172,7 +173,7 @@ std::string conversionError(std::string_view text)
             bad = c;
             break;
         }
-    return "'" + bad + "' não é um value inteiro válido.";
+    return "'" + bad + "' não é um valor inteiro válido.";
 }
 
 } // namespace

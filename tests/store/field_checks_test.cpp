@@ -39,7 +39,7 @@ struct Case {
     std::string value;    // what the user types ("" clears)
     std::vector<PromptButton> answers;
     Shown shown;
-    std::string text; // the box's text (Question, Refusal); part of it for ConversionError
+    std::string text; // the box's text (Question, Refusal); the whole for ConversionError too
     bool accepted;
 };
 
@@ -136,8 +136,15 @@ TEST(FieldChecks, WhatEachValueAsksRefusesOrLetsThrough)
         ok("H", "V0411", "00000000000191"),
         refused("H", "V0411", "11222333000182", kCnpj, "00000000000191"),
         refused("H", "V0411", "1122233300018X", kCnpj),
-        {"H", "V0411", "00000000000191", "ABC22333000181", {}, Shown::ConversionError, "'A'", false},
-        {"H", "V0411", "", "1122233300 181", {}, Shown::ConversionError, "' '", false},
+        {"H",
+         "V0411",
+         "00000000000191",
+         "ABC22333000181",
+         {},
+         Shown::ConversionError,
+         "'A' não é um valor inteiro válido.",
+         false},
+        {"H", "V0411", "", "1122233300 181", {}, Shown::ConversionError, "' ' não é um valor inteiro válido.", false},
     };
 
     InstalledDir dir;
