@@ -22,11 +22,9 @@
 #include <QDir>
 #include <QHash>
 #include <QLabel>
-#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QToolBar>

@@ -152,7 +152,7 @@ struct Form {
     std::string title;     // bold block title under the header; empty where the header is the title
     std::vector<DataSource> sources;
     std::vector<Item> items; // in screen order, top to bottom, left to right
-    Handling handling;
+    Handling handling{};
 };
 
 // The block of the observations form.

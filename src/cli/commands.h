@@ -11,6 +11,7 @@ namespace orv::cli {
 int instala(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int exporta(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int importa(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int critica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace orv::cli

@@ -52,6 +52,8 @@ const std::vector<Command>& coreCommands()
         {"exporta", "escreve o questionário em JSON na saída", "orv exporta [PASTA]", exporta},
         {"importa", "grava o questionário de um arquivo JSON", "orv importa [PASTA] ARQUIVO.json", importa},
         {"critica", "executa a crítica e lista os erros", "orv critica [--assistente] [PASTA]", critica},
+        {"lote", "confere e consolida os arquivos de entrega recebidos",
+         "orv lote [-j N] [--csv PASTA] [--sqlite ARQUIVO.db] [--spss PASTA] [--stata PASTA] ENTRADA...", lote},
     };
     return commands;
 }

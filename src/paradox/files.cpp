@@ -1,6 +1,8 @@
 #include "paradox/files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,8 +20,12 @@ Result classify(int error)
         return Result::NotFound;
     if (error == EACCES || error == EPERM || error == EROFS)
         return Result::ReadOnly;
+    if (error == EEXIST)
+        return Result::Exists;
     return Result::Failed;
 }
+
+IoResult failure(int error) { return {classify(error), error}; }
 
 bool writeAll(int fd, const std::string& bytes)
 {
@@ -36,14 +42,27 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
-std::string dirOf(const std::string& path)
+// Opens for reading without blocking (a FIFO would wait for a writer) and
+// checks that a regular file is there.
+int openRegular(const std::string& path, IoResult& why, struct stat& st)
 {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = failure(errno);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0) {
+        why = failure(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = {Result::NotRegular, S_ISDIR(st.st_mode) ? EISDIR : 0};
+        ::close(fd);
+        return -1;
+    }
+    why = {};
+    return fd;
 }
 
 } // namespace
@@ -57,80 +76,115 @@ std::string join(const std::string& dir, const std::string& name)
     return dir + "/" + name;
 }
 
-std::string findInDir(const std::string& dir, const std::string& name)
+IoResult listDir(const std::string& dir, std::vector<std::string>& names)
 {
+    names.clear();
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d)
-        return {};
-    std::string found;
+        return failure(errno);
+    errno = 0;
     while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
-            found = e->d_name;
-            // An exact match wins over other spellings.
-            if (found == name)
-                break;
-        }
+        const std::string n = e->d_name;
+        if (n != "." && n != "..")
+            names.push_back(n);
+        errno = 0;
     }
+    const int e = errno;
     ::closedir(d);
-    return found;
+    if (e != 0)
+        return failure(e);
+    return {};
 }
 
-IoResult readWhole(const std::string& path, std::string& out)
+IoResult findInDir(const std::string& dir, const std::string& name, std::string& found)
+{
+    found.clear();
+    std::vector<std::string> names;
+    if (auto r = listDir(dir, names); !r)
+        return r;
+    for (const auto& n : names) {
+        if (::strcasecmp(n.c_str(), name.c_str()) != 0)
+            continue;
+        found = n;
+        // An exact match wins over other spellings.
+        if (n == name)
+            break;
+    }
+    return {};
+}
+
+std::string oddKind(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return {};
+    if (S_ISLNK(st.st_mode)) {
+        if (::stat(path.c_str(), &st) != 0)
+            return "atalho sem destino";
+    }
+    if (S_ISREG(st.st_mode))
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return "pasta";
+    if (S_ISFIFO(st.st_mode))
+        return "fila (FIFO)";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "dispositivo";
+    if (S_ISSOCK(st.st_mode))
+        return "soquete";
+    return "arquivo especial";
+}
+
+IoResult readFile(const std::string& path, uint64_t offset, uint64_t limit, std::string& out, uint64_t& size)
 {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {classify(errno), errno};
+    size = 0;
+    IoResult why;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    const int fd = openRegular(path, why, st);
+    if (fd < 0)
+        return why;
+    size = static_cast<uint64_t>(st.st_size);
+    const uint64_t want = offset >= size ? 0 : std::min(size - offset, limit);
+    try {
+        out.resize(static_cast<size_t>(want));
+    } catch (...) {
         ::close(fd);
-        return {Result::Failed, e};
+        return {Result::Failed, ENOMEM};
     }
-    char buf[65536];
-    while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+    size_t done = 0;
+    while (done < want) {
+        const ssize_t n = ::pread(fd, out.data() + done, want - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             const int e = errno;
             ::close(fd);
-            return {Result::Failed, e};
+            return failure(e);
         }
         if (n == 0)
-            break;
-        out.append(buf, static_cast<size_t>(n));
+            break; // shrank meanwhile: what is there is what we have
+        done += static_cast<size_t>(n);
     }
+    out.resize(done);
     ::close(fd);
     return {};
 }
 
-IoResult writeDurably(const std::string& path, const std::string& bytes, int* lockFd)
+IoResult writeNew(const std::string& path, const std::string& bytes, int* lockFd)
 {
-    const std::string temp = path + kTempSuffix;
-    mode_t mode = 0644;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
-    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
-        return {classify(errno) == Result::NotFound ? Result::Failed : classify(errno), errno};
+        return failure(errno);
     auto fail = [&](int e) {
         ::close(fd);
-        ::unlink(temp.c_str());
-        return IoResult{classify(e) == Result::NotFound ? Result::Failed : classify(e), e};
+        ::unlink(path.c_str());
+        return failure(e);
     };
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
         return fail(errno);
     if (lockFd && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return fail(errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0)
-        return fail(errno);
-    const int dfd = ::open(dirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
     if (lockFd)
         *lockFd = fd;
     else
@@ -138,48 +192,50 @@ IoResult writeDurably(const std::string& path, const std::string& bytes, int* lo
     return {};
 }
 
-void removeStaleTemps(const std::string& dir, const std::vector<std::string>& names)
+IoResult renameFile(const std::string& from, const std::string& to, bool noReplace)
 {
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
-        return;
-    std::vector<std::string> stale;
-    const size_t suffix = std::strlen(kTempSuffix);
-    while (dirent* e = ::readdir(d)) {
-        const std::string n = e->d_name;
-        if (n.size() <= suffix || n.compare(n.size() - suffix, suffix, kTempSuffix) != 0)
-            continue;
-        const std::string target = n.substr(0, n.size() - suffix);
-        for (const auto& name : names)
-            if (::strcasecmp(target.c_str(), name.c_str()) == 0)
-                stale.push_back(n);
-    }
-    ::closedir(d);
-    for (const auto& n : stale)
-        ::unlink(join(dir, n).c_str());
+    if (!noReplace)
+        return ::rename(from.c_str(), to.c_str()) == 0 ? IoResult{} : failure(errno);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL && errno != ENOSYS)
+        return failure(errno);
+    // A file system without the flag: a hard link never replaces either.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return failure(errno);
+    ::unlink(from.c_str());
+    return {};
 }
 
-int lockFile(const std::string& path, bool& busy, int& error)
+void syncDir(const std::string& dir)
+{
+    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+int lockFile(const std::string& path, bool& busy, IoResult& why)
 {
     busy = false;
-    error = 0;
+    why = {};
     // The holder replaces the file by rename on every post; a lock won on a
     // file that was replaced meanwhile is on a dead inode, so check and retry.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            error = errno;
+        struct stat a {};
+        const int fd = openRegular(path, why, a);
+        if (fd < 0)
             return -1;
-        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            error = errno;
+            const int e = errno;
             ::close(fd);
-            busy = error == EWOULDBLOCK || error == EAGAIN;
+            busy = e == EWOULDBLOCK || e == EAGAIN;
+            why = failure(e);
             return -1;
         }
-        struct stat a {
-        }, b{};
-        if (::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_ino == b.st_ino && a.st_dev == b.st_dev)
+        struct stat b {};
+        if (::stat(path.c_str(), &b) == 0 && a.st_ino == b.st_ino && a.st_dev == b.st_dev)
             return fd;
         ::close(fd);
     }
@@ -199,6 +255,8 @@ std::string systemMessage(int error)
 {
     // The user reads Portuguese; the C library speaks English here.
     switch (error) {
+    case 0:
+        return "causa desconhecida";
     case EACCES:
         return "permissão negada";
     case EPERM:
@@ -209,6 +267,8 @@ std::string systemMessage(int error)
         return "não há espaço livre no disco";
     case EDQUOT:
         return "a cota de disco foi excedida";
+    case EFBIG:
+        return "o arquivo excede o tamanho permitido";
     case ENOENT:
         return "arquivo ou pasta inexistente";
     case ENOTDIR:
@@ -221,6 +281,10 @@ std::string systemMessage(int error)
         return "erro de leitura ou gravação no disco";
     case ENAMETOOLONG:
         return "nome longo demais";
+    case ENOMEM:
+        return "memória insuficiente";
+    case ELOOP:
+        return "atalhos em laço";
     case EMFILE:
     case ENFILE:
         return "arquivos abertos demais";

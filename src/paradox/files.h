@@ -1,44 +1,58 @@
 // File-system pieces of the engine: case-insensitive lookup of a table's
-// files, whole-file reads, the durable replace-by-rename write, and the
-// advisory lock that marks a table as open in this process.
+// files, bounded reads that never block on a FIFO or a device, the durable
+// writes (temporary file, fsync, rename; or a link that never replaces an
+// existing file), and the advisory lock that marks a table as open.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace paradox::files {
 
-// The entry of `dir` whose name equals `name` without regard to ASCII case;
-// "" when there is none.
-std::string findInDir(const std::string& dir, const std::string& name);
-
-std::string join(const std::string& dir, const std::string& name);
-
-enum class Result { Ok, NotFound, ReadOnly, Failed };
+enum class Result { Ok, NotFound, ReadOnly, NotRegular, Exists, Failed };
 
 struct IoResult {
     Result result = Result::Ok;
     int error = 0; // errno
+    explicit operator bool() const { return result == Result::Ok; }
 };
 
-IoResult readWhole(const std::string& path, std::string& out);
+// The entry of `dir` whose name equals `name` without regard to ASCII case
+// ("" when there is none). A folder that cannot be listed is an error, never
+// "no such file": the callers decide on it whether a table may be created.
+IoResult findInDir(const std::string& dir, const std::string& name, std::string& found);
 
-// Suffix of our temporary files; stale ones are removed on open.
-constexpr const char* kTempSuffix = ".orvtmp";
+// Every entry name of `dir`.
+IoResult listDir(const std::string& dir, std::vector<std::string>& names);
 
-// Writes `bytes` to `path` as a temporary file in the same folder, fsyncs
-// it, renames it over `path` and fsyncs the folder. When `lockFd` is given,
-// the new file is opened and locked before the rename so the lock never
-// lapses, and its descriptor is returned through it.
-IoResult writeDurably(const std::string& path, const std::string& bytes, int* lockFd = nullptr);
+std::string join(const std::string& dir, const std::string& name);
 
-// Removes temporary files of ours for the given names (stale after a crash).
-void removeStaleTemps(const std::string& dir, const std::vector<std::string>& names);
+// What is at `path`, without following a final symbolic link when it dangles:
+// "pasta", "fila (FIFO)", "dispositivo", "soquete", "atalho sem destino".
+// "" for a regular file or when nothing is there.
+std::string oddKind(const std::string& path);
 
-// Takes the exclusive advisory lock of an existing file. Returns the
-// descriptor, -1 with `busy` set when another holder has it, or -1 with
-// errno-style `error` otherwise.
-int lockFile(const std::string& path, bool& busy, int& error);
+// Reads at most `limit` bytes from `offset` of the regular file `path` into
+// `out`; `size` receives the file's length. Opens without blocking and
+// refuses anything that is not a regular file (NotRegular).
+IoResult readFile(const std::string& path, uint64_t offset, uint64_t limit, std::string& out, uint64_t& size);
+
+// Writes `bytes` to `path` (which must not exist), fsyncs it. When `lockFd`
+// is given the file stays open, locked, and its descriptor is returned.
+IoResult writeNew(const std::string& path, const std::string& bytes, int* lockFd = nullptr);
+
+// Renames `from` to `to`; with `noReplace`, fails with Exists rather than
+// replace a file that is there (even one created a moment ago by another).
+IoResult renameFile(const std::string& from, const std::string& to, bool noReplace);
+
+// fsync of a folder, so that renames and removals in it are on the disk.
+void syncDir(const std::string& dir);
+
+// Takes the exclusive advisory lock of an existing regular file. Returns the
+// descriptor; -1 with `busy` set when another holder has it, or -1 with the
+// IoResult saying why otherwise.
+int lockFile(const std::string& path, bool& busy, IoResult& why);
 void unlockFile(int fd);
 
 bool writable(const std::string& path);

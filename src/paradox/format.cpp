@@ -292,6 +292,16 @@ std::optional<std::string> parseHeader(std::string_view file, Header& h)
     return std::nullopt;
 }
 
+std::optional<uint64_t> declaredLength(std::string_view head)
+{
+    if (head.size() < 0x0E)
+        return std::nullopt;
+    const uint64_t headerSize = get16(u(head, 0x02));
+    const uint64_t blockKb = u(head, 0x05)[0];
+    const uint64_t blocks = get16(u(head, 0x0C));
+    return headerSize + blocks * blockKb * 1024;
+}
+
 std::string buildTableFile(Header h, const std::vector<std::string>& records, std::vector<int>* blockOf,
                            std::vector<int>* firstOfBlock)
 {
@@ -328,9 +338,12 @@ std::string buildTableFile(Header h, const std::vector<std::string>& records, st
     return out;
 }
 
-std::optional<std::string> readRecords(std::string_view file, const Header& h, std::vector<std::string>& records)
+std::optional<std::string> readRecords(std::string_view file, const Header& h, std::vector<std::string>& records,
+                                       std::vector<int>* blockOf)
 {
     records.clear();
+    if (blockOf)
+        blockOf->clear();
     const size_t bs = static_cast<size_t>(h.blockSize());
     std::set<int> seen;
     int block = h.firstBlock;
@@ -357,8 +370,11 @@ std::optional<std::string> readRecords(std::string_view file, const Header& h, s
         }
         if (records.size() + count > h.numRecords)
             return "número de registros não confere";
-        for (int r = 0; r < count; ++r)
+        for (int r = 0; r < count; ++r) {
             records.emplace_back(file.substr(at + kBlockHeader + static_cast<size_t>(r) * h.recordSize, h.recordSize));
+            if (blockOf)
+                blockOf->push_back(block);
+        }
         block = next;
     }
     if (records.size() != h.numRecords)

@@ -52,6 +52,9 @@ constexpr int kBlockHeader = 6;  // next, previous, offset of last record
 constexpr int kMemoPointer = 10; // offset+index, length, modification number
 constexpr int kMaxFields = 255;
 constexpr int kMbChunk = 4096;
+// A memo block counts its 4 KiB chunks in 16 bits and starts with 9 bytes
+// of its own: the longest memo the format holds.
+constexpr uint32_t kMaxMemoBytes = 65535u * kMbChunk - 9;
 
 bool isKnownFieldType(uint8_t type);
 
@@ -119,8 +122,14 @@ std::optional<std::string> parseHeader(std::string_view file, Header& out);
 std::string buildTableFile(Header h, const std::vector<std::string>& records, std::vector<int>* blockOf = nullptr,
                            std::vector<int>* firstOfBlock = nullptr);
 
-// Reads every record of a parsed table-like file, following the block chain.
-std::optional<std::string> readRecords(std::string_view file, const Header& h, std::vector<std::string>& records);
+// Reads every record of a parsed table-like file, following the block chain;
+// `blockOf` receives the block number of each record.
+std::optional<std::string> readRecords(std::string_view file, const Header& h, std::vector<std::string>& records,
+                                       std::vector<int>* blockOf = nullptr);
+
+// The declared length of a table-like file (header plus every block), from
+// its first bytes; nullopt when they are too few to tell.
+std::optional<uint64_t> declaredLength(std::string_view head);
 
 // A primary-index-like file (.PX, .YGn) over the data blocks of a table:
 // one entry per block with the key of its first record, the block number

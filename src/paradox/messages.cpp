@@ -1,6 +1,9 @@
 #include "paradox/messages.h"
 
 #include "paradox/files.h"
+#include "paradox/format.h"
+
+#include <cerrno>
 
 namespace paradox::msg {
 
@@ -65,10 +68,12 @@ Status tooWide(const std::string& file, const std::string& field, int width)
                                                  " (máximo de " + std::to_string(width) + " caracteres).");
 }
 
-Status notEncodable(const std::string& file, const std::string& field)
+Status notEncodable(const std::string& file, const std::string& field, const std::string& character)
 {
-    return Status::error(Code::InvalidValue, "O texto para o campo " + field + " do arquivo " + file +
-                                                 " contém caracteres que não podem ser gravados.");
+    return Status::error(Code::InvalidValue,
+                         "O texto para o campo " + field + " do arquivo " + file + " contém " +
+                             (character.empty() ? std::string("caracteres") : "o caractere " + character) +
+                             " que não pode ser gravado (a tabela guarda apenas caracteres do Windows-1252).");
 }
 
 Status refused(const std::string& file, const std::string& field)
@@ -85,6 +90,68 @@ Status duplicateKey(const std::string& file)
 {
     return Status::error(Code::InvalidValue, "Já existe um registro com a mesma chave no arquivo " + file +
                                                  "; o registro não foi gravado.");
+}
+
+Status missingData(const std::string& file, const std::string& dir)
+{
+    return Status::error(Code::Corrupt, "O arquivo " + file + " não foi encontrado na pasta " + dir +
+                                            ", mas a tabela precisa dele: restaure-o do arquivo de envio (ZIP) ou "
+                                            "de uma cópia de segurança da pasta.");
+}
+
+Status unlistable(const std::string& dir, int error)
+{
+    if (error == EACCES || error == EPERM)
+        return Status::error(Code::ReadOnly, "Permissão negada para ler a pasta " + dir +
+                                                 ". Dê ao usuário permissão de leitura nela (por exemplo: chmod u+rwx "
+                                                 "\"" +
+                                                 dir + "\") e tente novamente.");
+    return Status::error(Code::IoError,
+                         "Não foi possível ler a pasta " + dir + " (" + files::systemMessage(error) + ").");
+}
+
+Status notRegular(const std::string& file, const std::string& kind)
+{
+    return Status::error(Code::IoError, "O arquivo " + file + " não é um arquivo comum (é " +
+                                            (kind.empty() ? std::string("um arquivo especial") : kind) +
+                                            "). Remova-o e restaure a tabela do arquivo de envio (ZIP) ou de uma "
+                                            "cópia de segurança.");
+}
+
+Status memoTooLong(const std::string& file, const std::string& field, unsigned long long length)
+{
+    return Status::error(Code::InvalidValue,
+                         "O texto para o campo " + field + " do arquivo " + file + " tem " + std::to_string(length) +
+                             " caracteres; o máximo que o campo guarda é " +
+                             std::to_string(static_cast<unsigned long long>(fmt::kMaxMemoBytes)) + ".");
+}
+
+Status noSpace(const std::string& file, int error)
+{
+    return Status::error(Code::IoError, "Erro ao gravar o arquivo " + file + " (" + files::systemMessage(error) +
+                                            "). Nada foi alterado: libere espaço no disco e tente novamente.");
+}
+
+std::string indexRebuilt(const std::string& file, const std::string& why)
+{
+    return "O índice " + file + " estava " + why + " e foi refeito a partir dos dados.";
+}
+
+Status indexUnusable(const std::string& file, const std::string& dir, const std::string& why, bool readOnlyFolder)
+{
+    Status s = why == "ausente"         ? notFound(file, dir)
+               : why == "desatualizado" ? corrupt(file, "índice desatualizado em relação aos dados")
+                                        : corrupt(file, "índice " + why);
+    if (!readOnlyFolder)
+        return s;
+    return Status::error(Code::Corrupt, s.message() + " Ele será refeito a partir dos dados quando a pasta " + dir +
+                                            " puder ser gravada.");
+}
+
+Status outOfMemory(const std::string& file)
+{
+    return Status::error(Code::IoError, "Memória insuficiente para ler o arquivo " + file +
+                                            "; ele é grande demais para uma tabela deste programa.");
 }
 
 } // namespace paradox::msg

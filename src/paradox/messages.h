@@ -18,9 +18,23 @@ Status badDefinition(const std::string& table, const std::string& detail);
 Status unknownField(const std::string& file, const std::string& field);
 Status notANumber(const std::string& file, const std::string& field, const std::string& text);
 Status tooWide(const std::string& file, const std::string& field, int width);
-Status notEncodable(const std::string& file, const std::string& field);
+Status notEncodable(const std::string& file, const std::string& field, const std::string& character = {});
 Status refused(const std::string& file, const std::string& field);
 Status wrongState(const std::string& file, const std::string& what);
 Status duplicateKey(const std::string& file);
+// A file of the table that holds data is missing while others are there.
+Status missingData(const std::string& file, const std::string& dir);
+// The folder itself cannot be listed.
+Status unlistable(const std::string& dir, int error);
+// A FIFO, device, folder or dangling link where a table file should be.
+Status notRegular(const std::string& file, const std::string& kind);
+Status memoTooLong(const std::string& file, const std::string& field, unsigned long long length);
+Status noSpace(const std::string& file, int error);
+// What open() said it repaired: an index rebuilt from the data.
+std::string indexRebuilt(const std::string& file, const std::string& why);
+// An index that disagrees with the data where it cannot be rebuilt.
+Status indexUnusable(const std::string& file, const std::string& dir, const std::string& why, bool readOnlyFolder);
+// The engine ran out of memory (a file far too large, say).
+Status outOfMemory(const std::string& file);
 
 } // namespace paradox::msg

@@ -4,11 +4,13 @@
 #include "paradox/cp1252.h"
 #include "paradox/files.h"
 #include "paradox/format.h"
+#include "paradox/memory_folder.h"
 #include "paradox/messages.h"
 #include "paradox/names.h"
 #include "paradox/table_impl.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <numeric>
@@ -64,17 +66,125 @@ std::string formatNumber(double v)
 
 bool validName(const std::string& n) { return !n.empty() && n.find('/') == std::string::npos && n != "." && n != ".."; }
 
-detail::Paths pathsFor(const std::string& dir, const std::string& stem)
+Status readFailure(const std::string& name, const std::string& dir, const files::IoResult& r)
 {
-    detail::Paths p;
+    const std::string path = files::join(dir, name);
+    if (r.result == files::Result::NotRegular || (r.result == files::Result::NotFound && !files::oddKind(path).empty()))
+        return msg::notRegular(name, files::oddKind(path));
+    if (r.result == files::Result::NotFound)
+        return msg::notFound(name, dir);
+    if (r.error == ENOMEM)
+        return msg::outOfMemory(name);
+    return msg::ioError(name, "ler", r.error);
+}
+
+class DiskSource : public detail::Source {
+public:
+    explicit DiskSource(std::string dir) : dir_(std::move(dir)) {}
+    Status find(const std::string& name, std::string& found) const override
+    {
+        if (const auto r = files::findInDir(dir_, name, found); !r)
+            return msg::unlistable(dir_, r.error);
+        return Status::ok();
+    }
+    Status read(const std::string& name, uint64_t offset, uint64_t length, std::string& buffer, std::string_view& view,
+                uint64_t& size) const override
+    {
+        if (const auto r = files::readFile(files::join(dir_, name), offset, length, buffer, size); !r)
+            return readFailure(name, dir_, r);
+        view = buffer;
+        return Status::ok();
+    }
+    const std::string& where() const override { return dir_; }
+
+private:
+    std::string dir_;
+};
+
+class MemorySource : public detail::Source {
+public:
+    explicit MemorySource(const MemoryFolder& folder) : folder_(folder) {}
+    Status find(const std::string& name, std::string& found) const override
+    {
+        found = folder_.find(name);
+        return Status::ok();
+    }
+    Status read(const std::string& name, uint64_t offset, uint64_t length, std::string&, std::string_view& view,
+                uint64_t& size) const override
+    {
+        const auto bytes = folder_.bytes(name);
+        if (!bytes)
+            return msg::notFound(name, folder_.label());
+        size = bytes->size();
+        const uint64_t from = std::min<uint64_t>(offset, size);
+        view = bytes->substr(from, std::min<uint64_t>(length, size - from));
+        return Status::ok();
+    }
+    const std::string& where() const override { return folder_.label(); }
+
+private:
+    const MemoryFolder& folder_;
+};
+
+Status pathsFor(const detail::Source& src, const std::string& dir, const std::string& stem, detail::Paths& p)
+{
+    p = detail::Paths{};
     p.dir = dir;
     p.stem = stem;
-    p.db = files::findInDir(dir, stem + ".DB");
-    p.px = files::findInDir(dir, stem + ".PX");
-    p.mb = files::findInDir(dir, stem + ".MB");
-    p.xg = files::findInDir(dir, stem + ".XG0");
-    p.yg = files::findInDir(dir, stem + ".YG0");
-    return p;
+    std::string* slots[] = {&p.db, &p.px, &p.mb, &p.xg, &p.yg};
+    for (size_t i = 0; i < 5; ++i)
+        if (auto s = src.find(stem + kExtensions[i], *slots[i]); !s)
+            return s;
+    if (!p.db.empty())
+        p.stem = p.db.substr(0, p.db.size() - 3);
+    return Status::ok();
+}
+
+// Names for the files a post will create (a memo file never needed so far,
+// an index that is gone).
+void completeNames(detail::Paths& p, const Image& img)
+{
+    const bool hasMemo =
+        std::any_of(img.fields.begin(), img.fields.end(), [](const FieldDef& f) { return f.type == FieldType::Memo; });
+    if (p.mb.empty() && hasMemo)
+        p.mb = p.stem + ".MB";
+    if (p.px.empty() && img.primaryKeyFields > 0)
+        p.px = p.stem + ".PX";
+    if (!img.secondary.empty()) {
+        if (p.xg.empty())
+            p.xg = p.stem + ".XG0";
+        if (p.yg.empty())
+            p.yg = p.stem + ".YG0";
+    }
+}
+
+std::string schemaDifference(const std::vector<FieldDef>& expected, const std::vector<FieldDef>& fields)
+{
+    if (expected.size() != fields.size())
+        return "o arquivo tem " + std::to_string(fields.size()) + " campos, esperados " +
+               std::to_string(expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const FieldDef& e = expected[i];
+        const FieldDef& f = fields[i];
+        const int eSize = e.type == FieldType::Number ? 8 : e.size;
+        if (!iequals(e.name, f.name))
+            return "campo " + std::to_string(i + 1) + " é " + f.name + ", esperado " + e.name;
+        if (e.type != f.type || eSize != f.size)
+            return "o campo " + f.name + " tem tipo ou tamanho diferente do esperado";
+    }
+    return {};
+}
+
+Status lockTable(const std::string& dir, const std::string& db, int& fd)
+{
+    bool busy = false;
+    files::IoResult why;
+    fd = files::lockFile(files::join(dir, db), busy, why);
+    if (fd >= 0)
+        return Status::ok();
+    if (busy)
+        return msg::locked(db);
+    return readFailure(db, dir, why);
 }
 
 } // namespace
@@ -88,6 +198,8 @@ struct Table::Impl {
     Record pending;
     bool readOnly = false;
     int lockFd = -1;
+    bool inMemory = false;
+    std::string notice;
     Validator validator;
     std::function<void(Table&)> afterPost;
 
@@ -102,6 +214,25 @@ struct Table::Impl {
     const Value* value(std::string_view field, const FieldDef** def = nullptr) const;
     std::string file() const { return paths.db.empty() ? paths.stem + ".DB" : paths.db; }
     Status assign(Table& t, std::string_view field, FieldValue in);
+    Status openFrom(const detail::Source& src, const std::string& dir, const std::string& fileName,
+                    const std::vector<FieldDef>* fields, const std::vector<std::string>* secondary);
+    Status repairIndexes();
+    void reset()
+    {
+        files::unlockFile(lockFd);
+        lockFd = -1;
+        state = State::Inactive;
+        paths = {};
+        dataPath.clear();
+        image = Image{};
+        current = 0;
+        pending.clear();
+        readOnly = inMemory = false;
+        notice.clear();
+    }
+    // The records after posting the pending one; `pos` becomes its place.
+    Status nextRecords(std::vector<Record>& next, int& pos) const;
+    void posted(std::vector<Record> next, int pos);
 };
 
 Table::Table() : d(std::make_unique<Impl>()) {}
@@ -153,27 +284,24 @@ Status Table::create(const std::string& dir, const TableDef& def)
         return msg::badDefinition(def.name, "registro grande demais");
     img.blockKb = *kb;
 
-    // Refuse before writing anything when any file of the table exists.
-    for (const char* ext : kExtensions)
-        if (const auto found = files::findInDir(dir, def.name + ext); !found.empty())
+    // Refuse before writing anything when any file of the table exists; a
+    // folder that cannot be listed cannot tell, so it is refused too.
+    for (const char* ext : kExtensions) {
+        std::string found;
+        if (const auto r = files::findInDir(dir, def.name + ext, found); !r)
+            return msg::unlistable(dir, r.error);
+        if (!found.empty())
             return msg::alreadyExists(found);
-    const bool hasMemo =
-        std::any_of(img.fields.begin(), img.fields.end(), [](const FieldDef& f) { return f.type == FieldType::Memo; });
+    }
     detail::Paths p;
     p.dir = dir;
     p.stem = def.name;
     p.db = def.name + ".DB";
-    if (img.primaryKeyFields > 0)
-        p.px = def.name + ".PX";
-    if (hasMemo)
-        p.mb = def.name + ".MB";
-    if (!img.secondary.empty()) {
-        p.xg = def.name + ".XG0";
-        p.yg = def.name + ".YG0";
-    }
-    int fd = -1;
-    Status s = detail::store(p, img, {}, fd);
-    files::unlockFile(fd);
+    completeNames(p, img);
+    detail::Prepared prepared;
+    if (Status s = detail::prepare(p, img, {}, prepared); !s)
+        return s;
+    Status s = detail::createFiles(dir, prepared.files);
     if (s.code() == Status::Code::IoError && !files::writable(dir))
         return msg::readOnly(label);
     return s;
@@ -181,78 +309,112 @@ Status Table::create(const std::string& dir, const TableDef& def)
 
 Status Table::open(const std::string& dir, const std::string& fileName, const std::vector<FieldDef>* expected)
 {
-    close();
+    return d->openFrom(DiskSource(dir), dir, fileName, expected, nullptr);
+}
+
+Status Table::open(const std::string& dir, const std::string& fileName, const TableDef& expected)
+{
+    return d->openFrom(DiskSource(dir), dir, fileName, &expected.fields, &expected.secondaryIndex);
+}
+
+Status Table::open(const MemoryFolder& folder, const std::string& fileName, const std::vector<FieldDef>* expected)
+{
+    return d->openFrom(MemorySource(folder), folder.label(), fileName, expected, nullptr);
+}
+
+const std::string& Table::notice() const { return d->notice; }
+
+Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, const std::string& fileName,
+                             const std::vector<FieldDef>* fields, const std::vector<std::string>* secondary)
+{
+    reset();
     std::string stem = fileName;
     if (stem.size() > 3 && iequals(std::string_view(stem).substr(stem.size() - 3), ".db"))
         stem.resize(stem.size() - 3);
     const std::string label = stem + ".DB";
     if (!validName(stem))
         return msg::notFound(label, dir);
-    detail::Paths p = pathsFor(dir, stem);
-    if (p.db.empty())
-        return msg::notFound(label, dir);
-    p.stem = p.db.substr(0, p.db.size() - 3);
-    const std::string dbPath = files::join(dir, p.db);
-
-    bool busy = false;
-    int error = 0;
-    const int fd = files::lockFile(dbPath, busy, error);
-    if (fd < 0) {
-        if (busy)
-            return msg::locked(p.db);
-        if (error == ENOENT)
-            return msg::notFound(p.db, dir);
-        if (error == EACCES)
-            return msg::ioError(p.db, "abrir", error);
-        return msg::ioError(p.db, "abrir", error);
-    }
-    // Nobody else has the table now: leftovers of an interrupted post can go.
-    std::vector<std::string> names;
-    for (const char* ext : kExtensions)
-        names.push_back(p.stem + ext);
-    files::removeStaleTemps(dir, names);
-
-    Image img;
-    if (Status s = detail::load(p, img); !s) {
+    const bool onDisk = dynamic_cast<const DiskSource*>(&src) != nullptr;
+    int fd = -1;
+    auto fail = [&](Status s) {
         files::unlockFile(fd);
         return s;
-    }
-    if (expected) {
-        std::string diff;
-        if (expected->size() != img.fields.size()) {
-            diff = "o arquivo tem " + std::to_string(img.fields.size()) + " campos, esperados " +
-                   std::to_string(expected->size());
-        } else {
-            for (size_t i = 0; i < expected->size() && diff.empty(); ++i) {
-                const FieldDef& e = (*expected)[i];
-                const FieldDef& f = img.fields[i];
-                const int eSize = e.type == FieldType::Number ? 8 : e.size;
-                if (!iequals(e.name, f.name))
-                    diff = "campo " + std::to_string(i + 1) + " é " + f.name + ", esperado " + e.name;
-                else if (e.type != f.type || eSize != f.size)
-                    diff = "o campo " + f.name + " tem tipo ou tamanho diferente do esperado";
+    };
+    try {
+        detail::Paths p;
+        if (Status s = pathsFor(src, dir, stem, p); !s)
+            return s;
+        if (p.db.empty()) {
+            // Only the data file gone: the table cannot be made again empty.
+            if (!p.px.empty() || !p.mb.empty() || !p.xg.empty() || !p.yg.empty())
+                return msg::missingData(label, dir);
+            return msg::notFound(label, dir);
+        }
+        if (onDisk) {
+            if (Status s = lockTable(dir, p.db, fd); !s)
+                return s;
+            // Nobody else has the table now: finish or discard what an
+            // interrupted post left, then look at the files again.
+            std::vector<std::string> names;
+            for (const char* ext : kExtensions)
+                names.push_back(p.stem + ext);
+            bool changed = false;
+            if (Status s = detail::recoverCommits(dir, names, changed); !s)
+                return fail(s);
+            if (changed) {
+                files::unlockFile(fd);
+                fd = -1;
+                if (Status s = pathsFor(src, dir, stem, p); !s)
+                    return s;
+                if (Status s = lockTable(dir, p.db, fd); !s)
+                    return s;
             }
         }
-        if (!diff.empty()) {
-            files::unlockFile(fd);
-            return msg::schemaMismatch(p.db, diff);
+        Image img;
+        if (Status s = detail::load(src, p, img, onDisk, secondary); !s)
+            return fail(s);
+        if (fields)
+            if (const std::string diff = schemaDifference(*fields, img.fields); !diff.empty())
+                return fail(msg::schemaMismatch(p.db, diff));
+        paths = p;
+        dataPath = files::join(dir, p.db);
+        image = std::move(img);
+        lockFd = fd;
+        fd = -1;
+        inMemory = !onDisk;
+        readOnly = !onDisk || !files::writable(dir) || !files::writable(dataPath);
+        for (const std::string* other : {&p.px, &p.mb, &p.xg, &p.yg})
+            if (onDisk && !other->empty() && !files::writable(files::join(dir, *other)))
+                readOnly = true;
+        completeNames(paths, image);
+        if (Status s = repairIndexes(); !s) {
+            files::unlockFile(lockFd);
+            lockFd = -1;
+            image = Image{};
+            return s;
         }
+        state = State::Browse;
+        return Status::ok();
+    } catch (const std::bad_alloc&) {
+        return fail(msg::outOfMemory(label));
+    } catch (...) {
+        return fail(msg::ioError(label, "abrir", 0));
     }
-    d->paths = p;
-    d->dataPath = dbPath;
-    d->image = std::move(img);
-    d->lockFd = fd;
-    d->current = 0;
-    d->state = State::Browse;
-    d->readOnly = !files::writable(dir) || !files::writable(dbPath);
-    for (const std::string* other : {&p.px, &p.mb, &p.xg, &p.yg})
-        if (!other->empty() && !files::writable(files::join(dir, *other)))
-            d->readOnly = true;
-    // A memo file that was never needed (every memo fits its record) is
-    // created by the first post that needs it.
-    if (p.mb.empty() && std::any_of(d->image.fields.begin(), d->image.fields.end(),
-                                    [](const FieldDef& f) { return f.type == FieldType::Memo; }))
-        d->paths.mb = p.stem + ".MB";
+}
+
+Status Table::Impl::repairIndexes()
+{
+    if (image.rebuild.empty())
+        return Status::ok();
+    const auto& [file, why] = image.rebuild.front();
+    if (inMemory || readOnly)
+        return msg::indexUnusable(file, paths.dir, why, !inMemory);
+    // The data is the truth: write every file again from it, by one commit.
+    if (Status s = detail::store(paths, image, image.records, lockFd); !s)
+        return s;
+    for (const auto& [f, w] : image.rebuild)
+        notice += (notice.empty() ? "" : "\n") + msg::indexRebuilt(f, w);
+    image.rebuild.clear();
     return Status::ok();
 }
 
@@ -260,12 +422,7 @@ void Table::close()
 {
     if (!d)
         return;
-    files::unlockFile(d->lockFd);
-    d->lockFd = -1;
-    d->state = State::Inactive;
-    d->image = Image{};
-    d->pending.clear();
-    d->current = 0;
+    d->reset();
 }
 
 bool Table::isOpen() const { return d->state != State::Inactive; }
@@ -321,49 +478,114 @@ Status Table::append()
     return Status::ok();
 }
 
+Status Table::Impl::nextRecords(std::vector<Record>& next, int& pos) const
+{
+    if (state != State::Edit && state != State::Insert)
+        return msg::wrongState(file(), "a tabela não está em edição");
+    if (readOnly)
+        return msg::readOnly(file());
+    next = image.records;
+    pos = current;
+    if (state == State::Insert) {
+        pos = std::min<int>(pos, static_cast<int>(next.size()));
+        next.insert(next.begin() + pos, pending);
+    } else {
+        next[pos] = pending;
+    }
+    const int keys = image.primaryKeyFields;
+    if (keys == 0)
+        return Status::ok();
+    std::vector<int> keyIdx(keys);
+    std::iota(keyIdx.begin(), keyIdx.end(), 0);
+    for (int i = 0; i < static_cast<int>(next.size()); ++i)
+        if (i != pos && detail::compareKeys(image, next[i], next[pos], keyIdx) == 0)
+            return msg::duplicateKey(file());
+    // Keyed tables keep their records in key order.
+    std::vector<int> order(next.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int x, int y) { return detail::compareKeys(image, next[x], next[y], keyIdx) < 0; });
+    std::vector<Record> ordered;
+    const int posted = pos;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == posted)
+            pos = static_cast<int>(i);
+        ordered.push_back(next[order[i]]);
+    }
+    next = std::move(ordered);
+    return Status::ok();
+}
+
+void Table::Impl::posted(std::vector<Record> next, int pos)
+{
+    image.records = std::move(next);
+    current = pos;
+    pending.clear();
+    state = State::Browse;
+}
+
 Status Table::post()
 {
-    if (d->state != State::Edit && d->state != State::Insert)
-        return msg::wrongState(d->file(), "a tabela não está em edição");
-    if (d->readOnly)
-        return msg::readOnly(d->file());
-    std::vector<Record> next = d->image.records;
-    int pos = d->current;
-    if (d->state == State::Insert) {
-        pos = std::min<int>(pos, static_cast<int>(next.size()));
-        next.insert(next.begin() + pos, d->pending);
-    } else {
-        next[pos] = d->pending;
+    try {
+        std::vector<Record> next;
+        int pos = 0;
+        if (Status s = d->nextRecords(next, pos); !s)
+            return s;
+        if (Status s = detail::store(d->paths, d->image, next, d->lockFd); !s)
+            return s;
+        d->posted(std::move(next), pos);
+    } catch (const std::bad_alloc&) {
+        return msg::outOfMemory(d->file());
     }
-    const int keys = d->image.primaryKeyFields;
-    if (keys > 0) {
-        std::vector<int> keyIdx(keys);
-        std::iota(keyIdx.begin(), keyIdx.end(), 0);
-        for (int i = 0; i < static_cast<int>(next.size()); ++i)
-            if (i != pos && detail::compareKeys(d->image, next[i], next[pos], keyIdx) == 0)
-                return msg::duplicateKey(d->file());
-        // Keyed tables keep their records in key order.
-        std::vector<int> order(next.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int x, int y) { return detail::compareKeys(d->image, next[x], next[y], keyIdx) < 0; });
-        std::vector<Record> ordered;
-        const int posted = pos;
-        for (size_t i = 0; i < order.size(); ++i) {
-            if (order[i] == posted)
-                pos = static_cast<int>(i);
-            ordered.push_back(next[order[i]]);
-        }
-        next = std::move(ordered);
-    }
-    if (Status s = detail::store(d->paths, d->image, next, d->lockFd); !s)
-        return s;
-    d->image.records = std::move(next);
-    d->current = pos;
-    d->pending.clear();
-    d->state = State::Browse;
     if (d->afterPost)
         d->afterPost(*this);
+    return Status::ok();
+}
+
+Status Table::postTogether(const std::vector<Table*>& tables)
+{
+    struct Staged {
+        Table* table;
+        std::vector<Record> next;
+        int pos = 0;
+        detail::Prepared prepared;
+    };
+    std::vector<Staged> staged;
+    std::vector<detail::NewFile> all;
+    try {
+        for (Table* t : tables) {
+            if (t->d->state != State::Edit && t->d->state != State::Insert)
+                continue;
+            if (!staged.empty() && t->d->paths.dir != staged.front().table->d->paths.dir)
+                return msg::wrongState(t->d->file(), "as tabelas gravadas juntas devem estar na mesma pasta");
+            Staged st{t, {}, 0, {}};
+            if (Status s = t->d->nextRecords(st.next, st.pos); !s)
+                return s;
+            if (Status s = detail::prepare(t->d->paths, t->d->image, st.next, st.prepared); !s)
+                return s;
+            for (auto& f : st.prepared.files)
+                all.push_back(std::move(f));
+            staged.push_back(std::move(st));
+        }
+        if (staged.empty())
+            return Status::ok();
+        std::vector<int> fds;
+        if (Status s = detail::commitFiles(staged.front().table->d->paths.dir, all, fds); !s)
+            return s;
+        // One locked data file per table, in the order they were staged.
+        for (size_t i = 0; i < staged.size(); ++i) {
+            Impl& t = *staged[i].table->d;
+            files::unlockFile(t.lockFd);
+            t.lockFd = i < fds.size() ? fds[i] : -1;
+            detail::adopt(t.image, staged[i].prepared);
+            t.posted(std::move(staged[i].next), staged[i].pos);
+        }
+    } catch (const std::bad_alloc&) {
+        return msg::outOfMemory(tables.empty() ? std::string() : tables.front()->d->file());
+    }
+    for (auto& st : staged)
+        if (st.table->d->afterPost)
+            st.table->d->afterPost(*st.table);
     return Status::ok();
 }
 
@@ -490,6 +712,8 @@ Status Table::Impl::assign(Table& t, std::string_view field, FieldValue in)
                 return msg::notEncodable(file(), def.name);
             if (def.type == FieldType::Alpha && static_cast<int>(bytes->size()) > def.size)
                 return msg::tooWide(file(), def.name, def.size);
+            if (def.type == FieldType::Memo && bytes->size() > static_cast<size_t>(kMaxMemoLength))
+                return msg::memoTooLong(file(), def.name, bytes->size());
             v.null = bytes->empty();
             v.text = std::move(*bytes);
             if (v.null)

@@ -3,9 +3,13 @@
 //
 // A Table is one open table with one current record and the states
 // browse / edit / insert. Texts are UTF-8 in memory and Windows-1252 on disk.
-// Every post rewrites the table's files durably (temporary file in the same
-// folder, fsync, rename over, fsync the folder), so that a crash at any
-// moment leaves each file either as it was before the post or as after it.
+// Every post replaces all of the table's files by one commit (paradox/
+// commit.h), so that a crash at any moment leaves the table as it was before
+// the post or as after it; postTogether does the same across tables. Opening
+// finishes or discards an interrupted commit, checks the indexes against the
+// data and rebuilds one that is missing, damaged or stale (notice() says so).
+// A table can also be opened read only from files held in memory
+// (paradox/memory_folder.h).
 //
 // No exceptions leave this layer: operations that can fail return a Status
 // whose message, in Portuguese, names the file (and the field).
@@ -20,6 +24,12 @@
 #include <vector>
 
 namespace paradox {
+
+class MemoryFolder;
+
+// The longest memo the format can hold, in bytes on disk (Windows-1252: one
+// byte per character). Longer texts are refused; memo boxes stop here.
+constexpr int kMaxMemoLength = 65535 * 4096 - 9;
 
 // The field types this engine writes. Others met in a foreign file are
 // reported as a schema mismatch or read where it is cheap to do so.
@@ -70,6 +80,18 @@ public:
     // on the first record. Fails with Locked when another process has the
     // table open.
     Status open(const std::string& dir, const std::string& fileName, const std::vector<FieldDef>* expected = nullptr);
+    // As above, checking the fields against `expected.fields`; a table whose
+    // secondary index files are both gone gets them back from
+    // `expected.secondaryIndex`.
+    Status open(const std::string& dir, const std::string& fileName, const TableDef& expected);
+    // Opens the table from files held in memory, read only, with the same
+    // checks and messages (an index that disagrees with the data is damage
+    // here, as nothing can be rebuilt). No lock is taken; editing is refused.
+    Status open(const MemoryFolder& folder, const std::string& fileName,
+                const std::vector<FieldDef>* expected = nullptr);
+    // What the last open repaired (an index rebuilt from the data), one
+    // sentence per file; "" when it found the table whole.
+    const std::string& notice() const;
     // Closes the table; a pending edit or insert is dropped.
     void close();
     bool isOpen() const;
@@ -92,6 +114,10 @@ public:
     Status edit();   // browse -> edit on the current record (fails on an empty table)
     Status append(); // browse -> insert of a new, all-blank record
     Status post();   // edit/insert -> browse, written durably, then the after-post hook
+    // Posts every table given that is in edit or insert state as one commit:
+    // after a crash at any moment, either all of them hold their new records
+    // or none does. The tables must be open on disk in the same folder.
+    static Status postTogether(const std::vector<Table*>& tables);
     void cancel();   // edit/insert -> browse, pending values dropped
     Status remove(); // deletes the current record, written durably
 

@@ -2,10 +2,13 @@
 // that load it from and store it to its files.
 #pragma once
 
+#include "paradox/commit.h"
 #include "paradox/table.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace paradox::detail {
@@ -41,6 +44,25 @@ struct Image {
     std::vector<Record> records;
     std::vector<Blob> blobs; // memos referenced by the data file on disk
     uint16_t mbMod = 0;
+    // Index files that disagree with the data (or are missing or damaged)
+    // and must be rebuilt from it: file name, why ("ausente", ...).
+    std::vector<std::pair<std::string, std::string>> rebuild;
+};
+
+// Where load() finds a table's files: a folder on disk or a MemoryFolder.
+class Source {
+public:
+    virtual ~Source() = default;
+    // The bare name of the file equal to `name` without regard to case; ""
+    // when there is none. A folder that cannot be listed fails.
+    virtual Status find(const std::string& name, std::string& found) const = 0;
+    // At most `length` bytes of `name` from `offset` (fewer at its end);
+    // `view` shows them while `buffer` and the source live. `size` receives
+    // the file's whole length.
+    virtual Status read(const std::string& name, uint64_t offset, uint64_t length, std::string& buffer,
+                        std::string_view& view, uint64_t& size) const = 0;
+    // The folder as messages name it.
+    virtual const std::string& where() const = 0;
 };
 
 struct Paths {
@@ -53,12 +75,27 @@ int recordSize(const std::vector<FieldDef>& fields);
 uint8_t diskSize(const FieldDef& f);
 uint8_t diskType(const FieldDef& f);
 
-// Reads and checks every file of the table. `paths.db` must exist.
-Status load(const Paths& paths, Image& image);
+// Reads and checks every file of the table. `paths.db` must exist. With
+// `keepBlocks` the memo blocks are kept as they lie (needed to post).
+// `expectedSecondary` names the secondary index's fields when the caller
+// knows them, so that a table whose .XG0 and .YG0 are both gone still gets
+// them back.
+Status load(const Source& source, const Paths& paths, Image& image, bool keepBlocks,
+            const std::vector<std::string>* expectedSecondary);
 
-// Writes every file of the table durably; the data file last. On success
-// `image.blobs` describes the new .MB and `lockFd` holds the lock on the new
-// data file (the old descriptor is closed).
+// The new files of the table holding `records`, ready for one commit.
+struct Prepared {
+    std::vector<NewFile> files; // the data file last, the only one locked
+    std::vector<Blob> blobs;    // the new .MB's memos, for the image once committed
+    uint16_t mbMod = 0;
+};
+Status prepare(const Paths& paths, const Image& image, const std::vector<Record>& records, Prepared& out);
+// After the commit: the image describes the new .MB.
+void adopt(Image& image, Prepared& prepared);
+
+// Replaces every file of the table by one commit. On success `image.blobs`
+// describes the new .MB and `lockFd` holds the lock on the new data file
+// (the old descriptor is closed).
 Status store(const Paths& paths, Image& image, const std::vector<Record>& records, int& lockFd);
 
 // Key order of records (primary key fields compared in turn, blank first).

@@ -17,6 +17,7 @@ struct TDataModuleORV::Impl {
     std::function<std::string()> tipoForm;
     bool checks = true;
     bool open = false;
+    std::string notices;
 
     paradox::Table& at(TableId id) { return tables[static_cast<std::size_t>(id)]; }
 };
@@ -30,6 +31,7 @@ Status TDataModuleORV::open() { return open(resolveAlias("DB")); }
 Status TDataModuleORV::open(const std::string& folder)
 {
     close();
+    d->notices.clear();
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         return Status::error(Status::Code::NotFound,
@@ -39,15 +41,19 @@ Status TDataModuleORV::open(const std::string& folder)
     for (TableId id : openOrder()) {
         const TableSchema& s = tableSchema(id);
         paradox::Table& t = d->at(id);
-        Status st = t.open(folder, std::string(s.fileName), &s.def.fields);
+        Status st = t.open(folder, std::string(s.fileName), s.def);
         if (!st) {
             for (auto& other : d->tables)
                 other.close();
             std::string msg = st.message();
+            // NotFound is a table wholly absent, which the installer makes;
+            // a missing part of a table says its own remedy.
             if (st.code() == Status::Code::NotFound)
                 msg += " Para completar a instalação, execute: orv instala \"" + folder + "\"";
             return Status::error(st.code(), msg);
         }
+        if (!t.notice().empty())
+            d->notices += (d->notices.empty() ? "" : "\n") + t.notice();
         t.setValidator([this, id](paradox::Table&, const paradox::FieldDef& f, const paradox::FieldValue& v) {
             if (!d->checks)
                 return true;
@@ -72,6 +78,8 @@ void TDataModuleORV::close()
 bool TDataModuleORV::isOpen() const { return d->open; }
 
 const std::string& TDataModuleORV::folder() const { return d->folder; }
+
+const std::string& TDataModuleORV::notices() const { return d->notices; }
 
 paradox::Table& TDataModuleORV::table(TableId id) { return d->at(id); }
 

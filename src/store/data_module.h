@@ -45,6 +45,9 @@ public:
     void close();
     bool isOpen() const;
     const std::string& folder() const;
+    // What the last open() repaired (an index rebuilt from the data), one
+    // sentence per line, to be told once; "" when every table was whole.
+    const std::string& notices() const;
 
     paradox::Table& table(TableId id);
     const paradox::Table& table(TableId id) const;
@@ -78,6 +81,7 @@ public:
     void fecha() { close(); }
     bool aberto() const { return isOpen(); }
     const std::string& pasta() const { return folder(); }
+    const std::string& avisos() const { return notices(); }
     paradox::Table& tabela(TableId id) { return table(id); }
     const paradox::Table& tabela(TableId id) const { return table(id); }
     paradox::Table& tabelaDoCampo(std::string_view field) { return TabelaDoCampo(field); }

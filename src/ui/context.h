@@ -1,8 +1,8 @@
 // The context of the program's windows: the data module, the prompter and
 // the session values that name the questionnaire being worked on. `main`
 // owns the one context of a run and hands it to every window it makes;
-// tests build their own. Nothing in the windows keeps state of its own
-// outside a context, so two contexts never see each other.
+// tests build their own. What the windows share lives here and nowhere
+// process-wide, so two contexts never see each other.
 //
 // The context also knows every live data source made for it, so that the
 // routine that posts the tables can first hand over what the clerk typed.
@@ -26,7 +26,7 @@ class TDataSource;
 class Context {
 public:
     // The data module's field checks read the session's form type from now
-    // until the context goes.
+    // until the context goes: one context per data module.
     Context(TDataModuleORV& dados, Prompter& prompter);
     ~Context();
     Context(const Context&) = delete;

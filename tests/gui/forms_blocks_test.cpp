@@ -462,6 +462,9 @@ TEST_P(Order, EveryTabStopIsAControlOrAButton)
         const bool control = owningControl(f) != nullptr || qobject_cast<QAbstractButton*>(f) != nullptr;
         EXPECT_TRUE(control) << "Tab " << i << " stops on " << f->metaObject()->className() << " "
                              << f->objectName().toStdString();
+        // The scroll box brings the focused control into sight.
+        EXPECT_FALSE(f->visibleRegion().isEmpty())
+            << "Tab " << i << " stops out of sight on " << f->objectName().toStdString();
         // A memo takes the Tab itself, as text: the round ends there.
         closed = qobject_cast<QPlainTextEdit*>(f) != nullptr;
         if (!closed)

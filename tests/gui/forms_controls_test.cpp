@@ -124,6 +124,35 @@ TEST_F(Controls, TypingPutsTheTableIntoEditAndTheValueWaitsForTheFocusToLeave)
     EXPECT_FALSE(s->hasPendingEdits());
 }
 
+TEST_F(Controls, AContextPostsAndBeepsOnlyForItsOwnSources)
+{
+    // A second set of windows over the same table, with a context of its own.
+    orv::test::ScriptedPrompter otherPrompter;
+    orv::TDataModuleORV otherModule(otherPrompter);
+    orv::ui::Context other(otherModule, otherPrompter);
+    int otherBeeps = 0;
+    other.aoBipar = [&] { ++otherBeeps; };
+    auto* theirs = new TDataSource(other, QStringLiteral("Dts"), &host);
+    theirs->setDataSet(&table(TableId::T0511));
+    TDBEdit* theirBox = edit(theirs, "V0503", 4);
+    TDBEdit* ourBox = edit(source(TableId::T0511), "V0502", 4);
+
+    forms_test::typeText(ourBox, QStringLiteral("3"));
+    forms_test::typeText(theirBox, QStringLiteral("4x"));
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(otherBeeps, 1);
+
+    ASSERT_TRUE(ctx->flushAllPendingEdits());
+    EXPECT_EQ(table(TableId::T0511).asString("V0502"), "3");
+    EXPECT_TRUE(table(TableId::T0511).isNull("V0503")) << "the other context's box still waits";
+    EXPECT_TRUE(theirBox->hasPendingEdit());
+    ASSERT_TRUE(other.flushPendingEdits(table(TableId::T0511)));
+    EXPECT_EQ(table(TableId::T0511).asString("V0503"), "4");
+
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(otherPrompter.shown.empty());
+}
+
 TEST_F(Controls, EmptiedBoxStoresNullWhenTheTableIsPosted)
 {
     stored(TableId::T0511, {{"V0502", "3"}, {"V070207ESP", "Outra"}});

@@ -6,6 +6,7 @@
 set -euo pipefail
 build="$1"
 deb="$(ls "$build"/orv2005_*.deb | head -1)"
+mkdir -p "${ORV_TEST_TMP:-/tmp}"
 work="$(mktemp -d "${ORV_TEST_TMP:-/tmp}/package.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FALHA: $*" >&2; exit 1; }
@@ -17,6 +18,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 field Maintainer | grep -q . || fail "no Maintainer"
 field Depends | grep -q 'fonts-liberation' || fail "Depends lacks fonts-liberation: $(field Depends)"
 field Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries: $(field Depends)"
+field Depends | grep -q "libzip" || fail "Depends lacks libzip: $(field Depends)"
+field Depends | grep -q "libsqlite3" || fail "Depends lacks libsqlite3: $(field Depends)"
 field Description | grep -q 'Português' || fail "no Portuguese description"
 field Description | grep -q 'English' || fail "no English description"
 outside="$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./$' | grep -v '^\./usr/' || true)"

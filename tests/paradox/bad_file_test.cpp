@@ -1,6 +1,7 @@
 // Damaged, foreign, mismatched, read-only and locked tables: open fails (or
 // writing is refused) with a message naming the file, and nothing on disk
 // changes.
+#include "paradox/memory_folder.h"
 #include "paradox/table.h"
 #include "testing/temp_dir.h"
 
@@ -80,12 +81,25 @@ TEST_P(BadFile, ClearMessageAndNothingWritten)
     EXPECT_NE(s.message().find(GetParam().file), std::string::npos) << s.message();
     EXPECT_FALSE(t.isOpen());
     EXPECT_EQ(snapshot(dir), before);
+
+    // The same files held in memory give the same refusal, naming the same file.
+    MemoryFolder folder("ENVIO.ZIP");
+    for (const auto& [name, bytes] : before)
+        folder.add(name, bytes);
+    Table m;
+    const Status ms = m.open(folder, "T_OBS");
+    EXPECT_EQ(ms.code(), s.code()) << ms.message();
+    std::string expected = s.message();
+    if (const size_t at = expected.find(dir.path); at != std::string::npos)
+        expected.replace(at, dir.path.size(), "ENVIO.ZIP");
+    EXPECT_EQ(ms.message(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadFile,
     ::testing::Values(
-        Case{"Missing", [](const TempDir& d) { std::filesystem::remove(d.file("T_OBS.DB")); }, Code::NotFound,
+        // The data file alone gone: restoring it is the only way back.
+        Case{"Missing", [](const TempDir& d) { std::filesystem::remove(d.file("T_OBS.DB")); }, Code::Corrupt,
              "T_OBS.DB"},
         Case{"Empty", [](const TempDir& d) { writeBytes(d.file("T_OBS.DB"), ""); }, Code::Corrupt, "T_OBS.DB"},
         Case{"TruncatedHeader",
@@ -126,12 +140,22 @@ INSTANTIATE_TEST_SUITE_P(
              "T_OBS.DB"},
         Case{"BadVersion", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x39, "\x63"); }, Code::Corrupt,
              "T_OBS.DB"},
-        Case{"IndexMissing", [](const TempDir& d) { std::filesystem::remove(d.file("T_OBS.PX")); }, Code::NotFound,
-             "T_OBS.PX"},
-        Case{"IndexForeign", [](const TempDir& d) { writeBytes(d.file("T_OBS.PX"), std::string(4096, 'z')); },
-             Code::Corrupt, "T_OBS.PX"},
-        Case{"MemoFileMissing", [](const TempDir& d) { std::filesystem::remove(d.file("T_OBS.MB")); }, Code::NotFound,
+        Case{"MemoFileMissing", [](const TempDir& d) { std::filesystem::remove(d.file("T_OBS.MB")); }, Code::Corrupt,
              "T_OBS.MB"},
+        Case{"NumberIsNaN",
+             [](const TempDir& d) {
+                 const std::string db = readBytes(d.file("T_OBS.DB"));
+                 const size_t header = static_cast<unsigned char>(db[2]) | (static_cast<unsigned char>(db[3]) << 8);
+                 patch(d.file("T_OBS.DB"), header + 6 + 10, std::string("\xFF\xF8\0\0\0\0\0\0", 8));
+             },
+             Code::Corrupt, "V024"},
+        Case{"NumberIsInfinite",
+             [](const TempDir& d) {
+                 const std::string db = readBytes(d.file("T_OBS.DB"));
+                 const size_t header = static_cast<unsigned char>(db[2]) | (static_cast<unsigned char>(db[3]) << 8);
+                 patch(d.file("T_OBS.DB"), header + 6 + 10, std::string("\xFF\xF0\0\0\0\0\0\0", 8));
+             },
+             Code::Corrupt, "V024"},
         Case{"MemoFileTruncated",
              [](const TempDir& d) { writeBytes(d.file("T_OBS.MB"), readBytes(d.file("T_OBS.MB")).substr(0, 4100)); },
              Code::Corrupt, "T_OBS.MB"},
@@ -283,45 +307,4 @@ TEST(BadFileMemo, MissingMemoFileIsCreatedWhenAPostNeedsIt)
     Table t;
     ASSERT_TRUE(t.open(dir.path, "T_OBS"));
     EXPECT_EQ(t.asString("OBS"), std::string(5000, 'y'));
-}
-
-// A number key that a damaged file holds as NaN: posting still keeps the
-// records in one total key order (NaN after every number), nothing is lost.
-TEST(BadFileKey, NaNKeySortsLastAndEveryRecordSurvivesAPost)
-{
-    TempDir dir;
-    TableDef def;
-    def.name = "T_K";
-    def.fields = {{"K", FieldType::Number, 8}, {"T", FieldType::Alpha, 5}};
-    def.primaryKeyFields = 1;
-    ASSERT_TRUE(Table::create(dir.path, def));
-    {
-        Table t;
-        ASSERT_TRUE(t.open(dir.path, "T_K"));
-        for (const char* k : {"1", "2", "3"}) {
-            ASSERT_TRUE(t.append());
-            ASSERT_TRUE(t.setString("K", k));
-            ASSERT_TRUE(t.setString("T", std::string("r") + k));
-            ASSERT_TRUE(t.post());
-        }
-    }
-    // The second record's key becomes a quiet NaN in the format's encoding.
-    const std::string db = readBytes(dir.file("T_K.DB"));
-    const size_t headerSize = static_cast<unsigned char>(db[2]) | (static_cast<unsigned char>(db[3]) << 8);
-    patch(dir.file("T_K.DB"), headerSize + 6 + 13, std::string("\xFF\xF8\0\0\0\0\0\0", 8));
-
-    Table t;
-    ASSERT_TRUE(t.open(dir.path, "T_K"));
-    ASSERT_EQ(t.recordCount(), 3);
-    ASSERT_TRUE(t.append());
-    ASSERT_TRUE(t.setString("K", "0"));
-    ASSERT_TRUE(t.setString("T", "r0"));
-    ASSERT_TRUE(t.post());
-    t.close();
-
-    ASSERT_TRUE(t.open(dir.path, "T_K"));
-    std::vector<std::string> order;
-    for (t.first(); !t.eof(); t.next())
-        order.push_back(t.asString("T"));
-    EXPECT_EQ(order, (std::vector<std::string>{"r0", "r1", "r3", "r2"}));
 }

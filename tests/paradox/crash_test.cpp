@@ -36,20 +36,31 @@ TEST(CrashDuringPost, EveryKillLeavesAPostedValue)
     std::mt19937 rng(12345);
     long long last = 0;
     for (int round = 0; round < 60; ++round) {
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            close(done[0]);
             Table t;
             if (!t.open(dir.path, "T_0511"))
                 _exit(3);
             for (long long i = last + 1;; ++i) {
+                if (i == last + 2) {
+                    (void)!write(done[1], "p", 1); // one post is on disk
+                    close(done[1]);
+                }
                 if (!t.edit() || !t.setInteger("V0502", i) ||
                     !t.setString("OBS", "memo " + std::to_string(i) + " " + std::string(5000 + i % 3 * 4096, 'm')) ||
                     !t.post())
                     _exit(4);
             }
         }
-        usleep(std::uniform_int_distribution<int>(200, 20000)(rng));
+        close(done[1]);
+        char posted = 0;
+        ASSERT_EQ(read(done[0], &posted, 1), 1) << "the writer stopped before its first post";
+        close(done[0]);
+        usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -67,7 +78,7 @@ TEST(CrashDuringPost, EveryKillLeavesAPostedValue)
     EXPECT_GT(last, 0) << "the writer never completed a post";
     // Stale temporaries of the killed writers are gone after the last open.
     for (const auto& e : std::filesystem::directory_iterator(dir.path))
-        EXPECT_EQ(e.path().extension(), e.path().extension() == ".orvtmp" ? ".none" : e.path().extension()) << e.path();
+        EXPECT_TRUE(e.path().extension() != ".orvtmp" && e.path().extension() != ".orvcommit") << e.path();
 }
 
 // Several tables posted one after another, as the program posts all its
@@ -101,14 +112,23 @@ TEST(CrashDuringPost, EveryTableOfAPostingRoundHoldsAPostedValue)
     std::vector<long long> last(defs.size(), 0);
     for (int round = 0; round < 40; ++round) {
         const long long start = *std::max_element(last.begin(), last.end()) + 1;
+        // The writer says through the pipe when its first round is on disk,
+        // so that every kill falls after at least one whole round.
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            close(done[0]);
             std::vector<Table> tables(defs.size());
             for (size_t k = 0; k < defs.size(); ++k)
                 if (!tables[k].open(dir.path, defs[k].name))
                     _exit(3);
-            for (long long i = start;; ++i)
+            for (long long i = start;; ++i) {
+                if (i == start + 1) {
+                    (void)!write(done[1], "r", 1);
+                    close(done[1]);
+                }
                 for (size_t k = 0; k < defs.size(); ++k) {
                     Table& t = tables[k];
                     if (!t.edit() || !t.setInteger("V", i))
@@ -120,8 +140,13 @@ TEST(CrashDuringPost, EveryTableOfAPostingRoundHoldsAPostedValue)
                     if (!t.post())
                         _exit(7);
                 }
+            }
         }
-        usleep(std::uniform_int_distribution<int>(500, 30000)(rng));
+        close(done[1]);
+        char signal = 0;
+        ASSERT_EQ(read(done[0], &signal, 1), 1) << "the writer stopped before its first round";
+        close(done[0]);
+        usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);

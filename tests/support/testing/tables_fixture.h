@@ -4,6 +4,7 @@
 #pragma once
 
 #include "check/engine.h"
+#include "check/field_read.h"
 #include "paradox/names.h"
 #include "paradox/table.h"
 #include "store/schema.h"
@@ -15,11 +16,11 @@ namespace orv::check::testing {
 
 inline std::string upperName(const std::string& s) { return paradox::upperCase(s); }
 
+// The table the check reads the field from: the same routing as the engine's.
 inline std::string tableOf(const std::string& field)
 {
-    const std::string u = upperName(field);
-    if (u.rfind("PAR_", 0) == 0 || u.rfind("SUS_", 0) == 0 || u.rfind("CON_", 0) == 0)
-        return u.substr(4) == "AMB" ? "T_0511" : "T_0511A";
+    if (isFlag(field))
+        return std::string(flagTable(field));
     return std::string(tableSchema(TabelaDoCampo(field)).name);
 }
 

@@ -1,0 +1,323 @@
+// The receiving end's cost: `orv lote`'s per-archive path over 10,000
+// generated archives of the three form types (one thread and all cores), the
+// archive reader alone, and reading the ten tables of a filled questionnaire
+// with our engine and with Debian's pxlib side by side.
+#include "archive/zip_reader.h"
+#include "paradox/table.h"
+#include "receive/batch.h"
+#include "receive/csv_output.h"
+#include "receive/questionnaire.h"
+#include "receive/sha256.h"
+#include "receive/sqlite_output.h"
+#include "store/schema.h"
+#include "testing/received_archives.h"
+
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <paradox.h>
+}
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// As `orv lote` does: the zone named once, so that libzip's time conversions
+// do not look at /etc/localtime on every entry.
+const bool zoneNamed = [] {
+    if (std::getenv("TZ") == nullptr)
+        ::setenv("TZ", ":/etc/localtime", 0);
+    return true;
+}();
+
+fs::path benchFolder(const char* name)
+{
+    const fs::path dir =
+        fs::temp_directory_path() / (std::string("orv_receive_bench_") + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+orv::test::Answers filled(const std::string& tipo, const std::string& numcad, int variant)
+{
+    orv::test::Answers a = orv::test::identified(tipo, numcad);
+    a["V031"] = "1";
+    a["V035"] = "2";
+    a["V021"] = "Estabelecimento " + std::to_string(variant);
+    // Numbers and boxes spread over the blocks, differing per variant.
+    for (const char* f : {"V0501", "V0502", "V0801", "V1201", "V1401", "V1701", "V2101", "V036A", "V036B"})
+        a[f] = std::to_string(1 + variant);
+    a["V1001"] = variant % 2 ? "T" : "F";
+    a["T_OBS.OBS"] = "Observação do estabelecimento " + std::to_string(variant);
+    return a;
+}
+
+// Replaces every occurrence of `from` by `to` (same length) in the bytes.
+void patch(std::string& bytes, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+        bytes.replace(at, to.size(), to);
+}
+
+// 10,000 archives of the three form types. A handful of questionnaires are
+// made through the table engine; each archive is one of them with its own
+// NUMCAD written over the template's in every file (key and index included).
+struct Archives {
+    fs::path dir = benchFolder("lote");
+    std::vector<std::string> paths;
+
+    explicit Archives(int count)
+    {
+        const char* types[] = {"H", "D", "S"};
+        const char* names[] = {"HOSP", "DIAG", "SIMP"};
+        constexpr int variants = 4;
+        std::vector<std::map<std::string, std::string>> templates;
+        for (int t = 0; t < 3; ++t)
+            for (int v = 0; v < variants; ++v) {
+                const fs::path work = dir / ("modelo-" + std::to_string(t) + "-" + std::to_string(v));
+                orv::test::writeQuestionnaire(work.string(), filled(types[t], "9999999999", v));
+                templates.push_back(orv::test::tableFiles(work.string()));
+                fs::remove_all(work);
+            }
+        for (int i = 0; i < count; ++i) {
+            const int t = i % 3;
+            char numcad[16];
+            std::snprintf(numcad, sizeof numcad, "%010d", i + 1);
+            auto files = templates[static_cast<std::size_t>(t * variants + (i / 3) % variants)];
+            for (auto& [name, bytes] : files)
+                patch(bytes, "9999999999", numcad);
+            const fs::path folder = dir / std::to_string(i / 1000);
+            fs::create_directories(folder);
+            const fs::path path = folder / (std::string(names[t]) + "_" + numcad + ".ZIP");
+            paradox_test::writeBytes(path.string(), orv::test::zipFiles(files));
+            paths.push_back(path.string());
+        }
+    }
+    ~Archives() { fs::remove_all(dir); }
+};
+
+Archives& archives()
+{
+    static Archives a(10000);
+    return a;
+}
+
+// One archive of each form type in memory, for the pieces of the path.
+const std::string& sample(int type)
+{
+    static const std::vector<std::string> bytes = [] {
+        std::vector<std::string> out;
+        const fs::path dir = benchFolder("amostra");
+        for (const char* t : {"H", "D", "S"}) {
+            const fs::path work = dir / t;
+            orv::test::writeQuestionnaire(work.string(), filled(t, "0000000001", 1));
+            out.push_back(orv::test::zipFiles(orv::test::tableFiles(work.string())));
+        }
+        fs::remove_all(dir);
+        return out;
+    }();
+    return bytes[static_cast<std::size_t>(type)];
+}
+
+void BM_ArchiveRead(benchmark::State& state)
+{
+    const std::string& bytes = sample(0);
+    orv::archive::ReadOptions options;
+    options.inflate = orv::receive::neededEntry;
+    std::size_t inflated = 0;
+    for (auto _ : state) {
+        const auto r = orv::archive::readArchive(bytes, options);
+        inflated = 0;
+        for (const auto& e : r.archive.entries)
+            inflated += e.bytes.size();
+    }
+    state.counters["bytes_zip"] = static_cast<double>(bytes.size());
+    state.counters["bytes_inflated"] = static_cast<double>(inflated);
+}
+BENCHMARK(BM_ArchiveRead)->Unit(benchmark::kMicrosecond);
+
+void BM_Sha256(benchmark::State& state)
+{
+    const std::string& bytes = sample(0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orv::receive::sha256Hex(bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Sha256)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadTablesFromMemory(benchmark::State& state)
+{
+    orv::archive::ReadOptions options;
+    options.inflate = orv::receive::neededEntry;
+    const auto r = orv::archive::readArchive(sample(0), options);
+    orv::check::Answers answers;
+    for (auto _ : state) {
+        const std::string refused = orv::receive::loadQuestionnaire(r.archive, answers);
+        benchmark::DoNotOptimize(refused);
+    }
+}
+BENCHMARK(BM_LoadTablesFromMemory)->Unit(benchmark::kMicrosecond);
+
+// The whole per-archive path for one archive held in memory, by form type.
+void BM_OneArchive(benchmark::State& state)
+{
+    const std::string& bytes = sample(static_cast<int>(state.range(0)));
+    std::size_t messages = 0;
+    for (auto _ : state) {
+        const auto o = orv::receive::processArchive("HOSP.ZIP", bytes);
+        messages = o.messages.size();
+    }
+    state.counters["mensagens"] = static_cast<double>(messages);
+}
+BENCHMARK(BM_OneArchive)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+struct Filled {
+    fs::path dir = benchFolder("tabelas");
+    Filled() { orv::test::writeQuestionnaire(dir.string(), filled("H", "0000000001", 1)); }
+    ~Filled() { fs::remove_all(dir); }
+};
+
+void BM_ReadTenTables_Ours(benchmark::State& state)
+{
+    Filled f;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        for (const auto& t : orv::schema()) {
+            paradox::Table table;
+            if (!table.open(f.dir.string(), std::string(t.name))) {
+                state.SkipWithError("tabela não abriu");
+                return;
+            }
+            for (const auto& field : t.def.fields)
+                bytes += table.asString(field.name).size();
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+BENCHMARK(BM_ReadTenTables_Ours)->Unit(benchmark::kMicrosecond);
+
+void ignoreError(pxdoc_t*, int, const char*, void*) {}
+
+void BM_ReadTenTables_Pxlib(benchmark::State& state)
+{
+    Filled f;
+    // pxlib opens its files for writing and misreads a memo file whose size
+    // is a multiple of 4096: it gets copies, the memo with one byte more.
+    const fs::path copies = f.dir / "px";
+    fs::create_directories(copies);
+    for (const auto& e : fs::directory_iterator(f.dir))
+        if (e.is_regular_file()) {
+            std::string b = paradox_test::readBytes(e.path().string());
+            if (e.path().extension() == ".MB")
+                b.push_back('\0');
+            paradox_test::writeBytes((copies / e.path().filename()).string(), b);
+        }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        for (const auto& t : orv::schema()) {
+            pxdoc_t* doc = PX_new2(ignoreError, nullptr, nullptr, nullptr);
+            const std::string db = (copies / (std::string(t.name) + ".DB")).string();
+            if (PX_open_file(doc, db.c_str()) != 0) {
+                PX_delete(doc);
+                state.SkipWithError("pxlib não abriu a tabela");
+                return;
+            }
+            PX_set_targetencoding(doc, "UTF-8");
+            const fs::path mb = copies / (std::string(t.name) + ".MB");
+            if (fs::exists(mb))
+                PX_set_blob_file(doc, mb.string().c_str());
+            std::vector<char> rec(static_cast<std::size_t>(PX_get_recordsize(doc)));
+            if (PX_get_num_records(doc) > 0 && PX_get_record(doc, 0, rec.data()) != nullptr) {
+                int at = 0;
+                for (int i = 0; i < PX_get_num_fields(doc); ++i) {
+                    pxfield_t* field = PX_get_field(doc, i);
+                    char* data = rec.data() + at;
+                    if (field->px_ftype == pxfAlpha) {
+                        char* value = nullptr;
+                        if (PX_get_data_alpha(doc, data, field->px_flen, &value) > 0 && value) {
+                            bytes += std::strlen(value);
+                            doc->free(doc, value);
+                        }
+                    } else if (field->px_ftype == pxfNumber) {
+                        double d = 0;
+                        bytes += PX_get_data_double(doc, data, 8, &d) > 0 ? 8 : 0;
+                    } else if (field->px_ftype == pxfMemoBLOb) {
+                        int mod = 0, size = 0;
+                        char* blob = nullptr;
+                        if (PX_get_data_blob(doc, data, field->px_flen, &mod, &size, &blob) > 0 && blob) {
+                            bytes += static_cast<std::size_t>(size);
+                            doc->free(doc, blob);
+                        }
+                    }
+                    at += field->px_flen;
+                }
+            }
+            PX_close(doc);
+            PX_delete(doc);
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+BENCHMARK(BM_ReadTenTables_Pxlib)->Unit(benchmark::kMicrosecond);
+
+// The whole per-archive path (read, SHA-256, inflate, open the ten tables
+// from memory, both halves or the one rule set), no output written.
+void BM_Lote(benchmark::State& state)
+{
+    const auto& paths = archives().paths;
+    orv::receive::BatchOptions options;
+    options.threads = static_cast<unsigned>(state.range(0));
+    options.chunkSize = 256;
+    std::size_t refused = 0, done = 0;
+    for (auto _ : state) {
+        const auto r = orv::receive::runBatch(paths, {}, options);
+        refused = r.refused;
+        done += r.summary.size();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(done));
+    state.counters["recusados"] = static_cast<double>(refused);
+    state.counters["arquivos_por_s_por_nucleo"] = benchmark::Counter(
+        static_cast<double>(done) / static_cast<double>(state.range(0)), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Lote)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// The same with the CSV and SQLite outputs written, all cores.
+void BM_LoteWithOutputs(benchmark::State& state)
+{
+    const auto& paths = archives().paths;
+    const fs::path out = benchFolder("saida");
+    orv::receive::BatchOptions options;
+    options.threads = std::max(1u, std::thread::hardware_concurrency());
+    options.chunkSize = 256;
+    std::size_t done = 0;
+    for (auto _ : state) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        orv::receive::CsvOutput csv((out / "csv").string());
+        orv::receive::SqliteOutput db((out / "lote.db").string());
+        const auto r = orv::receive::runBatch(paths, {&csv, &db}, options);
+        if (!r.outputError.empty()) {
+            state.SkipWithError(r.outputError.c_str());
+            break;
+        }
+        done += r.summary.size();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(done));
+    fs::remove_all(out);
+}
+BENCHMARK(BM_LoteWithOutputs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace

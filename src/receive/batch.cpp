@@ -1,0 +1,309 @@
+#include "receive/batch.h"
+
+#include "archive/zip_reader.h"
+#include "check/run.h"
+#include "receive/questionnaire.h"
+#include "receive/sha256.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+namespace orv::receive {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string upper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// The archive name each form type's submission writes.
+const char* archivePrefix(std::string_view tipo)
+{
+    if (tipo == "H")
+        return "HOSP";
+    if (tipo == "D")
+        return "DIAG";
+    if (tipo == "S")
+        return "SIMP";
+    return nullptr;
+}
+
+bool isZipName(const fs::path& p) { return upper(p.extension().string()) == ".ZIP"; }
+
+} // namespace
+
+const char* situationText(Situation s)
+{
+    switch (s) {
+    case Situation::Ok:
+        return "ok";
+    case Situation::Errors:
+        return "erros";
+    case Situation::Refused:
+        break;
+    }
+    return "recusado";
+}
+
+Outcome processArchive(std::string path, std::string_view bytes)
+{
+    Outcome o;
+    o.path = std::move(path);
+    o.sha256 = sha256Hex(bytes);
+
+    archive::ReadOptions options;
+    options.inflate = neededEntry;
+    const archive::ReadResult read = archive::readArchive(bytes, options);
+    if (!read.ok) {
+        o.reason = read.reason;
+        return o;
+    }
+    o.data.emplace();
+    const std::string refused = loadQuestionnaire(read.archive, *o.data);
+    if (!refused.empty()) {
+        o.reason = refused;
+        o.data.reset();
+        return o;
+    }
+    o.numcad = o.data->textIn("T_CAD", "NUMCAD");
+    o.cnpj = o.data->textIn("T_CAD", "V028");
+    o.tipoForm = o.data->textIn("T_CAD", "TIPO_FORM");
+    o.nome = o.data->textIn("T_CAD", "V021");
+
+    const char* prefix = archivePrefix(o.tipoForm);
+    const std::string base = upper(fs::path(o.path).filename().string());
+    o.nameMatches = prefix != nullptr && base.rfind(prefix, 0) == 0;
+    if (!o.nameMatches)
+        o.reason = prefix
+                       ? "nome do arquivo não corresponde ao tipo de formulário " + o.tipoForm + " (" + prefix + ".ZIP)"
+                       : "tipo de formulário desconhecido: \"" + o.tipoForm + "\"";
+
+    check::ErrorList list;
+    const check::RunResult run = check::runCheck(o.tipoForm, *o.data, list);
+    if (!run.fault) {
+        o.reason = "a crítica não pôde ser feita: " + run.fault.message();
+        o.data.reset();
+        return o;
+    }
+    o.messages = list.items();
+    o.errorCount = o.messages.size();
+    o.situation = o.messages.empty() ? Situation::Ok : Situation::Errors;
+    return o;
+}
+
+Outcome processFile(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        Outcome o;
+        o.path = path;
+        o.reason = "não foi possível abrir o arquivo";
+        return o;
+    }
+    // A ZIP within the archive reader's limits is at most about 64 MiB.
+    constexpr std::size_t ceiling = (64u << 20) + (1u << 20);
+    std::string bytes;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (!ec && size <= ceiling)
+        bytes.reserve(static_cast<std::size_t>(size));
+    char buffer[64 * 1024];
+    bool tooBig = false, failed = false;
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, f);
+        bytes.append(buffer, got);
+        if (bytes.size() > ceiling) {
+            tooBig = true;
+            break;
+        }
+        if (got < sizeof buffer) {
+            failed = std::ferror(f) != 0;
+            break;
+        }
+    }
+    std::fclose(f);
+    if (tooBig || failed) {
+        Outcome o;
+        o.path = path;
+        o.reason = tooBig ? "arquivo grande demais para um questionário" : "não foi possível ler o arquivo";
+        return o;
+    }
+    return processArchive(path, bytes);
+}
+
+std::string collectArchives(const std::vector<std::string>& entries, std::vector<std::string>& out)
+{
+    out.clear();
+    for (const std::string& e : entries) {
+        std::error_code ec;
+        const auto st = fs::status(e, ec);
+        if (ec || !fs::exists(st))
+            return "entrada não encontrada: " + e;
+        if (fs::is_directory(st)) {
+            fs::recursive_directory_iterator it(e, fs::directory_options::skip_permission_denied, ec), end;
+            if (ec)
+                return "pasta ilegível: " + e;
+            for (; it != end; it.increment(ec)) {
+                if (ec)
+                    return "pasta ilegível: " + e;
+                if (it->is_regular_file(ec) && isZipName(it->path()))
+                    out.push_back(it->path().lexically_normal().string());
+            }
+        } else if (fs::is_regular_file(st)) {
+            out.push_back(fs::path(e).lexically_normal().string());
+        } else {
+            // A FIFO or a device would block or never end.
+            return "não é um arquivo comum nem uma pasta: " + e;
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return {};
+}
+
+std::pair<std::string, std::string> messageParts(std::string_view m)
+{
+    std::pair<std::string, std::string> parts;
+    if (m.rfind("Bloco", 0) == 0) {
+        const auto end = m.find(' ', 5);
+        parts.first = std::string(m.substr(5, end == std::string_view::npos ? std::string_view::npos : end - 5));
+    }
+    const auto at = m.find("Erro: ");
+    if (at != std::string_view::npos) {
+        std::size_t i = at + 6;
+        while (i < m.size() && std::isalnum(static_cast<unsigned char>(m[i])))
+            parts.second += m[i++];
+    }
+    return parts;
+}
+
+BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Sink*>& sinks,
+                     const BatchOptions& options)
+{
+    BatchResult result;
+    for (Sink* s : sinks) {
+        result.outputError = s->begin();
+        if (!result.outputError.empty()) {
+            for (Sink* t : sinks)
+                t->abandon();
+            return result;
+        }
+    }
+    const unsigned threads = std::max(1u, options.threads);
+    const std::size_t chunkSize = std::max<std::size_t>(1, options.chunkSize);
+    result.summary.reserve(paths.size());
+
+    // Two chunks in flight: while the calling thread writes one, the helpers
+    // read and check the next; the calling thread joins them when it is done.
+    struct Job {
+        std::size_t start = 0, n = 0;
+        std::vector<Outcome> outcomes;
+        std::atomic<std::size_t> next{0};
+        void work(const std::vector<std::string>& all)
+        {
+            for (std::size_t i; (i = next.fetch_add(1)) < n;)
+                outcomes[i] = processFile(all[start + i]);
+        }
+    };
+    Job jobs[2];
+    auto prepare = [&](Job& job, std::size_t start) {
+        job.start = start;
+        job.n = std::min(chunkSize, paths.size() - start);
+        job.outcomes.assign(job.n, Outcome{});
+        job.next = 0;
+    };
+    auto helpers = [&](Job& job, unsigned count) {
+        std::vector<std::thread> pool;
+        count = std::min<unsigned>(count, static_cast<unsigned>(job.n));
+        pool.reserve(count);
+        for (unsigned t = 0; t < count; ++t)
+            pool.emplace_back([&job, &paths] { job.work(paths); });
+        return pool;
+    };
+
+    if (!paths.empty()) {
+        prepare(jobs[0], 0);
+        auto pool = helpers(jobs[0], threads - 1);
+        jobs[0].work(paths);
+        for (auto& t : pool)
+            t.join();
+    }
+    for (std::size_t k = 0; k * chunkSize < paths.size(); ++k) {
+        Job& current = jobs[k % 2];
+        Job& upcoming = jobs[(k + 1) % 2];
+        const std::size_t nextStart = (k + 1) * chunkSize;
+        std::vector<std::thread> pool;
+        if (nextStart < paths.size()) {
+            prepare(upcoming, nextStart);
+            pool = helpers(upcoming, threads > 1 ? threads - 1 : 0);
+        }
+        std::string error;
+        for (Sink* s : sinks) {
+            error = s->chunk(current.outcomes);
+            if (!error.empty())
+                break;
+        }
+        if (!error.empty()) {
+            upcoming.next = upcoming.n; // the helpers stop after the archive in hand
+            for (auto& t : pool)
+                t.join();
+            result.outputError = error;
+            for (Sink* t : sinks)
+                t->abandon();
+            return result;
+        }
+        for (Outcome& o : current.outcomes) {
+            o.data.reset();
+            o.messages.clear();
+            o.messages.shrink_to_fit();
+            result.summary.push_back(std::move(o));
+        }
+        if (options.progress)
+            options.progress(current.start + current.n, paths.size());
+        if (nextStart < paths.size())
+            upcoming.work(paths);
+        for (auto& t : pool)
+            t.join();
+    }
+
+    std::map<std::string, std::size_t> seen;
+    for (const Outcome& o : result.summary)
+        if (o.situation != Situation::Refused && !o.numcad.empty())
+            ++seen[o.numcad];
+    for (Outcome& o : result.summary) {
+        o.duplicate = o.situation != Situation::Refused && !o.numcad.empty() && seen[o.numcad] > 1;
+        result.duplicates += o.duplicate ? 1 : 0;
+        switch (o.situation) {
+        case Situation::Ok:
+            ++result.clean;
+            break;
+        case Situation::Errors:
+            ++result.withErrors;
+            break;
+        case Situation::Refused:
+            ++result.refused;
+            break;
+        }
+    }
+    for (Sink* s : sinks) {
+        result.outputError = s->finish(result.summary);
+        if (!result.outputError.empty()) {
+            for (Sink* t : sinks)
+                t->abandon();
+            return result;
+        }
+    }
+    return result;
+}
+
+} // namespace orv::receive

@@ -1,0 +1,79 @@
+// The receiving end: every received archive read in memory, checked with the
+// respondent's own rule sets, and handed in a stable order (sorted by path)
+// to the outputs, chunk by chunk, whatever the number of threads.
+#pragma once
+
+#include "check/answers.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orv::receive {
+
+enum class Situation { Ok, Errors, Refused };
+
+// "ok", "erros", "recusado"
+const char* situationText(Situation s);
+
+// What one archive gave. Everything but `data` and `messages` is kept for
+// the whole run (the summary); those two only while its chunk is written.
+struct Outcome {
+    std::string path; // as found
+    std::string sha256;
+    std::string numcad, cnpj, tipoForm, nome;
+    Situation situation = Situation::Refused;
+    std::size_t errorCount = 0;
+    std::string reason;                 // refusal, or a remark on a readable archive (its name)
+    bool duplicate = false;             // another archive of the run carries the same NUMCAD
+    bool nameMatches = true;            // the file name begins as its form type's archive does
+    std::vector<std::string> messages;  // as the error list shows them, in its order
+    std::optional<check::Answers> data; // the tables (readable archives only)
+};
+
+// Reads and checks one archive given as its bytes (thread-safe).
+Outcome processArchive(std::string path, std::string_view bytes);
+// The same, reading the file first.
+Outcome processFile(const std::string& path);
+
+// Every archive named by the entries: files as given, folders searched
+// recursively for names ending in ".zip" in any case; sorted by path, each
+// once. Returns "" or the reason an entry cannot be used.
+std::string collectArchives(const std::vector<std::string>& entries, std::vector<std::string>& out);
+
+// Block tag and code of a message "Bloco05 Erro: 302 - ...": {"05", "302"}.
+std::pair<std::string, std::string> messageParts(std::string_view message);
+
+// An output of the run. Each call returns "" or why the output failed; a
+// failure stops the run, and abandon() then removes what is unfinished.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    virtual std::string begin() = 0;
+    // One chunk, in order; outcomes keep their data and messages.
+    virtual std::string chunk(const std::vector<Outcome>& outcomes) = 0;
+    // The whole run's summary (no data, no messages), duplicates settled.
+    virtual std::string finish(const std::vector<Outcome>& summary) = 0;
+    virtual void abandon() = 0;
+};
+
+struct BatchOptions {
+    unsigned threads = 1;
+    std::size_t chunkSize = 64;
+    std::function<void(std::size_t done, std::size_t total)> progress;
+};
+
+struct BatchResult {
+    std::vector<Outcome> summary;
+    std::size_t clean = 0, withErrors = 0, refused = 0, duplicates = 0;
+    std::string outputError; // non-empty: an output failed and the run stopped
+};
+
+BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Sink*>& sinks,
+                     const BatchOptions& options);
+
+} // namespace orv::receive

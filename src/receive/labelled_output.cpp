@@ -1,0 +1,378 @@
+#include "receive/labelled_output.h"
+
+#include "receive/labels.h"
+
+#include <readstat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+namespace orv::receive {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isWhole(const std::string& v)
+{
+    if (v.empty())
+        return true;
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    return errno == 0 && *end == '\0' && n >= INT32_MIN && n <= INT32_MAX;
+}
+
+// The longest beginning of `s` of at most `max` bytes that ends on a whole UTF-8 character.
+std::string clip(const std::string& s, std::size_t max)
+{
+    if (s.size() <= max)
+        return s;
+    std::size_t n = max;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+        --n;
+    return s.substr(0, n);
+}
+
+void stat(LabelledOutput::ColumnStats& c, const std::string& v)
+{
+    c.width = std::max(c.width, v.size());
+    if (!v.empty()) {
+        c.wholeNumbers = c.wholeNumbers && isWhole(v);
+        c.checkValues = c.checkValues && (v == "T" || v == "F");
+    }
+}
+
+void putValue(std::string& out, const std::string& v)
+{
+    const auto n = static_cast<std::uint32_t>(v.size());
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    out += v;
+}
+
+ssize_t writeData(const void* data, size_t len, void* ctx)
+{
+    return static_cast<ssize_t>(std::fwrite(data, 1, len, static_cast<std::FILE*>(ctx)) == len ? len : -1);
+}
+
+enum class Storage { Text, TextRef, Number, Code, Check };
+
+struct Column {
+    std::string name;
+    std::string label;
+    Storage storage = Storage::Text;
+    std::size_t width = 1;
+    const FieldLabels* labels = nullptr;
+};
+
+using NextRow = std::function<bool(std::vector<std::string>& row)>;
+
+std::string sysError() { return std::strerror(errno); }
+
+// Writes one data file at `path` from the columns and rows.
+std::string writeDataset(const std::string& path, LabelledFormat format, std::vector<Column> columns, long rows,
+                         const NextRow& next, const NextRow& firstPassForRefs)
+{
+    const bool stata = format == LabelledFormat::Stata;
+    std::FILE* f = std::fopen(path.c_str(), "wbx");
+    if (f == nullptr)
+        return "não foi possível criar " + path + ": " + sysError();
+    readstat_writer_t* w = readstat_writer_init();
+    readstat_set_data_writer(w, writeData);
+    if (stata)
+        readstat_writer_set_file_format_version(w, 118);
+    std::vector<readstat_variable_t*> vars;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        Column& c = columns[i];
+        // The widest text SPSS holds; a longer memo is cut there.
+        c.width = std::min<std::size_t>(c.width, 32767);
+        readstat_type_t type = READSTAT_TYPE_STRING;
+        if (c.storage == Storage::Number)
+            type = READSTAT_TYPE_DOUBLE;
+        else if (c.storage == Storage::Code || c.storage == Storage::Check)
+            type = READSTAT_TYPE_INT32;
+        else if (c.storage == Storage::TextRef)
+            type = READSTAT_TYPE_STRING_REF;
+        readstat_variable_t* v =
+            readstat_add_variable(w, c.name.c_str(), type, type == READSTAT_TYPE_STRING ? c.width : 0);
+        if (!c.label.empty())
+            readstat_variable_set_label(v, clip(c.label, stata ? 80 : 255).c_str());
+        if (c.labels != nullptr && !c.labels->values.empty()) {
+            const std::string setName = "l" + std::to_string(i);
+            if (c.storage == Storage::Text && !stata) {
+                readstat_label_set_t* set = readstat_add_label_set(w, READSTAT_TYPE_STRING, setName.c_str());
+                for (const auto& [value, label] : c.labels->values)
+                    readstat_label_string_value(set, value.c_str(), clip(label, 120).c_str());
+                readstat_variable_set_label_set(v, set);
+            } else if (c.storage == Storage::Code || c.storage == Storage::Check) {
+                readstat_label_set_t* set = readstat_add_label_set(w, READSTAT_TYPE_INT32, setName.c_str());
+                for (const auto& [value, label] : c.labels->values) {
+                    const int32_t code = c.storage == Storage::Check ? (value == "T" ? 1 : 0)
+                                                                     : static_cast<int32_t>(std::atol(value.c_str()));
+                    const std::string text = c.storage == Storage::Check ? value + " - " + label : label;
+                    readstat_label_int32_value(set, code, clip(text, 120).c_str());
+                }
+                readstat_variable_set_label_set(v, set);
+            }
+        }
+        vars.push_back(v);
+    }
+
+    // Stata's long texts live in a table of their own, filled before the rows.
+    std::vector<std::string> row;
+    std::vector<std::vector<readstat_string_ref_t*>> refs;
+    bool anyRef = false;
+    for (const Column& c : columns)
+        anyRef = anyRef || c.storage == Storage::TextRef;
+    if (anyRef) {
+        int index = 0;
+        while (firstPassForRefs(row)) {
+            refs.emplace_back(columns.size(), nullptr);
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                if (columns[i].storage == Storage::TextRef) {
+                    readstat_add_string_ref(w, row[i].c_str());
+                    refs.back()[i] = readstat_get_string_ref(w, index++);
+                }
+        }
+    }
+
+    readstat_error_t rc = stata ? readstat_begin_writing_dta(w, f, rows) : readstat_begin_writing_sav(w, f, rows);
+    for (long r = 0; rc == READSTAT_OK && r < rows; ++r) {
+        if (!next(row)) {
+            rc = READSTAT_ERROR_ROW_COUNT_MISMATCH;
+            break;
+        }
+        rc = readstat_begin_row(w);
+        for (std::size_t i = 0; rc == READSTAT_OK && i < columns.size(); ++i) {
+            const std::string& v = row[i];
+            switch (columns[i].storage) {
+            case Storage::Text:
+                rc = readstat_insert_string_value(w, vars[i], clip(v, columns[i].width).c_str());
+                break;
+            case Storage::TextRef:
+                rc = readstat_insert_string_ref(w, vars[i], refs[static_cast<std::size_t>(r)][i]);
+                break;
+            case Storage::Number:
+                rc = v.empty() ? readstat_insert_missing_value(w, vars[i])
+                               : readstat_insert_double_value(w, vars[i], std::strtod(v.c_str(), nullptr));
+                break;
+            case Storage::Code:
+                rc = v.empty() ? readstat_insert_missing_value(w, vars[i])
+                               : readstat_insert_int32_value(w, vars[i], static_cast<int32_t>(std::atol(v.c_str())));
+                break;
+            case Storage::Check:
+                rc = v.empty() ? readstat_insert_missing_value(w, vars[i])
+                               : readstat_insert_int32_value(w, vars[i], v == "T" ? 1 : 0);
+                break;
+            }
+        }
+        if (rc == READSTAT_OK)
+            rc = readstat_end_row(w);
+    }
+    if (rc == READSTAT_OK)
+        rc = readstat_end_writing(w);
+    readstat_writer_free(w);
+    const bool flushed = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    std::fclose(f);
+    if (rc != READSTAT_OK)
+        return "não foi possível gravar " + path + ": " + readstat_error_message(rc);
+    if (!flushed)
+        return "não foi possível gravar " + path + ": " + sysError();
+    return {};
+}
+
+} // namespace
+
+LabelledOutput::LabelledOutput(std::string folder, LabelledFormat format) : folder_(std::move(folder)), format_(format)
+{
+}
+
+LabelledOutput::~LabelledOutput() { abandon(); }
+
+std::string LabelledOutput::begin()
+{
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (!fs::is_directory(folder_, ec))
+        return "pasta de saída inválida: " + folder_;
+    for (const TableSchema& t : schema()) {
+        Spool s;
+        s.temp = (fs::path(folder_) / ("." + std::string(t.name) + ".linhas-" + std::to_string(::getpid()))).string();
+        s.f = std::fopen(s.temp.c_str(), "w+bx");
+        if (s.f == nullptr)
+            return "não foi possível criar " + s.temp + ": " + sysError();
+        s.stats.resize(t.def.fields.size() + 1);
+        spools_.push_back(std::move(s));
+    }
+    return {};
+}
+
+std::string LabelledOutput::chunk(const std::vector<Outcome>& outcomes)
+{
+    std::string buffer;
+    for (std::size_t t = 0; t < spools_.size(); ++t) {
+        Spool& s = spools_[t];
+        buffer.clear();
+        for (const Outcome& o : outcomes) {
+            if (o.situation == Situation::Refused)
+                continue;
+            putValue(buffer, o.path);
+            stat(s.stats[0], o.path);
+            for (std::size_t f = 0; f + 1 < s.stats.size(); ++f) {
+                const std::string v(o.data->at(schema()[t].id, static_cast<int>(f)));
+                putValue(buffer, v);
+                stat(s.stats[f + 1], v);
+            }
+            ++s.rows;
+        }
+        if (std::fwrite(buffer.data(), 1, buffer.size(), s.f) != buffer.size())
+            return "não foi possível gravar " + s.temp + ": " + sysError();
+    }
+    return {};
+}
+
+std::string LabelledOutput::finish(const std::vector<Outcome>& summary)
+{
+    const bool stata = format_ == LabelledFormat::Stata;
+    const std::string ext = stata ? ".dta" : ".sav";
+    auto tempOf = [&](const std::string& name) {
+        return (fs::path(folder_) / ("." + name + ".parcial-" + std::to_string(::getpid()))).string();
+    };
+
+    for (std::size_t t = 0; t < spools_.size(); ++t) {
+        const TableSchema& ts = schema()[t];
+        Spool& s = spools_[t];
+        std::vector<Column> columns;
+        columns.push_back({"arquivo", "Arquivo recebido", Storage::Text, s.stats[0].width, nullptr});
+        for (std::size_t f = 0; f < ts.def.fields.size(); ++f) {
+            const auto& def = ts.def.fields[f];
+            const ColumnStats& st = s.stats[f + 1];
+            Column c;
+            c.name = def.name;
+            c.labels = &fieldLabels(ts.id, def.name);
+            c.label = c.labels->label;
+            c.width = st.width;
+            if (def.type == paradox::FieldType::Number) {
+                c.storage = Storage::Number;
+            } else if (stata && !c.labels->values.empty()) {
+                bool codes = st.wholeNumbers;
+                bool check = st.checkValues;
+                for (const auto& [value, label] : c.labels->values) {
+                    codes = codes && isWhole(value) && !value.empty();
+                    check = check && (value == "T" || value == "F");
+                }
+                c.storage = check ? Storage::Check : codes ? Storage::Code : Storage::Text;
+            }
+            if (c.storage == Storage::Text && stata && c.width > 2045)
+                c.storage = Storage::TextRef;
+            columns.push_back(std::move(c));
+        }
+        auto reader = [&s](std::vector<std::string>& row) {
+            row.assign(s.stats.size(), {});
+            for (auto& v : row) {
+                std::uint32_t n = 0;
+                if (std::fread(&n, sizeof n, 1, s.f) != 1)
+                    return false;
+                v.resize(n);
+                if (n > 0 && std::fread(v.data(), 1, n, s.f) != n)
+                    return false;
+            }
+            return true;
+        };
+        std::fflush(s.f);
+        std::rewind(s.f);
+        bool firstPassDone = false;
+        auto refs = [&](std::vector<std::string>& row) {
+            if (reader(row))
+                return true;
+            if (!firstPassDone) {
+                firstPassDone = true;
+                std::rewind(s.f);
+            }
+            return false;
+        };
+        const std::string name = std::string(ts.name) + ext;
+        const std::string temp = tempOf(name);
+        written_.push_back(temp);
+        if (auto e = writeDataset(temp, format_, columns, s.rows, reader, refs); !e.empty())
+            return e;
+    }
+
+    // The summary, small enough to be held.
+    std::vector<Column> columns = {
+        {"arquivo", "Arquivo recebido", Storage::Text, 1, nullptr},
+        {"sha256", "SHA-256 do arquivo", Storage::Text, 64, nullptr},
+        {"numcad", "Número cadastral", Storage::Text, 10, nullptr},
+        {"cnpj", "CNPJ", Storage::Text, 14, nullptr},
+        {"tipo_form", "Tipo de formulário", Storage::Text, 1, nullptr},
+        {"nome", "Nome do estabelecimento", Storage::Text, 1, nullptr},
+        {"situacao", "Situação", Storage::Text, 8, nullptr},
+        {"n_erros", "Número de erros", Storage::Number, 1, nullptr},
+        {"motivo", "Motivo", Storage::Text, 1, nullptr},
+        {"duplicado", "NUMCAD em mais de um arquivo", Storage::Number, 1, nullptr},
+    };
+    std::vector<std::vector<std::string>> rows;
+    for (const Outcome& o : summary) {
+        rows.push_back({o.path, o.sha256, o.numcad, o.cnpj, o.tipoForm, o.nome, situationText(o.situation),
+                        o.situation == Situation::Refused ? std::string() : std::to_string(o.errorCount), o.reason,
+                        o.duplicate ? "1" : "0"});
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            columns[i].width = std::max(columns[i].width, rows.back()[i].size());
+    }
+    for (Column& c : columns)
+        if (stata && c.storage == Storage::Text && c.width > 2045)
+            c.storage = Storage::TextRef;
+    std::size_t at = 0, refAt = 0;
+    auto next = [&](std::vector<std::string>& row) {
+        if (at >= rows.size())
+            return false;
+        row = rows[at++];
+        return true;
+    };
+    auto refs = [&](std::vector<std::string>& row) {
+        if (refAt >= rows.size())
+            return false;
+        row = rows[refAt++];
+        return true;
+    };
+    const std::string name = "resumo" + ext;
+    written_.push_back(tempOf(name));
+    if (auto e = writeDataset(written_.back(), format_, columns, static_cast<long>(rows.size()), next, refs);
+        !e.empty())
+        return e;
+
+    std::vector<std::string> finals;
+    for (const TableSchema& t : schema())
+        finals.push_back(std::string(t.name) + ext);
+    finals.push_back(name);
+    for (std::size_t i = 0; i < finals.size(); ++i) {
+        const std::string target = (fs::path(folder_) / finals[i]).string();
+        if (std::rename(written_[i].c_str(), target.c_str()) != 0)
+            return "não foi possível gravar " + target + ": " + sysError();
+        written_[i].clear();
+    }
+    written_.clear();
+    abandon(); // the spools
+    return {};
+}
+
+void LabelledOutput::abandon()
+{
+    for (Spool& s : spools_) {
+        if (s.f != nullptr)
+            std::fclose(s.f);
+        std::remove(s.temp.c_str());
+    }
+    spools_.clear();
+    for (const std::string& w : written_)
+        if (!w.empty())
+            std::remove(w.c_str());
+    written_.clear();
+}
+
+} // namespace orv::receive

@@ -1,0 +1,499 @@
+// `orv lote` over a folder of received archives made by the tests: good ones
+// of each form type with and without messages, and crafted bad ones.
+#include "archive/zip_reader.h"
+#include "paradox/table.h"
+#include "receive/sha256.h"
+#include "store/schema.h"
+#include "testing/cli_run.h"
+#include "testing/received_archives.h"
+#include "testing/store_fixture.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using orv::test::Answers;
+using orv::test::identified;
+using orv::test::orvRun;
+using orv::test::snapshot;
+using paradox_test::readBytes;
+using paradox_test::TempDir;
+using paradox_test::writeBytes;
+
+using Row = std::vector<std::string>;
+
+// RFC 4180 as the output writes it (CRLF between records, quotes doubled).
+std::vector<Row> parseCsv(const std::string& text)
+{
+    std::vector<Row> rows;
+    Row row;
+    std::string field;
+    bool quoted = false, any = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            row.push_back(field);
+            field.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            row.push_back(field);
+            rows.push_back(row);
+            row.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+        any = true;
+    }
+    EXPECT_TRUE(!any || (row.empty() && field.empty())) << "last record without CRLF";
+    return rows;
+}
+
+std::vector<Row> readCsv(const std::string& path) { return parseCsv(readBytes(path)); }
+
+std::string tipoOf(const std::string& file)
+{
+    return file.rfind("HOSP", 0) == 0 ? "H" : file.rfind("DIAG", 0) == 0 ? "D" : "S";
+}
+
+// The folder of received archives, built once for the whole suite.
+struct Received {
+    TempDir root;
+    std::string in = root.file("recebidos");
+    std::map<std::string, std::string> folders; // archive (relative) -> its tables unpacked by the test
+
+    static Answers answers(const std::string& tipo, const std::string& numcad, const std::string& v031)
+    {
+        Answers a = identified(tipo, numcad);
+        a["V031"] = v031;
+        return a;
+    }
+
+    void put(const std::string& rel, const std::string& bytes)
+    {
+        fs::create_directories((fs::path(in) / rel).parent_path());
+        writeBytes((fs::path(in) / rel).string(), bytes);
+    }
+
+    std::map<std::string, std::string> questionnaire(const std::string& name, const Answers& a)
+    {
+        const std::string folder = root.file("work-" + std::to_string(folders.size()));
+        orv::test::writeQuestionnaire(folder, a);
+        folders[name] = folder;
+        return orv::test::tableFiles(folder);
+    }
+
+    Received()
+    {
+        Answers hospital = answers("H", "0000000004", "1");
+        hospital["V021"] = "Hospital São José, \"Central\"";
+        hospital["V0501"] = "12";
+        hospital["T_OBS.OBS"] = "Primeira linha, com vírgula\r\nsegunda \"linha\"";
+        Answers diagnosis = answers("D", "0000000005", "1");
+        diagnosis["V036A"] = "2.5";
+
+        put("HOSP_limpo.zip", orv::test::zipFiles(questionnaire("HOSP_limpo.zip", answers("H", "0000000001", "3"))));
+        put("DIAG_limpo.zip", orv::test::zipFiles(questionnaire("DIAG_limpo.zip", answers("D", "0000000002", "4"))));
+        put("SIMP_limpo.zip", orv::test::zipFiles(questionnaire("SIMP_limpo.zip", answers("S", "0000000003", "3"))));
+        put("HOSP_erros.zip", orv::test::zipFiles(questionnaire("HOSP_erros.zip", hospital)));
+        put("DIAG_erros.zip", orv::test::zipFiles(questionnaire("DIAG_erros.zip", diagnosis)));
+        put("sub/SIMP_ERROS.ZIP",
+            orv::test::zipFiles(questionnaire("sub/SIMP_ERROS.ZIP", answers("S", "0000000006", ""))));
+        put("sub/HOSP_copia.zip",
+            orv::test::zipFiles(questionnaire("sub/HOSP_copia.zip", answers("H", "0000000004", "3"))));
+        put("DIAG_troca.zip", orv::test::zipFiles(questionnaire("DIAG_troca.zip", answers("S", "0000000008", "3"))));
+        put("leia.txt", "não é arquivo de questionário");
+
+        const auto files = questionnaire("base", answers("D", "0000000009", "1"));
+        const std::string good = orv::test::zipFiles(files);
+        put("ruim/nao_zip.zip", "PK mas não é zip de verdade");
+        put("ruim/truncado.zip", good.substr(0, good.size() / 2));
+        put("ruim/slip.zip", orv::test::zipFiles(files, [](auto& f) {
+                f["../T_CAD.DB"] = f["T_CAD.DB"];
+                f.erase("T_CAD.DB");
+            }));
+        put("ruim/grande.zip",
+            orv::test::zipFiles(files, [](auto& f) { f["T_OBS.MB"] = std::string((16u << 20) + 1, '\0'); }));
+        put("ruim/falta.zip", orv::test::zipFiles(files, [](auto& f) { f.erase("T_CAD.YG0"); }));
+        put("ruim/danificado.zip",
+            orv::test::zipFiles(files, [](auto& f) { f["T_0511.DB"] = f["T_0511.DB"].substr(0, 100); }));
+
+        // A T_CAD without its record: the empty table's files in place of the filled one's.
+        const std::string empty = root.file("vazio");
+        fs::create_directories(empty);
+        const auto st = paradox::Table::create(empty, orv::tableSchema(orv::TableId::Cad).def);
+        EXPECT_TRUE(st) << st.message();
+        const auto emptyCad = orv::test::tableFiles(empty);
+        put("ruim/vazio.zip", orv::test::zipFiles(files, [&](auto& f) {
+                for (const auto& [name, bytes] : emptyCad)
+                    f[name] = bytes;
+            }));
+    }
+};
+
+class Lote : public ::testing::Test {
+protected:
+    // Built on the first test's own time, so that a failure to build it fails that test.
+    void SetUp() override
+    {
+        if (received == nullptr)
+            received = new Received();
+    }
+    static void TearDownTestSuite()
+    {
+        delete received;
+        received = nullptr;
+    }
+    static Received* received;
+
+    static std::string rel(const std::string& path) { return fs::relative(path, received->in).string(); }
+};
+Received* Lote::received = nullptr;
+
+struct Expected {
+    std::string file;
+    std::string situacao;
+    std::string motivo; // part of the reason ("" : none)
+    std::string duplicado;
+};
+
+TEST_F(Lote, SummarisesEveryArchiveInPathOrderWithItsSituationAndReason)
+{
+    TempDir out;
+    const auto r = orvRun({"lote", "-j", "3", "--csv", out.file("csv"), received->in});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("Arquivos lidos: 15; sem erros: 5; com erros: 3; recusados: 7; duplicados: 2;"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(" arquivos/s\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+
+    const auto rows = readCsv(out.file("csv/resumo.csv"));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], (Row{"arquivo", "sha256", "numcad", "cnpj", "tipo_form", "nome", "situacao", "n_erros", "motivo",
+                            "duplicado"}));
+    // clang-format off
+    const std::vector<Expected> expected = {
+        {"DIAG_erros.zip", "erros", "", ""},
+        {"DIAG_limpo.zip", "ok", "", ""},
+        {"DIAG_troca.zip", "ok", "nome do arquivo não corresponde ao tipo de formulário S (SIMP.ZIP)", ""},
+        {"HOSP_erros.zip", "erros", "", "duplicado"},
+        {"HOSP_limpo.zip", "ok", "", ""},
+        {"SIMP_limpo.zip", "ok", "", ""},
+        {"ruim/danificado.zip", "recusado", "T_0511", ""},
+        {"ruim/falta.zip", "recusado", "falta a entrada \"T_CAD.YG0\"", ""},
+        {"ruim/grande.zip", "recusado", "entrada \"T_OBS.MB\" passa de 16 MiB descompactada", ""},
+        {"ruim/nao_zip.zip", "recusado", "não é um arquivo ZIP", ""},
+        {"ruim/slip.zip", "recusado", "entrada \"../T_CAD.DB\": só nomes simples", ""},
+        {"ruim/truncado.zip", "recusado", "ZIP", ""},
+        {"ruim/vazio.zip", "recusado", "o arquivo não contém questionário (T_CAD sem registro)", ""},
+        {"sub/HOSP_copia.zip", "ok", "", "duplicado"},
+        {"sub/SIMP_ERROS.ZIP", "erros", "", ""},
+    };
+    // clang-format on
+    ASSERT_EQ(rows.size(), expected.size() + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Row& row = rows[i + 1];
+        const Expected& e = expected[i];
+        ASSERT_EQ(row.size(), 10u);
+        EXPECT_EQ(rel(row[0]), e.file);
+        EXPECT_EQ(row[1], orv::receive::sha256Hex(readBytes(row[0])));
+        EXPECT_EQ(row[6], e.situacao) << e.file;
+        if (e.motivo.empty())
+            EXPECT_EQ(row[8], "") << e.file;
+        else
+            EXPECT_NE(row[8].find(e.motivo), std::string::npos) << e.file << ": " << row[8];
+        EXPECT_EQ(row[9], e.duplicado) << e.file;
+        if (e.situacao == "recusado") {
+            EXPECT_EQ(row[2], "") << e.file;
+            EXPECT_EQ(row[7], "") << e.file;
+        } else {
+            EXPECT_EQ(row[4], e.file == "DIAG_troca.zip" ? "S" : tipoOf(fs::path(e.file).filename().string()));
+            EXPECT_EQ(row[3], "11222333000181");
+            EXPECT_EQ(row[7] == "0", e.situacao == "ok") << e.file;
+        }
+    }
+    EXPECT_EQ(rows[4][5], "Hospital São José, \"Central\"");
+    EXPECT_EQ(rows[4][2], "0000000004");
+}
+
+// Unpacks an archive's entries into a folder, as a clerk would, for `orv critica`.
+void unpack(const std::string& archivePath, const std::string& folder)
+{
+    const auto r = orv::archive::readArchiveFile(archivePath);
+    ASSERT_TRUE(r.ok) << r.reason;
+    fs::create_directories(folder);
+    for (const auto& e : r.archive.entries)
+        writeBytes(folder + "/" + e.name, e.bytes);
+}
+
+TEST_F(Lote, ListsTheMessagesOfEachArchiveAsOrvCriticaDoesOnItsTablesUnpacked)
+{
+    TempDir out;
+    ASSERT_EQ(orvRun({"lote", "--csv", out.path, received->in}).status, 1);
+    const auto rows = readCsv(out.file("erros.csv"));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], (Row{"arquivo", "numcad", "tipo_form", "bloco", "codigo", "mensagem"}));
+    std::map<std::string, std::vector<std::string>> byArchive;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 6u);
+        const std::string& m = rows[i][5];
+        byArchive[rel(rows[i][0])].push_back(m);
+        // Block and code as the message carries them.
+        EXPECT_EQ(m.rfind("Bloco" + rows[i][3] + " Erro: " + rows[i][4], 0), 0u) << m;
+    }
+    EXPECT_EQ(byArchive.size(), 3u);
+    for (const char* name : {"HOSP_erros.zip", "DIAG_erros.zip", "sub/SIMP_ERROS.ZIP"}) {
+        TempDir unpacked;
+        unpack(received->in + "/" + name, unpacked.path);
+        const auto critica = orvRun({"critica", unpacked.path});
+        EXPECT_EQ(critica.status, 1) << name << critica.err;
+        std::string listed;
+        for (const auto& m : byArchive[name])
+            listed += m + "\n";
+        EXPECT_FALSE(byArchive[name].empty()) << name;
+        EXPECT_EQ(listed, critica.out) << name;
+    }
+}
+
+TEST_F(Lote, WritesOneRowPerQuestionnaireInEveryTableFile)
+{
+    TempDir out;
+    ASSERT_EQ(orvRun({"lote", "--csv", out.path, received->in}).status, 1);
+    for (const auto& t : orv::schema()) {
+        const auto rows = readCsv(out.file(std::string(t.name) + ".csv"));
+        ASSERT_EQ(rows.size(), 9u) << t.name; // header + the eight readable archives
+        ASSERT_EQ(rows[0].size(), t.def.fields.size() + 1);
+        EXPECT_EQ(rows[0][0], "arquivo");
+        for (std::size_t f = 0; f < t.def.fields.size(); ++f)
+            EXPECT_EQ(rows[0][f + 1], t.def.fields[f].name);
+    }
+    auto column = [&](const std::string& table, const std::string& field, const std::string& archive) {
+        const auto rows = readCsv(out.file(table + ".csv"));
+        std::size_t c = 0;
+        while (c < rows[0].size() && rows[0][c] != field)
+            ++c;
+        for (const auto& row : rows)
+            if (rel(row[0]) == archive)
+                return row.at(c);
+        return std::string("<ausente>");
+    };
+    EXPECT_EQ(column("T_0511", "V0501", "HOSP_erros.zip"), "12");
+    EXPECT_EQ(column("T_0511", "V0502", "HOSP_erros.zip"), "");
+    EXPECT_EQ(column("T_0104", "V036A", "DIAG_erros.zip"), "2.5");
+    EXPECT_EQ(column("T_OBS", "OBS", "HOSP_erros.zip"), "Primeira linha, com vírgula\r\nsegunda \"linha\"");
+    EXPECT_EQ(column("T_CAD", "NUMCAD", "sub/HOSP_copia.zip"), "0000000004");
+    EXPECT_EQ(column("T_CAD", "NUMCAD", "ruim/falta.zip"), "<ausente>");
+}
+
+TEST_F(Lote, GivesTheSameFilesForOneThreadAndForEight)
+{
+    TempDir one, eight;
+    ::setenv("ORV_RECEIVE_CHUNK", "4", 1);
+    const auto a = orvRun({"lote", "-j", "1", "--csv", one.path, received->in});
+    const auto b = orvRun({"lote", "-j8", "--csv", eight.path, received->in});
+    ::unsetenv("ORV_RECEIVE_CHUNK");
+    EXPECT_EQ(a.status, 1);
+    EXPECT_EQ(b.status, 1);
+    const auto first = snapshot(one.path), second = snapshot(eight.path);
+    EXPECT_EQ(first.size(), 12u);
+    EXPECT_TRUE(first == second);
+}
+
+TEST_F(Lote, WritesNothingOutsideItsOutputsAndLeavesNoTemporaryFile)
+{
+    TempDir out;
+    const auto before = snapshot(received->root.path);
+    ASSERT_EQ(orvRun({"lote", "--csv", out.file("saida/csv"), "--sqlite", out.file("lote.db"), received->in}).status,
+              1);
+    EXPECT_TRUE(before == snapshot(received->root.path));
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(out.path))
+        names.push_back(fs::relative(e.path(), out.path).string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected{"lote.db", "saida", "saida/csv", "saida/csv/erros.csv", "saida/csv/resumo.csv"};
+    for (const auto& t : orv::schema())
+        expected.push_back("saida/csv/" + std::string(t.name) + ".csv");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(Lote, AFailedRunLeavesNoHalfFile)
+{
+    TempDir out;
+    writeBytes(out.file("outro.db"), "um arquivo que não é banco de dados");
+    const auto r = orvRun({"lote", "--csv", out.file("csv"), "--sqlite", out.file("outro.db"), received->in});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("não é um banco de dados SQLite"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(out.file("csv")));
+    EXPECT_TRUE(readBytes(out.file("outro.db")) == "um arquivo que não é banco de dados");
+}
+
+TEST_F(Lote, ExitsZeroWhenEveryArchiveIsClean)
+{
+    const auto r = orvRun({"lote", received->in + "/HOSP_limpo.zip", received->in + "/SIMP_limpo.zip"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Arquivos lidos: 2; sem erros: 2; com erros: 0; recusados: 0; duplicados: 0;", 0), 0u)
+        << r.out;
+}
+
+TEST_F(Lote, RefusesABadCommandLineOrAnOutputThatCannotBeWritten)
+{
+    TempDir out;
+    writeBytes(out.file("arquivo"), "x");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {{"lote"}, "nenhum arquivo ou pasta"},
+        {{"lote", "--xml", "x", received->in}, "opção desconhecida: --xml"},
+        {{"lote", "-j", "0", received->in}, "valor inválido para -j"},
+        {{"lote", "-j", received->in}, "valor inválido para -j"},
+        {{"lote", "--csv"}, "valor inválido para --csv"},
+        {{"lote", out.file("nada")}, "entrada não encontrada"},
+        {{"lote", "/dev/null"}, "não é um arquivo comum nem uma pasta: /dev/null"},
+        {{"lote", "--csv", out.file("arquivo"), received->in}, "pasta de saída inválida"},
+        {{"lote", "--sqlite", out.file("arquivo"), received->in}, "banco de dados"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        const auto r = orvRun(c.args);
+        EXPECT_EQ(r.status, 2) << c.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << c.err;
+    }
+    EXPECT_TRUE(readBytes(out.file("arquivo")) == "x");
+}
+
+// The database read back through the library.
+struct Db {
+    sqlite3* db = nullptr;
+    explicit Db(const std::string& path)
+    {
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    }
+    ~Db() { sqlite3_close(db); }
+    // The first column of every row, as text ("NULL" for a null).
+    std::vector<std::string> column(const std::string& sql) const
+    {
+        std::vector<std::string> out;
+        sqlite3_stmt* s = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sql << sqlite3_errmsg(db);
+        while (s && sqlite3_step(s) == SQLITE_ROW) {
+            const auto* t = sqlite3_column_text(s, 0);
+            out.push_back(t ? reinterpret_cast<const char*>(t) : "NULL");
+        }
+        sqlite3_finalize(s);
+        return out;
+    }
+    std::string one(const std::string& sql) const
+    {
+        const auto c = column(sql);
+        return c.empty() ? "<nada>" : c.front();
+    }
+};
+
+TEST_F(Lote, StoresTypedRowsInSqliteAndReplacesThemWhenRunAgain)
+{
+    TempDir out;
+    const std::string path = out.file("lote.db");
+    ASSERT_EQ(orvRun({"lote", "-j", "2", "--sqlite", path, received->in}).status, 1);
+    auto counts = [&] {
+        Db db(path);
+        std::vector<std::string> c;
+        for (const char* t : {"arquivos", "erros", "T_CAD", "T_0511", "T_OBS"})
+            c.push_back(db.one(std::string("SELECT count(*) FROM ") + t));
+        return c;
+    };
+    const auto first = counts();
+    EXPECT_EQ(first[0], "15");
+    EXPECT_EQ(first[2], "8");
+    {
+        Db db(path);
+        EXPECT_EQ(db.one("SELECT sum(n_erros) FROM arquivos"), first[1]);
+        EXPECT_EQ(db.one("SELECT count(*) FROM arquivos WHERE situacao = 'recusado' AND n_erros IS NULL"), "7");
+        EXPECT_EQ(db.column("SELECT arquivo FROM arquivos WHERE duplicado = 1 ORDER BY arquivo").size(), 2u);
+        const std::string hosp = "(SELECT sha256 FROM arquivos WHERE arquivo LIKE '%/HOSP_erros.zip')";
+        EXPECT_EQ(db.one("SELECT typeof(V0501) || ' ' || V0501 FROM T_0511 WHERE sha256 = " + hosp), "real 12.0");
+        EXPECT_EQ(db.one("SELECT typeof(V0502) FROM T_0511 WHERE sha256 = " + hosp), "null");
+        EXPECT_EQ(db.one("SELECT typeof(V021) || ' ' || V021 FROM T_CAD WHERE sha256 = " + hosp),
+                  "text Hospital São José, \"Central\"");
+        EXPECT_EQ(db.one("SELECT OBS FROM T_OBS WHERE sha256 = " + hosp),
+                  "Primeira linha, com vírgula\r\nsegunda \"linha\"");
+        EXPECT_EQ(db.one("SELECT V036A FROM T_0104 WHERE NUMCAD = '0000000005'"), "2.5");
+        EXPECT_EQ(db.one("SELECT sha256 FROM arquivos WHERE arquivo LIKE '%/HOSP_erros.zip'"),
+                  orv::receive::sha256Hex(readBytes(received->in + "/HOSP_erros.zip")));
+        // Messages in list order, numbered.
+        const auto listed = db.column("SELECT mensagem FROM erros WHERE sha256 = " + hosp + " ORDER BY ordem");
+        EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+        EXPECT_FALSE(listed.empty());
+        EXPECT_NE(db.one("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE '%NUMCAD%'"), "0");
+    }
+    ASSERT_EQ(orvRun({"lote", "--sqlite", path, received->in}).status, 1);
+    EXPECT_EQ(counts(), first);
+}
+
+TEST_F(Lote, ARunKilledHalfWayLeavesWholeArchivesOnly)
+{
+    TempDir out;
+    const std::string path = out.file("lote.db");
+    const std::string orv = std::string(ORV_BINARY_DIR) + "/bin/orv";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("ORV_RECEIVE_CHUNK", "2", 1);
+        ::setenv("ORV_RECEIVE_STOP_AFTER_CHUNKS", "3", 1);
+        if (!std::freopen("/dev/null", "w", stdout))
+            ::_exit(126);
+        ::execl(orv.c_str(), "orv", "lote", "-j", "2", "--sqlite", path.c_str(), received->in.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9) << "the child did not stop at its hook";
+    {
+        Db db(path);
+        EXPECT_EQ(db.one("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(db.one("SELECT count(*) FROM arquivos"), "6");
+        // Every archive there is whole: its messages and, when readable, its row in every table.
+        EXPECT_EQ(db.one("SELECT count(*) FROM arquivos a WHERE n_erros <> "
+                         "(SELECT count(*) FROM erros e WHERE e.sha256 = a.sha256)"),
+                  "0");
+        for (const auto& t : orv::schema())
+            EXPECT_EQ(db.one("SELECT count(*) FROM arquivos a WHERE situacao <> 'recusado' AND NOT EXISTS "
+                             "(SELECT 1 FROM \"" +
+                             std::string(t.name) + "\" r WHERE r.sha256 = a.sha256)"),
+                      "0")
+                << t.name;
+        EXPECT_EQ(db.one("SELECT count(*) FROM T_CAD WHERE sha256 NOT IN (SELECT sha256 FROM arquivos)"), "0");
+    }
+    ASSERT_EQ(orvRun({"lote", "--sqlite", path, received->in}).status, 1);
+    Db db(path);
+    EXPECT_EQ(db.one("SELECT count(*) FROM arquivos"), "15");
+    EXPECT_EQ(db.one("SELECT count(*) FROM T_CAD"), "8");
+}
+
+} // namespace
