@@ -61,6 +61,8 @@ void refrescaFontes(QWidget* form, const paradox::Table& tabela)
 // table refuses.
 bool gravaCampo(paradox::Table& t, const std::string& campo, const std::string& valor, ui::Context& contexto)
 {
+    if (contexto.readOnly)
+        return false;
     paradox::Status s = contexto.flushPendingEdits(t);
     if (s)
         s = ui::writeFields(t, {{campo, valor}});
@@ -148,7 +150,8 @@ QModelIndex noDoIndice(const QStandardItemModel& modelo, int n)
 
 bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, ui::Context& contexto)
 {
-    if (!form || !tabela.isOpen() || tabela.isEmpty())
+    // Read only: the blank boxes stay blank on disk, and nobody is bothered.
+    if (!form || !tabela.isOpen() || tabela.isEmpty() || contexto.readOnly)
         return true;
     std::vector<std::string> vazios;
     for (ui::TDBCheckBox* caixa : form->findChildren<ui::TDBCheckBox*>()) {

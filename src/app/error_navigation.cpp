@@ -3,6 +3,7 @@
 #include "app/block_routing.h"
 #include "app/block_tree.h"
 #include "app/frm_principal.h"
+#include "app/rule_marks.h"
 #include "errors/ui/frm_relacao_erros.h"
 #include "print/ui/print_ui.h"
 #include "store/data_module.h"
@@ -20,14 +21,16 @@ void TFrmPrincipal::setRelacaoErros(check::ui::TFrmRelacaoErros* janela)
     FrmRelacaoErros = janela;
     if (!janela)
         return;
-    janela->aoAbrirLinha = [this](const QString& linha) { ListBoxRelacaoErrosDblClick(linha); };
+    janela->aoAbrirLinha = [this](const QString& linha, const QStringList& campos) {
+        ListBoxRelacaoErrosDblClick(linha, campos);
+    };
     janela->aoImprimir = [this, janela] {
         print::ui::BitBtnImprimirClick(*janela, &dados_.tblCad(), pastaApoio.toStdString(), impressora(), prompter_,
                                        mostraPrevia);
     };
 }
 
-void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha)
+void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha, const QStringList& campos)
 {
     if (fechaAssistente)
         fechaAssistente(*this);
@@ -51,7 +54,12 @@ void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha)
     if (destino.form) {
         if (FrmRelacaoErros)
             FrmRelacaoErros->hide();
-        AbreBloco(QString::fromStdString(*destino.form));
+        // The keyboard follows the clerk to the block, whatever window the
+        // desktop would have chosen next.
+        raise();
+        activateWindow();
+        QWidget* form = AbreBloco(QString::fromStdString(*destino.form));
+        markRuleFields(form, campos);
         return;
     }
     if (destino.selecionaObservacoes) {

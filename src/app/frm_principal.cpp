@@ -4,6 +4,7 @@
 #include "app/frm_sobre.h"
 #include "app/guards.h"
 #include "check/data_module_reader.h"
+#include "entry/forms/block_form.h"
 #include "entry/frm_bloco01.h"
 #include "errors/ui/frm_aguarde.h"
 #include "errors/ui/frm_relacao_erros.h"
@@ -13,11 +14,13 @@
 #include "ui/db_data_source.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,8 +28,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QSessionManager>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -64,6 +70,7 @@ TFrmPrincipal::TFrmPrincipal(ui::Context& contexto, QWidget* parent)
 
     HabilitaComandos();
     carregaSessao();
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TFrmPrincipal::onSessionEnd);
 }
 
 TFrmPrincipal::~TFrmPrincipal() = default;
@@ -216,6 +223,12 @@ void TFrmPrincipal::montaArea()
     modeloArvore = new QStandardItemModel(this);
     TreeView1->setModel(modeloArvore);
     connect(TreeView1, &QTreeView::clicked, this, [this] { TreeView1Click(); });
+    // Enter or Space on a node opens it as a click does.
+    TreeView1->installEventFilter(this);
+    // F6 moves the keyboard between the tree and the open block.
+    auto* f6 = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    f6->setObjectName(QStringLiteral("atalhoF6"));
+    connect(f6, &QShortcut::activated, this, &TFrmPrincipal::toggleFocus);
     lp->addWidget(TreeView1);
     Panel1->setMinimumWidth(120);
 
@@ -423,8 +436,7 @@ void TFrmPrincipal::Preenchido1Click()
 
 void TFrmPrincipal::Sair1Click()
 {
-    if (VerificaZeros())
-        return;
+    // The zero guard and the rest run in the close query, as for the close box.
     close();
 }
 
@@ -494,10 +506,10 @@ void TFrmPrincipal::spHelpClick()
 
 void TFrmPrincipal::SBValidaInformacoesClick()
 {
-    if (VerificaZeros())
+    if (VerificaZeros() || !GravaTabelas()) {
+        statusBar()->showMessage(QStringLiteral("Validação não realizada: há um valor a corrigir no bloco aberto."));
         return;
-    if (!GravaTabelas())
-        return;
+    }
     check::ui::TFrmRelacaoErros* erros = FrmRelacaoErros;
     if (!erros) {
         // Normally made at start-up; made here only when nobody did.
@@ -520,15 +532,69 @@ void TFrmPrincipal::SBValidaInformacoesClick()
             FrmAguarde->avanca();
     };
     opcoes.showList = [erros] { erros->mostra(); };
-    opcoes.copyFolder = dados_.pasta();
+    // Read only: the list is shown, its saved copy is not tried.
+    opcoes.copyFolder = contexto_.readOnly ? std::string() : dados_.pasta();
     opcoes.sets = conjuntosCritica;
-    const check::RunResult r = check::runCheck(contexto_.SessaoTipoForm, leitor, erros->lista(), opcoes);
+    check::RunResult r = check::runCheck(contexto_.SessaoTipoForm, leitor, erros->lista(), opcoes);
 
-    erros->atualiza();
-    erros->recarregaCopia();
+    // What the error report prints is this run's list, whatever the disk did.
+    erros->concludeRun(r);
     delete aguarde;
+
+    const std::size_t n = erros->lista().size();
+    if (n == 0) {
+        // An empty list has nothing to show: an open window from an earlier run goes.
+        erros->hide();
+        statusBar()->showMessage(QStringLiteral("Validação concluída: nenhum erro encontrado."));
+    } else {
+        statusBar()->showMessage(n == 1 ? QStringLiteral("Validação concluída: 1 erro.")
+                                        : QStringLiteral("Validação concluída: %1 erros.").arg(n));
+    }
     if (!r.fault)
         prompter_.error(titulo, r.fault.message());
+    // Told once, after the list: the list itself is whole.
+    if (!r.copyFault)
+        prompter_.error(titulo, r.copyFault.message() +
+                                    "\n\nA relação de erros acima está completa; só a cópia salva para "
+                                    "impressão posterior não foi atualizada.");
+}
+
+bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(event);
+        const bool abre = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter ||
+                          (tecla->key() == Qt::Key_Space && tecla->modifiers() == Qt::NoModifier);
+        if (abre && TreeView1->currentIndex().isValid()) {
+            TreeView1Click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmPrincipal::toggleFocus()
+{
+    QWidget* bloco = blocoAtivo();
+    QWidget* foco = QApplication::focusWidget();
+    const bool naArvore = foco && (foco == TreeView1 || TreeView1->isAncestorOf(foco));
+    if (!naArvore || !bloco) {
+        if (!Panel1->isHidden())
+            TreeView1->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    // Back where the clerk left the block, else its first stop.
+    QWidget* destino = bloco->focusWidget();
+    if (!destino || !destino->isVisible() || !destino->isEnabled()) {
+        destino = nullptr;
+        for (QWidget* w = bloco->nextInFocusChain(); w && w != bloco; w = w->nextInFocusChain())
+            if (bloco->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                destino = w;
+                break;
+            }
+    }
+    if (destino)
+        destino->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TFrmPrincipal::encerraSeMarcado()
@@ -550,21 +616,7 @@ void TFrmPrincipal::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!contexto_.saidaMarcada()) {
-        Prompt p{titulo,
-                 "Confirma a saída do Sistema",
-                 PromptIcon::Question,
-                 {PromptButton::Ok, PromptButton::Cancel},
-                 PromptButton::Ok};
-        if (prompter_.ask(p) != PromptButton::Ok) {
-            event->ignore();
-            return;
-        }
-    }
-    // Nothing typed is lost on a normal close. When a table cannot be
-    // written the clerk decides: stay and retry, or leave without it.
-    if (!GravaTabelas() &&
-        !prompter_.askYesNo(titulo, "Os dados não gravados serão perdidos. Sair mesmo assim ?", PromptButton::No)) {
+    if (!exitApproved()) {
         event->ignore();
         return;
     }
@@ -572,6 +624,74 @@ void TFrmPrincipal::closeEvent(QCloseEvent* event)
     event->accept();
     if (FrmBloco01)
         FrmBloco01->deleteLater();
+    if (aoEncerrar)
+        aoEncerrar();
+}
+
+bool TFrmPrincipal::exitApproved()
+{
+    QStringList digitados;
+    if (!contexto_.saidaMarcada()) {
+        // Every way out runs the same guard: a zero is never stored from a
+        // block form, whether the clerk leaves by the menu, the button, the
+        // close box, Alt+F4 or the end of the desktop session.
+        if (VerificaZeros())
+            return false;
+        // The open box's own check before the question: a value it refuses
+        // keeps the program open on that box, and no loss need be asked.
+        QWidget* bloco = blocoAtivo();
+        if (bloco)
+            for (QWidget* w : bloco->findChildren<QWidget*>())
+                if (auto* c = dynamic_cast<ui::TDBControl*>(w); c && c->hasPendingEdit()) {
+                    // By the item as the form shows it, the block aside.
+                    QString item = w->property(ui::TDBControl::kItemProperty).toString();
+                    item = item.left(item.lastIndexOf(QStringLiteral(", ")));
+                    digitados << (item.isEmpty() ? c->dataField() : item);
+                }
+        if (!contexto_.flushAllPendingEdits())
+            return false;
+        Prompt p{titulo,
+                 "Confirma a saída do Sistema",
+                 PromptIcon::Question,
+                 {PromptButton::Ok, PromptButton::Cancel},
+                 PromptButton::Ok};
+        if (prompter_.ask(p) != PromptButton::Ok)
+            return false;
+    }
+    // Nothing typed is lost on a normal close. When a table cannot be
+    // written the clerk decides: stay and retry, or leave without it.
+    if (GravaTabelas())
+        return true;
+    std::string onde;
+    if (auto* form = qobject_cast<forms::TFrmBloco*>(blocoAtivo())) {
+        const QLabel* rotulo = form->titleLabel() ? form->titleLabel() : form->headerLabel();
+        if (rotulo)
+            onde = " do " + rotulo->text().toStdString();
+    }
+    if (!digitados.isEmpty())
+        onde += " (" + digitados.join(QStringLiteral("; ")).toStdString() + ")";
+    return prompter_.askYesNo(titulo, "Os dados não gravados" + onde + " serão perdidos. Sair mesmo assim ?",
+                              PromptButton::No);
+}
+
+void TFrmPrincipal::onSessionEnd(QSessionManager& sessao)
+{
+    // The desktop is ending: the same way out as the close box. Without
+    // the right to ask, what can be posted is posted and the session goes on.
+    if (encerrado_)
+        return;
+    if (!sessao.allowsInteraction()) {
+        VerificaZeros();
+        GravaTabelas();
+        return;
+    }
+    if (!exitApproved()) {
+        sessao.cancel();
+        sessao.release();
+        return;
+    }
+    sessao.release();
+    encerrado_ = true;
     if (aoEncerrar)
         aoEncerrar();
 }

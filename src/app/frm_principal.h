@@ -28,6 +28,7 @@ class QMdiArea;
 class QMenu;
 class QPrinter;
 class QPrintPreviewDialog;
+class QSessionManager;
 class QSplitter;
 class QStandardItemModel;
 class QToolBar;
@@ -107,8 +108,9 @@ public:
     void mostraTipoForm(const std::string& tipoForm);
     QPointer<QLabel> lblTipoForm;
 
-    // A double-click on a line of the error list (error_navigation.cpp).
-    void ListBoxRelacaoErrosDblClick(const QString& linha);
+    // A double-click on a line of the error list (error_navigation.cpp);
+    // `campos`: the fields the line's rule names, marked on the opened form.
+    void ListBoxRelacaoErrosDblClick(const QString& linha, const QStringList& campos = {});
     // Closes the submission wizard when it is open (it comes with the diskette).
     std::function<void(TFrmPrincipal&)> fechaAssistente;
 
@@ -179,7 +181,11 @@ public:
     QPointer<TFrmAjuda> FrmAjuda;
     QPointer<check::ui::TFrmAguarde> FrmAguarde;
 
+    // F6: the keyboard from the tree to the open block and back.
+    void toggleFocus();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -191,6 +197,10 @@ private:
     void aoFecharIdentificacao(bool criado);
     void indisponivel();
     void encerraSeMarcado();
+    // The exit guard, question and posting that every way out shares;
+    // false: the program stays open.
+    bool exitApproved();
+    void onSessionEnd(QSessionManager& sessao);
 
     ui::Context& contexto_;
     TDataModuleORV& dados_;

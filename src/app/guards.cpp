@@ -17,8 +17,12 @@ bool GravaTabelas(ui::Context& contexto)
         paradox::Table& t = contexto.dados.tabela(id);
         if (!t.isOpen())
             continue;
-        paradox::Status s = contexto.flushPendingEdits(t);
-        if (s && (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert))
+        // A box whose value is refused has told the clerk itself (the field
+        // check's box, or the malformed value named by its item).
+        if (!contexto.flushPendingEdits(t))
+            return false;
+        paradox::Status s = paradox::Status::ok();
+        if (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert)
             s = t.post();
         if (!s) {
             // A value the field checks refused has had its own box already.

@@ -1,5 +1,6 @@
 // orv2005: the respondent's desktop program. Start-up order: the data
 // module, the main window, the error list window (hidden), the event loop.
+#include "app/application.h"
 #include "app/frm_principal.h"
 #include "app/startup.h"
 #include "errors/ui/frm_relacao_erros.h"
@@ -52,10 +53,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
-    QApplication::setApplicationName(QStringLiteral("ORV 2005"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ORV 2005"));
-    // The main window decides when the program ends, not the last window.
-    QApplication::setQuitOnLastWindowClosed(false);
+    orv::app::configureApplication(app);
 
     orv::ui::QtPrompter prompter;
     orv::TDataModuleORV dados(prompter);
@@ -66,11 +64,14 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(icone);
     if (!orv::app::abreDados(dados, prompter, orv::resolveAlias("DB"), QDir::cleanPath(apoio).toStdString()))
         return 1;
+    contexto.readOnly = orv::app::warnIfReadOnly(dados, prompter);
 
     orv::app::TFrmPrincipal principal(contexto);
     prompter.setParent(&principal);
     principal.aoEncerrar = [] { QApplication::quit(); };
+    // Read only: the saved copy of the error list is read, never written.
     orv::check::ui::TFrmRelacaoErros erros(prompter, dados.pasta());
+    erros.writeCopyAtEnd = !contexto.readOnly;
     principal.setRelacaoErros(&erros);
     principal.show();
     // The package test starts the unpacked program far enough to show its

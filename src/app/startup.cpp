@@ -1,8 +1,10 @@
 #include "app/startup.h"
 
+#include "paradox/files.h"
 #include "store/data_module.h"
 #include "store/install.h"
 #include "store/prompter.h"
+#include "store/schema.h"
 
 #include <filesystem>
 #include <system_error>
@@ -11,9 +13,15 @@ namespace orv::app {
 
 namespace {
 
+const std::string titulo = "ORV 2005";
+
+const char* const mendAdvice =
+    "\n\nRestaure o arquivo a partir de uma cópia de segurança da pasta de dados ou entre em "
+    "contato com o ZOLT.\n\nO programa será encerrado.";
+
 // The first start: the folder is made only when the clerk agrees, and what
 // could not be made is said in full.
-bool criaPasta(Prompter& prompter, const std::string& titulo, const std::string& pasta, const std::string& apoio)
+bool criaPasta(Prompter& prompter, const std::string& pasta, const std::string& apoio)
 {
     if (!prompter.askYesNo(titulo, "Criar a pasta de dados em " + pasta + "?", PromptButton::Yes))
         return false;
@@ -31,22 +39,56 @@ bool criaPasta(Prompter& prompter, const std::string& titulo, const std::string&
 
 bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pasta, const std::string& apoio)
 {
-    const std::string titulo = "ORV 2005";
     std::error_code erro;
     if (!std::filesystem::exists(pasta, erro)) {
-        if (!criaPasta(prompter, titulo, pasta, apoio))
+        if (!criaPasta(prompter, pasta, apoio))
             return false;
     } else if (!std::filesystem::is_directory(pasta, erro)) {
         prompter.error(titulo, "O caminho da pasta de dados \"" + pasta +
-                                   "\" é um arquivo, não uma pasta.\n\nO programa será encerrado.");
+                                   "\" é um arquivo, não uma pasta.\n\nRenomeie ou mova esse arquivo e abra o programa "
+                                   "novamente para criar a pasta de dados.\n\nO programa será encerrado.");
         return false;
     }
     paradox::Status s = dados.abre(pasta);
-    if (!s) {
+    if (s)
+        return true;
+    using Code = paradox::Status::Code;
+    switch (s.code()) {
+    case Code::NotFound:
+        // The engine names the missing file and where a copy of it may be;
+        // installing again refuses to overwrite what is left.
+        prompter.error(titulo, "A instalação do questionário está danificada.\n\n" + s.message() +
+                                   "\n\nSem uma cópia, entre em contato com o ZOLT.\n\nO programa será encerrado.");
+        return false;
+    case Code::Corrupt:
+    case Code::SchemaMismatch:
+        prompter.error(titulo, "A instalação do questionário está danificada.\n\n" + s.message() + mendAdvice);
+        return false;
+    case Code::Locked:
+        prompter.error(titulo, "As tabelas do questionário estão em uso por outro programa; talvez o ORV 2005 já "
+                               "esteja aberto.\n\n" +
+                                   s.message() + "\n\nO programa será encerrado.");
+        return false;
+    default:
         prompter.error(titulo, "Não foi possível abrir as tabelas do questionário.\n\n" + s.message() +
                                    "\n\nO programa será encerrado.");
         return false;
     }
+}
+
+bool warnIfReadOnly(TDataModuleORV& dados, Prompter& prompter)
+{
+    const std::string& pasta = dados.pasta();
+    bool protegida = !paradox::files::writable(pasta);
+    for (TableId id : openOrder())
+        if (!protegida && dados.tabela(id).isOpen())
+            protegida = !paradox::files::writable(dados.tabela(id).dataPath());
+    if (!protegida)
+        return false;
+    prompter.inform(titulo, "A pasta de dados \"" + pasta +
+                                "\" não permite gravação (uma mídia somente para leitura ou uma pasta "
+                                "protegida).\n\nO questionário será aberto somente para consulta: nada do que for "
+                                "digitado poderá ser gravado.");
     return true;
 }
 

@@ -17,5 +17,10 @@ namespace app {
 // table file and answers false; the program then ends.
 bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pasta, const std::string& apoio);
 
+// True when the open data folder or one of its table files cannot be
+// written; the clerk is told so once, and the questionnaire opens for
+// reading only.
+bool warnIfReadOnly(TDataModuleORV& dados, Prompter& prompter);
+
 } // namespace app
 } // namespace orv

@@ -10,12 +10,13 @@
 
 namespace orv::check {
 
-void ErrorList::add(std::string message)
+void ErrorList::add(std::string message, MessageSource source)
 {
     // Byte-wise order of the UTF-8 texts: plain, locale-free and stable, and
     // for the ASCII prefix "BlocoNN Erro: ..." it is the order of the block
     // numbers and codes. A repeated text goes after its equals.
     const auto at = std::upper_bound(items_.begin(), items_.end(), message);
+    sources_.insert(sources_.begin() + (at - items_.begin()), source);
     items_.insert(at, std::move(message));
 }
 
@@ -131,7 +132,7 @@ void runRules(const CompiledSet& cs, const Reader& reader, ErrorList& list, cons
         if (skipped)
             continue;
         if (cs.rules[i].condition->eval(reader)) {
-            list.add(std::string(rule.message));
+            list.add(std::string(rule.message), {set.name, rule.n, &cs.rules[i].fields});
             result.passed = false;
         }
         if (hooks.step)
@@ -167,7 +168,7 @@ SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& l
         runRules(cs, reader, list, hooks, result);
 
     if (!hooks.copyFolder.empty()) {
-        result.fault = writePrintableCopy(hooks.copyFolder, list.items());
+        result.copyFault = writePrintableCopy(hooks.copyFolder, list.items());
     }
     return result;
 }

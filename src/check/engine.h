@@ -62,19 +62,35 @@ struct CompiledSet {
 // Compiled on first use and kept for the life of the program.
 const CompiledSet& compiled(const RuleSet& set);
 
+// The rule behind a message of a run: its set, its number and the fields
+// its condition names (kept by the compiled set for the program's life).
+struct MessageSource {
+    std::string_view set;
+    int rule = 0;
+    const std::vector<FieldRef>* fields = nullptr;
+};
+
 // The error list: kept sorted by text in byte-wise order of the UTF-8
 // texts (the order of the list box the messages appear in); identical
-// texts are kept, each as its own line.
+// texts are kept, each as its own line. Each line remembers the rule that
+// added it, when one did.
 class ErrorList {
 public:
-    void add(std::string message);
-    void clear() { items_.clear(); }
+    void add(std::string message, MessageSource source = {});
+    void clear()
+    {
+        items_.clear();
+        sources_.clear();
+    }
     bool empty() const { return items_.empty(); }
     std::size_t size() const { return items_.size(); }
     const std::vector<std::string>& items() const { return items_; }
+    // Parallel to items().
+    const MessageSource& source(std::size_t i) const { return sources_.at(i); }
 
 private:
     std::vector<std::string> items_;
+    std::vector<MessageSource> sources_;
 };
 
 // What a rule set run needs besides the fields.
@@ -86,9 +102,10 @@ struct RunHooks {
 };
 
 struct SetResult {
-    bool passed = true;    // true when the run added no message
-    bool gated = false;    // V031 "3"/"4": no rule ran
-    paradox::Status fault; // failed when the run could not be done (a rule that does not compile, the copy not written)
+    bool passed = true;        // true when the run added no message
+    bool gated = false;        // V031 "3"/"4": no rule ran
+    paradox::Status fault;     // failed when the run could not be done (a rule that does not compile)
+    paradox::Status copyFault; // failed when the printable copy could not be written (the run is complete)
 };
 
 // Runs one rule set over the reader, adding broken rules to `list`. Any

@@ -1,39 +1,48 @@
 #include "check/run.h"
 
+#include "check/printable_copy.h"
+
 namespace orv::check {
 
 RunResult runCheck(std::string_view tipoForm, const FieldReader& reader, ErrorList& list, const RunOptions& options)
 {
     RunResult out;
     list.clear();
-    const RunHooks hooks{options.step, options.copyFolder};
-    // Runs one set; false when the run must stop on a fault.
-    auto one = [&](const RuleSet& set, bool& passed) {
+    // The copy is written once, after the last set: a disk that refuses it
+    // must cost neither the list nor the hospital form's second half.
+    const RunHooks hooks{options.step, {}};
+    bool anyRan = false;
+    auto one = [&](const RuleSet& set) {
         const SetResult r = runRuleSet(set, reader, list, hooks);
-        passed = r.passed;
+        if (!r.gated)
+            anyRan = true;
         if (!r.passed)
             out.clean = false;
-        if (!r.fault) {
+        if (!r.fault && out.fault)
             out.fault = r.fault;
-            return false;
-        }
-        if (!r.passed && options.showList)
+        if (!r.passed && r.fault && options.showList)
             options.showList();
-        return true;
+        return r.passed;
     };
 
     const RuleSets& given = options.sets;
-    bool passed = true;
     if (tipoForm == "S") {
-        one(given.s ? *given.s : criticaS(), passed);
+        one(given.s ? *given.s : criticaS());
     } else if (tipoForm == "D") {
-        one(given.d ? *given.d : criticaD(), passed);
+        one(given.d ? *given.d : criticaD());
     } else {
-        if (!one(given.h1 ? *given.h1 : criticaH1(), passed))
-            return out;
+        const bool firstPassed = one(given.h1 ? *given.h1 : criticaH1());
         // From the wizard the second half runs only after a clean first half.
-        if (options.origin == Origin::MainWindow || passed)
-            one(given.h2 ? *given.h2 : criticaH2(), passed);
+        if (options.origin == Origin::MainWindow || firstPassed)
+            one(given.h2 ? *given.h2 : criticaH2());
+    }
+
+    out.gated = !anyRan;
+    if (anyRan) {
+        out.copy = list.items();
+        if (!options.copyFolder.empty()) {
+            out.copyFault = writePrintableCopy(options.copyFolder, out.copy);
+        }
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orv::check {
 
@@ -30,13 +31,18 @@ struct RunOptions {
     Origin origin = Origin::MainWindow;
     std::function<void()> step;     // one progress step per rule
     std::function<void()> showList; // after each rule set that returned false
-    std::string copyFolder;         // where LISTAGEM.CDS is rebuilt ("" : not written)
+    std::string copyFolder;         // where LISTAGEM.CDS is rebuilt, once, after the last set ("" : not written)
     RuleSets sets;                  // null members: the program's own sets
 };
 
 struct RunResult {
     bool clean = true;     // no rule set added a message
-    paradox::Status fault; // failed: the run could not be completed
+    bool gated = false;    // V031 "3"/"4": no rule ran and the copy was left alone
+    paradox::Status fault; // failed: a rule set could not run (the others did)
+    // The printable copy of this run: the list's lines in order, unless gated.
+    std::vector<std::string> copy;
+    // The copy's file could not be written; the run and its list are whole.
+    paradox::Status copyFault;
 };
 
 // The total number of progress steps the bar is scaled to (the hospital

@@ -1,7 +1,8 @@
 // `orv critica [--assistente] [PASTA]`: runs the consistency check of the
 // questionnaire in the data folder as the main window does (or as the
 // diskette wizard does, with --assistente), prints the error list in its
-// sorted order and rebuilds LISTAGEM.CDS. Exit 0: no message; 1: messages;
+// sorted order and rebuilds LISTAGEM.CDS (a copy that cannot be written is
+// told on standard error, after the list). Exit 0: no message; 1: messages;
 // 2: the check could not run.
 #include "check/data_module_reader.h"
 #include "check/run.h"
@@ -63,6 +64,9 @@ int critica(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const check::RunResult result = check::runCheck(tipo, reader, list, options);
     for (const auto& m : list.items())
         out << m << "\n";
+    // The list is whole even when its saved copy is not; say so after it.
+    if (!result.copyFault)
+        err << "orv critica: " << result.copyFault.message() << "\n";
     if (!result.fault) {
         err << "orv critica: " << result.fault.message() << "\n";
         return 2;

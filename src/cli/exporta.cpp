@@ -21,12 +21,8 @@ int exporta(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "orv exporta: " << st.message() << "\n";
         return 2;
     }
+    // Output that does not arrive is told by the command table's runner.
     out << store::exportaJson(dm);
-    out.flush();
-    if (!out) {
-        err << "orv exporta: não foi possível escrever a saída\n";
-        return 2;
-    }
     return 0;
 }
 

@@ -1,10 +1,14 @@
 #include "cli/orv.h"
 
 #include "cli/commands.h"
+#include "paradox/files.h"
 
 #include "orv_version.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 namespace orv::cli {
@@ -58,8 +62,10 @@ const std::vector<Command>& coreCommands()
     return commands;
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        const std::vector<Command>& commands)
+namespace {
+
+int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const std::vector<Command>& commands)
 {
     if (args.empty()) {
         usage(err, commands);
@@ -89,6 +95,26 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 2;
 }
 
+} // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const std::vector<Command>& commands)
+{
+    const int status = dispatch(args, out, err, commands);
+    // What a command printed is its result: output that did not arrive is
+    // a failure, never a quiet success.
+    errno = 0;
+    if (!out.flush()) {
+        const int error = errno;
+        err << "orv" << (args.empty() ? "" : " " + args.front()) << ": não foi possível escrever na saída padrão";
+        if (error != 0)
+            err << " (" << paradox::files::systemMessage(error) << ")";
+        err << ".\n";
+        return 2;
+    }
+    return status;
+}
+
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     return run(args, out, err, coreCommands());
@@ -97,7 +123,20 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 int run(int argc, char** argv, const std::vector<Command>& commands)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return run(args, std::cout, std::cerr, commands);
+    const int status = run(args, std::cout, std::cerr, commands);
+    // Whatever the C library still holds for standard output (the stream's
+    // flush above has told of its own failures already).
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (status != 2 && (!flushed || std::ferror(stdout))) {
+        std::cerr << "orv: não foi possível escrever na saída padrão";
+        if (error != 0)
+            std::cerr << " (" << paradox::files::systemMessage(error) << ")";
+        std::cerr << ".\n";
+        return 2;
+    }
+    return status;
 }
 
 } // namespace orv::cli

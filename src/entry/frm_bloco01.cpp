@@ -161,7 +161,12 @@ void TFrmBloco01::buildFormType(QVBoxLayout* corpo)
     lblDescricao = new QLabel(this);
     lblDescricao->setObjectName(QStringLiteral("lblDescricao"));
     lblDescricao->setWordWrap(true);
-    lblDescricao->setMinimumHeight(36);
+    // Its place is kept while it is hidden and fits the longest description,
+    // so that nothing below it moves when a form type is chosen.
+    lblDescricao->setMinimumHeight(lblDescricao->fontMetrics().lineSpacing() * 3 + 4);
+    QSizePolicy reserva = lblDescricao->sizePolicy();
+    reserva.setRetainSizeWhenHidden(true);
+    lblDescricao->setSizePolicy(reserva);
     lblDescricao->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     corpo->addWidget(Tipo_Form);
     corpo->addWidget(lblDescricao);
@@ -199,6 +204,7 @@ void TFrmBloco01::buildEstablishment(QVBoxLayout* corpo)
 
     V012A = numberBox("V012A");
     auto* lblV012A = new QLabel(QStringLiteral("Total de Terceirizações"), this);
+    V012A->setProperty(ui::TDBControl::kItemProperty, QStringLiteral("Total de Terceirizações, bloco 01"));
 
     auto* estab = new QHBoxLayout;
     estab->addWidget(V012, 1);
@@ -240,6 +246,8 @@ void TFrmBloco01::buildNumbers(QVBoxLayout* corpo)
 
     V015 = numberBox("V015");
     auto* lblV015 = new QLabel(QStringLiteral("05 - Número de Ordem dos Terceirizados"), this);
+    V015->setProperty(ui::TDBControl::kItemProperty,
+                      QStringLiteral("05 - Número de Ordem dos Terceirizados, bloco 01"));
 
     V028 = new QLineEdit(this);
     V028->setObjectName(QStringLiteral("V028"));

@@ -1,5 +1,8 @@
 #include "entry/picker.h"
 
+#include <QKeyEvent>
+#include <QShowEvent>
+
 #include "entry/forms/form_frame.h"
 #include "store/prompter.h"
 
@@ -53,6 +56,7 @@ TfrmTiposEspecialidades::TfrmTiposEspecialidades(Prompter& prompter, QWidget* pa
     CheckListBoxEspecialidades = new QListWidget(this);
     CheckListBoxEspecialidades->setObjectName(QStringLiteral("CheckListBoxEspecialidades"));
     layout->addWidget(CheckListBoxEspecialidades, 1);
+    CheckListBoxEspecialidades->installEventFilter(this);
 
     connect(SpeedButtonConfirmar, &QToolButton::clicked, this, &TfrmTiposEspecialidades::SpeedButtonConfirmarClick);
     connect(SpeedButtonCancelar, &QToolButton::clicked, this, &TfrmTiposEspecialidades::SpeedButtonCancelarClick);
@@ -72,6 +76,28 @@ void TfrmTiposEspecialidades::preenche(const std::vector<std::string>& linhas)
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    // The clerk starts on the list: arrows move, Space ticks, Enter confirms.
+    if (CheckListBoxEspecialidades->count() > 0)
+        CheckListBoxEspecialidades->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    CheckListBoxEspecialidades->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmTiposEspecialidades::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    CheckListBoxEspecialidades->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmTiposEspecialidades::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == CheckListBoxEspecialidades && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(event)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            SpeedButtonConfirmarClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmTiposEspecialidades::SpeedButtonConfirmarClick()

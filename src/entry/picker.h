@@ -38,6 +38,10 @@ public:
     void SpeedButtonConfirmarClick();
     void SpeedButtonCancelarClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Prompter& prompter_;
 };

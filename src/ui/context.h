@@ -46,6 +46,15 @@ public:
     bool saidaMarcada() const { return SessaoTipoForm == kMarcaSaida; }
     void limpaSessao();
 
+    // The data folder cannot be written (a mounted medium, a protected
+    // folder): the questionnaire is open for reading only. Nothing the
+    // program would write by itself is tried, and typing is refused aloud.
+    bool readOnly = false;
+    // What the clerk is told when typing is refused for it.
+    static constexpr const char* kReadOnlyText =
+        "O questionário está aberto somente para consulta: a pasta de dados não permite gravação.\n\n"
+        "Nada pode ser digitado ou alterado.";
+
     // The controls' beep at a refused keystroke or edit; empty: the
     // desktop's beep. Tests listen in here.
     std::function<void()> aoBipar;

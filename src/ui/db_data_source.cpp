@@ -4,6 +4,7 @@
 #include "ui/context.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -173,8 +174,17 @@ bool TDBControl::beginUserEdit()
 {
     if (loading_)
         return false;
-    if (!table() || !fieldDef() || !source_->edit()) {
+    if (!table() || !fieldDef()) {
         beep();
+        return false;
+    }
+    if (!source_->edit()) {
+        // A questionnaire open for reading says why the key did nothing.
+        Context* c = source_->context();
+        if (c && c->readOnly)
+            c->prompter.error(std::nullopt, Context::kReadOnlyText);
+        else
+            beep();
         return false;
     }
     modified_ = true;
@@ -194,10 +204,34 @@ void TDBControl::reportRefusal(const paradox::Status& status) const
     // The field checks have shown their own box already.
     if (status.code() == paradox::Status::Code::Refused)
         return;
-    if (Context* c = source_ ? source_->context() : nullptr)
-        c->prompter.error(std::nullopt, status.message());
-    else
+    Context* c = source_ ? source_->context() : nullptr;
+    if (!c) {
         beep();
+        return;
+    }
+    c->prompter.error(std::nullopt, refusalText(status));
+}
+
+std::string TDBControl::refusalText(const paradox::Status& status) const
+{
+    // The engine names the field and its file; the clerk knows the item by
+    // what the form shows beside the box, and needs to hear what is taken.
+    QWidget* w = const_cast<TDBControl*>(this)->widget();
+    const QString item = w ? w->property(kItemProperty).toString() : QString();
+    const paradox::FieldDef* def = fieldDef();
+    if (status.code() != paradox::Status::Code::InvalidValue || item.isEmpty() || !def)
+        return status.message();
+    QString valor;
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        valor = e->text().trimmed();
+    std::string texto = "O valor \"" + valor.toStdString() + "\" não é aceito em " + item.toStdString() + ".\n\n";
+    if (def->type == paradox::FieldType::Number)
+        texto += "Informe um número: somente algarismos, com vírgula para a parte decimal (por exemplo 12 ou 1,5).";
+    else if (def->type == paradox::FieldType::Alpha && valor.size() > def->size)
+        texto += "Informe no máximo " + std::to_string(def->size) + " caracteres.";
+    else
+        texto += "Use somente letras, algarismos e os sinais de pontuação do teclado.";
+    return texto;
 }
 
 } // namespace orv::ui

@@ -120,6 +120,13 @@ protected:
     // field checks have already done so; without a context, only a beep.
     void reportRefusal(const paradox::Status& status) const;
 
+public:
+    // The dynamic property that holds the item as the form names it
+    // ("Sala de Imunização, bloco 05"), set by the form that builds the control.
+    static constexpr const char* kItemProperty = "orvItem";
+    // What the clerk is told when the table refuses a malformed value.
+    std::string refusalText(const paradox::Status& status) const;
+
 private:
     friend class TDataSource;
     QString field_;

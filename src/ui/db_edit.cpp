@@ -58,7 +58,10 @@ void TDBEdit::loadFromField()
         setText(QString());
         return;
     }
-    setText(QString::fromStdString(t->asString(dataField().toStdString())));
+    QString shown = QString::fromStdString(t->asString(dataField().toStdString()));
+    if (numeric_)
+        shown.replace(u'.', u','); // the clerk's decimal comma; the field keeps its number
+    setText(shown);
     setCursorPosition(0);
 }
 

@@ -42,13 +42,14 @@ TEST(PrintableCopy, RoundTripsTextsThatNeedEscaping)
     ASSERT_TRUE(readPrintableCopy(dir.string(), back));
     EXPECT_EQ(back, messages);
 
-    const std::string xml = slurp(dir / "LISTAGEM.CDS");
-    EXPECT_NE(xml.find("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"MENSAGEM\" "
-                       "fieldtype=\"string\" WIDTH=\""),
-              std::string::npos);
-    EXPECT_NE(xml.find("<ROW MENSAGEM=\"Bloco24 Erro: 328A - &lt;Outros&gt; &amp; &quot;aspas&quot;"),
-              std::string::npos);
-    EXPECT_FALSE(fs::exists(dir / "LISTAGEM.CDS.tmp"));
+    // One record per message, its one field named as the table's.
+    const std::string doc = slurp(dir / "LISTAGEM.CDS");
+    EXPECT_EQ(doc.rfind("{\"LISTAGEM\": [", 0), 0u) << doc;
+    EXPECT_NE(doc.find("{\"MENSAGEM\": \"Bloco24 Erro: 328A - <Outros> & \\\"aspas\\\" 'simples'\"}"),
+              std::string::npos)
+        << doc;
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename(), "LISTAGEM.CDS"); // no temporary file left behind
 }
 
 TEST(PrintableCopy, RewritingReplacesTheWholeList)
@@ -75,7 +76,10 @@ TEST(PrintableCopy, ADamagedFileIsReportedWithItsName)
     ASSERT_TRUE(writePrintableCopy(dir.string(), {"Bloco05 Erro: 302 - a &amp; b"}));
     const std::string whole = slurp(dir / "LISTAGEM.CDS");
     for (const std::string& damaged : {whole.substr(0, whole.size() / 2), std::string("lixo"),
-                                       std::string("<DATAPACKET><ROWDATA><ROW MENSAGEM=\"a &bogus; b\"/></ROWDATA>")}) {
+                                       std::string("<DATAPACKET><ROWDATA><ROW MENSAGEM=\"a &bogus; b\"/></ROWDATA>"),
+                                       std::string("{\"LISTAGEM\": [{\"MENSAGEM\": 5}]}"),
+                                       std::string("{\"LISTAGEM\": [{\"MENSAGEM\": \"a\", \"OUTRO\": \"b\"}]}"),
+                                       std::string("{\"OUTRA\": []}"), std::string("[]"), std::string()}) {
         std::ofstream(dir / "LISTAGEM.CDS", std::ios::binary | std::ios::trunc) << damaged;
         std::vector<std::string> back;
         const paradox::Status st = readPrintableCopy(dir.string(), back);
@@ -85,12 +89,28 @@ TEST(PrintableCopy, ADamagedFileIsReportedWithItsName)
     }
 }
 
-TEST(PrintableCopy, AFolderThatCannotBeWrittenIsReported)
+TEST(PrintableCopy, AFolderThatCannotBeWrittenIsReportedInPortuguese)
 {
     const fs::path dir = tempFolder() / "nao-existe";
     const paradox::Status st = writePrintableCopy(dir.string(), {"a"});
     EXPECT_FALSE(st);
     EXPECT_NE(st.message().find("LISTAGEM.CDS"), std::string::npos);
+    EXPECT_NE(st.message().find("arquivo ou pasta inexistente"), std::string::npos) << st.message();
+    EXPECT_EQ(st.message().find("No such file"), std::string::npos) << st.message();
+}
+
+TEST(PrintableCopy, ADamagedCopySetAsideLeavesAMissingCopyBehind)
+{
+    const fs::path dir = tempFolder();
+    std::ofstream(dir / "LISTAGEM.CDS", std::ios::binary) << "lixo";
+    std::ofstream(dir / "LISTAGEM.CDS.danificado", std::ios::binary) << "mais antigo";
+    std::vector<std::string> back;
+    ASSERT_EQ(readPrintableCopy(dir.string(), back).code(), paradox::Status::Code::Corrupt);
+    ASSERT_TRUE(setAsideDamagedCopy(dir.string()));
+    EXPECT_EQ(slurp(dir / "LISTAGEM.CDS.danificado"), "lixo");
+    EXPECT_FALSE(fs::exists(dir / "LISTAGEM.CDS"));
+    EXPECT_TRUE(readPrintableCopy(dir.string(), back));
+    EXPECT_TRUE(back.empty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -198,4 +199,64 @@ TEST(Run, ThePrintableCopyHoldsBothHospitalHalves)
 }
 
 } // namespace
+TEST(Run, ACopyThatCannotBeWrittenCostsNeitherTheListNorTheSecondHalf)
+{
+    struct Case {
+        std::string folder;
+        std::string cause;
+    };
+    const fs::path dir = tempFolder();
+    const fs::path plainFile = dir / "arquivo";
+    std::ofstream(plainFile) << "x";
+    const Case cases[] = {
+        {(dir / "nao-existe").string(), "arquivo ou pasta inexistente"},
+        {plainFile.string(), "parte do caminho não é uma pasta"},
+    };
+    for (const Case& c : cases) {
+        MemoryReader r;
+        ErrorList list;
+        int shows = 0;
+        RunOptions options;
+        options.copyFolder = c.folder;
+        options.showList = [&] { ++shows; };
+        options.sets = {&testS, &testD, &testH1, &testH2};
+        const RunResult result = runCheck("H", r, list, options);
+        const std::vector<std::string> both{"Bloco05 Erro: H1", "Bloco05 Erro: H2"};
+        EXPECT_EQ(list.items(), both) << c.folder;
+        EXPECT_EQ(result.copy, both) << c.folder;
+        EXPECT_EQ(shows, 2) << c.folder;
+        EXPECT_FALSE(result.clean);
+        EXPECT_TRUE(result.fault) << result.fault.message();
+        EXPECT_NE(result.copyFault.message().find("LISTAGEM.CDS"), std::string::npos) << result.copyFault.message();
+        EXPECT_NE(result.copyFault.message().find(c.cause), std::string::npos) << result.copyFault.message();
+    }
+}
+
+TEST(Run, EachMessageKnowsTheRuleAndTheFieldsBehindIt)
+{
+    const RuleSet set{"CriticaTeste",
+                      {{7, "Bloco05 Erro: 302 - b", "V0502 = '' and any[V0503..V0505] <> 'T'"},
+                       {8, "Bloco03 Erro: 301 - a", "T_0104.V031 = ''"}},
+                      {},
+                      {}};
+    MemoryReader r;
+    ErrorList list;
+    list.add("sem regra");
+    runRuleSet(set, r, list);
+    ASSERT_EQ(list.size(), 3u);
+    // Sorted by text; each line still carries its own rule.
+    EXPECT_EQ(list.items()[0], "Bloco03 Erro: 301 - a");
+    EXPECT_EQ(list.source(0).rule, 8);
+    ASSERT_NE(list.source(0).fields, nullptr);
+    ASSERT_EQ(list.source(0).fields->size(), 1u);
+    EXPECT_EQ(list.source(0).fields->front().field, "V031");
+    EXPECT_EQ(list.source(1).set, "CriticaTeste");
+    EXPECT_EQ(list.source(1).rule, 7);
+    std::vector<std::string> names;
+    for (const FieldRef& f : *list.source(1).fields)
+        names.push_back(f.field);
+    EXPECT_EQ(names, (std::vector<std::string>{"V0502", "V0503", "V0504", "V0505"}));
+    EXPECT_EQ(list.source(2).fields, nullptr); // added by hand, no rule behind it
+}
+
 } // namespace orv::check

@@ -140,4 +140,16 @@ TEST(Critica, RunsAsAProgram)
     EXPECT_EQ(out, std::string(m301) + m302);
 }
 
+TEST(Critica, ACopyThatCannotBeWrittenStillPrintsTheWholeListThenSaysSo)
+{
+    const fs::path dir = tempFolder();
+    ASSERT_TRUE(makeDataFolder(dir.string(), {{"TIPO_FORM", "S"}, {"V031", "1"}}));
+    fs::create_directory(dir / "LISTAGEM.CDS");
+    const Outcome o = critica({dir.string()});
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_EQ(o.out, std::string(m301) + m302);
+    EXPECT_NE(o.err.find("LISTAGEM.CDS"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("é uma pasta, não um arquivo"), std::string::npos) << o.err;
+}
+
 } // namespace

@@ -679,6 +679,25 @@ TEST_F(Block03, UntickingOwnPlanErasesTheManagerPostsAndGreysIt)
     EXPECT_TRUE(prompter.shown.empty());
 }
 
+TEST_F(Block03, ThePickerIsWorkedFromTheKeyboard)
+{
+    abre("H");
+    const Picker p = verTipos([](TfrmTiposEspecialidades& d) {
+        QListWidget* lista = d.CheckListBoxEspecialidades;
+        // The list holds the dialog's focus from the start.
+        EXPECT_EQ(d.focusWidget(), lista);
+        // Arrows to "103 - Cirurgia Geral", Space ticks it, Enter confirms.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(lista, Qt::Key_Down);
+        QTest::keyClick(lista, Qt::Key_Space);
+        QTest::keyClick(lista, Qt::Key_Return);
+    });
+    ASSERT_TRUE(p.shown);
+    EXPECT_FALSE(p.ficouAberto);
+    EXPECT_EQ(campo("V036A"), "103");
+    EXPECT_TRUE(table(TableId::T0104).isNull("V036B"));
+}
+
 // ---- The look ----------------------------------------------------------------
 
 TEST_F(Block03, Screenshots)

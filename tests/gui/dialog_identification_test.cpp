@@ -172,6 +172,29 @@ TEST_F(DialogTest, FormTypeShowsItsDescription)
         QStringLiteral("Para estabelecimentos que prestam atendimento a pacientes")));
 }
 
+TEST_F(DialogTest, ChoosingAFormTypeMovesNoControl)
+{
+    TFrmBloco01* d = abre();
+    ASSERT_TRUE(d);
+    QApplication::processEvents();
+    auto onde = [d] {
+        std::vector<QRect> r;
+        for (QWidget* c : std::initializer_list<QWidget*>{d->V012, d->NUMCAD, d->V028, d->btnOk, d->btnCancel})
+            r.push_back(QRect(c->mapTo(d, QPoint(0, 0)), c->size()));
+        return r;
+    };
+    const std::vector<QRect> antes = onde();
+    const QSize tamanho = d->size();
+    for (int i : {0, 1, 2}) {
+        tipo(*d, i)->click();
+        QApplication::processEvents();
+        EXPECT_EQ(onde(), antes) << i;
+        EXPECT_EQ(d->size(), tamanho) << i;
+        // The longest description fits the place kept for it.
+        EXPECT_GE(d->lblDescricao->height(), d->lblDescricao->heightForWidth(d->lblDescricao->width())) << i;
+    }
+}
+
 struct CasoFalha {
     const char* caso;
     Preenchimento p;

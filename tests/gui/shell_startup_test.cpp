@@ -91,6 +91,22 @@ TEST_F(StartupTest, DataPathThatIsAFileIsSaidToBeAFile)
     EXPECT_NE(prompter.shown[0].text.find("é um arquivo, não uma pasta"), std::string::npos) << prompter.shown[0].text;
 }
 
+TEST_F(StartupTest, AMissingTableSaysTheInstallationIsDamagedAndHowToMendIt)
+{
+    fs::remove(pasta + "/T_0511.DB");
+    TDataModuleORV dados(prompter);
+    EXPECT_FALSE(app::abreDados(dados, prompter, pasta, ORV_SHARE_DIR));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    const std::string& t = prompter.shown[0].text;
+    EXPECT_NE(t.find("A instalação do questionário está danificada."), std::string::npos) << t;
+    EXPECT_NE(t.find("T_0511.DB"), std::string::npos) << t;
+    EXPECT_NE(t.find(pasta), std::string::npos) << t;
+    EXPECT_NE(t.find("cópia"), std::string::npos) << t;
+    EXPECT_NE(t.find("ZOLT"), std::string::npos) << t;
+    // Installing again would refuse: it is not offered.
+    EXPECT_EQ(t.find("orv instala"), std::string::npos) << t;
+}
+
 struct CasoTabela {
     const char* caso;
     const char* arquivo; // file of the installed folder that is spoilt

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -201,19 +202,20 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoTipo{"Hospitalar", "H", {"Bloco07 Erro: 201 - H2", "Bloco09IN Erro: 101 - H1"}, 3}),
     [](const testing::TestParamInfo<CasoTipo>& i) { return std::string(i.param.caso); });
 
-TEST_F(ValidationTest, CleanRunShowsNothingAndLeavesAnOpenListEmpty)
+TEST_F(ValidationTest, CleanRunShowsNoBoxHidesAnOpenListAndSaysSoInTheStatusBar)
 {
     cria("S", {&testeS, &testeD, &testeH1, &testeH2});
     w->SBValidaInformacoesClick();
     ASSERT_TRUE(erros->isVisible());
-    erros->raise();
+    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("Validação concluída: 2 erros."));
 
     w->conjuntosCritica = {&limpoS, &testeD, &testeH1, &testeH2};
     w->SBValidaInformacoesClick();
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_TRUE(erros->isVisible());
+    EXPECT_FALSE(erros->isVisible());
     EXPECT_EQ(erros->ListBoxRelacaoErros->count(), 0);
     EXPECT_TRUE(copiaNoDisco().empty());
+    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("Validação concluída: nenhum erro encontrado."));
 }
 
 TEST_F(ValidationTest, CleanFirstRunKeepsTheListHidden)
@@ -240,6 +242,8 @@ TEST_F(ValidationTest, ZeroInTheOpenBlockStopsTheRun)
     EXPECT_FALSE(w->FrmAguarde);
     EXPECT_EQ(linhas(), QStringList{QStringLiteral("Bloco02 Erro: 000 - de uma execução anterior")});
     EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              QStringLiteral("Validação não realizada: há um valor a corrigir no bloco aberto."));
 }
 
 TEST_F(ValidationTest, WhatWasTypedIsPostedBeforeTheRulesRead)
@@ -445,16 +449,30 @@ TEST_F(ErrorListWindowTest, NoCopyYetStartsEmpty)
     EXPECT_TRUE(prompter.shown.empty());
 }
 
-TEST_F(ErrorListWindowTest, DamagedCopyIsReportedAndNotFatal)
+TEST_F(ErrorListWindowTest, DamagedCopyIsSetAsideAndToldCalmlyOnce)
 {
     {
         std::ofstream f(pasta + "/LISTAGEM.CDS", std::ios::binary | std::ios::trunc);
         f << "isto não é uma cópia";
     }
-    TFrmRelacaoErros erros(prompter, pasta);
-    EXPECT_TRUE(erros.copia().empty());
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_NE(prompter.shown[0].text.find("LISTAGEM.CDS"), std::string::npos) << prompter.shown[0].text;
+    {
+        TFrmRelacaoErros erros(prompter, pasta);
+        EXPECT_TRUE(erros.copia().empty());
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        const Prompt& p = prompter.shown[0];
+        EXPECT_EQ(p.icon, PromptIcon::Information);
+        EXPECT_NE(p.text.find("cópia salva da última relação de erros"), std::string::npos) << p.text;
+        EXPECT_NE(p.text.find("Nenhuma resposta do questionário foi afetada"), std::string::npos) << p.text;
+        EXPECT_NE(p.text.find("LISTAGEM.CDS.danificado"), std::string::npos) << p.text;
+        EXPECT_EQ(p.text.find("está danificado"), std::string::npos) << p.text;
+        std::ifstream aside(pasta + "/LISTAGEM.CDS.danificado", std::ios::binary);
+        std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, "isto não é uma cópia");
+    }
+    // The next start finds the copy the end of the last one wrote: no box.
+    prompter.clear();
+    TFrmRelacaoErros again(prompter, pasta);
+    EXPECT_TRUE(prompter.shown.empty());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "entry/forms/block_form.h"
 
+#include "catalogue/field_caption.h"
+
 #include "entry/forms/form_builder.h"
 #include "entry/forms/form_frame.h"
 #include "store/data_module.h"
@@ -23,6 +25,21 @@ TFrmBloco::TFrmBloco(const catalogue::Form& form, ui::Context& contexto, QWidget
         sources_.push_back(new ui::TDataSource(contexto_, QString::fromStdString(s.component), this));
     buildFrame();
     FormBuilder(*this).build(scrollBox1_->widget());
+    nameItems();
+}
+
+void TFrmBloco::nameItems()
+{
+    // Messages about a box name its item as the clerk sees it.
+    const std::string bloco = form_.block == "OBS" ? "observações" : "bloco " + form_.block;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        auto* c = dynamic_cast<ui::TDBControl*>(w);
+        if (!c || c->dataField().isEmpty())
+            continue;
+        const std::string rotulo = catalogue::fieldCaption(form_, c->dataField().toStdString());
+        w->setProperty(ui::TDBControl::kItemProperty,
+                       QString::fromStdString(rotulo.empty() ? bloco : rotulo + ", " + bloco));
+    }
 }
 
 TFrmBloco::~TFrmBloco() = default;

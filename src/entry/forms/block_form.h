@@ -66,6 +66,7 @@ protected:
 
 private:
     void buildFrame();
+    void nameItems();
 
     catalogue::Form form_;
     ui::Context& contexto_;

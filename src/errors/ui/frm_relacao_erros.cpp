@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -80,7 +81,7 @@ TFrmRelacaoErros::TFrmRelacaoErros(Prompter& prompter, std::string pastaDados, Q
 
 TFrmRelacaoErros::~TFrmRelacaoErros()
 {
-    if (pasta_.empty())
+    if (pasta_.empty() || !writeCopyAtEnd)
         return;
     // The copy outlives the program; a failure here has nobody left to tell
     // but the terminal.
@@ -98,8 +99,17 @@ void TFrmRelacaoErros::limpa()
 void TFrmRelacaoErros::atualiza()
 {
     ListBoxRelacaoErros->clear();
-    for (const std::string& m : lista_.items())
-        ListBoxRelacaoErros->addItem(QString::fromStdString(m));
+    for (std::size_t i = 0; i < lista_.size(); ++i) {
+        auto* item = new QListWidgetItem(QString::fromStdString(lista_.items()[i]), ListBoxRelacaoErros);
+        QStringList campos;
+        if (const auto* fields = lista_.source(i).fields)
+            for (const FieldRef& f : *fields)
+                if (!campos.contains(QString::fromStdString(f.field), Qt::CaseInsensitive))
+                    campos << QString::fromStdString(f.field);
+        item->setData(fieldsRole, campos);
+    }
+    if (ListBoxRelacaoErros->count() > 0 && !ListBoxRelacaoErros->currentItem())
+        ListBoxRelacaoErros->setCurrentRow(0);
 }
 
 void TFrmRelacaoErros::mostra()
@@ -110,16 +120,37 @@ void TFrmRelacaoErros::mostra()
     activateWindow();
 }
 
+void TFrmRelacaoErros::concludeRun(check::RunResult& run)
+{
+    atualiza();
+    if (!run.gated)
+        copia_ = std::move(run.copy);
+}
+
 void TFrmRelacaoErros::recarregaCopia()
 {
     if (pasta_.empty())
         return;
     std::vector<std::string> lida;
     paradox::Status s = readPrintableCopy(pasta_, lida);
-    if (s)
+    if (s) {
         copia_ = std::move(lida);
-    else
+        return;
+    }
+    if (s.code() != paradox::Status::Code::Corrupt) {
         prompter_.error(std::string("ORV 2005"), s.message());
+        return;
+    }
+    // Only the saved copy of a list: moved aside so that this is said once.
+    const paradox::Status aside = setAsideDamagedCopy(pasta_);
+    std::string texto = "A cópia salva da última relação de erros (" + std::string(printableCopyName) +
+                        ") não pôde ser lida.\n\nNenhuma resposta do questionário foi afetada: a próxima "
+                        "validação refaz essa cópia.";
+    if (aside)
+        texto += "\n\nO arquivo danificado foi guardado como " + std::string(damagedCopyName) + ".";
+    else
+        texto += "\n\n" + aside.message();
+    prompter_.inform(std::string("ORV 2005"), texto);
 }
 
 void TFrmRelacaoErros::duploClique()
@@ -128,7 +159,7 @@ void TFrmRelacaoErros::duploClique()
     if (!item)
         return;
     if (aoAbrirLinha)
-        aoAbrirLinha(item->text());
+        aoAbrirLinha(item->text(), item->data(fieldsRole).toStringList());
 }
 
 int AjustaLarguraLista(QListWidget* lista)
@@ -150,6 +181,14 @@ bool TFrmRelacaoErros::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ListBoxRelacaoErros && event->type() == QEvent::FocusIn)
         ListBoxRelacaoErrosEnter();
+    // Enter on a line does what the double-click does.
+    if (watched == ListBoxRelacaoErros && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(event)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            duploClique();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

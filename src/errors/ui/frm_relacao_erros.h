@@ -1,13 +1,16 @@
 // The error list window: the sorted messages of the last check run, kept
 // alive, hidden, from start-up to the end of the program. It also keeps the
 // printable copy of the list (LISTAGEM.CDS in the data folder): read when
-// the window is created, written back when it is destroyed.
+// the window is created, replaced by each run's own, written back when it is
+// destroyed. A copy that cannot be read is set aside, told once, calmly.
 #pragma once
 
 #include "check/engine.h"
+#include "check/run.h"
 #include "store/fwd.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -44,12 +47,23 @@ public:
 
     // The printable copy: one message per record, in the order it was rebuilt.
     const std::vector<std::string>& copia() const { return copia_; }
-    // Reads the copy again from its file, after a run has rebuilt it there.
+    // The copy of a run that has just rebuilt it.
+    void setCopy(std::vector<std::string> copia) { copia_ = std::move(copia); }
+    // After a run over lista(): shows its lines and keeps its printable
+    // copy, whatever the disk did with the file (every caller of a run ends
+    // with it; the caller tells run.copyFault after the list).
+    void concludeRun(check::RunResult& run);
+    // Reads the copy from its file (at creation).
     void recarregaCopia();
+    // Whether the copy goes back to its file when the window is destroyed.
+    bool writeCopyAtEnd = true;
 
-    // What a double-click on a line does (opening its block comes with the
-    // block forms); it receives the line's text.
-    std::function<void(const QString&)> aoAbrirLinha;
+    // The fields the rule behind a line names (Qt::UserRole of its item).
+    static constexpr int fieldsRole = Qt::UserRole + 1;
+
+    // What a double-click (or Enter) on a line does; it receives the line's
+    // text and the fields its rule names (empty when unknown).
+    std::function<void(const QString&, const QStringList&)> aoAbrirLinha;
     // The list received the focus.
     void ListBoxRelacaoErrosEnter();
     // What the print button does (the error report comes with printing).

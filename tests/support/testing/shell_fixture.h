@@ -37,7 +37,6 @@ inline QApplication& aplicacao()
     static QApplication* app = [] {
         auto* a = new QApplication(argc, argv);
         QApplication::setApplicationName(QStringLiteral("ORV 2005"));
-        QApplication::setApplicationDisplayName(QStringLiteral("ORV 2005"));
         QApplication::setQuitOnLastWindowClosed(false);
         return a;
     }();

@@ -1,0 +1,34 @@
+#include "app/application.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace orv::app {
+
+bool installPortuguese(QApplication& app)
+{
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(brasil);
+    auto* traducao = new QTranslator(&app);
+    if (!traducao->load(brasil, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete traducao;
+        return false;
+    }
+    QApplication::installTranslator(traducao);
+    return true;
+}
+
+void configureApplication(QApplication& app)
+{
+    // No display name: the desktop would append it to every caption, and
+    // the captions are the program's own texts ("CONFIRMAÇÃO", ...).
+    QApplication::setApplicationName(QStringLiteral("ORV 2005"));
+    // The main window decides when the program ends, not the last window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    installPortuguese(app);
+}
+
+} // namespace orv::app

@@ -1,0 +1,18 @@
+// What the program sets on its QApplication before any window: its name,
+// who decides when it ends, and the clerk's language in Qt's own windows
+// (the printer set-up dialog, the boxes' context menus) and number boxes.
+#pragma once
+
+class QApplication;
+
+namespace orv::app {
+
+// Brazilian Portuguese: the default locale (decimal comma) and Qt's own
+// translations (qtbase_pt_BR.qm from Qt's translations folder). False when
+// the translations could not be loaded; the program then goes on in English.
+bool installPortuguese(QApplication& app);
+
+// Name, end of the program by the main window alone, and the language.
+void configureApplication(QApplication& app);
+
+} // namespace orv::app
