@@ -71,7 +71,7 @@ void BM_CriticaD_Tables(benchmark::State& state)
     }
     orv::test::ScriptedPrompter prompter;
     orv::TDataModuleORV module(prompter);
-    const auto opened = module.abre(dir.string());
+    const auto opened = module.open(dir.string());
     if (!opened) {
         state.SkipWithError(opened.message().c_str());
         return;
@@ -83,7 +83,7 @@ void BM_CriticaD_Tables(benchmark::State& state)
         runCheck("D", reader, list);
         benchmark::DoNotOptimize(list.size());
     }
-    module.fecha();
+    module.close();
     fs::remove_all(dir);
 }
 BENCHMARK(BM_CriticaD_Tables)->Unit(benchmark::kMicrosecond);
@@ -174,7 +174,7 @@ void BM_CriticaH_Tables(benchmark::State& state)
     }
     orv::test::ScriptedPrompter prompter;
     orv::TDataModuleORV module(prompter);
-    const auto opened = module.abre(dir.string());
+    const auto opened = module.open(dir.string());
     if (!opened) {
         state.SkipWithError(opened.message().c_str());
         return;
@@ -193,10 +193,40 @@ void BM_CriticaH_Tables(benchmark::State& state)
     }
     state.counters["passos"] = steps;
     state.counters["mensagens"] = static_cast<double>(list.size());
-    module.fecha();
+    module.close();
     fs::remove_all(dir);
 }
 BENCHMARK(BM_CriticaH_Tables)->Unit(benchmark::kMicrosecond);
+
+// Both halves over a copy of the tables' records taken each time: what a
+// run from the open tables costs when it reads them by slot.
+void BM_CriticaH_TablesCopied(benchmark::State& state)
+{
+    const fs::path dir = benchFolder("copied");
+    const auto st = testing::makeDataFolder(dir.string(), filledH());
+    if (!st) {
+        state.SkipWithError(st.message().c_str());
+        return;
+    }
+    orv::test::ScriptedPrompter prompter;
+    orv::TDataModuleORV module(prompter);
+    const auto opened = module.open(dir.string());
+    if (!opened) {
+        state.SkipWithError(opened.message().c_str());
+        return;
+    }
+    ErrorList list;
+    compiled(criticaH1());
+    compiled(criticaH2());
+    for (auto _ : state) {
+        const Answers answers = answersOf(module);
+        runCheck("H", answers, list);
+        benchmark::DoNotOptimize(list.size());
+    }
+    module.close();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_CriticaH_TablesCopied)->Unit(benchmark::kMicrosecond);
 
 void BM_OrvCritica_Process(benchmark::State& state)
 {

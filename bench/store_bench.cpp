@@ -74,7 +74,7 @@ void BM_AbreTabelas(benchmark::State& state)
     orv::test::ScriptedPrompter prompter;
     for (auto _ : state) {
         orv::TDataModuleORV module(prompter);
-        if (const auto st = module.abre(folder.path()); !st) {
+        if (const auto st = module.open(folder.path()); !st) {
             state.SkipWithError(st.message().c_str());
             break;
         }
@@ -91,7 +91,7 @@ void BM_PostDuravel(benchmark::State& state)
         return;
     orv::test::ScriptedPrompter prompter;
     orv::TDataModuleORV module(prompter);
-    if (const auto st = module.abre(folder.path()); !st) {
+    if (const auto st = module.open(folder.path()); !st) {
         state.SkipWithError(st.message().c_str());
         return;
     }
@@ -114,7 +114,7 @@ void BM_ExportaJson(benchmark::State& state)
         return;
     orv::test::ScriptedPrompter prompter;
     orv::TDataModuleORV module(prompter);
-    if (const auto st = module.abre(folder.path()); !st) {
+    if (const auto st = module.open(folder.path()); !st) {
         state.SkipWithError(st.message().c_str());
         return;
     }

@@ -1,6 +1,6 @@
 #include "app/block_adjustments.h"
 
-#include "check/primitives.h"
+#include "store/field_runs.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -49,13 +49,8 @@ const Linhas13 kLinhasDoBloco13[] = {
 
 void acrescenta(std::vector<std::string>& out, std::string_view item)
 {
-    const size_t dots = item.find("..");
-    if (dots == std::string_view::npos) {
-        out.emplace_back(item);
-        return;
-    }
-    for (std::string& name : check::expandRange(item.substr(0, dots), item.substr(dots + 2)))
-        out.push_back(std::move(name));
+    // The lists are fixed and tested; a bad run would add nothing.
+    (void)store::appendNames(item, out);
 }
 
 } // namespace

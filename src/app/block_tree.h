@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/tree_file.h"
+#include "store/fwd.h"
 
 #include <QColor>
 #include <QModelIndex>
@@ -21,13 +22,9 @@ namespace paradox {
 class Table;
 }
 
-namespace orv {
-class Prompter;
-class TDataModuleORV;
-namespace ui {
+namespace orv::ui {
 class Context;
 }
-} // namespace orv
 
 namespace orv::app {
 

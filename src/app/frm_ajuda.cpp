@@ -1,6 +1,7 @@
 #include "app/frm_ajuda.h"
 
-#include <QCoreApplication>
+#include "store/support_folder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTextBrowser>
@@ -9,10 +10,7 @@
 
 namespace orv::app {
 
-QString pastaApoioPadrao()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/orv2005"));
-}
+QString pastaApoioPadrao() { return QString::fromStdString(store::supportFolder()); }
 
 QString localizaAjuda(const QString& pastaDados, const QString& pastaApoio)
 {

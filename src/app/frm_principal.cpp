@@ -552,12 +552,13 @@ void TFrmPrincipal::SBValidaInformacoesClick()
         statusBar()->showMessage(n == 1 ? QStringLiteral("Validação concluída: 1 erro.")
                                         : QStringLiteral("Validação concluída: %1 erros.").arg(n));
     }
-    if (!r.fault.empty())
-        prompter_.error(titulo, r.fault);
+    if (!r.fault)
+        prompter_.error(titulo, r.fault.message());
     // Told once, after the list: the list itself is whole.
-    if (!r.copyFault.empty())
-        prompter_.error(titulo, r.copyFault + "\n\nA relação de erros acima está completa; só a cópia salva para "
-                                              "impressão posterior não foi atualizada.");
+    if (!r.copyFault)
+        prompter_.error(titulo, r.copyFault.message() +
+                                    "\n\nA relação de erros acima está completa; só a cópia salva para "
+                                    "impressão posterior não foi atualizada.");
 }
 
 bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)

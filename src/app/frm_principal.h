@@ -13,6 +13,7 @@
 #include "errors/ui/frm_aguarde.h"
 #include "errors/ui/frm_relacao_erros.h"
 #include "orv_version.h"
+#include "store/fwd.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -34,13 +35,9 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 
-namespace orv {
-class Prompter;
-class TDataModuleORV;
-namespace ui {
+namespace orv::ui {
 class Context;
 }
-} // namespace orv
 
 namespace orv::submit::ui {
 class TfrmGravaDisquete;

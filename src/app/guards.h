@@ -3,11 +3,12 @@
 // block form that holds only zeros (VerificaZeros).
 #pragma once
 
+#include "store/fwd.h"
+
 class QString;
 class QWidget;
 
 namespace orv {
-class Prompter;
 namespace ui {
 class Context;
 }

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "errors/ui/frm_relacao_erros.h"
 #include "store/data_module.h"
+#include "store/support_folder.h"
 #include "ui/context.h"
 #include "ui/prompter_qt.h"
 
@@ -57,7 +58,7 @@ int main(int argc, char** argv)
     orv::ui::QtPrompter prompter;
     orv::TDataModuleORV dados(prompter);
     orv::ui::Context contexto(dados, prompter);
-    const QString apoio = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/orv2005"));
+    const QString apoio = QString::fromStdString(orv::store::supportFolder());
     QIcon icone(QStringLiteral(":/orv2005-256.png"));
     icone.addFile(QStringLiteral(":/orv2005-48.png"));
     QApplication::setWindowIcon(icone);

@@ -4,12 +4,11 @@
 // package is installed); an existing table is never overwritten.
 #pragma once
 
+#include "store/fwd.h"
+
 #include <string>
 
 namespace orv {
-class Prompter;
-class TDataModuleORV;
-
 namespace app {
 
 // Opens the data module on `pasta`. When the folder is missing, asks

@@ -1,7 +1,8 @@
 #include "catalogue/builders.h"
 
-#include <cctype>
-#include <stdexcept>
+#include "store/field_runs.h"
+
+#include <utility>
 
 namespace orv::catalogue::build {
 
@@ -132,26 +133,20 @@ Cell cell(const std::string& field, TableId table, int width, const std::string&
 
 std::vector<std::string> names(const std::string& first, const std::string& last, const std::string& suffix)
 {
-    // Both ends share the prefix; only the trailing digits count up.
-    std::size_t cut = first.size();
-    while (cut > 0 && std::isdigit(static_cast<unsigned char>(first[cut - 1])))
-        --cut;
-    const std::size_t digits = first.size() - cut;
-    if (digits == 0 || last.size() != first.size() || last.compare(0, cut, first, 0, cut) != 0)
-        throw std::logic_error("bad field run " + first + ".." + last);
-    const int from = std::stoi(first.substr(cut));
-    const int to = std::stoi(last.substr(cut));
-    if (to < from)
-        throw std::logic_error("bad field run " + first + ".." + last);
     std::vector<std::string> out;
-    for (int v = from; v <= to; ++v) {
-        std::string n = std::to_string(v);
-        if (n.size() < digits)
-            n.insert(0, digits - n.size(), '0');
-        out.push_back(first.substr(0, cut) + n + suffix);
-    }
+    const paradox::Status st = store::expandRun(first + suffix, last + suffix, out);
+    if (!st)
+        noteFault(st);
     return out;
 }
+
+std::vector<paradox::Status>& faults()
+{
+    static std::vector<paradox::Status> all;
+    return all;
+}
+
+void noteFault(paradox::Status fault) { faults().push_back(std::move(fault)); }
 
 std::vector<Cell> cells(const std::string& first, const std::string& last, TableId table, int width,
                         const std::string& suffix)

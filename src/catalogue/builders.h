@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalogue/catalogue.h"
+#include "paradox/status.h"
 
 #include <initializer_list>
 #include <string>
@@ -31,9 +32,14 @@ Item attendance(const std::string& area, TableId table,
                 std::initializer_list<const char*> captions = {"01 - Particular", "02 - SUS", "03 - Convênios"});
 
 Cell cell(const std::string& field, TableId table, int width, const std::string& name = {});
-// The unbroken run of names first..last counting up in the trailing digits,
-// each followed by `suffix` ("V1421", "V1425", "B": V1421B … V1425B).
+// The run of names first..last, each followed by `suffix` ("V1421", "V1425",
+// "B": V1421B … V1425B), in the one grammar of runs (store/field_runs.h). A
+// bad run gives no names and is noted as a fault of the build.
 std::vector<std::string> names(const std::string& first, const std::string& last, const std::string& suffix = {});
+// What went wrong while the catalogue was built, in the order met; verify()
+// reports the first.
+std::vector<paradox::Status>& faults();
+void noteFault(paradox::Status fault);
 std::vector<Cell> cells(const std::string& first, const std::string& last, TableId table, int width,
                         const std::string& suffix = {});
 std::vector<Cell> cells(std::initializer_list<const char*> fields, TableId table, int width);

@@ -1,9 +1,10 @@
 #include "catalogue/catalogue.h"
 
 #include "catalogue/blocks.h"
+#include "catalogue/builders.h"
+#include "paradox/names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,12 +12,7 @@ namespace orv::catalogue {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
+using paradox::sameName;
 
 bool isBound(Kind k)
 {
@@ -48,6 +44,26 @@ const std::vector<Form>& forms()
         block19(), block20(), block21(), block22(), block23(), block24(), blockObs(),
     };
     return all;
+}
+
+paradox::Status verify()
+{
+    const std::vector<Form>& all = forms();
+    if (!build::faults().empty())
+        return build::faults().front();
+    for (const Form& form : all)
+        for (const BoundControl& c : boundControls(form)) {
+            const auto& fields = tableSchema(c.binding->table).def.fields;
+            const bool known = std::any_of(fields.begin(), fields.end(), [&](const paradox::FieldDef& f) {
+                return sameName(f.name, c.binding->field);
+            });
+            if (!known)
+                return paradox::Status::error(paradox::Status::Code::NotFound,
+                                              form.className + ": o campo " + c.binding->field +
+                                                  " não existe na tabela " +
+                                                  std::string(tableSchema(c.binding->table).name) + ".");
+        }
+    return {};
 }
 
 const Form* findForm(std::string_view className)
@@ -88,9 +104,7 @@ const Form* formForCaption(std::string_view caption)
 {
     // The keys are plain ASCII, so ASCII upper case is enough and leaves
     // the accented letters of a UTF-8 caption untouched.
-    std::string text(caption);
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string text = paradox::upperCase(caption);
     for (const Form& f : forms()) {
         std::vector<std::string> keys = f.handling.treeKeys;
         if (keys.empty())

@@ -4,6 +4,7 @@
 // groups. Texts are UTF-8 and exact, blanks and odd dashes included.
 #pragma once
 
+#include "paradox/status.h"
 #include "store/schema.h"
 
 #include <string>
@@ -170,6 +171,10 @@ struct BoundControl {
 // then the observations form.
 const std::vector<Form>& forms();
 
+// Whether the catalogue is sound: every run of names in it was a run, and
+// every bound field exists in the table its control binds. The first fault
+// names the form and the field.
+[[nodiscard]] paradox::Status verify();
 // By class name ("TFrmBloco09Unid"), case-insensitive; nullptr when unknown.
 const Form* findForm(std::string_view className);
 // The entry of a class the program itself names (a form class with

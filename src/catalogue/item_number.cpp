@@ -1,5 +1,7 @@
 #include "catalogue/catalogue.h"
 
+#include "paradox/names.h"
+
 #include <cctype>
 
 namespace orv::catalogue {
@@ -29,7 +31,7 @@ std::string itemNumber(std::string_view field)
     // One trailing letter splits the item ("21b"); a longer suffix is a word (DDD, ESP) and shows nothing.
     std::string_view rest = field.substr(end);
     if (rest.size() == 1 && std::isalpha(static_cast<unsigned char>(rest[0])))
-        number += static_cast<char>(std::tolower(static_cast<unsigned char>(rest[0])));
+        number += paradox::lowerAscii(rest[0]);
     return number;
 }
 

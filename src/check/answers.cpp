@@ -1,6 +1,7 @@
 #include "check/answers.h"
 
 #include "check/field_read.h"
+#include "paradox/names.h"
 #include "store/data_module.h"
 
 #include <algorithm>
@@ -9,27 +10,8 @@ namespace orv::check {
 
 namespace {
 
-char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Case-insensitive order of names (ASCII letters folded to upper case).
-int compareNames(std::string_view a, std::string_view b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const char x = fold(a[i]), y = fold(b[i]);
-        if (x != y)
-            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (auto& c : out)
-        c = fold(c);
-    return out;
-}
+using paradox::compareNames;
+using paradox::upperCase;
 
 // Every declared field once per table, sorted by (table, name), and every
 // name once with the slot of its owner: lookups by name without allocating.
@@ -50,7 +32,7 @@ const Index& index()
         Index out;
         for (const auto& t : schema())
             for (std::size_t i = 0; i < t.def.fields.size(); ++i)
-                out.byTable.push_back({upper(t.def.fields[i].name), t.id, static_cast<int>(i)});
+                out.byTable.push_back({upperCase(t.def.fields[i].name), t.id, static_cast<int>(i)});
         std::sort(out.byTable.begin(), out.byTable.end(), [](const Entry& a, const Entry& b) {
             return a.table != b.table ? a.table < b.table : compareNames(a.name, b.name) < 0;
         });
@@ -97,8 +79,8 @@ const Entry* ownerOf(std::string_view field)
 FieldSlot resolveSlot(std::string_view table, std::string_view field)
 {
     FieldSlot slot;
-    slot.tableName = upper(table);
-    slot.field = upper(field);
+    slot.tableName = upperCase(table);
+    slot.field = upperCase(field);
     if (table.empty()) {
         slot.table = TabelaDoCampo(field);
     } else if (const auto id = findTable(table)) {
@@ -110,16 +92,16 @@ FieldSlot resolveSlot(std::string_view table, std::string_view field)
     return slot;
 }
 
-const std::array<std::size_t, 11>& Answers::offsets()
+const std::vector<std::size_t>& Answers::offsets()
 {
-    static const std::array<std::size_t, 11> all = [] {
-        std::array<std::size_t, 11> out{};
+    static const std::vector<std::size_t> all = [] {
+        std::vector<std::size_t> out(schema().size() + 1);
         std::size_t at = 0;
         for (const auto& t : schema()) {
             out[static_cast<std::size_t>(t.id)] = at;
             at += t.def.fields.size();
         }
-        out[10] = at; // the end
+        out.back() = at;
         return out;
     }();
     return all;
@@ -127,7 +109,7 @@ const std::array<std::size_t, 11>& Answers::offsets()
 
 int Answers::columns(TableId table) { return static_cast<int>(tableSchema(table).def.fields.size()); }
 
-Answers::Answers() : values_(offsets()[10]) {}
+Answers::Answers() : values_(offsets().back()) {}
 
 void Answers::set(TableId table, int column, std::string_view text)
 {
@@ -182,7 +164,7 @@ Answers answersOf(const TDataModuleORV& module)
 {
     Answers out;
     for (const auto& t : schema()) {
-        const paradox::Table& table = module.tabela(t.id);
+        const paradox::Table& table = module.table(t.id);
         for (std::size_t i = 0; i < t.def.fields.size(); ++i)
             out.set(t.id, static_cast<int>(i), table.asString(t.def.fields[i].name));
     }

@@ -9,7 +9,8 @@
 //     check::Answers answers;                       // every field blank
 //     answers.set(TableId::T0511, column, "1");     // or set("T_0511", "V0502", "1")
 //     check::ErrorList list;
-//     check::runCheck(answers.text("TIPO_FORM"), answers, list);
+//     const check::RunResult r = check::runCheck(answers.text("TIPO_FORM"), answers, list);
+//     // r.fault: a rule set that could not run; list.items(): the sorted messages
 //
 // An Answers object is only read by a run, so one object may be checked
 // from several threads at once; the rule sets are compiled on first use,
@@ -18,17 +19,13 @@
 
 #include "check/rule.h"
 #include "paradox/status.h"
+#include "store/fwd.h"
 #include "store/schema.h"
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace orv {
-class TDataModuleORV;
-} // namespace orv
 
 namespace orv::check {
 
@@ -65,7 +62,8 @@ public:
 
 private:
     static std::size_t offset(TableId table) { return offsets()[static_cast<std::size_t>(table)]; }
-    static const std::array<std::size_t, 11>& offsets();
+    // Where each table's values start, by TableId; the last entry is the end.
+    static const std::vector<std::size_t>& offsets();
     std::vector<std::string> values_;
 };
 

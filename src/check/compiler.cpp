@@ -12,6 +12,8 @@
 #include "check/field_read.h"
 #include "check/predicates.h"
 #include "check/primitives.h"
+#include "paradox/names.h"
+#include "store/field_runs.h"
 
 #include <cctype>
 #include <charconv>
@@ -154,11 +156,14 @@ struct NumberTest final : Evaluated<NumberTest> {
     }
 };
 
-// A named predicate: handed the reader itself (an Answers is one).
+// A named predicate: handed the reader itself (an Answers is one) and, when
+// it reads by slot, the fields of the call resolved once.
 struct Call final : Evaluated<Call> {
     PredicateFn fn = nullptr;
+    PreparedFn prepared = nullptr;
     std::vector<std::string> args;
-    bool run(const FieldReader& r) const { return fn(r, args); }
+    std::vector<FieldSlot> fields;
+    bool run(const FieldReader& r) const { return prepared ? prepared(r, PredicateCall{args, fields}) : fn(r, args); }
 };
 
 struct Fault {
@@ -296,17 +301,16 @@ private:
         if (name.empty())
             fail("nome de predicado ausente");
         p_ += name.size();
-        PredicateFn fn = nullptr;
-        PredicateFieldsFn fieldsOf = nullptr;
+        const Predicate* found = nullptr;
         for (const auto& pr : predicates_)
-            if (pr.name == name) {
-                fn = pr.fn;
-                fieldsOf = pr.fields;
-            }
-        if (!fn)
+            if (pr.name == name && (pr.fn || pr.prepared))
+                found = &pr;
+        if (!found)
             fail("predicado desconhecido @" + std::string(name), at);
         auto n = std::make_unique<Call>();
-        n->fn = fn;
+        n->fn = found->fn;
+        n->prepared = found->prepared;
+        const PredicateFieldsFn fieldsOf = found->fields;
         if (accept("(")) {
             if (!accept(")")) {
                 do {
@@ -325,11 +329,11 @@ private:
                 expect(")");
             }
         }
-        recordCallFields(n->args, fieldsOf);
+        n->fields = recordCallFields(n->args, fieldsOf);
         return n;
     }
 
-    void recordCallFields(const std::vector<std::string>& args, PredicateFieldsFn fieldsOf)
+    std::vector<FieldSlot> recordCallFields(const std::vector<std::string>& args, PredicateFieldsFn fieldsOf)
     {
         std::vector<std::string> names;
         if (fieldsOf) {
@@ -341,6 +345,7 @@ private:
                     candidates.push_back(a);
             names = expandArgs(candidates);
         }
+        std::vector<FieldSlot> slots;
         for (const auto& nm : names) {
             FieldRef ref;
             const auto dot = nm.find('.');
@@ -349,8 +354,10 @@ private:
                 ref.table = upper(nm.substr(0, dot));
             else if (isFlag(ref.field))
                 ref.table = std::string(flagTable(ref.field));
+            slots.push_back(resolveSlot(ref.table, ref.field));
             fields_.push_back(std::move(ref));
         }
+        return slots;
     }
 
     // A field name, possibly "T_XXXX.F", resolved to its slot; recorded for
@@ -381,13 +388,7 @@ private:
         fields_.push_back({table, field});
         return resolveSlot(table, field);
     }
-    static std::string upper(std::string_view w)
-    {
-        std::string u(w);
-        for (auto& ch : u)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        return u;
-    }
+    static std::string upper(std::string_view w) { return paradox::upperCase(w); }
 
     // Items of a list, with ranges expanded; closes at `close`.
     std::vector<Read> fieldList(char close)
@@ -401,7 +402,7 @@ private:
                 Read b = fieldName();
                 if (a.tableName != b.tableName)
                     fail("intervalo entre tabelas diferentes", at);
-                const auto names = expandRange(a.field, b.field);
+                const auto names = store::expandRun(a.field, b.field);
                 if (names.empty())
                     fail("intervalo inválido: " + a.field + ".." + b.field, at);
                 fields_.resize(mark);
@@ -555,7 +556,7 @@ Compiled compileCondition(std::string_view when, const std::vector<Predicate>& p
         c.condition = parser.parseAll();
     } catch (const Fault& f) {
         c.condition.reset();
-        c.error = f.message;
+        c.fault = paradox::Status::error(paradox::Status::Code::InvalidValue, f.message);
         c.position = f.position;
     }
     return c;

@@ -4,7 +4,7 @@ namespace orv::check {
 
 std::string DataModuleReader::text(std::string_view field) const
 {
-    return module_.tabelaDoCampo(field).asString(field);
+    return module_.TabelaDoCampo(field).asString(field);
 }
 
 std::string DataModuleReader::textIn(std::string_view table, std::string_view field) const
@@ -12,7 +12,7 @@ std::string DataModuleReader::textIn(std::string_view table, std::string_view fi
     const auto id = findTable(table);
     if (!id)
         return {};
-    return module_.tabela(*id).asString(field);
+    return module_.table(*id).asString(field);
 }
 
 } // namespace orv::check

@@ -4,6 +4,7 @@
 #include "check/printable_copy.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <mutex>
 
@@ -21,9 +22,22 @@ void ErrorList::add(std::string message, MessageSource source)
 
 namespace {
 
-std::string where(const RuleSet& set, const std::string& what, const Compiled& c)
+paradox::Status where(const RuleSet& set, const std::string& what, const Compiled& c)
 {
-    return std::string(set.name) + ", " + what + ", posição " + std::to_string(c.position) + ": " + c.error;
+    return paradox::Status::error(c.fault.code(), std::string(set.name) + ", " + what + ", posição " +
+                                                      std::to_string(c.position) + ": " + c.fault.message());
+}
+
+// A field that no table holds would fail the storage's lookup in the middle
+// of a run; it is refused once, when the set is compiled.
+void unknownFields(const RuleSet& set, const std::string& what, const Compiled& c, std::vector<paradox::Status>& faults)
+{
+    for (const FieldRef& f : c.fields)
+        if (resolveSlot(f.table, f.field).column < 0)
+            faults.push_back(paradox::Status::error(paradox::Status::Code::NotFound,
+                                                    std::string(set.name) + ", " + what + ": o campo " +
+                                                        (f.table.empty() ? "" : f.table + ".") + f.field +
+                                                        " não existe em nenhuma tabela do questionário."));
 }
 
 std::unique_ptr<CompiledSet> compileSet(const RuleSet& set)
@@ -31,16 +45,20 @@ std::unique_ptr<CompiledSet> compileSet(const RuleSet& set)
     auto out = std::make_unique<CompiledSet>();
     out->set = &set;
     for (const auto& rule : set.rules) {
+        const std::string what = "regra " + std::to_string(rule.n);
         out->rules.push_back(compileCondition(rule.when, set.predicates));
         if (!out->rules.back().condition)
-            out->errors.push_back(where(set, "regra " + std::to_string(rule.n), out->rules.back()));
+            out->faults.push_back(where(set, what, out->rules.back()));
+        else
+            unknownFields(set, what, out->rules.back(), out->faults);
     }
     for (const auto& group : set.groups) {
+        const std::string what = "grupo das regras " + std::to_string(group.first) + " a " + std::to_string(group.last);
         out->groups.push_back(compileCondition(group.when, set.predicates));
         if (!out->groups.back().condition)
-            out->errors.push_back(
-                where(set, "grupo das regras " + std::to_string(group.first) + " a " + std::to_string(group.last),
-                      out->groups.back()));
+            out->faults.push_back(where(set, what, out->groups.back()));
+        else
+            unknownFields(set, what, out->groups.back(), out->faults);
     }
     out->groupsOf.resize(set.rules.size());
     for (std::size_t i = 0; i < set.rules.size(); ++i)
@@ -55,13 +73,31 @@ std::unique_ptr<CompiledSet> compileSet(const RuleSet& set)
 
 const CompiledSet& compiled(const RuleSet& set)
 {
+    // Compiled sets live as long as the program, so each thread may keep
+    // the few it uses without taking the lock again on every run.
+    struct Seen {
+        const RuleSet* set = nullptr;
+        const CompiledSet* compiled = nullptr;
+    };
+    thread_local std::array<Seen, 8> seen{};
+    thread_local std::size_t next = 0;
+    for (const Seen& s : seen)
+        if (s.set == &set)
+            return *s.compiled;
+
     static std::mutex mutex;
     static std::map<const RuleSet*, std::unique_ptr<CompiledSet>> cache;
-    std::lock_guard lock(mutex);
-    auto& slot = cache[&set];
-    if (!slot)
-        slot = compileSet(set);
-    return *slot;
+    const CompiledSet* out = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        auto& slot = cache[&set];
+        if (!slot)
+            slot = compileSet(set);
+        out = slot.get();
+    }
+    seen[next] = {&set, out};
+    next = (next + 1) % seen.size();
+    return *out;
 }
 
 namespace {
@@ -113,7 +149,8 @@ SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& l
     const CompiledSet& cs = compiled(set);
     if (!cs.ok()) {
         result.passed = false;
-        result.fault = "Regras com erro de escrita: " + cs.errors.front();
+        result.fault = paradox::Status::error(cs.faults.front().code(),
+                                              "Regras com erro de escrita: " + cs.faults.front().message());
         return result;
     }
 
@@ -131,9 +168,7 @@ SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& l
         runRules(cs, reader, list, hooks, result);
 
     if (!hooks.copyFolder.empty()) {
-        const paradox::Status st = writePrintableCopy(hooks.copyFolder, list.items());
-        if (!st)
-            result.copyFault = st.message();
+        result.copyFault = writePrintableCopy(hooks.copyFolder, list.items());
     }
     return result;
 }

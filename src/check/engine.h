@@ -5,6 +5,7 @@
 #pragma once
 
 #include "check/rule.h"
+#include "paradox/status.h"
 
 #include <cstddef>
 #include <functional>
@@ -38,21 +39,21 @@ public:
 struct Compiled {
     std::unique_ptr<Condition> condition; // null when the text does not compile
     std::vector<FieldRef> fields;         // every field named, in order of appearance
-    std::string error;                    // what is wrong, in Portuguese ("" when it compiled)
+    paradox::Status fault;                // what is wrong, in Portuguese (ok when it compiled)
     std::size_t position = 0;             // byte offset in the text where the fault lies
 };
 
 // Compiles one condition; `predicates` are the named predicates it may call.
 Compiled compileCondition(std::string_view when, const std::vector<Predicate>& predicates);
 
-// A whole rule set compiled once. `errors` names the set, the rule (or the
+// A whole rule set compiled once. `faults` names the set, the rule (or the
 // group) and the position of every condition that did not compile.
 struct CompiledSet {
     const RuleSet* set = nullptr;
     std::vector<Compiled> rules;  // parallel to set->rules
     std::vector<Compiled> groups; // parallel to set->groups
-    std::vector<std::string> errors;
-    bool ok() const { return errors.empty(); }
+    std::vector<paradox::Status> faults;
+    bool ok() const { return faults.empty(); }
     // Per rule, the groups it lies in (indexes into `groups`), worked out once.
     std::vector<std::vector<std::size_t>> groupsOf;
     FieldSlot gate; // V031, the condition of operation
@@ -101,10 +102,10 @@ struct RunHooks {
 };
 
 struct SetResult {
-    bool passed = true;    // true when the run added no message
-    bool gated = false;    // V031 "3"/"4": no rule ran
-    std::string fault;     // set when the run could not be done (a rule that does not compile)
-    std::string copyFault; // the printable copy could not be written (the run itself is complete)
+    bool passed = true;        // true when the run added no message
+    bool gated = false;        // V031 "3"/"4": no rule ran
+    paradox::Status fault;     // failed when the run could not be done (a rule that does not compile)
+    paradox::Status copyFault; // failed when the printable copy could not be written (the run is complete)
 };
 
 // Runs one rule set over the reader, adding broken rules to `list`. Any

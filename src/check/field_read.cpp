@@ -1,5 +1,7 @@
 #include "check/field_read.h"
 
+#include "paradox/names.h"
+
 #include <cctype>
 #include <charconv>
 
@@ -7,15 +9,7 @@ namespace orv::check {
 
 namespace {
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix)
-{
-    if (s.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(s[i])) != prefix[i])
-            return false;
-    return true;
-}
+bool startsWithNoCase(std::string_view s, std::string_view prefix) { return paradox::startsWithName(s, prefix); }
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "check/memory_reader.h"
 
+#include "paradox/names.h"
+
 #include <cctype>
 
 namespace orv::check {
@@ -14,9 +16,7 @@ std::string key(std::string_view table, std::string_view field)
         k += '.';
     }
     k.append(field);
-    for (auto& c : k)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return k;
+    return paradox::upperCase(k);
 }
 
 } // namespace

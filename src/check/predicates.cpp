@@ -2,6 +2,8 @@
 
 #include "check/field_read.h"
 #include "check/primitives.h"
+#include "paradox/names.h"
+#include "store/field_runs.h"
 
 #include <cctype>
 #include <charconv>
@@ -42,13 +44,30 @@ long long wholeNumber(std::string_view text) { return toNumber(text); }
 
 long long numberOf(const FieldReader& reader, std::string_view field) { return toNumber(readText(reader, field)); }
 
+std::string_view textAt(const FieldReader& reader, const FieldSlot& slot, std::string& scratch)
+{
+    return reader.value(slot, scratch);
+}
+
+long long numberAt(const FieldReader& reader, const FieldSlot& slot)
+{
+    std::string scratch;
+    return toNumber(reader.value(slot, scratch));
+}
+
+bool filledAt(const FieldReader& reader, const FieldSlot& slot)
+{
+    std::string scratch;
+    return !reader.value(slot, scratch).empty();
+}
+
 std::vector<std::string> expandArgs(const std::vector<std::string>& args)
 {
     std::vector<std::string> out;
     for (const auto& a : args) {
         const auto dots = a.find("..");
         if (dots != std::string::npos && isName(a.substr(0, dots))) {
-            for (auto& n : expandRange(a.substr(0, dots), a.substr(dots + 2)))
+            for (auto& n : store::expandRun(a.substr(0, dots), a.substr(dots + 2)))
                 out.push_back(std::move(n));
         } else {
             out.push_back(a);
@@ -84,9 +103,8 @@ bool looksLikeField(std::string_view arg)
     if (dot != std::string_view::npos)
         return isName(arg.substr(0, dot)) && isName(arg.substr(dot + 1));
     // Field names of the questionnaire: V + block digits, or the flags.
-    return isName(arg) && ((std::toupper(static_cast<unsigned char>(arg[0])) == 'V' &&
-                            std::isdigit(static_cast<unsigned char>(arg[1]))) ||
-                           isFlag(arg));
+    return isName(arg) &&
+           ((paradox::upperAscii(arg[0]) == 'V' && std::isdigit(static_cast<unsigned char>(arg[1]))) || isFlag(arg));
 }
 
 } // namespace orv::check

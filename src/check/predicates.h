@@ -19,6 +19,12 @@ bool filled(const FieldReader& reader, std::string_view field);
 long long wholeNumber(std::string_view text);
 long long numberOf(const FieldReader& reader, std::string_view field);
 
+// Reads of a field resolved to its slot (PredicateCall::fields), without a
+// lookup by name; a view stays valid until the next read into the same scratch.
+std::string_view textAt(const FieldReader& reader, const FieldSlot& slot, std::string& scratch);
+long long numberAt(const FieldReader& reader, const FieldSlot& slot);
+bool filledAt(const FieldReader& reader, const FieldSlot& slot);
+
 // The arguments with ranges "Fa..Fb" expanded into their names.
 std::vector<std::string> expandArgs(const std::vector<std::string>& args);
 // Whole numbers and ranges of them ("1..16", "7") in the arguments, in order;

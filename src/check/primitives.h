@@ -23,8 +23,4 @@ long long num(const FieldReader& reader, std::string_view field);
 // Sum of num() over the fields, in full width; blank adds nothing.
 long long sum(const FieldReader& reader, const std::vector<std::string>& fields);
 
-// The names from `first` to `last` counting up in the trailing number (same
-// number of digits) or in the trailing letter: ("V036A","V036J") -> 10 names.
-std::vector<std::string> expandRange(std::string_view first, std::string_view last);
-
 } // namespace orv::check

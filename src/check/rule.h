@@ -10,13 +10,11 @@
 // attendance flags (PAR_AMB, …) are always read from their own table.
 #pragma once
 
+#include "store/fwd.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace orv {
-enum class TableId; // store/schema.h
-} // namespace orv
 
 namespace orv::check {
 
@@ -52,10 +50,19 @@ using PredicateFn = bool (*)(const FieldReader& reader, const std::vector<std::s
 // absent, the arguments that look like field names ("V036A", "V036A..V036J",
 // "T_0104.V012") are taken as the fields.
 using PredicateFieldsFn = std::vector<std::string> (*)(const std::vector<std::string>& args);
+// A call as compiled: its arguments as written, and the fields it reads (as
+// the predicate's `fields` lists them, in that order) resolved to slots once,
+// so that the predicate reads them without a lookup by name.
+struct PredicateCall {
+    const std::vector<std::string>& args;
+    const std::vector<FieldSlot>& fields;
+};
+using PreparedFn = bool (*)(const FieldReader& reader, const PredicateCall& call);
 struct Predicate {
     std::string_view name;
-    PredicateFn fn = nullptr;
+    PredicateFn fn = nullptr; // by name; used when `prepared` is absent
     PredicateFieldsFn fields = nullptr;
+    PreparedFn prepared = nullptr; // by slot, over `fields`
 };
 
 struct Rule {

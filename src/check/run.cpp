@@ -18,9 +18,9 @@ RunResult runCheck(std::string_view tipoForm, const FieldReader& reader, ErrorLi
             anyRan = true;
         if (!r.passed)
             out.clean = false;
-        if (!r.fault.empty() && out.fault.empty())
+        if (!r.fault && out.fault)
             out.fault = r.fault;
-        if (!r.passed && r.fault.empty() && options.showList)
+        if (!r.passed && r.fault && options.showList)
             options.showList();
         return r.passed;
     };
@@ -41,9 +41,7 @@ RunResult runCheck(std::string_view tipoForm, const FieldReader& reader, ErrorLi
     if (anyRan) {
         out.copy = list.items();
         if (!options.copyFolder.empty()) {
-            const paradox::Status st = writePrintableCopy(options.copyFolder, out.copy);
-            if (!st)
-                out.copyFault = st.message();
+            out.copyFault = writePrintableCopy(options.copyFolder, out.copy);
         }
     }
     return out;

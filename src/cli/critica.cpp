@@ -7,8 +7,8 @@
 #include "check/data_module_reader.h"
 #include "check/run.h"
 #include "cli/commands.h"
-#include "cli/silent_prompter.h"
 #include "store/data_module.h"
+#include "store/quiet_prompter.h"
 
 #include <filesystem>
 #include <ostream>
@@ -33,7 +33,9 @@ int critica(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
     }
 
-    SilentPrompter prompter;
+    // The check asks nothing; should anything ask while the tables are
+    // opened, the answer is the one that changes nothing.
+    store::QuietPrompter prompter;
     TDataModuleORV module(prompter);
     if (folder.empty())
         folder = resolveAlias("DB");
@@ -42,7 +44,7 @@ int critica(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "orv critica: pasta de dados não encontrada: " << folder << "\n";
         return 2;
     }
-    const paradox::Status opened = module.abre(folder);
+    const paradox::Status opened = module.open(folder);
     if (!opened) {
         err << "orv critica: " << opened.message() << "\n";
         return 2;
@@ -52,21 +54,21 @@ int critica(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 2;
     }
     const std::string tipo = module.tblCad().asString("TIPO_FORM");
-    module.setTipoForm([tipo] { return tipo; });
+    module.setFormType([tipo] { return tipo; });
 
     const check::DataModuleReader reader(module);
     check::ErrorList list;
     check::RunOptions options;
     options.origin = wizard ? check::Origin::Wizard : check::Origin::MainWindow;
-    options.copyFolder = module.pasta().empty() ? folder : module.pasta();
+    options.copyFolder = module.folder().empty() ? folder : module.folder();
     const check::RunResult result = check::runCheck(tipo, reader, list, options);
     for (const auto& m : list.items())
         out << m << "\n";
     // The list is whole even when its saved copy is not; say so after it.
-    if (!result.copyFault.empty())
-        err << "orv critica: " << result.copyFault << "\n";
-    if (!result.fault.empty()) {
-        err << "orv critica: " << result.fault << "\n";
+    if (!result.copyFault)
+        err << "orv critica: " << result.copyFault.message() << "\n";
+    if (!result.fault) {
+        err << "orv critica: " << result.fault.message() << "\n";
         return 2;
     }
     return result.clean ? 0 : 1;

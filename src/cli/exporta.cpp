@@ -16,7 +16,7 @@ int exporta(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     store::QuietPrompter quiet;
     TDataModuleORV dm(quiet);
-    const paradox::Status st = args.empty() ? dm.abre() : dm.abre(args.front());
+    const paradox::Status st = args.empty() ? dm.open() : dm.open(args.front());
     if (!st) {
         err << "orv exporta: " << st.message() << "\n";
         return 2;

@@ -7,8 +7,8 @@
 #include "check/data_module_reader.h"
 #include "check/run.h"
 #include "cli/commands.h"
-#include "cli/silent_prompter.h"
 #include "store/data_module.h"
+#include "store/quiet_prompter.h"
 #include "submit/archive.h"
 
 #include <filesystem>
@@ -55,7 +55,7 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         err << "orv grava: pasta de dados não encontrada: " << folder << "\n";
         return 2;
     }
-    SilentPrompter prompter;
+    store::QuietPrompter prompter;
     TDataModuleORV module(prompter);
     const paradox::Status opened = module.abre(folder);
     if (!opened) {
@@ -79,10 +79,10 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         const check::RunResult result = check::runCheck(tipo, reader, list, options);
         for (const auto& m : list.items())
             out << m << "\n";
-        if (!result.copyFault.empty())
-            err << "orv grava: " << result.copyFault << "\n";
-        if (!result.fault.empty()) {
-            err << "orv grava: " << result.fault << "\n";
+        if (!result.copyFault)
+            err << "orv grava: " << result.copyFault.message() << "\n";
+        if (!result.fault) {
+            err << "orv grava: " << result.fault.message() << "\n";
             return 2;
         }
         if (!result.clean) {

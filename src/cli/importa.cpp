@@ -45,8 +45,8 @@ int importa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     store::QuietPrompter quiet;
     TDataModuleORV dm(quiet);
-    dm.setVerificacoes(false);
-    const paradox::Status opened = args.size() == 2 ? dm.abre(args.front()) : dm.abre();
+    dm.setChecksOn(false);
+    const paradox::Status opened = args.size() == 2 ? dm.open(args.front()) : dm.open();
     if (!opened) {
         err << "orv importa: " << opened.message() << "\n";
         return 2;
@@ -58,7 +58,7 @@ int importa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "orv importa: " << st.message() << "\n";
         return 2;
     }
-    out << "Importação concluída em " << dm.pasta() << "\n";
+    out << "Importação concluída em " << dm.folder() << "\n";
     return 0;
 }
 

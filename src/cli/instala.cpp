@@ -3,6 +3,7 @@
 
 #include "store/data_module.h"
 #include "store/install.h"
+#include "store/support_folder.h"
 
 #include <ostream>
 
@@ -16,7 +17,7 @@ int instala(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     const std::string pasta = args.empty() ? resolveAlias("DB") : args.front();
     store::RelatoInstalacao relato;
-    const paradox::Status st = store::instalaPasta(pasta, supportFolder(), relato);
+    const paradox::Status st = store::instalaPasta(pasta, store::supportFolder(), relato);
     for (const auto& linha : relato.linhas)
         out << linha << "\n";
     if (!st) {

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <system_error>
 
 namespace orv::cli {
 
@@ -123,14 +122,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     return run(args, out, err, coreCommands());
-}
-
-std::string supportFolder()
-{
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::filesystem::path dir = ec ? std::filesystem::current_path(ec) : exe.parent_path();
-    return (dir / ".." / "share" / "orv2005").lexically_normal().string();
 }
 
 int run(int argc, char** argv, const std::vector<Command>& commands)

@@ -37,8 +37,4 @@ int run(int argc, char** argv, const std::vector<Command>& commands);
 // "ORV 2005 - Módulo Informante, versão 3.01": what `--version` prints.
 std::string versionLine();
 
-// The program's support files: <folder of the executable>/../share/orv2005,
-// so that the build tree and an installed copy both find theirs.
-std::string supportFolder();
-
 } // namespace orv::cli

@@ -5,6 +5,8 @@
 // into all ten tables. Each answer resets the answers below it.
 #pragma once
 
+#include "store/fwd.h"
+
 #include <QDialog>
 
 #include <array>
@@ -20,8 +22,6 @@ class QRadioButton;
 class QVBoxLayout;
 
 namespace orv {
-class Prompter;
-class TDataModuleORV;
 namespace ui {
 class Context;
 class TDataSource;

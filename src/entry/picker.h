@@ -3,6 +3,8 @@
 // ticked lines, refusing more ticks than the block has empty boxes.
 #pragma once
 
+#include "store/fwd.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -12,10 +14,6 @@
 class QFrame;
 class QListWidget;
 class QToolButton;
-
-namespace orv {
-class Prompter;
-}
 
 namespace orv::entry {
 

@@ -8,7 +8,7 @@
 
 namespace paradox {
 
-class Status {
+class [[nodiscard]] Status {
 public:
     enum class Code {
         Ok,

@@ -6,6 +6,7 @@
 #include "paradox/format.h"
 #include "paradox/memory_folder.h"
 #include "paradox/messages.h"
+#include "paradox/names.h"
 #include "paradox/scope_guard.h"
 #include "paradox/table_impl.h"
 
@@ -26,12 +27,7 @@ namespace {
 
 constexpr const char* kExtensions[] = {".DB", ".PX", ".MB", ".XG0", ".YG0"};
 
-bool iequals(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+bool iequals(std::string_view a, std::string_view b) { return sameName(a, b); }
 
 std::string trim(std::string_view s)
 {

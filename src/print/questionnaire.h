@@ -4,6 +4,7 @@
 #pragma once
 
 #include "report/report.h"
+#include "store/fwd.h"
 #include "store/schema.h"
 
 #include <array>
@@ -11,10 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace orv {
-class TDataModuleORV;
-}
 
 namespace orv::print {
 

@@ -1,35 +1,20 @@
 #include "print/value_handlers.h"
 
+#include "paradox/names.h"
+#include "store/field_runs.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace orv::print {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
+using paradox::sameName;
 
-// "V030801".."V030806": the names counting up in their trailing digits.
+// "V030801".."V030806", in the one grammar of runs.
 std::vector<std::string> run(const std::string& first, const std::string& last)
 {
-    size_t digits = first.size();
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(first[digits - 1])))
-        --digits;
-    const std::string prefix = first.substr(0, digits);
-    const size_t width = first.size() - digits;
-    const int from = std::stoi(first.substr(digits));
-    const int to = std::stoi(last.substr(digits));
-    std::vector<std::string> out;
-    for (int v = from; v <= to; ++v) {
-        std::string n = std::to_string(v);
-        out.push_back(prefix + std::string(width > n.size() ? width - n.size() : 0, '0') + n);
-    }
-    return out;
+    return store::expandRun(first, last);
 }
 
 struct Entry {

@@ -90,8 +90,8 @@ Outcome processArchive(std::string path, std::string_view bytes)
 
     check::ErrorList list;
     const check::RunResult run = check::runCheck(o.tipoForm, *o.data, list);
-    if (!run.fault.empty()) {
-        o.reason = "a crítica não pôde ser feita: " + run.fault;
+    if (!run.fault) {
+        o.reason = "a crítica não pôde ser feita: " + run.fault.message();
         o.data.reset();
         return o;
     }

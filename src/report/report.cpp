@@ -1,5 +1,6 @@
 #include "report/report.h"
 
+#include "paradox/names.h"
 #include "paradox/table.h"
 
 #include <QFontMetricsF>
@@ -29,9 +30,7 @@ std::string ListDataSet::value(int record, std::string_view field) const
     if (record < 0 || record >= recordCount())
         return {};
     // Field names match without regard to case, as the tables' do.
-    if (field.size() != field_.size() || !std::equal(field.begin(), field.end(), field_.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        }))
+    if (!paradox::sameName(field, field_))
         return {};
     return rows_[static_cast<size_t>(record)];
 }

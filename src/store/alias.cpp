@@ -1,11 +1,13 @@
 #include "store/data_module.h"
 
+#include "paradox/names.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
 
-namespace orv {
+namespace orv::store {
 
 namespace {
 
@@ -22,9 +24,7 @@ std::string homeFolder()
 
 std::string resolveAlias(std::string_view alias)
 {
-    std::string var = "ORV_ALIAS_";
-    for (char c : alias)
-        var += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string var = "ORV_ALIAS_" + paradox::upperCase(alias);
     // An empty value names no folder, so it counts as not registered.
     if (const char* set = std::getenv(var.c_str()); set && *set)
         return set;
@@ -38,4 +38,4 @@ std::string resolveAlias(std::string_view alias)
     return folder;
 }
 
-} // namespace orv
+} // namespace orv::store

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace orv {
+namespace orv::store {
 
 std::optional<bool> CNPJValido(std::string_view cnpj)
 {
@@ -32,4 +32,4 @@ std::optional<bool> CNPJValido(std::string_view cnpj)
     return last == expected;
 }
 
-} // namespace orv
+} // namespace orv::store

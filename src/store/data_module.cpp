@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace orv {
+namespace orv::store {
 
 namespace fs = std::filesystem;
 using paradox::Status;
@@ -24,13 +24,13 @@ struct TDataModuleORV::Impl {
 
 TDataModuleORV::TDataModuleORV(Prompter& prompter) : prompter_(prompter), d(std::make_unique<Impl>()) {}
 
-TDataModuleORV::~TDataModuleORV() { fecha(); }
+TDataModuleORV::~TDataModuleORV() { close(); }
 
-Status TDataModuleORV::abre() { return abre(resolveAlias("DB")); }
+Status TDataModuleORV::open() { return open(resolveAlias("DB")); }
 
-Status TDataModuleORV::abre(const std::string& folder)
+Status TDataModuleORV::open(const std::string& folder)
 {
-    fecha();
+    close();
     d->notices.clear();
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
@@ -38,22 +38,22 @@ Status TDataModuleORV::abre(const std::string& folder)
                              "A pasta de dados \"" + folder +
                                  "\" não existe. Para criar uma instalação, execute: orv instala \"" + folder + "\"");
 
-    return abreTabelas(
+    return openTables(
         folder, [&](paradox::Table& t, const TableSchema& s) { return t.open(folder, std::string(s.fileName), s.def); },
         true);
 }
 
-Status TDataModuleORV::abre(const paradox::MemoryFolder& folder)
+Status TDataModuleORV::open(const paradox::MemoryFolder& folder)
 {
-    fecha();
+    close();
     d->notices.clear();
-    return abreTabelas(
+    return openTables(
         folder.label(),
         [&](paradox::Table& t, const TableSchema& s) { return t.open(folder, std::string(s.fileName), s.def); }, false);
 }
 
-Status TDataModuleORV::abreTabelas(const std::string& folder,
-                                   const std::function<Status(paradox::Table&, const TableSchema&)>& open, bool onDisk)
+Status TDataModuleORV::openTables(const std::string& folder,
+                                  const std::function<Status(paradox::Table&, const TableSchema&)>& open, bool onDisk)
 {
     for (TableId id : openOrder()) {
         const TableSchema& s = tableSchema(id);
@@ -74,8 +74,8 @@ Status TDataModuleORV::abreTabelas(const std::string& folder,
         t.setValidator([this, id](paradox::Table&, const paradox::FieldDef& f, const paradox::FieldValue& v) {
             if (!d->checks)
                 return true;
-            const store::VerificacaoCampo* c = store::verificacaoDe(id, f.name);
-            return c == nullptr || store::aplica(*c, f, v, tipoForm(), prompter_);
+            const store::FieldCheck* c = store::fieldCheckFor(id, f.name);
+            return c == nullptr || store::applyCheck(*c, f, v, formType(), prompter_);
         });
         // Nothing to flush after a post: the engine writes every post through
         // to the disk (fsync and rename) before post() returns.
@@ -85,31 +85,31 @@ Status TDataModuleORV::abreTabelas(const std::string& folder,
     return Status::ok();
 }
 
-void TDataModuleORV::fecha()
+void TDataModuleORV::close()
 {
     for (auto& t : d->tables)
         t.close();
     d->open = false;
 }
 
-bool TDataModuleORV::aberto() const { return d->open; }
+bool TDataModuleORV::isOpen() const { return d->open; }
 
-const std::string& TDataModuleORV::pasta() const { return d->folder; }
+const std::string& TDataModuleORV::folder() const { return d->folder; }
 
-const std::string& TDataModuleORV::avisos() const { return d->notices; }
+const std::string& TDataModuleORV::notices() const { return d->notices; }
 
-paradox::Table& TDataModuleORV::tabela(TableId id) { return d->at(id); }
+paradox::Table& TDataModuleORV::table(TableId id) { return d->at(id); }
 
-const paradox::Table& TDataModuleORV::tabela(TableId id) const { return d->tables[static_cast<std::size_t>(id)]; }
+const paradox::Table& TDataModuleORV::table(TableId id) const { return d->tables[static_cast<std::size_t>(id)]; }
 
-paradox::Table& TDataModuleORV::tabelaDoCampo(std::string_view field) { return tabela(TabelaDoCampo(field)); }
+paradox::Table& TDataModuleORV::TabelaDoCampo(std::string_view field) { return table(store::TabelaDoCampo(field)); }
 
-void TDataModuleORV::setTipoForm(std::function<std::string()> source) { d->tipoForm = std::move(source); }
+void TDataModuleORV::setFormType(std::function<std::string()> source) { d->tipoForm = std::move(source); }
 
-std::string TDataModuleORV::tipoForm() const { return d->tipoForm ? d->tipoForm() : std::string(); }
+std::string TDataModuleORV::formType() const { return d->tipoForm ? d->tipoForm() : std::string(); }
 
-void TDataModuleORV::setVerificacoes(bool ativas) { d->checks = ativas; }
+void TDataModuleORV::setChecksOn(bool on) { d->checks = on; }
 
-bool TDataModuleORV::verificacoes() const { return d->checks; }
+bool TDataModuleORV::checksOn() const { return d->checks; }
 
-} // namespace orv
+} // namespace orv::store

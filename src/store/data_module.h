@@ -16,8 +16,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-namespace orv {
+namespace orv::store {
 
 // The folder that an alias names. The environment is the alias registry:
 // ORV_ALIAS_<ALIAS> holds a folder and is used unchanged when set;
@@ -40,51 +41,74 @@ public:
     // Resolves the alias "DB" and opens the ten tables in order, with the
     // field checks and the after-post write-through installed. On failure
     // every table is closed again and the Status names the file.
-    paradox::Status abre();
-    paradox::Status abre(const std::string& folder); // a given folder instead of the alias
+    paradox::Status open();
+    paradox::Status open(const std::string& folder); // a given folder instead of the alias
     // Opens the ten tables read only from files held in memory (a received
     // archive), with the same checks of every file; nothing can be posted.
-    paradox::Status abre(const paradox::MemoryFolder& folder);
-    void fecha();
-    bool aberto() const;
-    const std::string& pasta() const;
-    // What the last abre() repaired (an index rebuilt from the data), one
+    paradox::Status open(const paradox::MemoryFolder& folder);
+    void close();
+    bool isOpen() const;
+    const std::string& folder() const;
+    // What the last open() repaired (an index rebuilt from the data), one
     // sentence per line, to be told once; "" when every table was whole.
-    const std::string& avisos() const;
+    const std::string& notices() const;
 
-    paradox::Table& tabela(TableId id);
-    const paradox::Table& tabela(TableId id) const;
-    paradox::Table& tblCad() { return tabela(TableId::Cad); }
-    paradox::Table& tbl0104() { return tabela(TableId::T0104); }
-    paradox::Table& tbl0511() { return tabela(TableId::T0511); }
-    paradox::Table& tbl0511A() { return tabela(TableId::T0511A); }
-    paradox::Table& tbl1213() { return tabela(TableId::T1213); }
-    paradox::Table& tbl1213A() { return tabela(TableId::T1213A); }
-    paradox::Table& tbl1416() { return tabela(TableId::T1416); }
-    paradox::Table& tbl1720() { return tabela(TableId::T1720); }
-    paradox::Table& tbl2124() { return tabela(TableId::T2124); }
-    paradox::Table& tblOBS() { return tabela(TableId::Obs); }
-    // The table that owns a field name (TabelaDoCampo).
-    paradox::Table& tabelaDoCampo(std::string_view field);
+    paradox::Table& table(TableId id);
+    const paradox::Table& table(TableId id) const;
+    paradox::Table& tblCad() { return table(TableId::Cad); }
+    paradox::Table& tbl0104() { return table(TableId::T0104); }
+    paradox::Table& tbl0511() { return table(TableId::T0511); }
+    paradox::Table& tbl0511A() { return table(TableId::T0511A); }
+    paradox::Table& tbl1213() { return table(TableId::T1213); }
+    paradox::Table& tbl1213A() { return table(TableId::T1213A); }
+    paradox::Table& tbl1416() { return table(TableId::T1416); }
+    paradox::Table& tbl1720() { return table(TableId::T1720); }
+    paradox::Table& tbl2124() { return table(TableId::T2124); }
+    paradox::Table& tblOBS() { return table(TableId::Obs); }
+    // The table that owns a field name.
+    paradox::Table& TabelaDoCampo(std::string_view field);
 
     // The form type the field checks consult (the session's SessaoTipoForm).
-    void setTipoForm(std::function<std::string()> source);
-    std::string tipoForm() const;
+    void setFormType(std::function<std::string()> source);
+    std::string formType() const;
 
     Prompter& prompter() { return prompter_; }
 
     // The field checks run by default. Bulk loading (orv importa) switches
     // them off, since it has no one to answer their questions.
-    void setVerificacoes(bool ativas);
-    bool verificacoes() const;
+    void setChecksOn(bool on);
+    bool checksOn() const;
+
+    // The former names, kept while the windows' code moves to the ones above.
+    paradox::Status abre() { return open(); }
+    paradox::Status abre(const std::string& folder) { return open(folder); }
+    paradox::Status abre(const paradox::MemoryFolder& folder) { return open(folder); }
+    void fecha() { close(); }
+    bool aberto() const { return isOpen(); }
+    const std::string& pasta() const { return folder(); }
+    const std::string& avisos() const { return notices(); }
+    paradox::Table& tabela(TableId id) { return table(id); }
+    const paradox::Table& tabela(TableId id) const { return table(id); }
+    paradox::Table& tabelaDoCampo(std::string_view field) { return TabelaDoCampo(field); }
+    void setTipoForm(std::function<std::string()> source) { setFormType(std::move(source)); }
+    std::string tipoForm() const { return formType(); }
+    void setVerificacoes(bool on) { setChecksOn(on); }
+    bool verificacoes() const { return checksOn(); }
 
 private:
-    paradox::Status abreTabelas(const std::string& folder,
-                                const std::function<paradox::Status(paradox::Table&, const TableSchema&)>& open,
-                                bool onDisk);
+    paradox::Status openTables(const std::string& folder,
+                               const std::function<paradox::Status(paradox::Table&, const TableSchema&)>& open,
+                               bool onDisk);
     Prompter& prompter_;
     struct Impl;
     std::unique_ptr<Impl> d;
 };
 
+} // namespace orv::store
+
+// The names the other layers use unqualified (see store/fwd.h).
+namespace orv {
+using store::CNPJValido;
+using store::resolveAlias;
+using store::TDataModuleORV;
 } // namespace orv

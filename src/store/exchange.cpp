@@ -1,6 +1,7 @@
 #include "store/exchange.h"
 
 #include "paradox/cp1252.h"
+#include "paradox/names.h"
 #include "paradox/scope_guard.h"
 #include "store/json.h"
 
@@ -16,12 +17,7 @@ using paradox::Status;
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
+using paradox::sameName;
 
 const paradox::FieldDef* declared(const TableSchema& t, std::string_view name)
 {

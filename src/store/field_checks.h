@@ -15,47 +15,47 @@
 
 namespace orv::store {
 
-enum class Reacao {
-    Confirma, // ask Yes/No; Yes accepts, No refuses
-    Recusa    // tell the user, then refuse
+enum class Reaction {
+    Confirm, // ask Yes/No; Yes accepts, No refuses
+    Refuse   // tell the user, then refuse
 };
 
-enum class Teste {
-    AcimaDe,      // value > limite
-    ForaDoAno,    // value outside minimo..maximo
-    CodigoDoTipo, // value outside the code range of the form type
-    CNPJ          // check digits of a CNPJ
+enum class CheckKind {
+    Above,        // value > limit
+    OutsideYears, // value outside minimum..maximum
+    FormTypeCode, // value outside the code range of the form type
+    Cnpj          // check digits of a CNPJ
 };
 
-struct VerificacaoCampo {
-    TableId tabela;
-    std::string_view campo;
-    Reacao reacao;
-    Teste teste;
-    double limite = 0;             // AcimaDe
-    double minimo = 0, maximo = 0; // ForaDoAno
-    bool soHospitalar = false;     // only when the form type is "H"
-    std::string_view texto;        // the question or the message
+struct FieldCheck {
+    TableId table;
+    std::string_view field;
+    Reaction reaction;
+    CheckKind kind;
+    double limit = 0;                // Above
+    double minimum = 0, maximum = 0; // OutsideYears
+    bool hospitalOnly = false;       // only when the form type is "H"
+    std::string_view text;           // the question or the message
 };
 
 // The code range of each form type for V036A..V036J (bounds included).
-struct FaixaDoTipo {
-    std::string_view tipo;
-    double minimo, maximo;
+struct CodeRange {
+    std::string_view formType;
+    double minimum, maximum;
 };
-const std::vector<FaixaDoTipo>& faixasDosCodigos();
+const std::vector<CodeRange>& codeRanges();
 
-extern const std::string_view kTextoConfirmaQuantidade;
-extern const std::string_view kTextoConfirmaOperadores;
+extern const std::string_view kConfirmQuantityText;
+extern const std::string_view kConfirmOperatorsText;
 
 // Every check, one row per field.
-const std::vector<VerificacaoCampo>& verificacoes();
+const std::vector<FieldCheck>& fieldChecks();
 // The row for a field of a table (case-insensitive); nullptr when none.
-const VerificacaoCampo* verificacaoDe(TableId tabela, std::string_view campo);
+const FieldCheck* fieldCheckFor(TableId table, std::string_view field);
 
 // Applies a row to a new value; true when the value may enter the field.
 // A null value always passes. `tipoForm` is the session's form type.
-bool aplica(const VerificacaoCampo& v, const paradox::FieldDef& campo, const paradox::FieldValue& valor,
-            std::string_view tipoForm, Prompter& prompter);
+bool applyCheck(const FieldCheck& v, const paradox::FieldDef& field, const paradox::FieldValue& value,
+                std::string_view tipoForm, Prompter& prompter);
 
 } // namespace orv::store

@@ -1,15 +1,20 @@
 #include "store/field_runs.h"
 
-#include <cctype>
+#include "paradox/names.h"
+
 #include <charconv>
 #include <cstdio>
 
 namespace orv::store {
 
+using paradox::sameName;
+
 namespace {
 
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-bool isAlpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isLetter(char c) { return isLower(c) || isUpper(c); }
 
 } // namespace
 
@@ -20,41 +25,57 @@ std::vector<std::string> expandRun(std::string_view first, std::string_view last
         return out;
     const std::size_t n = first.size();
     // A run in the final letter: V036A..V036J.
-    if (first.substr(0, n - 1) == last.substr(0, n - 1) && isAlpha(first[n - 1]) && isAlpha(last[n - 1])) {
-        for (char c = first[n - 1]; c <= last[n - 1]; ++c)
+    const char a = first[n - 1], b = last[n - 1];
+    if (sameName(first.substr(0, n - 1), last.substr(0, n - 1)) && isLetter(a) && isLetter(b)) {
+        if (isLower(a) != isLower(b) || a > b)
+            return out;
+        for (char c = a; c <= b; ++c)
             out.push_back(std::string(first.substr(0, n - 1)) + c);
         return out;
     }
-    // A run in a group of digits, possibly followed by a fixed letter.
+    // A run in the trailing number, possibly followed by the same letters.
     std::size_t end = n;
-    if (isAlpha(first[n - 1])) {
-        if (first[n - 1] != last[n - 1])
-            return out;
+    while (end > 0 && isLetter(first[end - 1]))
         --end;
-    }
+    if (!sameName(first.substr(end), last.substr(end)))
+        return out;
     std::size_t start = end;
     while (start > 0 && isDigit(first[start - 1]) && isDigit(last[start - 1]))
         --start;
-    if (start == end || first.substr(0, start) != last.substr(0, start))
+    if (start == end || end - start > 9 || !sameName(first.substr(0, start), last.substr(0, start)))
         return out;
-    // Keep the shared leading digits out of the counter so the zero padding
-    // is that of the names themselves.
-    std::size_t p = start;
-    while (p < end && first[p] == last[p])
-        ++p;
-    if (p == end)
-        return {std::string(first)};
-    const std::string_view a = first.substr(p, end - p), b = last.substr(p, end - p);
-    int from = 0, to = 0;
-    std::from_chars(a.data(), a.data() + a.size(), from);
-    std::from_chars(b.data(), b.data() + b.size(), to);
-    const std::string prefix(first.substr(0, p)), suffix(first.substr(end));
-    for (int i = from; i <= to; ++i) {
+    const std::string_view da = first.substr(start, end - start), db = last.substr(start, end - start);
+    long from = 0, to = 0;
+    std::from_chars(da.data(), da.data() + da.size(), from);
+    std::from_chars(db.data(), db.data() + db.size(), to);
+    const std::string prefix(first.substr(0, start)), suffix(first.substr(end));
+    for (long i = from; i <= to; ++i) {
         char digits[16];
-        std::snprintf(digits, sizeof digits, "%0*d", static_cast<int>(a.size()), i);
+        std::snprintf(digits, sizeof digits, "%0*ld", static_cast<int>(da.size()), i);
         out.push_back(prefix + digits + suffix);
     }
     return out;
+}
+
+paradox::Status expandRun(std::string_view first, std::string_view last, std::vector<std::string>& out)
+{
+    std::vector<std::string> names = expandRun(first, last);
+    if (names.empty())
+        return paradox::Status::error(paradox::Status::Code::InvalidValue,
+                                      "Intervalo de campos inválido: " + std::string(first) + ".." + std::string(last) +
+                                          ".");
+    out.insert(out.end(), std::make_move_iterator(names.begin()), std::make_move_iterator(names.end()));
+    return {};
+}
+
+paradox::Status appendNames(std::string_view item, std::vector<std::string>& out)
+{
+    const std::size_t dots = item.find("..");
+    if (dots == std::string_view::npos) {
+        out.emplace_back(item);
+        return {};
+    }
+    return expandRun(item.substr(0, dots), item.substr(dots + 2), out);
 }
 
 FieldList& FieldList::add(std::string name, paradox::FieldType type, int size)

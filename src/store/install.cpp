@@ -1,6 +1,7 @@
 #include "store/install.h"
 
 #include "paradox/files.h"
+#include "paradox/names.h"
 #include "store/data_module.h"
 #include "store/quiet_prompter.h"
 #include "store/schema.h"
@@ -20,12 +21,7 @@ using paradox::Status;
 
 namespace {
 
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string upper(std::string_view s) { return paradox::upperCase(s); }
 
 // The entries of a folder by upper-case name: table files are matched
 // without regard to case. A folder that cannot be listed is an error: taking

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace orv {
+namespace orv::store {
 
 bool Prompter::askYesNo(std::optional<std::string> caption, std::string text, PromptButton defaultButton,
                         PromptIcon icon)
@@ -26,4 +26,4 @@ void Prompter::error(std::optional<std::string> caption, std::string text)
     ask(Prompt{std::move(caption), std::move(text), PromptIcon::Error, {PromptButton::Ok}, PromptButton::Ok});
 }
 
-} // namespace orv
+} // namespace orv::store

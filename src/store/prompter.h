@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace orv {
+namespace orv::store {
 
 enum class PromptIcon { None, Information, Warning, Error, Question };
 enum class PromptButton { Ok, Cancel, Yes, No };
@@ -37,4 +37,12 @@ public:
     void error(std::optional<std::string> caption, std::string text);
 };
 
+} // namespace orv::store
+
+// The names the other layers use unqualified (see store/fwd.h).
+namespace orv {
+using store::Prompt;
+using store::PromptButton;
+using store::Prompter;
+using store::PromptIcon;
 } // namespace orv

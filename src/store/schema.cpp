@@ -1,5 +1,6 @@
 #include "store/schema.h"
 
+#include "paradox/names.h"
 #include "store/field_runs.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 // Hand-laid tables: one row per entry, aligned for reading.
 // clang-format off
 
-namespace orv {
+namespace orv::store {
 
 namespace {
 
@@ -207,12 +208,7 @@ std::vector<TableSchema> build()
     return all;
 }
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
+using paradox::sameName;
 
 bool declares(TableId id, std::string_view field)
 {
@@ -282,5 +278,5 @@ std::vector<std::string> tableFileNames()
             "T_2124.PX", "T_CAD.PX",  "T_OBS.PX",  "T_CAD.XG0", "T_CAD.YG0"};
 }
 
-} // namespace orv
+} // namespace orv::store
 // clang-format on

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orv {
+namespace orv::store {
 
 enum class TableId { Cad, T0104, T0511, T0511A, T1213, T1213A, T1416, T1720, T2124, Obs };
 
@@ -37,4 +37,16 @@ TableId TabelaDoCampo(std::string_view field);
 // The 23 file names of an installation, as they lie on disk.
 std::vector<std::string> tableFileNames();
 
+} // namespace orv::store
+
+// The names the other layers use unqualified (see store/fwd.h).
+namespace orv {
+using store::findTable;
+using store::openOrder;
+using store::schema;
+using store::TabelaDoCampo;
+using store::tableFileNames;
+using store::TableId;
+using store::TableSchema;
+using store::tableSchema;
 } // namespace orv

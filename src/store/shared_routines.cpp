@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-namespace orv {
+namespace orv::store {
 
 namespace {
 
@@ -164,4 +164,4 @@ paradox::Status AbreTabela(paradox::Table& table)
     return st;
 }
 
-} // namespace orv
+} // namespace orv::store

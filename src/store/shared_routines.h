@@ -5,7 +5,7 @@
 
 #include "paradox/table.h"
 
-namespace orv {
+namespace orv::store {
 
 // Copies the establishment's identification (block 02, in `source`, the
 // T_CAD table) into the maintaining entity's fields (block 04, in `target`,
@@ -28,4 +28,11 @@ void FechaTabela(paradox::Table& table);
 // Ok, doing nothing, when the table is already open.
 paradox::Status AbreTabela(paradox::Table& table);
 
+} // namespace orv::store
+
+// The names the other layers use unqualified (see store/fwd.h).
+namespace orv {
+using store::AbreTabela;
+using store::CopiaIdentificacao;
+using store::FechaTabela;
 } // namespace orv

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "paradox/status.h"
+#include "store/fwd.h"
 
 #include <functional>
 #include <string>
@@ -17,11 +18,6 @@
 namespace paradox {
 class Table;
 }
-
-namespace orv {
-class Prompter;
-class TDataModuleORV;
-} // namespace orv
 
 namespace orv::ui {
 

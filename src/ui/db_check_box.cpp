@@ -41,7 +41,7 @@ void TDBCheckBox::nextCheckState()
         return;
     setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     // A choice is written at once: nothing is left to type.
-    commit();
+    (void)commit(); // a refusal is reported inside commit()
 }
 
 } // namespace orv::ui

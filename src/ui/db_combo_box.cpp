@@ -10,7 +10,7 @@ TDBComboBox::TDBComboBox(QWidget* parent) : QComboBox(parent)
             reload();
             return;
         }
-        commit();
+        (void)commit(); // a refusal is reported inside commit()
     });
 }
 

@@ -16,15 +16,12 @@
 #pragma once
 
 #include "paradox/table.h"
+#include "store/fwd.h"
 
 #include <QObject>
 #include <QString>
 
 #include <vector>
-
-namespace orv {
-class Prompter;
-}
 
 namespace orv::ui {
 

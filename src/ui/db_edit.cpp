@@ -143,7 +143,7 @@ void TDBEdit::focusOutEvent(QFocusEvent* event)
         return;
     if (refocusing_)
         return;
-    commit();
+    (void)commit(); // a refusal is reported inside commit()
 }
 
 } // namespace orv::ui

@@ -41,7 +41,7 @@ void TDBMemo::focusOutEvent(QFocusEvent* event)
     QPlainTextEdit::focusOutEvent(event);
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    commit();
+    (void)commit(); // a refusal is reported inside commit()
 }
 
 } // namespace orv::ui

@@ -27,7 +27,7 @@ TDBRadioGroup::TDBRadioGroup(const QString& caption, QWidget* parent)
             return;
         }
         showChoice(id);
-        commit();
+        (void)commit(); // a refusal is reported inside commit()
     });
 }
 

@@ -1,6 +1,8 @@
 // The block catalogue against the table schema, and the items whose
 // bindings, widths and stored values the forms and the rules depend on.
+#include "catalogue/builders.h"
 #include "catalogue/catalogue.h"
+#include "paradox/names.h"
 #include "store/schema.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +19,7 @@ using namespace orv::catalogue;
 
 namespace {
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string upper(std::string_view s) { return paradox::upperCase(s); }
 
 const paradox::FieldDef* schemaField(TableId table, std::string_view field)
 {
@@ -90,6 +86,23 @@ const std::map<TableId, std::set<std::string>>& notShown()
 }
 
 } // namespace
+
+TEST(Catalogue, VerifiesSoundAndRefusesABadRunOfNames)
+{
+    const paradox::Status st = verify();
+    EXPECT_TRUE(st) << st.message();
+    // Block 12's radiology boxes and block 14's rows read runs as the schema does.
+    EXPECT_EQ(build::names("V1252", "V1254", "A"), (std::vector<std::string>{"V1252A", "V1253A", "V1254A"}));
+    EXPECT_EQ(build::names("V1421", "V1423", "B"), (std::vector<std::string>{"V1421B", "V1422B", "V1423B"}));
+    const std::size_t before = build::faults().size();
+    EXPECT_TRUE(build::names("V1252A", "V1254B").empty());
+    ASSERT_EQ(build::faults().size(), before + 1);
+    EXPECT_NE(build::faults().back().message().find("V1252A..V1254B"), std::string::npos);
+    const paradox::Status refused = verify();
+    EXPECT_FALSE(refused);
+    build::faults().pop_back(); // leave the catalogue as it was built
+    EXPECT_TRUE(verify());
+}
 
 TEST(Catalogue, EveryBoundFieldExistsInTheTableItsFormBinds)
 {

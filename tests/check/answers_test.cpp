@@ -12,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orv::check {
@@ -62,6 +63,27 @@ TEST(Answers, RefusesANameTheSchemaLacksAndKeepsTheRest)
     EXPECT_EQ(a.text("V0502"), "7");
 }
 
+TEST(Answers, ARuleSetNamingAFieldNoTableHoldsRefusesToRun)
+{
+    static const RuleSet set{"CriticaY",
+                             {{1, "Bloco03 Erro: 1 - a", "V031 = ''"},
+                              {4, "Bloco05 Erro: 2 - b", "any[V0502,V0599X] = '1'"},
+                              {5, "Bloco05 Erro: 3 - c", "T_0511.V0502 = '1' or T_9999.V0502 = '1'"}},
+                             {},
+                             {}};
+    const CompiledSet& cs = compiled(set);
+    ASSERT_EQ(cs.faults.size(), 2u);
+    EXPECT_NE(cs.faults[0].message().find("CriticaY, regra 4"), std::string::npos) << cs.faults[0].message();
+    EXPECT_NE(cs.faults[0].message().find("V0599X"), std::string::npos) << cs.faults[0].message();
+    EXPECT_NE(cs.faults[1].message().find("T_9999.V0502"), std::string::npos) << cs.faults[1].message();
+    Answers answers;
+    ErrorList list;
+    const SetResult r = runRuleSet(set, answers, list);
+    EXPECT_FALSE(r.fault);
+    EXPECT_EQ(r.fault.code(), paradox::Status::Code::NotFound);
+    EXPECT_TRUE(list.empty());
+}
+
 // A questionnaire whose neighbouring fields differ, so that a read from the
 // wrong column or the wrong table changes the messages.
 std::map<std::string, std::string> varied(unsigned seed)
@@ -103,19 +125,46 @@ TEST_P(SameMessages, AsARunOverTheTables)
     ASSERT_TRUE(made) << made.message();
     orv::test::ScriptedPrompter prompter;
     TDataModuleORV module(prompter);
-    ASSERT_TRUE(module.abre(dir.path));
+    ASSERT_TRUE(module.open(dir.path));
 
     ErrorList fromTables;
     const RunResult byName = runCheck(c.tipoForm, DataModuleReader(module), fromTables);
     const Answers answers = answersOf(module);
     ErrorList fromAnswers;
     const RunResult bySlot = runCheck(c.tipoForm, answers, fromAnswers);
-    module.fecha();
+    module.close();
 
-    EXPECT_TRUE(byName.fault.empty()) << byName.fault;
+    EXPECT_TRUE(byName.fault) << byName.fault.message();
     EXPECT_FALSE(fromTables.empty()); // the questionnaire breaks rules: the comparison means something
     EXPECT_EQ(fromAnswers.items(), fromTables.items());
     EXPECT_EQ(bySlot.clean, byName.clean);
+}
+
+TEST(Answers, OneQuestionnaireCheckedFromSeveralThreadsGivesOneList)
+{
+    Answers answers;
+    for (const auto& [name, value] : varied(11)) {
+        const auto dot = name.find('.');
+        ASSERT_TRUE(answers.set(name.substr(0, dot), name.substr(dot + 1), value)) << name;
+    }
+    ErrorList alone;
+    ASSERT_TRUE(runCheck("H", answers, alone).fault);
+    ASSERT_FALSE(alone.empty());
+    std::vector<std::vector<std::string>> seen(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                ErrorList list;
+                (void)runCheck(t % 2 ? "H" : "D", answers, list);
+                if (t % 2)
+                    seen[t] = list.items();
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(seen[1], alone.items());
+    EXPECT_EQ(seen[3], alone.items());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SameMessages,

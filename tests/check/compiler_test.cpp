@@ -14,7 +14,7 @@ namespace {
 bool eval(const char* when, const FieldReader& r, const std::vector<Predicate>& predicates = {})
 {
     const Compiled c = compileCondition(when, predicates);
-    EXPECT_TRUE(c.condition) << when << ": " << c.error << " at " << c.position;
+    EXPECT_TRUE(c.condition) << when << ": " << c.fault.message() << " at " << c.position;
     return c.condition && c.condition->eval(r);
 }
 
@@ -155,9 +155,33 @@ TEST(Condition, ReportsWhereATextDoesNotCompile)
     for (const auto& c : cases) {
         const Compiled compiled = compileCondition(c.when, {});
         EXPECT_FALSE(compiled.condition) << c.when;
-        EXPECT_FALSE(compiled.error.empty()) << c.when;
-        EXPECT_EQ(compiled.position, c.position) << c.when << ": " << compiled.error;
+        EXPECT_FALSE(compiled.fault) << c.when;
+        EXPECT_EQ(compiled.position, c.position) << c.when << ": " << compiled.fault.message();
     }
+}
+
+TEST(Condition, RunsReadTheFieldsTheOneGrammarNames)
+{
+    struct RunCase {
+        const char* when;
+        std::vector<std::string> fields;
+    };
+    const RunCase cases[] = {
+        {"all[V1252A..V1254A] = ''", {"V1252A", "V1253A", "V1254A"}},
+        {"any[V036a..V036c] = '1'", {"V036A", "V036B", "V036C"}},
+        {"sum(V12098..V12101) > 0", {"V12098", "V12099", "V12100", "V12101"}},
+    };
+    for (const auto& c : cases) {
+        const Compiled compiled = compileCondition(c.when, {});
+        ASSERT_TRUE(compiled.condition) << c.when << ": " << compiled.fault.message();
+        std::vector<std::string> names;
+        for (const auto& f : compiled.fields)
+            names.push_back(f.field);
+        EXPECT_EQ(names, c.fields) << c.when;
+    }
+    const Compiled bad = compileCondition("all[V1252A..V1254B] = ''", {});
+    EXPECT_FALSE(bad.condition);
+    EXPECT_NE(bad.fault.message().find("V1252A..V1254B"), std::string::npos) << bad.fault.message();
 }
 
 TEST(Condition, ARuleSetThatDoesNotCompileNamesTheRuleAndRefusesToRun)
@@ -165,14 +189,14 @@ TEST(Condition, ARuleSetThatDoesNotCompileNamesTheRuleAndRefusesToRun)
     static const RuleSet set{
         "CriticaX", {{1, "Bloco03 Erro: 1 - a", "V031 = ''"}, {7, "Bloco03 Erro: 2 - b", "V031 = '1' or"}}, {}, {}};
     const CompiledSet& cs = compiled(set);
-    ASSERT_EQ(cs.errors.size(), 1u);
-    EXPECT_NE(cs.errors[0].find("CriticaX"), std::string::npos);
-    EXPECT_NE(cs.errors[0].find("regra 7"), std::string::npos);
-    EXPECT_NE(cs.errors[0].find("posição 13"), std::string::npos);
+    ASSERT_EQ(cs.faults.size(), 1u);
+    EXPECT_NE(cs.faults[0].message().find("CriticaX"), std::string::npos);
+    EXPECT_NE(cs.faults[0].message().find("regra 7"), std::string::npos);
+    EXPECT_NE(cs.faults[0].message().find("posição 13"), std::string::npos);
     MemoryReader r;
     ErrorList list;
     const SetResult result = runRuleSet(set, r, list);
-    EXPECT_FALSE(result.fault.empty());
+    EXPECT_FALSE(result.fault);
     EXPECT_TRUE(list.empty());
 }
 

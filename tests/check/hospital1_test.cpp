@@ -212,7 +212,7 @@ TEST_P(CriticaH1Case, AddsExactlyTheExpectedMessages)
 {
     const Case& c = GetParam();
     const Outcome out = runH1(questionnaire(c.values));
-    ASSERT_TRUE(out.result.fault.empty()) << out.result.fault;
+    ASSERT_TRUE(out.result.fault) << out.result.fault.message();
     EXPECT_EQ(out.messages, sorted(c.expected)) << c.what;
     EXPECT_EQ(out.result.passed, c.expected.empty()) << c.what;
     EXPECT_EQ(out.steps, 179) << c.what;
@@ -544,8 +544,8 @@ TEST(CriticaH1, CompilesEveryRowOverSchemaFields)
 {
     const CompiledSet& c = compiled(criticaH1());
     std::string errors;
-    for (const std::string& e : c.errors)
-        errors += e + "\n";
+    for (const auto& e : c.faults)
+        errors += e.message() + "\n";
     ASSERT_TRUE(c.ok()) << errors;
     ASSERT_EQ(c.rules.size(), criticaH1().rules.size());
     for (std::size_t i = 0; i < c.rules.size(); ++i) {

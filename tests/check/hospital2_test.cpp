@@ -121,7 +121,7 @@ TEST_P(CriticaH2Case, AddsExactlyTheExpectedMessages)
 {
     const Case& c = GetParam();
     const Outcome out = runH2(questionnaire(c.values));
-    ASSERT_TRUE(out.result.fault.empty()) << out.result.fault;
+    ASSERT_TRUE(out.result.fault) << out.result.fault.message();
     EXPECT_EQ(out.messages, sorted(c.expected)) << c.what;
     EXPECT_EQ(out.result.passed, c.expected.empty()) << c.what;
     EXPECT_EQ(out.steps, 246) << c.what;
@@ -272,8 +272,8 @@ TEST(CriticaH2, CompilesEveryRow)
 {
     const CompiledSet& c = compiled(criticaH2());
     std::string errors;
-    for (const std::string& e : c.errors)
-        errors += e + "\n";
+    for (const auto& e : c.faults)
+        errors += e.message() + "\n";
     EXPECT_TRUE(c.ok()) << errors;
 }
 

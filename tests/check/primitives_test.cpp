@@ -1,7 +1,8 @@
-// ComparaCampos, ComparaValores, num, sum and expandRange as the rules and
-// the named predicates use them.
+// ComparaCampos, ComparaValores, num, sum and the runs of field names as the
+// rules and the named predicates use them.
 #include "check/memory_reader.h"
 #include "check/primitives.h"
+#include "store/field_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -144,11 +145,12 @@ TEST(ExpandRange, CountsUpInTheTrailingNumberOrLetter)
         {"V036A", "V037C", {}},  // different stem
         {"V13025", "V13027", {"V13025", "V13026", "V13027"}},
     };
+    using store::expandRun;
     for (const auto& c : cases)
-        EXPECT_EQ(expandRange(c.first, c.last), c.expected) << c.first << ".." << c.last;
-    EXPECT_EQ(expandRange("V036A", "V036J").size(), 10u);
-    EXPECT_EQ(expandRange("V060401", "V060432").size(), 32u);
-    EXPECT_EQ(expandRange("V060401", "V060432").back(), "V060432");
+        EXPECT_EQ(expandRun(c.first, c.last), c.expected) << c.first << ".." << c.last;
+    EXPECT_EQ(expandRun("V036A", "V036J").size(), 10u);
+    EXPECT_EQ(expandRun("V060401", "V060432").size(), 32u);
+    EXPECT_EQ(expandRun("V060401", "V060432").back(), "V060432");
 }
 
 } // namespace

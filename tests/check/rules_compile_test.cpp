@@ -49,8 +49,8 @@ TEST(RuleSets, EveryRowCompilesAndNamesExistingFields)
 {
     for (const RuleSet* set : allSets()) {
         const CompiledSet& cs = compiled(*set);
-        for (const auto& e : cs.errors)
-            ADD_FAILURE() << e;
+        for (const auto& e : cs.faults)
+            ADD_FAILURE() << e.message();
         for (std::size_t i = 0; i < set->rules.size(); ++i) {
             const Rule& rule = set->rules[i];
             const std::string where = "regra " + std::to_string(rule.n);
@@ -106,7 +106,7 @@ TEST(RuleSets, EachRunsOverAnEmptyQuestionnaire)
         ErrorList list;
         int steps = 0;
         const SetResult r = runRuleSet(*set, empty, list, {[&] { ++steps; }, {}});
-        EXPECT_TRUE(r.fault.empty()) << set->name << ": " << r.fault;
+        EXPECT_TRUE(r.fault) << set->name << ": " << r.fault.message();
         EXPECT_FALSE(r.gated);
         EXPECT_EQ(r.passed, list.empty()) << set->name;
         if (set->groups.empty()) {

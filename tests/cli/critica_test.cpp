@@ -1,7 +1,7 @@
 // `orv critica` over a data folder: what it prints, its exit status and the
 // printable copy it leaves, run in-process and as the installed program.
 #include "check/printable_copy.h"
-#include "cli/orv.h"
+#include "testing/cli_run.h"
 #include "testing/tables_fixture.h"
 #include "testing/temp_dir.h"
 
@@ -23,17 +23,12 @@ using orv::check::testing::makeDataFolder;
 // A fresh folder of this test's own.
 fs::path tempFolder() { return paradox_test::makeTempDir(); }
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using orv::test::Outcome;
 
 Outcome critica(std::vector<std::string> args)
 {
     args.insert(args.begin(), "critica");
-    std::ostringstream out, err;
-    const int status = orv::cli::run(args, out, err);
-    return {status, out.str(), err.str()};
+    return orv::test::orvRun(args);
 }
 
 std::vector<std::string> lines(const std::string& text)

@@ -48,7 +48,7 @@ void fillSome(const std::string& dir)
 {
     orv::test::ScriptedPrompter p;
     orv::TDataModuleORV dm(p);
-    ASSERT_TRUE(dm.abre(dir));
+    ASSERT_TRUE(dm.open(dir));
     ASSERT_TRUE(dm.tblCad().append());
     ASSERT_TRUE(dm.tblCad().setString("NUMCAD", "0211000001"));
     ASSERT_TRUE(dm.tblCad().post());
@@ -76,9 +76,9 @@ TEST(Instala, CreatesTheFolderWithTheTablesAndSupportFiles)
     // Every table opens with its fields and is empty.
     orv::test::ScriptedPrompter p;
     orv::TDataModuleORV dm(p);
-    ASSERT_TRUE(dm.abre(dir));
+    ASSERT_TRUE(dm.open(dir));
     for (const auto& s : orv::schema())
-        EXPECT_TRUE(dm.tabela(s.id).isEmpty()) << s.name;
+        EXPECT_TRUE(dm.table(s.id).isEmpty()) << s.name;
 }
 
 TEST(Instala, RunningAgainKeepsEveryExistingFileAsItIs)
@@ -96,7 +96,7 @@ TEST(Instala, RunningAgainKeepsEveryExistingFileAsItIs)
 
     orv::test::ScriptedPrompter p;
     orv::TDataModuleORV dm(p);
-    ASSERT_TRUE(dm.abre(tmp.path));
+    ASSERT_TRUE(dm.open(tmp.path));
     EXPECT_EQ(dm.tblCad().asString("NUMCAD"), "0211000001");
     EXPECT_EQ(dm.tblOBS().asString("OBS"), "observação");
 }

@@ -3,6 +3,7 @@
 #include "print/cli/print_commands.h"
 
 #include "check/printable_copy.h"
+#include "testing/cli_run.h"
 #include "testing/pdf_tools.h"
 #include "testing/print_fixture.h"
 
@@ -16,16 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace orv;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using test::Outcome;
 
 Outcome orv(std::vector<std::string> args)
 {
-    std::ostringstream out, err;
-    const int status = cli::run(args, out, err, print::cli::commandsWithPrinting());
-    return {status, out.str(), err.str()};
+    static const std::vector<cli::Command> commands = print::cli::commandsWithPrinting();
+    return test::orvRun(args, &commands);
 }
 
 class Commands : public ::testing::Test {

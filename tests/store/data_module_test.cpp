@@ -76,17 +76,17 @@ TEST(DataModule, OpensTheAliasFolderWithEveryTable)
     setenv("ORV_ALIAS_DB", dir.path.c_str(), 1);
     ScriptedPrompter p;
     TDataModuleORV dm(p);
-    ASSERT_TRUE(dm.abre());
-    EXPECT_TRUE(dm.aberto());
-    EXPECT_EQ(dm.pasta(), dir.path);
+    ASSERT_TRUE(dm.open());
+    EXPECT_TRUE(dm.isOpen());
+    EXPECT_EQ(dm.folder(), dir.path);
     for (const auto& s : orv::schema()) {
-        EXPECT_TRUE(dm.tabela(s.id).isOpen()) << s.name;
-        EXPECT_TRUE(dm.tabela(s.id).isEmpty()) << s.name;
+        EXPECT_TRUE(dm.table(s.id).isOpen()) << s.name;
+        EXPECT_TRUE(dm.table(s.id).isEmpty()) << s.name;
     }
-    EXPECT_EQ(&dm.tabelaDoCampo("V0819"), &dm.tbl0511A());
-    EXPECT_EQ(&dm.tabelaDoCampo("V021"), &dm.tblCad());
-    dm.fecha();
-    EXPECT_FALSE(dm.aberto());
+    EXPECT_EQ(&dm.TabelaDoCampo("V0819"), &dm.tbl0511A());
+    EXPECT_EQ(&dm.TabelaDoCampo("V021"), &dm.tblCad());
+    dm.close();
+    EXPECT_FALSE(dm.isOpen());
     EXPECT_FALSE(dm.tblCad().isOpen());
 }
 
@@ -144,14 +144,14 @@ TEST(DataModule, RefusesAFolderItCannotUseAndClosesWhatItOpened)
         c.spoil(dir.path, held);
         ScriptedPrompter p;
         TDataModuleORV dm(p);
-        const Status st = dm.abre(dir.path);
+        const Status st = dm.open(dir.path);
         ASSERT_FALSE(st);
         EXPECT_EQ(st.code(), c.code) << st.message();
         for (const auto& text : c.inMessage)
             EXPECT_NE(st.message().find(text), std::string::npos) << st.message();
-        EXPECT_FALSE(dm.aberto());
+        EXPECT_FALSE(dm.isOpen());
         for (const auto& s : orv::schema())
-            EXPECT_FALSE(dm.tabela(s.id).isOpen()) << s.name;
+            EXPECT_FALSE(dm.table(s.id).isOpen()) << s.name;
         EXPECT_TRUE(p.shown.empty()); // failures are returned, never shown by the module
     }
 }
@@ -177,10 +177,10 @@ TEST(DataModule, EveryFieldOfEveryTableSurvivesCloseAndReopen)
     ScriptedPrompter p;
     {
         TDataModuleORV dm(p);
-        ASSERT_TRUE(dm.abre(dir.path));
-        dm.setVerificacoes(false); // storage only; the checks have their own test
+        ASSERT_TRUE(dm.open(dir.path));
+        dm.setChecksOn(false); // storage only; the checks have their own test
         for (const auto& s : orv::schema()) {
-            paradox::Table& t = dm.tabela(s.id);
+            paradox::Table& t = dm.table(s.id);
             ASSERT_TRUE(t.append()) << s.name;
             for (std::size_t i = 0; i < s.def.fields.size(); ++i) {
                 const auto& f = s.def.fields[i];
@@ -192,9 +192,9 @@ TEST(DataModule, EveryFieldOfEveryTableSurvivesCloseAndReopen)
         }
     }
     TDataModuleORV dm(p);
-    ASSERT_TRUE(dm.abre(dir.path));
+    ASSERT_TRUE(dm.open(dir.path));
     for (const auto& s : orv::schema()) {
-        paradox::Table& t = dm.tabela(s.id);
+        paradox::Table& t = dm.table(s.id);
         ASSERT_EQ(t.recordCount(), 1) << s.name;
         for (std::size_t i = 0; i < s.def.fields.size(); ++i) {
             const auto& f = s.def.fields[i];
@@ -212,7 +212,7 @@ TEST(DataModule, APostedRecordIsOnDiskAtOnce)
     InstalledDir dir;
     ScriptedPrompter p;
     TDataModuleORV dm(p);
-    ASSERT_TRUE(dm.abre(dir.path));
+    ASSERT_TRUE(dm.open(dir.path));
     ASSERT_TRUE(dm.tblCad().append());
     ASSERT_TRUE(dm.tblCad().setString("NUMCAD", "0211000001"));
     ASSERT_TRUE(dm.tblCad().setString("V021", "HOSPITAL SÃO JOSÉ"));

@@ -39,7 +39,7 @@ struct Case {
     std::string value;    // what the user types ("" clears)
     std::vector<PromptButton> answers;
     Shown shown;
-    std::string text; // the box's text (Question, Refusal); part of it for ConversionError
+    std::string text; // the box's text (Question, Refusal); the whole for ConversionError too
     bool accepted;
 };
 
@@ -136,24 +136,31 @@ TEST(FieldChecks, WhatEachValueAsksRefusesOrLetsThrough)
         ok("H", "V0411", "00000000000191"),
         refused("H", "V0411", "11222333000182", kCnpj, "00000000000191"),
         refused("H", "V0411", "1122233300018X", kCnpj),
-        {"H", "V0411", "00000000000191", "ABC22333000181", {}, Shown::ConversionError, "'A'", false},
-        {"H", "V0411", "", "1122233300 181", {}, Shown::ConversionError, "' '", false},
+        {"H",
+         "V0411",
+         "00000000000191",
+         "ABC22333000181",
+         {},
+         Shown::ConversionError,
+         "'A' não é um valor inteiro válido.",
+         false},
+        {"H", "V0411", "", "1122233300 181", {}, Shown::ConversionError, "' ' não é um valor inteiro válido.", false},
     };
 
     InstalledDir dir;
     ScriptedPrompter p;
     TDataModuleORV dm(p);
-    ASSERT_TRUE(dm.abre(dir.path));
+    ASSERT_TRUE(dm.open(dir.path));
     std::string tipo;
-    dm.setTipoForm([&] { return tipo; });
+    dm.setFormType([&] { return tipo; });
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tipo + " " + c.field + " " + c.previous + " -> \"" + c.value + "\"");
-        paradox::Table& t = dm.tabelaDoCampo(c.field);
+        paradox::Table& t = dm.TabelaDoCampo(c.field);
         ASSERT_TRUE(t.append());
-        dm.setVerificacoes(false);
+        dm.setChecksOn(false);
         ASSERT_TRUE(t.setString(c.field, c.previous));
-        dm.setVerificacoes(true);
+        dm.setChecksOn(true);
         tipo = c.tipo;
         p.clear();
         for (auto a : c.answers)
@@ -200,8 +207,8 @@ TEST(FieldChecks, ARefusedValueLeavesThePreviousOneToBePosted)
     ScriptedPrompter p;
     {
         TDataModuleORV dm(p);
-        ASSERT_TRUE(dm.abre(dir.path));
-        dm.setTipoForm([] { return std::string("H"); });
+        ASSERT_TRUE(dm.open(dir.path));
+        dm.setFormType([] { return std::string("H"); });
         ASSERT_TRUE(dm.tbl0511().append());
         ASSERT_TRUE(dm.tbl0511().setString("NUMCAD", "0211000001"));
         ASSERT_TRUE(dm.tbl0511().setInteger("V0502", 3));
@@ -214,7 +221,7 @@ TEST(FieldChecks, ARefusedValueLeavesThePreviousOneToBePosted)
         ASSERT_TRUE(dm.tbl0104().post());
     }
     TDataModuleORV dm(p);
-    ASSERT_TRUE(dm.abre(dir.path));
+    ASSERT_TRUE(dm.open(dir.path));
     EXPECT_EQ(dm.tbl0511().asString("V0502"), "3");
     EXPECT_EQ(dm.tbl0104().asString("V036A"), "110");
 }
@@ -222,21 +229,21 @@ TEST(FieldChecks, ARefusedValueLeavesThePreviousOneToBePosted)
 TEST(FieldChecks, EveryRowGuardsAFieldOfItsTableOnce)
 {
     std::set<std::pair<TableId, std::string>> seen;
-    for (const auto& v : orv::store::verificacoes()) {
-        const auto& fields = orv::tableSchema(v.tabela).def.fields;
-        const auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == v.campo; });
-        ASSERT_NE(it, fields.end()) << v.campo << " is not in " << orv::tableSchema(v.tabela).name;
-        EXPECT_EQ(orv::TabelaDoCampo(v.campo), v.tabela) << v.campo;
-        EXPECT_TRUE(seen.emplace(v.tabela, std::string(v.campo)).second) << v.campo << " twice";
-        if (v.reacao == orv::store::Reacao::Confirma) {
-            EXPECT_EQ(it->type, paradox::FieldType::Number) << v.campo;
+    for (const auto& v : orv::store::fieldChecks()) {
+        const auto& fields = orv::tableSchema(v.table).def.fields;
+        const auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == v.field; });
+        ASSERT_NE(it, fields.end()) << v.field << " is not in " << orv::tableSchema(v.table).name;
+        EXPECT_EQ(orv::TabelaDoCampo(v.field), v.table) << v.field;
+        EXPECT_TRUE(seen.emplace(v.table, std::string(v.field)).second) << v.field << " twice";
+        if (v.reaction == orv::store::Reaction::Confirm) {
+            EXPECT_EQ(it->type, paradox::FieldType::Number) << v.field;
         }
-        EXPECT_FALSE(v.texto.empty()) << v.campo;
-        EXPECT_EQ(orv::store::verificacaoDe(v.tabela, v.campo), &v);
+        EXPECT_FALSE(v.text.empty()) << v.field;
+        EXPECT_EQ(orv::store::fieldCheckFor(v.table, v.field), &v);
     }
-    EXPECT_EQ(orv::store::verificacaoDe(TableId::T0511, "v0502"), orv::store::verificacaoDe(TableId::T0511, "V0502"));
-    EXPECT_EQ(orv::store::verificacaoDe(TableId::T0511, "V0501"), nullptr);
-    EXPECT_EQ(orv::store::verificacaoDe(TableId::T0104, "V0502"), nullptr);
+    EXPECT_EQ(orv::store::fieldCheckFor(TableId::T0511, "v0502"), orv::store::fieldCheckFor(TableId::T0511, "V0502"));
+    EXPECT_EQ(orv::store::fieldCheckFor(TableId::T0511, "V0501"), nullptr);
+    EXPECT_EQ(orv::store::fieldCheckFor(TableId::T0104, "V0502"), nullptr);
 }
 
 TEST(CNPJValido, CheckDigitsWithAndWithoutPunctuation)

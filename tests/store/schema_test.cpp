@@ -1,3 +1,4 @@
+#include "paradox/names.h"
 #include "store/field_runs.h"
 #include "store/schema.h"
 
@@ -67,9 +68,7 @@ TEST(Schema, EveryTableStartsWithNumcadAsItsKeyAndNamesAreUnique)
         EXPECT_LE(t.def.fields.size(), 255u) << t.name;
         std::set<std::string> seen;
         for (const auto& f : t.def.fields) {
-            std::string up = f.name;
-            for (char& c : up)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const std::string up = paradox::upperCase(f.name);
             EXPECT_TRUE(seen.insert(up).second) << t.name << " repeats " << f.name;
             if (f.type == FieldType::Number)
                 EXPECT_EQ(f.size, 8) << f.name;

@@ -161,9 +161,9 @@ TEST(CopiaIdentificacaoChecks, InvalidCnpjIsRefusedAndTheCopyStops)
         ASSERT_TRUE(Table::create(dir.path, s.def)) << s.name;
     orv::test::ScriptedPrompter prompter;
     orv::TDataModuleORV dm(prompter);
-    ASSERT_TRUE(dm.abre(dir.path));
+    ASSERT_TRUE(dm.open(dir.path));
     for (TableId id : {TableId::Cad, TableId::T0104}) {
-        Table& t = dm.tabela(id);
+        Table& t = dm.table(id);
         ASSERT_TRUE(t.append());
         ASSERT_TRUE(t.setString("NUMCAD", "1"));
         ASSERT_TRUE(t.post());

@@ -36,13 +36,13 @@ std::vector<Rule> allRules()
          "V032 in {'4','5'} and V034 notin {'3','5B','5C','6','7','8','9','10','11','12'}"},
         // V035 = '3' and the number of fields among V036A..V036J whose num() lies from 200 to 223 is not 1
         {6, "Bloco03 Erro: 203 - Só deve haver informação de um código para estabelecimento especializado",
-         "V035 = '3' and @CodigosNaFaixa(V036A..V036J,200,223,<>,1)"},
+         "V035 = '3' and @CodesInRange(V036A..V036J,200,223,<>,1)"},
         // V035 = '2' and the number of fields among V036A..V036J whose num() lies from 200 to 223 is less than 2
         {7, "Bloco03 Erro: 204 - Verificar a categoria do estabelecimento",
-         "V035 = '2' and @CodigosNaFaixa(V036A..V036J,200,223,<,2)"},
+         "V035 = '2' and @CodesInRange(V036A..V036J,200,223,<,2)"},
         // two fields of V036A..V036J hold the same text and the first of them is filled (all 45 pairs are compared); the message is added once
         {8, "Bloco03 Erro: 205 - Não deve haver informação de códigos repetidos",
-         "@CodigosRepetidos(V036A..V036J)", 0}, // shares the step of rule 9
+         "@RepeatedCodes(V036A..V036J)", 0}, // shares the step of rule 9
         {9, "Bloco12 Erro: 206 - Informar serviço nas especialidades de análises clínicas.",
          "any[V036A..V036J] = '200' and all[V1276..V1299] notin {'1','2','3','4'}"},
         {10, "Bloco12 Erro: 208 - Informar serviço de anatomia patológica/citologia.",
@@ -146,10 +146,10 @@ std::vector<Rule> allRules()
          "(PAR_UTI = 'T' or SUS_UTI = 'T' or CON_UTI = 'T') and (V090107 = '' or all[V090403..V090414] = '')"},
         // for at least one of the pairs (V090403,V090404), (V090405,V090406), (V090407,V090408), (V090409,V090410), (V090411,V090412), (V090413,V090414): the first field is blank and the second is filled
         {59, "Bloco09UN Erro: 326 - Verifique se o estabelecimento possui camas complementares.",
-         "@PrimeiroVazioSegundoPreenchido(V090403,V090404,V090405,V090406,V090407,V090408,V090409,V090410,V090411,V090412,V090413,V090414)"},
+         "@FirstBlankSecondFilled(V090403,V090404,V090405,V090406,V090407,V090408,V090409,V090410,V090411,V090412,V090413,V090414)"},
         // for at least one of the same pairs: the first field is filled and num(second) > num(first)
         {60, "Bloco09UN Erro: 327 - O total de camas complementares deve ser maior ou igual às disponíveis ao SUS.",
-         "@SegundoMaiorQuePrimeiro(V090403,V090404,V090405,V090406,V090407,V090408,V090409,V090410,V090411,V090412,V090413,V090414)"},
+         "@SecondOverFirst(V090403,V090404,V090405,V090406,V090407,V090408,V090409,V090410,V090411,V090412,V090413,V090414)"},
         {61, "Bloco12 Erro: 364 - Se a Unidade de UTI/CTI faz atendimento particular então registre no bloco 12 a oferta deste serviço na modalidade financiadora particular.",
          "PAR_UTI = 'T' and V1208 = ''"},
         {62, "Bloco12 Erro: 365 - Se a Unidade UTI/CTI faz atendimento pelo SUS então registre no bloco 12 a oferta deste serviço na modalidade financiadora SUS.",

@@ -130,45 +130,55 @@ std::vector<std::string_view> details(const Line& line, const std::vector<std::s
     return out;
 }
 
-long long n(const FieldReader& r, std::string_view field) { return numberOf(r, field); }
+long long n(const FieldReader& r, const FieldSlot& field) { return numberAt(r, field); }
 
-// Each test examines the lines in table order and stops at the first that fails.
-bool susOverExisting(const FieldReader& r, const std::vector<std::string>& args)
+// The line tests read the fields their `fields` function lists, line after
+// line: (E, S) for the SUS tests, (E, A1, A2, A3) for the ages, E and the
+// named details for the details. Each examines the lines in table order and
+// stops at the first that fails.
+bool susOverExisting(const FieldReader& r, const PredicateCall& call)
 {
-    for (const Line& l : selected(args)) {
-        const long long e = n(r, l.e);
-        if (e > 0 && n(r, l.s) > e)
+    const auto& f = call.fields;
+    for (std::size_t i = 0; i + 1 < f.size(); i += 2) {
+        const long long e = n(r, f[i]);
+        if (e > 0 && n(r, f[i + 1]) > e)
             return true;
     }
     return false;
 }
 
-bool agesDiffer(const FieldReader& r, const std::vector<std::string>& args)
+bool agesDiffer(const FieldReader& r, const PredicateCall& call)
 {
-    for (const Line& l : selected(args)) {
-        const long long e = n(r, l.e);
-        if (e > 0 && n(r, l.a1) + n(r, l.a2) + n(r, l.a3) != e)
+    const auto& f = call.fields;
+    for (std::size_t i = 0; i + 3 < f.size(); i += 4) {
+        const long long e = n(r, f[i]);
+        if (e > 0 && n(r, f[i + 1]) + n(r, f[i + 2]) + n(r, f[i + 3]) != e)
             return true;
     }
     return false;
 }
 
-bool susWithoutExisting(const FieldReader& r, const std::vector<std::string>& args)
+bool susWithoutExisting(const FieldReader& r, const PredicateCall& call)
 {
-    for (const Line& l : selected(args))
-        if (n(r, l.e) == 0 && n(r, l.s) > 0)
+    const auto& f = call.fields;
+    for (std::size_t i = 0; i + 1 < f.size(); i += 2)
+        if (n(r, f[i]) == 0 && n(r, f[i + 1]) > 0)
             return true;
     return false;
 }
 
-bool detailsWithoutExisting(const FieldReader& r, const std::vector<std::string>& args)
+bool detailsWithoutExisting(const FieldReader& r, const PredicateCall& call)
 {
-    for (const Line& l : selected(args)) {
-        if (n(r, l.e) != 0)
+    std::size_t named = 0; // details per line
+    for (const auto& a : call.args)
+        named += a == "S" || a == "A1" || a == "A2" || a == "A3";
+    const auto& f = call.fields;
+    for (std::size_t i = 0; i + named < f.size(); i += named + 1) {
+        if (n(r, f[i]) != 0)
             continue;
         long long total = 0;
-        for (const auto d : details(l, args))
-            total += n(r, d);
+        for (std::size_t d = 1; d <= named; ++d)
+            total += n(r, f[i + d]);
         if (total > 0)
             return true;
     }
@@ -200,11 +210,12 @@ std::vector<std::string> fieldsDetails(const std::vector<std::string>& a)
 
 // "(fields..., low, high, operator, k)": the number of fields whose whole
 // value lies from low to high, compared with k. A blank counts 0.
-bool codesInRange(const FieldReader& r, const std::vector<std::string>& args)
+bool codesInRange(const FieldReader& r, const PredicateCall& call)
 {
+    const std::vector<std::string>& args = call.args;
     if (args.size() < 5)
         return false;
-    const std::vector<std::string> fields = expandArgs(std::vector<std::string>(args.begin(), args.end() - 4));
+    const std::vector<FieldSlot>& fields = call.fields; // the arguments before the last four
     const long long low = wholeNumber(args[args.size() - 4]);
     const long long high = wholeNumber(args[args.size() - 3]);
     const std::string& op = args[args.size() - 2];
@@ -231,34 +242,37 @@ std::vector<std::string> fieldsCodes(const std::vector<std::string>& args)
 }
 
 // Two fields of the list hold the same text, the first of them filled.
-bool repeatedCodes(const FieldReader& r, const std::vector<std::string>& args)
+bool repeatedCodes(const FieldReader& r, const PredicateCall& call)
 {
-    const std::vector<std::string> fields = expandArgs(args);
+    const std::vector<FieldSlot>& fields = call.fields; // the arguments, ranges expanded
+    std::string first, second;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::string a = readText(r, fields[i]);
+        const std::string_view a = textAt(r, fields[i], first);
         if (a.empty())
             continue;
         for (std::size_t j = i + 1; j < fields.size(); ++j)
-            if (readText(r, fields[j]) == a)
+            if (textAt(r, fields[j], second) == a)
                 return true;
     }
     return false;
 }
 
 // Pairs (first, second) in order: the first blank and the second filled.
-bool firstBlankSecondFilled(const FieldReader& r, const std::vector<std::string>& args)
+bool firstBlankSecondFilled(const FieldReader& r, const PredicateCall& call)
 {
-    for (std::size_t i = 0; i + 1 < args.size(); i += 2)
-        if (!filled(r, args[i]) && filled(r, args[i + 1]))
+    const auto& f = call.fields; // the arguments, in order
+    for (std::size_t i = 0; i + 1 < f.size(); i += 2)
+        if (!filledAt(r, f[i]) && filledAt(r, f[i + 1]))
             return true;
     return false;
 }
 
 // Pairs (first, second) in order: the first filled and num(second) > num(first).
-bool secondOverFirst(const FieldReader& r, const std::vector<std::string>& args)
+bool secondOverFirst(const FieldReader& r, const PredicateCall& call)
 {
-    for (std::size_t i = 0; i + 1 < args.size(); i += 2)
-        if (filled(r, args[i]) && n(r, args[i + 1]) > n(r, args[i]))
+    const auto& f = call.fields;
+    for (std::size_t i = 0; i + 1 < f.size(); i += 2)
+        if (filledAt(r, f[i]) && n(r, f[i + 1]) > n(r, f[i]))
             return true;
     return false;
 }
@@ -268,14 +282,14 @@ bool secondOverFirst(const FieldReader& r, const std::vector<std::string>& args)
 std::vector<Predicate> predicates()
 {
     return {
-        {"CodigosNaFaixa", codesInRange, fieldsCodes},
-        {"CodigosRepetidos", repeatedCodes, nullptr},
-        {"PrimeiroVazioSegundoPreenchido", firstBlankSecondFilled, nullptr},
-        {"SegundoMaiorQuePrimeiro", secondOverFirst, nullptr},
-        {"SusAcimaDosExistentes", susOverExisting, fieldsSus},
-        {"IdadesDiferem", agesDiffer, fieldsAges},
-        {"SusSemExistentes", susWithoutExisting, fieldsSus},
-        {"DetalhesSemExistentes", detailsWithoutExisting, fieldsDetails},
+        {"CodesInRange", nullptr, fieldsCodes, codesInRange},
+        {"RepeatedCodes", nullptr, nullptr, repeatedCodes},
+        {"FirstBlankSecondFilled", nullptr, nullptr, firstBlankSecondFilled},
+        {"SecondOverFirst", nullptr, nullptr, secondOverFirst},
+        {"SusOverExisting", nullptr, fieldsSus, susOverExisting},
+        {"AgesDiffer", nullptr, fieldsAges, agesDiffer},
+        {"SusWithoutExisting", nullptr, fieldsSus, susWithoutExisting},
+        {"DetailsWithoutExisting", nullptr, fieldsDetails, detailsWithoutExisting},
     };
 }
 

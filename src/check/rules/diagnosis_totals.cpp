@@ -68,80 +68,80 @@ std::vector<Rule> totalsRules()
          "sum(V1471,V1472) <> sum(V1473,V1474,V1475)"},
         // SUS over existing, block 17, lines 1 to 16
         {116, "Bloco17 Erro: 259 - O número de equipamentos de diagnóstico por imagem disponíveis ao SUS, não deve ser maior que os existentes.",
-         "@SusAcimaDosExistentes(17,1..16)"},
+         "@SusOverExisting(17,1..16)"},
         // ages differ, block 17, lines 1 to 15
         {117, "Bloco17 Erro: 260 - O total de equipamentos de diagnóstico por imagem por tempo de fabricação, deve ser igual aos existentes.",
-         "@IdadesDiferem(17,1..15)"},
+         "@AgesDiffer(17,1..15)"},
         // SUS over existing, block 19, lines 1 to 6
         {118, "Bloco19 Erro: 261 - O número de equipamentos por métodos óticos disponíveis ao SUS, não deve ser maior que os existentes.",
-         "@SusAcimaDosExistentes(19,1..6)"},
+         "@SusOverExisting(19,1..6)"},
         // SUS over existing, block 20, lines 1 and 2
         {119, "Bloco20 Erro: 262 - O número de equipamentos por métodos gráficos disponíveis ao SUS, não deve ser maior que os existentes.",
-         "@SusAcimaDosExistentes(20,1,2)"},
+         "@SusOverExisting(20,1,2)"},
         // ages differ, block 21, lines 1 to 3
         {120, "Bloco21 Erro: 263 - O total de equipamentos para terapia por radiação por tempo de fabricação, deve ser igual aos existentes.",
-         "@IdadesDiferem(21,1..3)"},
+         "@AgesDiffer(21,1..3)"},
         // SUS over existing, block 21, lines 1 to 4
         {121, "Bloco21 Erro: 264 - O número de equipamentos para terapia por radiação disponíveis ao SUS, não deve ser maior que os existentes.",
-         "@SusAcimaDosExistentes(21,1..4)"},
+         "@SusOverExisting(21,1..4)"},
         // ages differ, block 24, lines 8, 10 and 11
         {122, "Bloco24 Erro: 265 - O total de outros equipamentos por tempo de fabricação, deve ser igual aos existentes.",
-         "@IdadesDiferem(24,8,10,11)"},
+         "@AgesDiffer(24,8,10,11)"},
         // SUS over existing, block 24, every line except line 5
         {123, "Bloco24 Erro: 266 - O número de outros equipamentos disponíveis ao SUS, não deve ser maior que os existentes.",
-         "@SusAcimaDosExistentes(24,1..4,6..13)"},
+         "@SusOverExisting(24,1..4,6..13)"},
         // SUS without existing, block 19, lines 1 to 6
         {124, "Bloco19 Erro: 275 - Verificar as informações de total de Equipamentos por Métodos Óticos.",
-         "@SusSemExistentes(19,1..6)"},
+         "@SusWithoutExisting(19,1..6)"},
         // SUS without existing, block 20, lines 1 and 2
         {125, "Bloco20 Erro: 276 - Verificar as informações de total de Equipamentos por Métodos Gráficos.",
-         "@SusSemExistentes(20,1,2)"},
+         "@SusWithoutExisting(20,1,2)"},
         // details without existing, block 21, lines 1 to 4, details S, A1, A2, A3
         {126, "Bloco21 Erro: 277 - Verificar o total de equipamentos de terapia por radiação.",
-         "@DetalhesSemExistentes(21,1..4,S,A1,A2,A3)"},
+         "@DetailsWithoutExisting(21,1..4,S,A1,A2,A3)"},
         // SUS without existing, block 22, lines 1 to 8
         {127, "Bloco22 Erro: 279 - Verificar as informações de total dos Equipamentos para Manutenção da Vida.",
-         "@SusSemExistentes(22,1..8)"},
+         "@SusWithoutExisting(22,1..8)"},
         // details without existing, block 22, lines 2, 7 and 8, details A1, A2, A3
         {128, "Bloco22 Erro: 280 - Verificar o total de equipamentos para manutenção da vida.",
-         "@DetalhesSemExistentes(22,2,7,8,A1,A2,A3)"},
+         "@DetailsWithoutExisting(22,2,7,8,A1,A2,A3)"},
         // SUS without existing, block 24, lines 1 to 13
         {129, "Bloco24 Erro: 281 - Verificar as informações de total de Outros Equipamentos.",
-         "@SusSemExistentes(24,1..13)"},
+         "@SusWithoutExisting(24,1..13)"},
         // details without existing, block 24, lines 8, 10, 11 and 12, details A1, A2, A3
         {130, "Bloco24 Erro: 282 - Verificar o total de equipamentos de outros equipamentos.",
-         "@DetalhesSemExistentes(24,8,10,11,12,A1,A2,A3)"},
+         "@DetailsWithoutExisting(24,8,10,11,12,A1,A2,A3)"},
         // details without existing, block 17, lines 1 to 16, details S, A1, A2, A3
         {131, "Bloco17 Erro: 288 - O Verificar o total de equipamentos de imagem.",
-         "@DetalhesSemExistentes(17,1..16,S,A1,A2,A3)"},
+         "@DetailsWithoutExisting(17,1..16,S,A1,A2,A3)"},
         // ages differ, block 22, lines 2 and 7
         {132, "Bloco22 Erro: 289 - A soma do total de equipamentos para manutenção da vida por tempo de fabricação, deve ser igual aos existentes.",
-         "@IdadesDiferem(22,2,7)"},
+         "@AgesDiffer(22,2,7)"},
         // the same condition as rule 124; both messages are added together
         // SUS without existing, block 19, lines 1 to 6
         {133, "Bloco19 Erro: 355 - Informar equipamentos por métodos óticos existentes.",
-         "@SusSemExistentes(19,1..6)"},
+         "@SusWithoutExisting(19,1..6)"},
         // the same condition as rule 125
         // SUS without existing, block 20, lines 1 and 2
         {134, "Bloco20 Erro: 356 - Informar equipamentos por métodos gráficos existentes.",
-         "@SusSemExistentes(20,1,2)"},
+         "@SusWithoutExisting(20,1,2)"},
         // SUS without existing, block 21, lines 1 to 4
         {135, "Bloco21 Erro: 357 - Informar equipamentos para terapia por radiação existentes.",
-         "@SusSemExistentes(21,1..4)"},
+         "@SusWithoutExisting(21,1..4)"},
         // SUS over existing, block 22, lines 1 to 8
         {136, "Bloco22 Erro: 358 - O número de equipamentos para manutenção da vida disponíveis ao SUS, não deve ser maior que os existentes.",
-         "@SusAcimaDosExistentes(22,1..8)"},
+         "@SusOverExisting(22,1..8)"},
         // the same condition as rule 127
         // SUS without existing, block 22, lines 1 to 8
         {137, "Bloco22 Erro: 359 - Informar equipamentos para manutenção da vida existentes.",
-         "@SusSemExistentes(22,1..8)"},
+         "@SusWithoutExisting(22,1..8)"},
         // SUS without existing, block 17, lines 1 to 16
         {138, "Bloco17 Erro: 360 -Verificar se existem equipamentos de diagnóstico por imagem.",
-         "@SusSemExistentes(17,1..16)"},
+         "@SusWithoutExisting(17,1..16)"},
         // the same condition as rule 129
         // SUS without existing, block 24, lines 1 to 13
         {139, "Bloco24 Erro: 361 - Informar outros equipamentos existentes.",
-         "@SusSemExistentes(24,1..13)"},    };
+         "@SusWithoutExisting(24,1..13)"},    };
 }
 
 } // namespace orv::check::diagnosis

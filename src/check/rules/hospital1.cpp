@@ -29,18 +29,15 @@ namespace {
 
 // Row 22: two specialty fields hold the same code of at least 1. A field
 // below 1 (blank, zero) is never compared with the later ones.
-bool especialidadeRepetida(const FieldReader& reader, const std::vector<std::string>& args)
+bool repeatedSpecialty(const FieldReader& reader, const PredicateCall& call)
 {
-    const std::vector<std::string> fields = expandArgs(args);
-    std::vector<long long> codes;
-    codes.reserve(fields.size());
-    for (const auto& f : fields)
-        codes.push_back(numberOf(reader, f));
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        if (codes[i] < 1)
+    const std::vector<FieldSlot>& fields = call.fields; // the arguments, ranges expanded
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const long long code = numberAt(reader, fields[i]);
+        if (code < 1)
             continue;
-        for (std::size_t j = i + 1; j < codes.size(); ++j)
-            if (codes[i] == codes[j])
+        for (std::size_t j = i + 1; j < fields.size(); ++j)
+            if (numberAt(reader, fields[j]) == code)
                 return true;
     }
     return false;
@@ -49,18 +46,18 @@ bool especialidadeRepetida(const FieldReader& reader, const std::vector<std::str
 // Rows 125 and 126: the total (first argument) is below the sum of the
 // parts that hold a number above 0; the parts that follow it add only when
 // positive, so a stray negative entry never lowers the sum.
-bool totalAbaixoDasPartesPositivas(const FieldReader& reader, const std::vector<std::string>& args)
+bool totalBelowPositiveParts(const FieldReader& reader, const PredicateCall& call)
 {
-    const std::vector<std::string> fields = expandArgs(args);
+    const std::vector<FieldSlot>& fields = call.fields;
     if (fields.empty())
         return false;
     long long parts = 0;
     for (std::size_t i = 1; i < fields.size(); ++i) {
-        const long long v = numberOf(reader, fields[i]);
+        const long long v = numberAt(reader, fields[i]);
         if (v > 0)
             parts += v;
     }
-    return numberOf(reader, fields[0]) < parts;
+    return numberAt(reader, fields[0]) < parts;
 }
 
 std::vector<Rule> allRules()
@@ -109,7 +106,7 @@ std::vector<Rule> allRules()
         {21, "Bloco05 Erro: 256 - Estabelecimento sem internação deve ter atendimento ambulatorial ou de emergência.",
          "V033 = '2' and PAR_AMB = 'F' and SUS_AMB = 'F' and CON_AMB = 'F' and PAR_EMG = 'F' and SUS_EMG = 'F' and CON_EMG = 'F'"},
         {22, "Bloco03 Erro: 016 - Não deve haver informação de códigos de especialidades repetidos.",
-         "@EspecialidadeRepetida(V036A..V036J)"},
+         "@RepeatedSpecialty(V036A..V036J)"},
         {23, "Bloco07 Erro: 170 - Verificar a existência de serviço de emergência.",
          "V030811 = 'F' and (PAR_EMG = 'T' or SUS_EMG = 'T' or CON_EMG = 'T')"},
         {24, "Bloco07 Erro: 171 - Informar atendimento de emergência.",
@@ -279,8 +276,8 @@ const RuleSet& criticaH1()
         allRules(),
         {},
         {
-            {"EspecialidadeRepetida", especialidadeRepetida, nullptr},
-            {"TotalAbaixoDasPartesPositivas", totalAbaixoDasPartesPositivas, nullptr},
+            {"RepeatedSpecialty", nullptr, nullptr, repeatedSpecialty},
+            {"TotalBelowPositiveParts", nullptr, nullptr, totalBelowPositiveParts},
         },
     };
     return set;

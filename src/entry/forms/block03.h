@@ -9,15 +9,12 @@
 #pragma once
 
 #include "entry/forms/block_form.h"
+#include "store/fwd.h"
 
 #include <string>
 
 namespace paradox {
 class Table;
-}
-
-namespace orv {
-class Prompter;
 }
 
 namespace orv::forms {

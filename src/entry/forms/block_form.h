@@ -6,6 +6,7 @@
 #pragma once
 
 #include "catalogue/catalogue.h"
+#include "store/fwd.h"
 
 #include <QList>
 #include <QWidget>
@@ -16,10 +17,6 @@ class QCloseEvent;
 class QFrame;
 class QLabel;
 class QScrollArea;
-
-namespace orv {
-class TDataModuleORV;
-}
 
 namespace orv::ui {
 class Context;

@@ -7,6 +7,7 @@
 
 #include "check/engine.h"
 #include "check/run.h"
+#include "store/fwd.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -19,10 +20,6 @@ class QListWidget;
 class QPushButton;
 class QToolButton;
 class QWidget;
-
-namespace orv {
-class Prompter;
-}
 
 namespace orv::check::ui {
 

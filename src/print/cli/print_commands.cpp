@@ -7,6 +7,7 @@
 #include "print/questionnaire.h"
 #include "store/data_module.h"
 #include "store/quiet_prompter.h"
+#include "store/support_folder.h"
 
 #include <QGuiApplication>
 
@@ -84,7 +85,7 @@ int imprime(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     store::QuietPrompter prompter;
     TDataModuleORV module(prompter);
     QuestionnaireOptions options;
-    options.supportFolder = orv::cli::supportFolder();
+    options.supportFolder = orv::store::supportFolder();
     if (!blank) {
         const paradox::Status opened = module.abre(folder);
         if (!opened) {
@@ -156,7 +157,7 @@ int criticaPdf(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
 
     ensureGuiApplication();
-    TFrmImprimeErros form(copy, &cad, orv::cli::supportFolder());
+    TFrmImprimeErros form(copy, &cad, orv::store::supportFolder());
     std::string error;
     report::Document doc;
     if (!report::printToPdf({&form.QuickRep1()}, pdf, error, &doc)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "report/report.h"
+#include "store/fwd.h"
 
 #include <QObject>
 
@@ -17,10 +18,6 @@ class QPrintPreviewDialog;
 
 namespace paradox {
 class Table;
-}
-
-namespace orv {
-class Prompter;
 }
 
 namespace orv::check::ui {

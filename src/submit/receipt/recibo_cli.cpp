@@ -1,7 +1,8 @@
 #include "submit/receipt/recibo_cli.h"
 
-#include "cli/silent_prompter.h"
 #include "store/data_module.h"
+#include "store/quiet_prompter.h"
+#include "store/support_folder.h"
 #include "submit/receipt/rpt_recibo.h"
 
 #include <QGuiApplication>
@@ -51,7 +52,7 @@ int recibo(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "orv recibo: pasta de dados não encontrada: " << folder << "\n";
         return 2;
     }
-    cli::SilentPrompter prompter;
+    store::QuietPrompter prompter;
     TDataModuleORV module(prompter);
     const paradox::Status opened = module.abre(folder);
     if (!opened) {
@@ -68,7 +69,7 @@ int recibo(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     const auto app = guiApplication();
     std::string error;
-    if (!receiptPdf(cad, tipo, receiptLogo(cli::supportFolder()), pdf, error)) {
+    if (!receiptPdf(cad, tipo, receiptLogo(store::supportFolder()), pdf, error)) {
         err << "orv recibo: " << error << "\n";
         return 2;
     }

@@ -362,11 +362,12 @@ void TfrmGravaDisquete::BitBtnValidarFormularioClick()
     check::RunResult r = check::runCheck(TipoFormWizard, leitor, erros->lista(), opcoes);
     erros->concludeRun(r);
 
-    if (!r.copyFault.empty())
-        contexto_.prompter.error(caption, r.copyFault + "\n\nA relação de erros está completa; só a cópia salva para "
-                                                        "impressão posterior não foi atualizada.");
-    if (!r.fault.empty()) {
-        contexto_.prompter.error(caption, r.fault);
+    if (!r.copyFault)
+        contexto_.prompter.error(caption, r.copyFault.message() +
+                                              "\n\nA relação de erros está completa; só a cópia salva para "
+                                              "impressão posterior não foi atualizada.");
+    if (!r.fault) {
+        contexto_.prompter.error(caption, r.fault.message());
     } else if (r.clean) {
         contexto_.prompter.inform(caption, check::wizardCleanText);
         Validado = true;

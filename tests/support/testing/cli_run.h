@@ -14,11 +14,13 @@ struct Outcome {
     std::string out, err;
 };
 
-inline Outcome orvRun(const std::vector<std::string>& args)
+// Over the core commands, or over the given table (the core commands with
+// those a higher layer appends).
+inline Outcome orvRun(const std::vector<std::string>& args, const std::vector<orv::cli::Command>* commands = nullptr)
 {
     std::ostringstream out, err;
     Outcome o;
-    o.status = orv::cli::run(args, out, err);
+    o.status = commands ? orv::cli::run(args, out, err, *commands) : orv::cli::run(args, out, err);
     o.out = out.str();
     o.err = err.str();
     return o;

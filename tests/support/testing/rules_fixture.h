@@ -17,7 +17,7 @@ namespace orv::check::testing {
 inline std::vector<int> firing(const RuleSet& set, const FieldReader& reader)
 {
     const CompiledSet& cs = compiled(set);
-    EXPECT_TRUE(cs.ok()) << (cs.errors.empty() ? "" : cs.errors.front());
+    EXPECT_TRUE(cs.ok()) << (cs.faults.empty() ? "" : cs.faults.front().message());
     std::vector<int> out;
     if (!cs.ok())
         return out;

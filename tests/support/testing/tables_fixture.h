@@ -5,21 +5,16 @@
 
 #include "check/engine.h"
 #include "check/field_read.h"
+#include "paradox/names.h"
 #include "paradox/table.h"
 #include "store/schema.h"
 
-#include <cctype>
 #include <map>
 #include <string>
 
 namespace orv::check::testing {
 
-inline std::string upperName(std::string s)
-{
-    for (auto& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+inline std::string upperName(const std::string& s) { return paradox::upperCase(s); }
 
 // The table the check reads the field from: the same routing as the engine's.
 inline std::string tableOf(const std::string& field)
