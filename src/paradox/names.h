@@ -55,4 +55,20 @@ struct NameLess {
     bool operator()(std::string_view a, std::string_view b) const { return compareNames(a, b) < 0; }
 };
 
+// For hashed containers keyed by name, looked up with any string_view.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const
+    {
+        std::size_t h = 1469598103934665603ull; // FNV-1a over the upper-cased bytes
+        for (char c : s)
+            h = (h ^ static_cast<unsigned char>(upperAscii(c))) * 1099511628211ull;
+        return h;
+    }
+};
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return sameName(a, b); }
+};
+
 } // namespace paradox

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <numeric>
 #include <strings.h>
+#include <unordered_map>
 
 namespace paradox {
 
@@ -203,6 +204,22 @@ struct Table::Impl {
     std::string notice;
     Validator validator;
     std::function<void(Table&)> afterPost;
+    // Field names to their places, for access by name without a scan: the
+    // receiving end reads every field of thousands of tables by name.
+    std::unordered_map<std::string, int, NameHash, NameEqual> byName;
+
+    void indexNames()
+    {
+        byName.clear();
+        byName.reserve(image.fields.size());
+        for (size_t i = 0; i < image.fields.size(); ++i)
+            byName.emplace(image.fields[i].name, static_cast<int>(i));
+    }
+    int find(std::string_view field) const
+    {
+        const auto it = byName.find(field);
+        return it == byName.end() ? -1 : it->second;
+    }
 
     const Record* shown() const
     {
@@ -227,6 +244,7 @@ struct Table::Impl {
         paths = {};
         dataPath.clear();
         image = Image{};
+        byName.clear();
         current = 0;
         pending.clear();
         readOnly = inMemory = false;
@@ -395,6 +413,7 @@ Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, 
         paths = p;
         dataPath = files::join(dir, p.db);
         image = std::move(img);
+        indexNames();
         inMemory = !onDisk;
         readOnly = !onDisk || !files::writable(dir) || !files::writable(dataPath);
         for (const std::string* other : {&p.px, &p.mb, &p.xg, &p.yg})
@@ -455,14 +474,7 @@ const std::string& Table::name() const { return d->paths.stem; }
 const std::string& Table::dataPath() const { return d->dataPath; }
 const std::vector<FieldDef>& Table::fields() const { return d->image.fields; }
 
-int Table::fieldIndex(std::string_view name) const
-{
-    const auto& f = d->image.fields;
-    for (size_t i = 0; i < f.size(); ++i)
-        if (iequals(f[i].name, name))
-            return static_cast<int>(i);
-    return -1;
-}
+int Table::fieldIndex(std::string_view name) const { return d->find(name); }
 
 int Table::recordCount() const { return static_cast<int>(d->image.records.size()); }
 void Table::first() { d->current = 0; }
@@ -656,15 +668,13 @@ Status Table::removeUnguarded()
 
 const Value* Table::Impl::value(std::string_view field, const FieldDef** def) const
 {
+    const int i = find(field);
+    if (i < 0)
+        return nullptr;
+    if (def)
+        *def = &image.fields[static_cast<size_t>(i)];
     const Record* r = shown();
-    const auto& f = image.fields;
-    for (size_t i = 0; i < f.size(); ++i)
-        if (iequals(f[i].name, field)) {
-            if (def)
-                *def = &f[i];
-            return r ? &(*r)[i] : nullptr;
-        }
-    return nullptr;
+    return r ? &(*r)[static_cast<size_t>(i)] : nullptr;
 }
 
 bool Table::isNull(std::string_view field) const
