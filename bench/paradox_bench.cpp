@@ -1,4 +1,6 @@
-// Opening a wide table (~250 fields) and one durable post.
+// Opening a wide table (~250 fields) and one durable post; the same for a
+// table with every kind of file (memo, secondary index), which open checks
+// against the data; ten tables posted by one commit, as an import does.
 #include "paradox/table.h"
 
 #include <benchmark/benchmark.h>
@@ -6,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,5 +59,83 @@ void BM_DurablePost(benchmark::State& state)
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_DurablePost)->Unit(benchmark::kMillisecond);
+
+std::string makeIndexedTable(const std::string& name, std::string dir = {})
+{
+    if (dir.empty()) {
+        dir = (std::filesystem::temp_directory_path() / "orv-bench-XXXXXX").string();
+        if (!::mkdtemp(dir.data()))
+            std::abort();
+    }
+    paradox::TableDef def;
+    def.name = name;
+    def.fields = {{"NUMCAD", paradox::FieldType::Alpha, 10},
+                  {"V012", paradox::FieldType::Alpha, 1},
+                  {"V024", paradox::FieldType::Number, 8},
+                  {"OBS", paradox::FieldType::Memo, 240}};
+    def.secondaryIndex = {"NUMCAD", "V012"};
+    if (!paradox::Table::create(dir, def))
+        std::abort();
+    paradox::Table t;
+    if (!t.open(dir, name) || !t.append() || !t.setString("NUMCAD", "0211000001") || !t.setString("V012", "1") ||
+        !t.setString("OBS", std::string(6000, 'o')) || !t.post())
+        std::abort();
+    return dir;
+}
+
+void BM_OpenIndexedTable(benchmark::State& state)
+{
+    const std::string dir = makeIndexedTable("T_CAD");
+    for (auto _ : state) {
+        paradox::Table t;
+        if (!t.open(dir, "T_CAD"))
+            state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(t.recordCount());
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_OpenIndexedTable);
+
+void BM_PostIndexedTable(benchmark::State& state)
+{
+    const std::string dir = makeIndexedTable("T_CAD");
+    paradox::Table t;
+    if (!t.open(dir, "T_CAD"))
+        state.SkipWithError("open failed");
+    long long i = 0;
+    for (auto _ : state) {
+        if (!t.edit() || !t.setInteger("V024", ++i) || !t.post())
+            state.SkipWithError("post failed");
+    }
+    t.close();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PostIndexedTable)->Unit(benchmark::kMillisecond);
+
+void BM_PostTenTablesTogether(benchmark::State& state)
+{
+    const std::string dir = makeIndexedTable("T_0");
+    std::vector<paradox::Table> tables(10);
+    std::vector<paradox::Table*> all;
+    for (int k = 0; k < 10; ++k) {
+        if (k > 0)
+            makeIndexedTable("T_" + std::to_string(k), dir);
+        if (!tables[k].open(dir, "T_" + std::to_string(k)))
+            state.SkipWithError("open failed");
+        all.push_back(&tables[k]);
+    }
+    long long i = 0;
+    for (auto _ : state) {
+        ++i;
+        for (auto& t : tables)
+            if (!t.edit() || !t.setInteger("V024", i))
+                state.SkipWithError("edit failed");
+        if (!paradox::Table::postTogether(all))
+            state.SkipWithError("post failed");
+    }
+    tables.clear();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PostTenTablesTogether)->Unit(benchmark::kMillisecond);
 
 } // namespace

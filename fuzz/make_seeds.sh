@@ -3,7 +3,7 @@
 # of a fresh installation, and the same tables holding one record (with a
 # memo long enough to live in the .MB file).
 # With a third folder, the JSON documents of both (and the import file)
-# become seeds for json_parse_fuzz.
+# become seeds for json_parse_fuzz and importa_fuzz.
 # Usage: fuzz/make_seeds.sh ORV_BINARY CORPUS_FOLDER [JSON_CORPUS_FOLDER]
 set -euo pipefail
 orv="$1"

@@ -8,6 +8,7 @@
 #include "print/ui/print_ui.h"
 #include "store/data_module.h"
 #include "store/prompter.h"
+#include "submit/ui/frm_grava_disquete.h"
 #include "ui/context.h"
 
 #include <QItemSelectionModel>
@@ -34,6 +35,8 @@ void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha, const QStr
 {
     if (fechaAssistente)
         fechaAssistente(*this);
+    else if (frmGravaDisquete)
+        frmGravaDisquete->close();
 
     // What was typed in the open block is posted before it closes: the
     // block about to open may read the same tables, and nothing typed may

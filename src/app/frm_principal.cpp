@@ -10,6 +10,7 @@
 #include "errors/ui/frm_relacao_erros.h"
 #include "store/data_module.h"
 #include "store/prompter.h"
+#include "submit/ui/frm_grava_disquete.h"
 #include "ui/context.h"
 #include "ui/db_data_source.h"
 
@@ -398,10 +399,11 @@ void TFrmPrincipal::RemoverDados1Click()
 
 void TFrmPrincipal::GravarDisquete1Click()
 {
-    if (aoGravarDisquete)
+    if (aoGravarDisquete) {
         aoGravarDisquete(*this);
-    else
-        indisponivel();
+        return;
+    }
+    criaAssistente()->exec();
 }
 
 void TFrmPrincipal::ConfigurarImpressora1Click()

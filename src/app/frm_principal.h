@@ -39,6 +39,10 @@ namespace orv::ui {
 class Context;
 }
 
+namespace orv::submit::ui {
+class TfrmGravaDisquete;
+}
+
 namespace orv::app {
 
 inline const QString tituloPrincipal = QStringLiteral("Versão " ORV_VERSION " de 23/05/2005 às 16:34");
@@ -111,8 +115,14 @@ public:
     // A double-click on a line of the error list (error_navigation.cpp);
     // `campos`: the fields the line's rule names, marked on the opened form.
     void ListBoxRelacaoErrosDblClick(const QString& linha, const QStringList& campos = {});
-    // Closes the submission wizard when it is open (it comes with the diskette).
+    // Closes the submission wizard when it is open; set, it stands in for that.
     std::function<void(TFrmPrincipal&)> fechaAssistente;
+
+    // The submission wizard (submission.cpp): made unless one exists, bound
+    // to the shell's posting, error list, rule sets and support folder.
+    // GravarDisquete1Click shows it modally; it frees itself on closing.
+    submit::ui::TfrmGravaDisquete* criaAssistente();
+    QPointer<submit::ui::TfrmGravaDisquete> frmGravaDisquete;
 
     // The commands, as the menu and the tool bar run them.
     void NovoFormulario1Click();

@@ -13,5 +13,7 @@ int exporta(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 int importa(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int critica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int verifica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace orv::cli

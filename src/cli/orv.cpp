@@ -56,6 +56,10 @@ const std::vector<Command>& coreCommands()
         {"exporta", "escreve o questionário em JSON na saída", "orv exporta [PASTA]", exporta},
         {"importa", "grava o questionário de um arquivo JSON", "orv importa [PASTA] ARQUIVO.json", importa},
         {"critica", "executa a crítica e lista os erros", "orv critica [--assistente] [PASTA]", critica},
+        {"grava", "valida o questionário e grava o arquivo de envio numa pasta vazia", "orv grava [PASTA] DESTINO",
+         grava},
+        {"verifica", "diz se um arquivo de envio recebido está completo e íntegro", "orv verifica ARQUIVO.zip",
+         verifica},
         {"lote", "confere e consolida os arquivos de entrega recebidos",
          "orv lote [-j N] [--csv PASTA] [--sqlite ARQUIVO.db] [--spss PASTA] [--stata PASTA] ENTRADA...", lote},
     };

@@ -13,6 +13,14 @@
 namespace paradox::detail {
 namespace {
 
+StepHook stepHook = nullptr;
+
+void step(const char* what)
+{
+    if (stepHook)
+        stepHook(what);
+}
+
 constexpr const char* kTempSuffix = ".orvtmp";
 constexpr const char* kRecordPrefix = "orv-";
 constexpr const char* kRecordSuffix = ".orvcommit";
@@ -124,9 +132,19 @@ Status readRecord(const std::string& path, std::string& text)
 
 } // namespace
 
+void setStepHook(StepHook hook) { stepHook = hook; }
+
 Status commitFiles(const std::string& dir, const std::vector<NewFile>& files, std::vector<int>& lockFds)
 {
     lockFds.clear();
+    // A commit of ours whose renames failed earlier is finished first, so
+    // that it can never be rolled forward over this newer one.
+    std::vector<std::string> targets;
+    for (const auto& f : files)
+        targets.push_back(f.name);
+    bool changed = false;
+    if (Status s = recoverCommits(dir, targets, changed); !s)
+        return s;
     const std::string token = newToken();
     std::vector<Entry> entries;
     std::vector<int> fds;
@@ -139,7 +157,8 @@ Status commitFiles(const std::string& dir, const std::vector<NewFile>& files, st
     for (const auto& f : files) {
         Entry e{f.name + "." + token + kTempSuffix, f.name};
         int fd = -1;
-        const auto r = files::writeNew(files::join(dir, e.temp), f.bytes, f.lock ? &fd : nullptr);
+        const auto r =
+            files::writeNew(files::join(dir, e.temp), f.bytes, f.lock ? &fd : nullptr, files::join(dir, f.name));
         if (!r) {
             discard();
             return writeFailed(f.name, r);
@@ -147,6 +166,7 @@ Status commitFiles(const std::string& dir, const std::vector<NewFile>& files, st
         entries.push_back(e);
         if (f.lock)
             fds.push_back(fd);
+        step("temporário gravado");
     }
     const std::string record = kRecordPrefix + token + kRecordSuffix;
     const std::string part = kRecordPrefix + token + kPartSuffix;
@@ -154,28 +174,35 @@ Status commitFiles(const std::string& dir, const std::vector<NewFile>& files, st
         discard();
         return writeFailed(files.empty() ? part : files.front().name, r);
     }
+    step("registro gravado");
     if (const auto r = files::renameFile(files::join(dir, part), files::join(dir, record), false); !r) {
         ::unlink(files::join(dir, part).c_str());
         discard();
         return writeFailed(files.empty() ? part : files.front().name, r);
     }
     files::syncDir(dir);
+    step("registro no lugar");
     // Committed: from here on the next open finishes what this one cannot.
     files::IoResult failed;
     std::string failedName;
-    for (const auto& e : entries)
+    for (const auto& e : entries) {
         if (const auto r = files::renameFile(files::join(dir, e.temp), files::join(dir, e.target), false);
             !r && failed) {
             failed = r;
             failedName = e.target;
         }
+        step("renomeado");
+    }
     files::syncDir(dir);
     if (!failed) {
+        // The record stays: the next post or open finishes the renames.
         for (int fd : fds)
             files::unlockFile(fd);
-        return msg::ioError(failedName, "gravar", failed.error);
+        return Status::error(Status::Code::Unfinished, msg::ioError(failedName, "gravar", failed.error).message() +
+                                                           " A gravação será concluída na próxima abertura da tabela.");
     }
     ::unlink(files::join(dir, record).c_str());
+    step("registro removido");
     lockFds = std::move(fds);
     return Status::ok();
 }
@@ -199,7 +226,16 @@ Status createFiles(const std::string& dir, const std::vector<NewFile>& files)
         }
         temps.push_back(temp);
     }
-    for (size_t i = 0; i < files.size(); ++i) {
+    // The data file first: were the rest lost to a crash, the next open
+    // rebuilds from it what is derived from the data.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (files[i].lock)
+            order.push_back(i);
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!files[i].lock)
+            order.push_back(i);
+    for (size_t i : order) {
         const auto r = files::renameFile(files::join(dir, temps[i]), files::join(dir, files[i].name), true);
         if (!r) {
             undo();

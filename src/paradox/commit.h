@@ -36,8 +36,9 @@ Status commitFiles(const std::string& dir, const std::vector<NewFile>& files, st
 
 // Creates the files of a new table: each written under a temporary name and
 // flushed, then linked into place without ever replacing a file that is
-// there (even one created meanwhile by another); the data file last. On
-// failure the files this call placed are removed again.
+// there (even one created meanwhile by another); the data file first, so
+// that a crash leaves at most files that open() rebuilds from it. On failure
+// the files this call placed are removed again.
 Status createFiles(const std::string& dir, const std::vector<NewFile>& files);
 
 // Finishes or discards what an interrupted commit left for the files
@@ -46,5 +47,12 @@ Status createFiles(const std::string& dir, const std::vector<NewFile>& files);
 // roll-forward replaced any file (the data file's lock must then be taken
 // again).
 Status recoverCommits(const std::string& dir, const std::vector<std::string>& names, bool& changed);
+
+// A seam for the crash tests: called at every step of a commit (each
+// temporary written and flushed, the record written, the record in place,
+// each rename, the record removed) so that a test can end the process
+// exactly there. Null (the default) does nothing.
+using StepHook = void (*)(const char* step);
+void setStepHook(StepHook hook);
 
 } // namespace paradox::detail

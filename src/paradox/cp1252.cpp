@@ -2,6 +2,7 @@
 #include "paradox/utf8.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace paradox {
 namespace {
@@ -18,15 +19,34 @@ std::optional<unsigned char> toByte(char32_t cp)
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] != 0 && kHigh[i] == cp)
             return static_cast<unsigned char>(0x80 + i);
-    // Unassigned bytes read from a file come back as these controls.
-    if (cp == 0x81 || cp == 0x8D || cp == 0x8F || cp == 0x90 || cp == 0x9D)
-        return static_cast<unsigned char>(cp);
+    // The five unassigned bytes (read back as the C1 controls of the same
+    // value) are no character of the code page: never written.
     return std::nullopt;
+}
+
+// "“ç” (U+00E7)"; a control character is shown by its code alone.
+std::string describe(char32_t cp, std::string_view utf8)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
+        return code;
+    return "\"" + std::string(utf8) + "\" (" + code + ")";
 }
 
 } // namespace
 
-std::optional<std::string> utf8ToCp1252(std::string_view s)
+std::string cp1252Char(unsigned char byte)
+{
+    std::string out;
+    if (byte >= 0x80 && byte < 0xA0 && kHigh[byte - 0x80] != 0)
+        appendUtf8(out, kHigh[byte - 0x80]);
+    else
+        appendUtf8(out, byte);
+    return out;
+}
+
+std::optional<std::string> utf8ToCp1252(std::string_view s, std::string* refused)
 {
     std::string out;
     out.reserve(s.size());
@@ -61,8 +81,11 @@ std::optional<std::string> utf8ToCp1252(std::string_view s)
         if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000))
             return std::nullopt;
         const auto b = toByte(cp);
-        if (!b)
+        if (!b) {
+            if (refused)
+                *refused = describe(cp, s.substr(i, 1 + extra));
             return std::nullopt;
+        }
         out += static_cast<char>(*b);
         i += 1 + extra;
     }

@@ -120,19 +120,19 @@ std::string oddKind(const std::string& path)
         return {};
     if (S_ISLNK(st.st_mode)) {
         if (::stat(path.c_str(), &st) != 0)
-            return "atalho sem destino";
+            return "um atalho sem destino";
     }
     if (S_ISREG(st.st_mode))
         return {};
     if (S_ISDIR(st.st_mode))
-        return "pasta";
+        return "uma pasta";
     if (S_ISFIFO(st.st_mode))
-        return "fila (FIFO)";
+        return "uma fila (FIFO)";
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return "dispositivo";
+        return "um dispositivo";
     if (S_ISSOCK(st.st_mode))
-        return "soquete";
-    return "arquivo especial";
+        return "um soquete";
+    return "um arquivo especial";
 }
 
 IoResult readFile(const std::string& path, uint64_t offset, uint64_t limit, std::string& out, uint64_t& size)
@@ -171,11 +171,15 @@ IoResult readFile(const std::string& path, uint64_t offset, uint64_t limit, std:
     return {};
 }
 
-IoResult writeNew(const std::string& path, const std::string& bytes, int* lockFd)
+IoResult writeNew(const std::string& path, const std::string& bytes, int* lockFd, const std::string& like)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return failure(errno);
+    // A post keeps the permissions the user gave the table's files.
+    struct stat st {};
+    if (!like.empty() && ::stat(like.c_str(), &st) == 0)
+        (void)::fchmod(fd, st.st_mode & 07777);
     auto fail = [&](int e) {
         ::close(fd);
         ::unlink(path.c_str());

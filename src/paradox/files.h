@@ -29,7 +29,8 @@ IoResult listDir(const std::string& dir, std::vector<std::string>& names);
 std::string join(const std::string& dir, const std::string& name);
 
 // What is at `path`, without following a final symbolic link when it dangles:
-// "pasta", "fila (FIFO)", "dispositivo", "soquete", "atalho sem destino".
+// "uma pasta", "uma fila (FIFO)", "um dispositivo", "um soquete", "um atalho
+// sem destino".
 // "" for a regular file or when nothing is there.
 std::string oddKind(const std::string& path);
 
@@ -39,8 +40,10 @@ std::string oddKind(const std::string& path);
 IoResult readFile(const std::string& path, uint64_t offset, uint64_t limit, std::string& out, uint64_t& size);
 
 // Writes `bytes` to `path` (which must not exist), fsyncs it. When `lockFd`
-// is given the file stays open, locked, and its descriptor is returned.
-IoResult writeNew(const std::string& path, const std::string& bytes, int* lockFd = nullptr);
+// is given the file stays open, locked, and its descriptor is returned. The
+// file gets the permissions of `like` when that file exists.
+IoResult writeNew(const std::string& path, const std::string& bytes, int* lockFd = nullptr,
+                  const std::string& like = {});
 
 // Renames `from` to `to`; with `noReplace`, fails with Exists rather than
 // replace a file that is there (even one created a moment ago by another).

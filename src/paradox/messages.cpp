@@ -134,7 +134,7 @@ Status noSpace(const std::string& file, int error)
 
 std::string indexRebuilt(const std::string& file, const std::string& why)
 {
-    return "O índice " + file + " estava " + why + " e foi refeito a partir dos dados.";
+    return "O arquivo " + file + " estava " + why + " e foi refeito a partir dos dados.";
 }
 
 Status indexUnusable(const std::string& file, const std::string& dir, const std::string& why, bool readOnlyFolder)

@@ -20,7 +20,8 @@ public:
         InvalidValue,   // a value of the wrong type or too wide for its field
         Refused,        // the validation hook refused a value
         WrongState,     // e.g. post without edit/insert, table closed
-        IoError         // any other system error
+        IoError,        // any other system error
+        Unfinished      // the change is committed but not all in place; the next open finishes it
     };
 
     Status() = default;

@@ -7,6 +7,7 @@
 #include "paradox/memory_folder.h"
 #include "paradox/messages.h"
 #include "paradox/names.h"
+#include "paradox/scope_guard.h"
 #include "paradox/table_impl.h"
 
 #include <algorithm>
@@ -214,6 +215,7 @@ struct Table::Impl {
     const Value* value(std::string_view field, const FieldDef** def = nullptr) const;
     std::string file() const { return paths.db.empty() ? paths.stem + ".DB" : paths.db; }
     Status assign(Table& t, std::string_view field, FieldValue in);
+    Status assignUnguarded(Table& t, std::string_view field, FieldValue in);
     Status openFrom(const detail::Source& src, const std::string& dir, const std::string& fileName,
                     const std::vector<FieldDef>* fields, const std::vector<std::string>* secondary);
     Status repairIndexes();
@@ -239,6 +241,17 @@ Table::Table() : d(std::make_unique<Impl>()) {}
 Table::~Table() { close(); }
 
 Status Table::create(const std::string& dir, const TableDef& def)
+{
+    try {
+        return createUnguarded(dir, def);
+    } catch (const std::bad_alloc&) {
+        return msg::outOfMemory(def.name + ".DB");
+    } catch (...) {
+        return msg::ioError(def.name + ".DB", "criar", 0);
+    }
+}
+
+Status Table::createUnguarded(const std::string& dir, const TableDef& def)
 {
     if (!validName(def.name))
         return msg::badDefinition(def.name, "nome de tabela vazio ou inválido");
@@ -322,6 +335,11 @@ Status Table::open(const MemoryFolder& folder, const std::string& fileName, cons
     return d->openFrom(MemorySource(folder), folder.label(), fileName, expected, nullptr);
 }
 
+Status Table::open(const MemoryFolder& folder, const std::string& fileName, const TableDef& expected)
+{
+    return d->openFrom(MemorySource(folder), folder.label(), fileName, &expected.fields, &expected.secondaryIndex);
+}
+
 const std::string& Table::notice() const { return d->notice; }
 
 Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, const std::string& fileName,
@@ -336,10 +354,8 @@ Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, 
         return msg::notFound(label, dir);
     const bool onDisk = dynamic_cast<const DiskSource*>(&src) != nullptr;
     int fd = -1;
-    auto fail = [&](Status s) {
-        files::unlockFile(fd);
-        return s;
-    };
+    // The lock is held until the table is open; any way out before lets go.
+    ScopeGuard unlock([&] { files::unlockFile(fd); });
     try {
         detail::Paths p;
         if (Status s = pathsFor(src, dir, stem, p); !s)
@@ -360,7 +376,7 @@ Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, 
                 names.push_back(p.stem + ext);
             bool changed = false;
             if (Status s = detail::recoverCommits(dir, names, changed); !s)
-                return fail(s);
+                return s;
             if (changed) {
                 files::unlockFile(fd);
                 fd = -1;
@@ -372,43 +388,51 @@ Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, 
         }
         Image img;
         if (Status s = detail::load(src, p, img, onDisk, secondary); !s)
-            return fail(s);
+            return s;
         if (fields)
             if (const std::string diff = schemaDifference(*fields, img.fields); !diff.empty())
-                return fail(msg::schemaMismatch(p.db, diff));
+                return msg::schemaMismatch(p.db, diff);
         paths = p;
         dataPath = files::join(dir, p.db);
         image = std::move(img);
-        lockFd = fd;
-        fd = -1;
         inMemory = !onDisk;
         readOnly = !onDisk || !files::writable(dir) || !files::writable(dataPath);
         for (const std::string* other : {&p.px, &p.mb, &p.xg, &p.yg})
             if (onDisk && !other->empty() && !files::writable(files::join(dir, *other)))
                 readOnly = true;
         completeNames(paths, image);
+        lockFd = fd;
+        fd = -1; // the table holds the lock from here on
         if (Status s = repairIndexes(); !s) {
-            files::unlockFile(lockFd);
-            lockFd = -1;
-            image = Image{};
+            reset();
             return s;
         }
         state = State::Browse;
         return Status::ok();
     } catch (const std::bad_alloc&) {
-        return fail(msg::outOfMemory(label));
+        reset();
+        return msg::outOfMemory(label);
     } catch (...) {
-        return fail(msg::ioError(label, "abrir", 0));
+        reset();
+        return msg::ioError(label, "abrir", 0);
     }
 }
 
 Status Table::Impl::repairIndexes()
 {
+    if (inMemory || readOnly) {
+        // A memo file that no memo needs holds nothing: reading goes on
+        // without it (a post, where one can be made, writes it again).
+        std::erase_if(image.rebuild, [](const auto& r) {
+            return r.first.size() > 3 && iequals(std::string_view(r.first).substr(r.first.size() - 3), ".MB");
+        });
+        if (image.rebuild.empty())
+            return Status::ok();
+        const auto& [file, why] = image.rebuild.front();
+        return msg::indexUnusable(file, paths.dir, why, !inMemory);
+    }
     if (image.rebuild.empty())
         return Status::ok();
-    const auto& [file, why] = image.rebuild.front();
-    if (inMemory || readOnly)
-        return msg::indexUnusable(file, paths.dir, why, !inMemory);
     // The data is the truth: write every file again from it, by one commit.
     if (Status s = detail::store(paths, image, image.records, lockFd); !s)
         return s;
@@ -599,6 +623,15 @@ void Table::cancel()
 
 Status Table::remove()
 {
+    try {
+        return removeUnguarded();
+    } catch (const std::bad_alloc&) {
+        return msg::outOfMemory(d->file());
+    }
+}
+
+Status Table::removeUnguarded()
+{
     if (d->state == State::Inactive)
         return msg::wrongState(d->file(), "a tabela está fechada");
     if (d->state == State::Insert) {
@@ -693,6 +726,15 @@ double Table::asFloat(std::string_view field) const
 
 Status Table::Impl::assign(Table& t, std::string_view field, FieldValue in)
 {
+    try {
+        return assignUnguarded(t, field, std::move(in));
+    } catch (const std::bad_alloc&) {
+        return msg::outOfMemory(file());
+    }
+}
+
+Status Table::Impl::assignUnguarded(Table& t, std::string_view field, FieldValue in)
+{
     if (state != State::Edit && state != State::Insert)
         return msg::wrongState(file(), "a tabela não está em edição");
     const int idx = t.fieldIndex(field);
@@ -705,9 +747,10 @@ Status Table::Impl::assign(Table& t, std::string_view field, FieldValue in)
             v.null = false;
             v.number = in.number == 0 ? 0 : in.number;
         } else {
-            auto bytes = utf8ToCp1252(in.text);
+            std::string refused;
+            auto bytes = utf8ToCp1252(in.text, &refused);
             if (!bytes)
-                return msg::notEncodable(file(), def.name);
+                return msg::notEncodable(file(), def.name, refused);
             if (bytes->find('\0') != std::string::npos)
                 return msg::notEncodable(file(), def.name);
             if (def.type == FieldType::Alpha && static_cast<int>(bytes->size()) > def.size)

@@ -89,6 +89,9 @@ public:
     // here, as nothing can be rebuilt). No lock is taken; editing is refused.
     Status open(const MemoryFolder& folder, const std::string& fileName,
                 const std::vector<FieldDef>* expected = nullptr);
+    // As above, knowing the secondary index too: a table that has one must
+    // bring its .XG0 and .YG0 (a received archive may lack both).
+    Status open(const MemoryFolder& folder, const std::string& fileName, const TableDef& expected);
     // What the last open repaired (an index rebuilt from the data), one
     // sentence per file; "" when it found the table whole.
     const std::string& notice() const;
@@ -148,6 +151,8 @@ public:
     void setAfterPost(std::function<void(Table&)> hook);
 
 private:
+    static Status createUnguarded(const std::string& dir, const TableDef& def);
+    Status removeUnguarded();
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -116,7 +116,7 @@ public:
     }
 
     // The block for a text longer than its record's leader.
-    Blob place(const std::string& text);
+    const Blob& place(const std::string& text);
     // A reused memo of a shared block needs that block in the new file too.
     void keepSharedOwners();
     std::string file() const;
@@ -144,7 +144,7 @@ uint32_t MemoPlanner::freeRun(uint32_t chunks) const
     }
 }
 
-Blob MemoPlanner::place(const std::string& t)
+const Blob& MemoPlanner::place(const std::string& t)
 {
     for (size_t k = 0; k < img_.blobs.size(); ++k)
         if (!reused_[k] && img_.blobs[k].text == t) {
@@ -169,8 +169,8 @@ Blob MemoPlanner::place(const std::string& t)
     fmt::put32(b.raw, 3, b.length);
     fmt::put16(b.raw, 7, b.mod);
     std::memcpy(&b.raw[9], t.data(), t.size());
-    blobs.push_back(b);
-    return b;
+    blobs.push_back(std::move(b));
+    return blobs.back();
 }
 
 void MemoPlanner::keepSharedOwners()
@@ -242,14 +242,17 @@ std::string encodeRecord(const Image& img, const Layout& l, const Record& rec, M
         std::memcpy(out, t.data(), std::min<size_t>(t.size(), f.size));
         if (f.type == FieldType::Alpha)
             continue;
-        Blob b;
-        b.length = static_cast<uint32_t>(t.size());
-        if (t.size() > static_cast<size_t>(f.size))
-            b = memos.place(t);
+        uint32_t pointer = 0;
+        uint16_t mod = 0;
+        if (t.size() > static_cast<size_t>(f.size)) {
+            const Blob& b = memos.place(t);
+            pointer = b.pointer;
+            mod = b.mod;
+        }
         std::string ptr(fmt::kMemoPointer, '\0');
-        fmt::put32(ptr, 0, b.pointer);
-        fmt::put32(ptr, 4, b.length);
-        fmt::put16(ptr, 8, b.mod);
+        fmt::put32(ptr, 0, pointer);
+        fmt::put32(ptr, 4, static_cast<uint32_t>(t.size()));
+        fmt::put16(ptr, 8, mod);
         std::memcpy(out + f.size, ptr.data(), ptr.size());
     }
     return raw;

@@ -370,19 +370,26 @@ Status secondaryFields(const Paths& p, const TableFile* xg, bool ygThere, const 
 {
     lost = false;
     if (xg) {
+        std::string why;
         const int count = xg->header.keyFields;
         if (count <= 0 || static_cast<size_t>(count) > xg->header.fields.size())
-            return msg::corrupt(p.xg, "número de campos do índice inválido");
-        for (int i = 0; i < count; ++i) {
+            why = "número de campos do índice inválido";
+        for (int i = 0; why.empty() && i < count; ++i) {
             int found = -1;
             for (size_t k = 0; k < img.rawNames.size(); ++k)
                 if (img.rawNames[k] == xg->header.fields[i].name)
                     found = static_cast<int>(k);
             if (found < 0)
-                return msg::corrupt(p.xg, "o índice cita um campo que a tabela não tem");
+                why = "o índice cita um campo que a tabela não tem";
             img.secondary.push_back(found);
         }
-        return Status::ok();
+        if (why.empty())
+            return Status::ok();
+        // Knowing the table, a damaged index is only rebuilt.
+        if (!expected)
+            return msg::corrupt(p.xg, why);
+        img.secondary.clear();
+        needRebuild(img, p.xg, "danificado");
     }
     if (expected)
         for (const auto& name : *expected)
@@ -499,6 +506,9 @@ Status load(const Source& src, const Paths& p, Image& img, bool keepBlocks,
     MemoReader memos(src, p, keepBlocks);
     if (auto s = decodeRecords(p, raws, offsets, memos, img); !s)
         return s;
+    // No memo needs the memo file: one that is gone holds nothing to lose.
+    if (hasMemo && p.mb.empty())
+        needRebuild(img, p.stem + ".MB", "ausente");
     if (img.primaryKeyFields > 0)
         if (auto s = checkPrimary(src, p, raws, blockOf, img); !s)
             return s;

@@ -38,17 +38,34 @@ Status TDataModuleORV::open(const std::string& folder)
                              "A pasta de dados \"" + folder +
                                  "\" não existe. Para criar uma instalação, execute: orv instala \"" + folder + "\"");
 
+    return openTables(
+        folder, [&](paradox::Table& t, const TableSchema& s) { return t.open(folder, std::string(s.fileName), s.def); },
+        true);
+}
+
+Status TDataModuleORV::open(const paradox::MemoryFolder& folder)
+{
+    close();
+    d->notices.clear();
+    return openTables(
+        folder.label(),
+        [&](paradox::Table& t, const TableSchema& s) { return t.open(folder, std::string(s.fileName), s.def); }, false);
+}
+
+Status TDataModuleORV::openTables(const std::string& folder,
+                                  const std::function<Status(paradox::Table&, const TableSchema&)>& open, bool onDisk)
+{
     for (TableId id : openOrder()) {
         const TableSchema& s = tableSchema(id);
         paradox::Table& t = d->at(id);
-        Status st = t.open(folder, std::string(s.fileName), s.def);
+        Status st = open(t, s);
         if (!st) {
             for (auto& other : d->tables)
                 other.close();
             std::string msg = st.message();
             // NotFound is a table wholly absent, which the installer makes;
             // a missing part of a table says its own remedy.
-            if (st.code() == Status::Code::NotFound)
+            if (st.code() == Status::Code::NotFound && onDisk)
                 msg += " Para completar a instalação, execute: orv instala \"" + folder + "\"";
             return Status::error(st.code(), msg);
         }

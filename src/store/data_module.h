@@ -5,6 +5,7 @@
 // user through the injected Prompter.
 #pragma once
 
+#include "paradox/memory_folder.h"
 #include "paradox/table.h"
 #include "store/prompter.h"
 #include "store/schema.h"
@@ -42,6 +43,9 @@ public:
     // every table is closed again and the Status names the file.
     paradox::Status open();
     paradox::Status open(const std::string& folder); // a given folder instead of the alias
+    // Opens the ten tables read only from files held in memory (a received
+    // archive), with the same checks of every file; nothing can be posted.
+    paradox::Status open(const paradox::MemoryFolder& folder);
     void close();
     bool isOpen() const;
     const std::string& folder() const;
@@ -78,6 +82,7 @@ public:
     // The former names, kept while the windows' code moves to the ones above.
     paradox::Status abre() { return open(); }
     paradox::Status abre(const std::string& folder) { return open(folder); }
+    paradox::Status abre(const paradox::MemoryFolder& folder) { return open(folder); }
     void fecha() { close(); }
     bool aberto() const { return isOpen(); }
     const std::string& pasta() const { return folder(); }
@@ -91,6 +96,9 @@ public:
     bool verificacoes() const { return checksOn(); }
 
 private:
+    paradox::Status openTables(const std::string& folder,
+                               const std::function<paradox::Status(paradox::Table&, const TableSchema&)>& open,
+                               bool onDisk);
     Prompter& prompter_;
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -2,6 +2,7 @@
 
 #include "paradox/cp1252.h"
 #include "paradox/names.h"
+#include "paradox/scope_guard.h"
 #include "store/json.h"
 
 #include <algorithm>
@@ -77,12 +78,18 @@ std::optional<std::string> refusal(const paradox::FieldDef& f, const json::Value
     }
     if (v.kind != K::String)
         return std::string("esperava um texto ou null, veio ") + json::kindName(v.kind);
-    const auto bytes = paradox::utf8ToCp1252(v.text);
+    std::string character;
+    const auto bytes = paradox::utf8ToCp1252(v.text, &character);
+    if (!bytes && !character.empty())
+        return "o texto tem o caractere " + character + ", que a tabela não guarda (Windows-1252)";
     if (!bytes || bytes->find('\0') != std::string::npos)
         return std::string("o texto tem um caractere que a tabela não guarda (Windows-1252)");
     if (f.type == FieldType::Alpha && bytes->size() > static_cast<std::size_t>(f.size))
         return "o texto tem " + std::to_string(bytes->size()) + " caracteres e o campo aceita no máximo " +
                std::to_string(f.size);
+    if (f.type == FieldType::Memo && bytes->size() > static_cast<std::size_t>(paradox::kMaxMemoLength))
+        return "o texto tem " + std::to_string(bytes->size()) + " caracteres e o campo aceita no máximo " +
+               std::to_string(paradox::kMaxMemoLength);
     return std::nullopt;
 }
 
@@ -176,14 +183,16 @@ Status importaJson(TDataModuleORV& dm, std::string_view document)
     }
 
     // Put every value in place before posting any table, so that a refusal
-    // by the engine still leaves all the files as they were.
+    // by the engine still leaves all the files as they were. However this
+    // ends, the field checks are back as they were and nothing is left half
+    // edited.
     const bool checks = dm.verificacoes();
     dm.setVerificacoes(false);
-    const auto cancelAll = [&] {
+    paradox::ScopeGuard restoreChecks([&] { dm.setVerificacoes(checks); });
+    paradox::ScopeGuard cancelAll([&] {
         for (const auto& p : plans)
             dm.tabela(p.table).cancel();
-        dm.setVerificacoes(checks);
-    };
+    });
     for (const auto& p : plans) {
         paradox::Table& t = dm.tabela(p.table);
         if (t.state() == paradox::State::Browse)
@@ -191,32 +200,18 @@ Status importaJson(TDataModuleORV& dm, std::string_view document)
         Status st = t.isEmpty() ? t.append() : t.edit();
         for (std::size_t i = 0; st && i < p.writes.size(); ++i)
             st = apply(t, p.writes[i]);
-        if (!st) {
-            cancelAll();
+        if (!st)
             return Status::error(st.code(), "Nada foi gravado. " + st.message());
-        }
     }
-    std::vector<std::string> written;
-    for (std::size_t i = 0; i < plans.size(); ++i) {
-        paradox::Table& t = dm.tabela(plans[i].table);
-        Status st = t.post();
-        if (!st) {
-            std::string msg = st.message();
-            for (std::size_t k = i; k < plans.size(); ++k)
-                dm.tabela(plans[k].table).cancel();
-            dm.setVerificacoes(checks);
-            if (written.empty())
-                msg = "Nada foi gravado. " + msg;
-            else {
-                msg += "\nJá gravadas antes do erro:";
-                for (const auto& w : written)
-                    msg += " " + w;
-            }
-            return Status::error(st.code(), msg);
-        }
-        written.emplace_back(tableSchema(plans[i].table).name);
-    }
-    dm.setVerificacoes(checks);
+    // One commit for every table: after a crash, or when the disk is full,
+    // the folder holds the old questionnaire or the new one, never a mix.
+    std::vector<paradox::Table*> tables;
+    for (const auto& p : plans)
+        tables.push_back(&dm.tabela(p.table));
+    if (Status st = paradox::Table::postTogether(tables); !st)
+        return st.code() == Status::Code::Unfinished ? st
+                                                     : Status::error(st.code(), "Nada foi gravado. " + st.message());
+    cancelAll.dismiss();
     return Status::ok();
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -23,14 +24,23 @@ namespace {
 std::string upper(std::string_view s) { return paradox::upperCase(s); }
 
 // The entries of a folder by upper-case name: table files are matched
-// without regard to case.
-std::map<std::string, std::string> entries(const fs::path& dir)
+// without regard to case. A folder that cannot be listed is an error: taking
+// it for empty would create tables over the ones that are there.
+Status entries(const fs::path& dir, std::map<std::string, std::string>& out)
 {
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        out.emplace(upper(it->path().filename().string()), it->path().filename().string());
-    return out;
+    out.clear();
+    std::vector<std::string> names;
+    if (const auto r = paradox::files::listDir(dir.string(), names); !r)
+        return Status::error(r.error == EACCES || r.error == EPERM ? Status::Code::ReadOnly : Status::Code::IoError,
+                             (r.error == EACCES || r.error == EPERM
+                                  ? "Permissão negada para ler a pasta " + dir.string() +
+                                        ". Dê ao usuário permissão de leitura nela (por exemplo: chmod u+rwx \"" +
+                                        dir.string() + "\") e execute a instalação de novo; nada foi alterado."
+                                  : "Não foi possível ler a pasta " + dir.string() + " (" +
+                                        paradox::files::systemMessage(r.error) + "); nada foi alterado."));
+    for (const auto& n : names)
+        out.emplace(upper(n), n);
+    return Status::ok();
 }
 
 std::vector<std::string> filesOf(const TableSchema& s)
@@ -60,22 +70,26 @@ std::string joined(const std::vector<std::string>& v)
 std::string reason(const std::error_code& ec) { return paradox::files::systemMessage(ec.value()); }
 
 // `blocked`: the folder cannot be written; what is missing is only listed.
-void installTables(const fs::path& dir, RelatoInstalacao& r, std::vector<std::string>& blocked, bool writable)
+void installTables(const fs::path& dir, const std::map<std::string, std::string>& present, RelatoInstalacao& r,
+                   std::vector<std::string>& blocked, bool writable)
 {
-    const auto present = entries(dir);
     for (const auto& s : schema()) {
         std::vector<std::string> have, missing;
         for (const auto& f : filesOf(s))
             (present.count(upper(f)) ? have : missing).push_back(f);
-        if (missing.empty()) {
+        const std::string data = std::string(s.name) + ".DB";
+        if (present.count(upper(data))) {
+            // The data is there: kept. A missing index is rebuilt from it when
+            // the tables are opened below; a missing memo file is reported then.
             r.linhas.push_back("Mantida a tabela existente " + std::string(s.name) + " (" + joined(have) + ").");
             continue;
         }
         if (!have.empty()) {
-            // The engine cannot rebuild one file of a table beside data it
-            // did not write; keep what is there and say what is missing.
-            r.problemas.push_back("A tabela " + std::string(s.name) + " está incompleta: falta(m) " + joined(missing) +
-                                  ". Os arquivos existentes (" + joined(have) + ") foram mantidos.");
+            // The data file alone is gone: an empty one would lose the answers.
+            r.problemas.push_back("A tabela " + std::string(s.name) + " está incompleta: falta o arquivo " + data +
+                                  ". Restaure-o do arquivo de envio (ZIP) ou de uma cópia de segurança; os arquivos "
+                                  "existentes (" +
+                                  joined(have) + ") foram mantidos.");
             continue;
         }
         if (!writable) {
@@ -136,8 +150,18 @@ void installSupport(const fs::path& dir, const fs::path& share, RelatoInstalacao
     for (const auto& rel : files) {
         const fs::path target = dir / rel;
         const fs::path parent = target.parent_path();
-        if (!listed.count(parent))
-            listed[parent] = entries(parent);
+        if (!listed.count(parent)) {
+            std::error_code missing;
+            if (fs::exists(parent, missing)) {
+                if (Status st = entries(parent, listed[parent]); !st) {
+                    r.problemas.push_back(st.message());
+                    listed[parent] = {};
+                    continue;
+                }
+            } else {
+                listed[parent] = {};
+            }
+        }
         if (listed[parent].count(upper(rel.filename().string())))
             continue; // already there (perhaps changed by the user): kept
         if (!writable) {
@@ -165,10 +189,15 @@ Status instalaPasta(const std::string& pasta, const std::string& apoio, RelatoIn
         relato.problemas.push_back(msg);
         return Status::error(Status::Code::IoError, msg);
     }
+    std::map<std::string, std::string> present;
+    if (Status st = entries(dir, present); !st) {
+        relato.problemas.push_back(st.message());
+        return st;
+    }
     // A folder that cannot be written gets one message, not one per file.
     const bool writable = ::access(dir.c_str(), W_OK | X_OK) == 0;
     std::vector<std::string> blocked;
-    installTables(dir, relato, blocked, writable);
+    installTables(dir, present, relato, blocked, writable);
     installSupport(dir, fs::path(apoio), relato, blocked, writable);
     if (!blocked.empty())
         relato.problemas.insert(
@@ -186,6 +215,8 @@ Status instalaPasta(const std::string& pasta, const std::string& apoio, RelatoIn
         TDataModuleORV dm(quiet);
         if (const Status st = dm.abre(pasta); !st)
             relato.problemas.push_back(st.message());
+        else if (!dm.avisos().empty())
+            relato.linhas.push_back(dm.avisos());
     }
     if (relato.problemas.empty())
         return Status::ok();

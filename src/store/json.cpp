@@ -1,5 +1,7 @@
 #include "store/json.h"
 
+#include "paradox/cp1252.h"
+
 #include "paradox/utf8.h"
 
 #include <charconv>
@@ -384,12 +386,6 @@ private:
     }
 };
 
-// Windows-1252 bytes 0x80..0x9F as Unicode; 0 where the byte is unassigned.
-constexpr std::uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 } // namespace
 
 std::optional<Value> parse(std::string_view text, std::string& error)
@@ -440,8 +436,7 @@ void appendString(std::string& out, std::string_view s)
             out.append(s.substr(i, n));
             i += n;
         } else {
-            const std::uint32_t cp = (c >= 0x80 && c < 0xA0 && kCp1252High[c - 0x80]) ? kCp1252High[c - 0x80] : c;
-            paradox::appendUtf8(out, static_cast<char32_t>(cp));
+            out += paradox::cp1252Char(c);
             ++i;
         }
     }

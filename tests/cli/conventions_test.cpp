@@ -39,9 +39,9 @@ const std::string versao = std::string("versão ") + ORV_VERSION;
 
 INSTANTIATE_TEST_SUITE_P(
     Orv, Conventions,
-    testing::Values(Case{"Help", {"--help"}, 0, "instala  cria a pasta de dados", nullptr},
-                    Case{"HelpWord", {"help"}, 0, "critica  executa a crítica", nullptr},
-                    Case{"AjudaWord", {"AJUDA"}, 0, "exporta  escreve o questionário", nullptr},
+    testing::Values(Case{"Help", {"--help"}, 0, "cria a pasta de dados com as tabelas vazias", nullptr},
+                    Case{"HelpWord", {"help"}, 0, "executa a crítica e lista os erros", nullptr},
+                    Case{"AjudaWord", {"AJUDA"}, 0, "escreve o questionário em JSON", nullptr},
                     Case{"Version", {"--version"}, 0, versao.c_str(), nullptr},
                     Case{"CommandHelp", {"importa", "--help"}, 0, "uso: orv importa [PASTA] ARQUIVO.json", nullptr},
                     Case{"CommandHelpAfterArgs", {"critica", "/nada", "--help"}, 0, "uso: orv critica", nullptr},
@@ -54,7 +54,8 @@ TEST(Conventions, HelpListsEveryCommandOnceWithItsSummary)
 {
     const Outcome o = orvRun({"--help"});
     for (const cli::Command& c : cli::coreCommands()) {
-        const std::string line = "  " + c.name + " ";
+        // At the start of a line: a name may also stand inside a summary.
+        const std::string line = "\n  " + c.name + " ";
         const auto at = o.out.find(line);
         ASSERT_NE(at, std::string::npos) << c.name;
         EXPECT_EQ(o.out.find(line, at + 1), std::string::npos) << c.name << " listed twice";

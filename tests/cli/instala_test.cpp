@@ -137,8 +137,22 @@ TEST(Instala, RefusesWhatItCannotCompleteAndTouchesNothingThere)
         std::vector<std::string> inError;
     };
     const std::vector<Case> cases{
-        {"a table without its index", [](const std::string& d) { fs::remove(d + "/T_CAD.PX"); }, {"T_CAD", "T_CAD.PX"}},
-        {"a memo file missing", [](const std::string& d) { fs::remove(d + "/T_OBS.MB"); }, {"T_OBS.MB"}},
+        {"a table without its data file",
+         [](const std::string& d) { fs::remove(d + "/T_CAD.DB"); },
+         {"T_CAD.DB", "Restaure-o"}},
+        {"a memo file missing",
+         [](const std::string& d) {
+             {
+                 orv::test::ScriptedPrompter p;
+                 orv::TDataModuleORV dm(p);
+                 ASSERT_TRUE(dm.abre(d));
+                 ASSERT_TRUE(dm.tblOBS().edit());
+                 ASSERT_TRUE(dm.tblOBS().setString("OBS", std::string(3000, 'o')));
+                 ASSERT_TRUE(dm.tblOBS().post());
+             }
+             fs::remove(d + "/T_OBS.MB");
+         },
+         {"T_OBS.MB", "restaure-o"}},
         {"a table with other fields",
          [](const std::string& d) {
              fs::remove(d + "/T_2124.DB");
@@ -162,6 +176,34 @@ TEST(Instala, RefusesWhatItCannotCompleteAndTouchesNothingThere)
             EXPECT_TRUE(contains(r.err, part)) << r.err;
         EXPECT_EQ(snapshot(tmp.path), before);
     }
+}
+
+// The data is the truth: indexes that are gone are made again from it, and
+// the report says so the one time it happens.
+TEST(Instala, MissingIndexesAreRebuiltFromTheDataAndSaidOnce)
+{
+    TempDir tmp;
+    ASSERT_EQ(orvRun({"instala", tmp.path}).status, 0);
+    fillSome(tmp.path);
+    const std::string px = readBytes(tmp.file("T_CAD.PX"));
+    const std::string xg = readBytes(tmp.file("T_CAD.XG0"));
+    fs::remove(tmp.file("T_CAD.PX"));
+    fs::remove(tmp.file("T_CAD.XG0"));
+
+    const auto r = orvRun({"instala", tmp.path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "O arquivo T_CAD.PX estava ausente e foi refeito a partir dos dados.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "O arquivo T_CAD.XG0 estava ausente")) << r.out;
+    EXPECT_EQ(readBytes(tmp.file("T_CAD.PX")), px);
+    EXPECT_EQ(readBytes(tmp.file("T_CAD.XG0")).size(), xg.size());
+
+    const auto again = orvRun({"instala", tmp.path});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_FALSE(contains(again.out, "refeito")) << again.out;
+    orv::test::ScriptedPrompter p;
+    orv::TDataModuleORV dm(p);
+    ASSERT_TRUE(dm.abre(tmp.path));
+    EXPECT_EQ(dm.tblCad().asString("NUMCAD"), "0211000001");
 }
 
 TEST(Instala, AFileInThePlaceOfTheFolderIsAnError)
@@ -242,6 +284,40 @@ orv::test::Outcome runWithoutWriteAccess(const std::vector<std::string>& args)
     o.status = std::stoi(got.substr(0, nl));
     o.err = got.substr(nl + 1);
     return o;
+}
+
+// A folder with write and search but no read permission: nothing can tell
+// which tables are there, so nothing is created (it would replace them) and
+// the message says what is wrong and how to fix it, for the installer and
+// for the commands that open the tables alike.
+TEST(Instala, AFolderThatCannotBeListedIsAnErrorAndNothingIsReplaced)
+{
+    TempDir tmp;
+    const std::string target = tmp.file("ORV2005");
+    ASSERT_EQ(orvRun({"instala", target}).status, 0);
+    fillSome(target);
+    for (const auto& e : fs::directory_iterator(target))
+        if (e.is_regular_file())
+            fs::permissions(e.path(),
+                            fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+    const auto before = snapshot(target);
+    const auto wx = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write | fs::perms::group_exec |
+                    fs::perms::others_write | fs::perms::others_exec;
+    fs::permissions(tmp.path, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    fs::permissions(target, wx);
+
+    const auto inst = runWithoutWriteAccess({"instala", target});
+    const auto exp = runWithoutWriteAccess({"exporta", target});
+    fs::permissions(target, fs::perms::owner_all);
+    if (inst.status == 91)
+        GTEST_SKIP() << "an ordinary user cannot reach " << ORV_BINARY_DIR;
+
+    EXPECT_EQ(inst.status, 2) << inst.err;
+    EXPECT_TRUE(contains(inst.err, "Permissão negada para ler a pasta " + target)) << inst.err;
+    EXPECT_EQ(exp.status, 2) << exp.err;
+    EXPECT_TRUE(contains(exp.err, "Permissão negada para ler a pasta " + target)) << exp.err;
+    EXPECT_FALSE(contains(exp.err, "orv instala")) << exp.err;
+    EXPECT_EQ(snapshot(target), before);
 }
 
 struct ReadOnlyCase {

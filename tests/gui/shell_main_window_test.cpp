@@ -372,18 +372,24 @@ TEST_F(MainWindowTest, RemovalAnsweredYesEmptiesEveryTableAndEnds)
         EXPECT_EQ(d.t(id).recordCount(), 0) << tableSchema(id).name;
 }
 
-TEST_F(MainWindowTest, FeaturesStillToComeSaySo)
+TEST_F(MainWindowTest, TheDiskettesButtonOpensTheWizardModally)
 {
     gravaQuestionario("H");
     auto w = cria();
     w->Preenchimento1Click();
-    // Printing has come (print_test); the diskette is still to come.
-    for (QToolButton* b : {w->SBTransmite}) {
-        prompter.clear();
-        b->click();
-        EXPECT_EQ(textos(), (std::vector<std::string>{"Função ainda não disponível nesta versão."}))
-            << b->objectName().toStdString();
-    }
+    prompter.clear();
+    // Printing has come (print_test), and so has the diskette: its button
+    // opens the wizard, which the test leaves by its exit button.
+    QString aberto;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            aberto = m->windowTitle();
+            m->close();
+        }
+    });
+    w->SBTransmite->click();
+    EXPECT_EQ(aberto, QStringLiteral("Gravação de Disquete"));
+    EXPECT_TRUE(prompter.shown.empty());
 }
 
 TEST_F(MainWindowTest, PrintingFilledPostsFirst)

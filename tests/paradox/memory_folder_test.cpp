@@ -92,6 +92,35 @@ TEST(MemoryFolder, ReadsWhatTheFolderHoldsAndRefusesChanges)
     EXPECT_EQ(again.asString("OBS"), memo);
 }
 
+// Every memo fits its record: the memo file holds nothing and may be absent.
+TEST(MemoryFolder, AMemoFileNoMemoNeedsMayBeAbsent)
+{
+    TempDir dir;
+    auto files = filledTable(dir, "curto");
+    ASSERT_EQ(files.erase("t_cad.mb"), 1u);
+    const MemoryFolder folder = folderOf(files);
+    Table t;
+    const Status s = t.open(folder, "T_CAD", cadDef());
+    ASSERT_TRUE(s) << s.message();
+    EXPECT_EQ(t.asString("OBS"), "curto");
+}
+
+// Knowing the table's definition, an archive without both secondary index
+// files is refused; without it, nothing tells that the table had them.
+TEST(MemoryFolder, BothSecondaryIndexFilesGoneAreNoticedFromTheDefinition)
+{
+    TempDir dir;
+    auto files = filledTable(dir, "curto");
+    files.erase("t_cad.xg0");
+    files.erase("t_cad.yg0");
+    const MemoryFolder folder = folderOf(files);
+    Table t;
+    const Status s = t.open(folder, "T_CAD", cadDef());
+    EXPECT_EQ(s.code(), Code::NotFound) << s.message();
+    EXPECT_NE(s.message().find(".XG0"), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find("HOSP.ZIP"), std::string::npos) << s.message();
+}
+
 TEST(MemoryFolder, MissingOrDisagreeingFilesAreRefusedNamingTheFile)
 {
     TempDir dir;
@@ -127,6 +156,7 @@ TEST(MemoryFolder, MissingOrDisagreeingFilesAreRefusedNamingTheFile)
         {"stale secondary tree", nullptr, "T_CAD.YG0", nullptr, Code::Corrupt, "t_cad.yg0"},
         {"junk index", nullptr, nullptr, "t_cad.yg0", Code::Corrupt, "t_cad.yg0"},
     };
+    const TableDef def = cadDef();
     for (const auto& c : cases) {
         auto copy = files;
         if (c.drop && copy.erase(c.drop) == 1 && std::string(c.drop) == "t_cad.db")
@@ -141,7 +171,7 @@ TEST(MemoryFolder, MissingOrDisagreeingFilesAreRefusedNamingTheFile)
             copy[c.garbage] = std::string(4096, 'z');
         const MemoryFolder folder = folderOf(copy);
         Table t;
-        const Status s = t.open(folder, "T_CAD");
+        const Status s = t.open(folder, "T_CAD", def);
         EXPECT_EQ(s.code(), c.code) << c.name << ": " << s.message();
         std::string lower = s.message();
         for (char& ch : lower)

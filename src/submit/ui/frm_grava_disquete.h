@@ -1,0 +1,112 @@
+// The submission wizard (TfrmGravaDisquete): four pages that make the clerk
+// validate the questionnaire, write the archive of the table files to an
+// empty removable medium (or any empty folder), and print the delivery
+// receipt. Opened modally by the main window, a fresh one each time; it
+// frees itself when it closes, which empties the main window's reference.
+#pragma once
+
+#include "check/run.h"
+#include "errors/ui/frm_aguarde.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace orv::ui {
+class Context;
+}
+namespace orv::check::ui {
+class TFrmRelacaoErros;
+}
+namespace orv::submit {
+class TRptRecibo;
+}
+
+namespace orv::submit::ui {
+
+// The caption of every box the wizard shows.
+inline constexpr const char* wizardBoxCaption = "ORV 2005 - Módulo Informante";
+inline constexpr const char* mustValidateText = "Não é possível prosseguir sem validar o Formulário.";
+inline constexpr const char* notEmptyText = "O disquete para gravação dos dados deve estar vazio.";
+inline constexpr const char* writtenText = "Disquete gravado com sucesso.";
+inline constexpr const char* writeFailedText =
+    "Não foi possível gravar o disquete.\nFavor verificar se os dados informados estão corretos.";
+
+class TfrmGravaDisquete : public QDialog {
+    Q_OBJECT
+public:
+    // TipoFormWizard is the session's form type as it stands now.
+    explicit TfrmGravaDisquete(orv::ui::Context& contexto, QWidget* parent = nullptr);
+    ~TfrmGravaDisquete() override;
+
+    std::string TipoFormWizard;
+    bool Validado = false;
+
+    // What the wizard borrows from the shell: the routine that posts the
+    // tables, the error list window, the rule sets (null members: the
+    // program's own) and the support folder with the receipt's logo.
+    std::function<bool()> gravaTabelas;
+    QPointer<check::ui::TFrmRelacaoErros> FrmRelacaoErros;
+    check::RuleSets conjuntosCritica;
+    std::string pastaApoio;
+    // Shows the receipt and returns when the clerk is done with it; by
+    // default the print preview, from which the clerk prints.
+    std::function<void(TRptRecibo&)> mostraRecibo;
+
+    // The media the drive box offers (the mounted removable ones by default).
+    void preencheDrives();
+    // The folder the archive goes to: the chosen medium's, or what was typed.
+    std::string pastaDestino() const;
+
+    // Top bar, picture, page book and bottom bar.
+    QToolButton* SpeedButtonSair = nullptr;
+    QLabel* Image1 = nullptr;
+    QStackedWidget* Notebook1 = nullptr;
+    QPushButton* BitBtnProximo = nullptr;  // "Continua"
+    QPushButton* BitBtnAnterior = nullptr; // "Retorna"
+    // The pages' controls.
+    QPushButton* BitBtnValidarFormulario = nullptr;
+    QComboBox* ComboBoxDrive = nullptr;
+    QToolButton* SpeedButtonPasta = nullptr; // "…": a folder chooser
+    QProgressBar* AbMeter1 = nullptr;
+    QPushButton* BitBtnGravarDisquete = nullptr;
+    QPushButton* BitBtnImprimirRecibo = nullptr;
+
+    QPointer<check::ui::TFrmAguarde> FrmAguarde;
+
+    // The pages by name: "Apresentacao", "Validacao", "Gravacao", "Impressao".
+    QString paginaAtual() const;
+
+    void BitBtnProximoClick();
+    void BitBtnAnteriorClick();
+    void BitBtnValidarFormularioClick();
+    void BitBtnGravarDisqueteClick();
+    void BitBtnImprimirReciboClick();
+    void SpeedButtonSairClick();
+    void SpeedButtonPastaClick();
+
+    // Every table of the data module closed, then opened again.
+    void FechaTabelas();
+    bool AbreTabelas();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void montaPaginas();
+    void mostraPreview(TRptRecibo& recibo);
+
+    orv::ui::Context& contexto_;
+    std::string pastaDados_;
+};
+
+} // namespace orv::submit::ui
