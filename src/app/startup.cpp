@@ -50,8 +50,12 @@ bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pas
         return false;
     }
     paradox::Status s = dados.abre(pasta);
-    if (s)
+    if (s) {
+        // An index rebuilt from its data is told once; the answers are whole.
+        if (!dados.avisos().empty())
+            prompter.inform(titulo, dados.avisos() + "\n\nNenhuma resposta foi perdida.");
         return true;
+    }
     using Code = paradox::Status::Code;
     switch (s.code()) {
     case Code::NotFound:

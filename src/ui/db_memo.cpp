@@ -1,17 +1,38 @@
 #include "ui/db_memo.h"
 
+#include "paradox/table.h"
+
 #include <QFocusEvent>
+#include <QTextCursor>
 
 namespace orv::ui {
 
-TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent)
+TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent), maxLength_(paradox::kMaxMemoLength)
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        cutAtLimit();
         if (loading() || hasPendingEdit())
             return;
         if (!beginUserEdit())
             reload();
     });
+}
+
+void TDBMemo::cutAtLimit()
+{
+    const QString text = toPlainText();
+    // Stored as Windows-1252, one byte a character, each line break as CR LF.
+    const qsizetype over = text.size() + text.count(u'\n') - maxLength_;
+    if (over <= 0)
+        return;
+    qsizetype chars = 0;
+    for (qsizetype bytes = 0, i = text.size() - 1; i >= 0 && bytes < over; --i, ++chars)
+        bytes += text.at(i) == u'\n' ? 2 : 1;
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, static_cast<int>(chars));
+    cursor.removeSelectedText(); // changes the text again, now within the limit
+    beep();
 }
 
 void TDBMemo::loadFromField()

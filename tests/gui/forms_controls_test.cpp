@@ -487,4 +487,23 @@ TEST_F(Controls, MemoKeepsTheWholeTextWithItsLines)
     EXPECT_EQ(memo.toPlainText(), text);
 }
 
+TEST_F(Controls, MemoStopsAtItsLimitCountingLineBreaksAsStored)
+{
+    TDataSource* s = source(TableId::Obs);
+    orv::ui::TDBMemo memo(&host);
+    memo.setDataField("OBS");
+    memo.setDataSource(s);
+    EXPECT_EQ(memo.maxLength(), paradox::kMaxMemoLength) << "the format's own limit by default";
+    memo.setMaxLength(10);
+    memo.setFocus();
+    forms_test::typeText(&memo, QStringLiteral("abc\ndefghijkl"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("abc\ndefgh")) << "3 + CR LF + 5 = 10 bytes";
+    memo.selectAll();
+    memo.insertPlainText(QString(50, QLatin1Char('y')));
+    EXPECT_EQ(memo.toPlainText(), QString(10, QLatin1Char('y')));
+    ASSERT_TRUE(ctx->flushPendingEdits(table(TableId::Obs)));
+    ASSERT_TRUE(table(TableId::Obs).post());
+    EXPECT_EQ(table(TableId::Obs).asString("OBS"), std::string(10, 'y'));
+}
+
 } // namespace

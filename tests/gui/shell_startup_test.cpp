@@ -81,6 +81,24 @@ TEST_F(StartupTest, MissingFolderIsMadeOnlyWhenTheClerkAgrees)
     EXPECT_TRUE(fs::exists(ausente + "/menublocosH.txt"));
 }
 
+TEST_F(StartupTest, AnIndexRebuiltFromItsDataIsToldOnce)
+{
+    fs::remove(pasta + "/T_CAD.XG0");
+    {
+        TDataModuleORV dados(prompter);
+        EXPECT_TRUE(app::abreDados(dados, prompter, pasta, ORV_SHARE_DIR));
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Information);
+        EXPECT_NE(prompter.shown[0].text.find("T_CAD.XG0"), std::string::npos) << prompter.shown[0].text;
+        EXPECT_NE(prompter.shown[0].text.find("Nenhuma resposta foi perdida."), std::string::npos);
+    }
+    EXPECT_TRUE(fs::exists(pasta + "/T_CAD.XG0"));
+    prompter.clear();
+    TDataModuleORV dados(prompter);
+    EXPECT_TRUE(app::abreDados(dados, prompter, pasta, ORV_SHARE_DIR));
+    EXPECT_TRUE(prompter.shown.empty()) << "the rebuilt index is whole now";
+}
+
 TEST_F(StartupTest, DataPathThatIsAFileIsSaidToBeAFile)
 {
     const std::string arquivo = pasta + "/um-arquivo";
