@@ -7,6 +7,7 @@
 // 2: not an archive, or the file cannot be read.
 #include "archive/zip_reader.h"
 #include "cli/commands.h"
+#include "paradox/names.h"
 #include "paradox/table.h"
 #include "store/schema.h"
 #include "submit/archive.h"
@@ -49,15 +50,7 @@ struct PrivateFolder {
     PrivateFolder& operator=(const PrivateFolder&) = delete;
 };
 
-bool sameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+bool sameName(const std::string& a, const std::string& b) { return paradox::sameName(a, b); }
 
 bool startsLikeZip(const std::string& bytes)
 {

@@ -1,5 +1,6 @@
 #include "submit/receipt/rpt_recibo.h"
 
+#include "paradox/names.h"
 #include "paradox/table.h"
 #include "print/questionnaire.h"
 #include "submit/archive.h"
@@ -11,13 +12,7 @@ namespace orv::submit {
 
 namespace {
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string upper(std::string_view s) { return paradox::upperCase(s); }
 
 report::Font font(double size, bool bold = false) { return report::Font{"Arial", size, bold, false}; }
 
