@@ -5,23 +5,29 @@
 # desktop entry validates and both manual pages render without warnings.
 set -euo pipefail
 build="$1"
-deb="$(ls "$build"/orv2005_*.deb | head -1)"
+debs=("$build"/orv2005_*.deb)
+deb="${debs[0]}"
+[ -f "$deb" ] || { echo "FALHA: no package in $build" >&2; exit 1; }
 mkdir -p "${ORV_TEST_TMP:-/tmp}"
 work="$(mktemp -d "${ORV_TEST_TMP:-/tmp}/package.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FALHA: $*" >&2; exit 1; }
+# Whether a text holds a fixed piece. Texts are captured first: `cmd | grep -q`
+# stops reading at the first match and, under pipefail, the writer's broken
+# pipe would fail the check now and then.
+has() { case "$1" in *"$2"*) return 0 ;; *) return 1 ;; esac; }
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = orv2005 ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$(sed -n 's/^#define ORV_VERSION "\(.*\)"/\1/p' "$build/generated/orv_version.h")" ] ||
     fail "Version: $(field Version)"
-field Maintainer | grep -q . || fail "no Maintainer"
-field Depends | grep -q 'fonts-liberation' || fail "Depends lacks fonts-liberation: $(field Depends)"
-field Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries: $(field Depends)"
-field Depends | grep -q "libzip" || fail "Depends lacks libzip: $(field Depends)"
-field Depends | grep -q "libsqlite3" || fail "Depends lacks libsqlite3: $(field Depends)"
-field Description | grep -q 'Português' || fail "no Portuguese description"
-field Description | grep -q 'English' || fail "no English description"
+has "$(field Maintainer)" . || fail "no Maintainer"
+has "$(field Depends)" fonts-liberation || fail "Depends lacks fonts-liberation: $(field Depends)"
+has "$(field Depends)" libqt6widgets6 || fail "Depends lacks the Qt libraries: $(field Depends)"
+has "$(field Depends)" libzip || fail "Depends lacks libzip: $(field Depends)"
+has "$(field Depends)" libsqlite3 || fail "Depends lacks libsqlite3: $(field Depends)"
+has "$(field Description)" Português || fail "no Portuguese description"
+has "$(field Description)" English || fail "no English description"
 outside="$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./$' | grep -v '^\./usr/' || true)"
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 dpkg-deb -e "$deb" "$work/control"
@@ -31,15 +37,16 @@ done
 
 dpkg-deb -x "$deb" "$work/root"
 usr="$work/root/usr"
-"$usr/bin/orv" --version | grep -q "versão $(field Version)" || fail "orv --version"
-"$usr/bin/orv2005" --version | grep -q "versão $(field Version)" || fail "orv2005 --version"
-"$usr/bin/orv" instala "$work/dados" >/dev/null || fail "orv instala"
+has "$("$usr/bin/orv" --version)" "versão $(field Version)" || fail "orv --version"
+has "$("$usr/bin/orv2005" --version)" "versão $(field Version)" || fail "orv2005 --version"
+"$usr/bin/orv" instala "$work/dados" >"$work/instala.out" 2>&1 || fail "orv instala: $(cat "$work/instala.out")"
 [ -f "$work/dados/T_CAD.DB" ] && [ -f "$work/dados/menublocosH.txt" ] || fail "orv instala made no tables"
 saida="$(env -u DISPLAY ORV_ALIAS_DB="$work/dados" QT_QPA_PLATFORM=offscreen ORV_QUIT_AFTER_START=1 \
-    HOME="$work/home" "$usr/bin/orv2005")" || fail "orv2005 did not start"
-echo "$saida" | grep -q "janela principal aberta: Versão $(field Version) de" || fail "main window: $saida"
-echo "$saida" | grep -qF "apoio: $usr/share/orv2005;" || fail "support folder: $saida"
-echo "$saida" | grep -q "ícone: carregado" || fail "icon: $saida"
+    HOME="$work/home" "$usr/bin/orv2005" 2>"$work/orv2005.err")" ||
+    fail "orv2005 did not start: $saida $(cat "$work/orv2005.err")"
+has "$saida" "janela principal aberta: Versão $(field Version) de" || fail "main window: $saida"
+has "$saida" "apoio: $usr/share/orv2005;" || fail "support folder: $saida"
+has "$saida" "ícone: carregado" || fail "icon: $saida"
 [ -f "$usr/share/orv2005/menublocosH.txt" ] || fail "no support files"
 
 desktop-file-validate "$usr/share/applications/orv2005.desktop" || fail "desktop entry"
