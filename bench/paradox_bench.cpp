@@ -17,15 +17,15 @@ std::string makeTable()
     std::string tmpl = (std::filesystem::temp_directory_path() / "orv-bench-XXXXXX").string();
     if (!::mkdtemp(tmpl.data()))
         std::abort();
-    paradox::TableDef def;
+    orv::paradox::TableDef def;
     def.name = "T_0511";
-    def.fields.push_back({"NUMCAD", paradox::FieldType::Alpha, 10});
-    def.fields.push_back({"V028", paradox::FieldType::Alpha, 14});
+    def.fields.push_back({"NUMCAD", orv::paradox::FieldType::Alpha, 10});
+    def.fields.push_back({"V028", orv::paradox::FieldType::Alpha, 14});
     for (int i = 0; i < 250; ++i)
-        def.fields.push_back({"V05" + std::to_string(1000 + i), paradox::FieldType::Number, 8});
-    if (!paradox::Table::create(tmpl, def))
+        def.fields.push_back({"V05" + std::to_string(1000 + i), orv::paradox::FieldType::Number, 8});
+    if (!orv::paradox::Table::create(tmpl, def))
         std::abort();
-    paradox::Table t;
+    orv::paradox::Table t;
     if (!t.open(tmpl, "T_0511") || !t.append() || !t.setString("NUMCAD", "1") || !t.post())
         std::abort();
     return tmpl;
@@ -35,7 +35,7 @@ void BM_OpenWideTable(benchmark::State& state)
 {
     const std::string dir = makeTable();
     for (auto _ : state) {
-        paradox::Table t;
+        orv::paradox::Table t;
         if (!t.open(dir, "t_0511.db"))
             state.SkipWithError("open failed");
         benchmark::DoNotOptimize(t.recordCount());
@@ -47,7 +47,7 @@ BENCHMARK(BM_OpenWideTable);
 void BM_DurablePost(benchmark::State& state)
 {
     const std::string dir = makeTable();
-    paradox::Table t;
+    orv::paradox::Table t;
     if (!t.open(dir, "T_0511"))
         state.SkipWithError("open failed");
     long long i = 0;
@@ -67,16 +67,16 @@ std::string makeIndexedTable(const std::string& name, std::string dir = {})
         if (!::mkdtemp(dir.data()))
             std::abort();
     }
-    paradox::TableDef def;
+    orv::paradox::TableDef def;
     def.name = name;
-    def.fields = {{"NUMCAD", paradox::FieldType::Alpha, 10},
-                  {"V012", paradox::FieldType::Alpha, 1},
-                  {"V024", paradox::FieldType::Number, 8},
-                  {"OBS", paradox::FieldType::Memo, 240}};
+    def.fields = {{"NUMCAD", orv::paradox::FieldType::Alpha, 10},
+                  {"V012", orv::paradox::FieldType::Alpha, 1},
+                  {"V024", orv::paradox::FieldType::Number, 8},
+                  {"OBS", orv::paradox::FieldType::Memo, 240}};
     def.secondaryIndex = {"NUMCAD", "V012"};
-    if (!paradox::Table::create(dir, def))
+    if (!orv::paradox::Table::create(dir, def))
         std::abort();
-    paradox::Table t;
+    orv::paradox::Table t;
     if (!t.open(dir, name) || !t.append() || !t.setString("NUMCAD", "0211000001") || !t.setString("V012", "1") ||
         !t.setString("OBS", std::string(6000, 'o')) || !t.post())
         std::abort();
@@ -87,7 +87,7 @@ void BM_OpenIndexedTable(benchmark::State& state)
 {
     const std::string dir = makeIndexedTable("T_CAD");
     for (auto _ : state) {
-        paradox::Table t;
+        orv::paradox::Table t;
         if (!t.open(dir, "T_CAD"))
             state.SkipWithError("open failed");
         benchmark::DoNotOptimize(t.recordCount());
@@ -99,7 +99,7 @@ BENCHMARK(BM_OpenIndexedTable);
 void BM_PostIndexedTable(benchmark::State& state)
 {
     const std::string dir = makeIndexedTable("T_CAD");
-    paradox::Table t;
+    orv::paradox::Table t;
     if (!t.open(dir, "T_CAD"))
         state.SkipWithError("open failed");
     long long i = 0;
@@ -115,8 +115,8 @@ BENCHMARK(BM_PostIndexedTable)->Unit(benchmark::kMillisecond);
 void BM_PostTenTablesTogether(benchmark::State& state)
 {
     const std::string dir = makeIndexedTable("T_0");
-    std::vector<paradox::Table> tables(10);
-    std::vector<paradox::Table*> all;
+    std::vector<orv::paradox::Table> tables(10);
+    std::vector<orv::paradox::Table*> all;
     for (int k = 0; k < 10; ++k) {
         if (k > 0)
             makeIndexedTable("T_" + std::to_string(k), dir);
@@ -130,7 +130,7 @@ void BM_PostTenTablesTogether(benchmark::State& state)
         for (auto& t : tables)
             if (!t.edit() || !t.setInteger("V024", i))
                 state.SkipWithError("edit failed");
-        if (!paradox::Table::postTogether(all))
+        if (!orv::paradox::Table::postTogether(all))
             state.SkipWithError("post failed");
     }
     tables.clear();

@@ -25,7 +25,7 @@ struct Folder {
         path = (fs::temp_directory_path() / ("orv-print-bench-" + std::to_string(::getpid()))).string();
         fs::remove_all(path);
         fs::create_directories(path);
-        const paradox::Status made = orv::check::testing::makeDataFolder(
+        const orv::paradox::Status made = orv::check::testing::makeDataFolder(
             path, {{"TIPO_FORM", "H"}, {"V021", "HOSPITAL DE TESTE"}, {"V031", "1"}, {"V1001", "T"}, {"V0502", "3"}});
         if (!made)
             throw std::runtime_error(made.message());

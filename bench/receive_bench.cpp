@@ -190,7 +190,7 @@ void BM_ReadTenTables_Ours(benchmark::State& state)
     std::size_t bytes = 0;
     for (auto _ : state) {
         for (const auto& t : orv::schema()) {
-            paradox::Table table;
+            orv::paradox::Table table;
             if (!table.open(f.dir.string(), std::string(t.name))) {
                 state.SkipWithError("tabela não abriu");
                 return;

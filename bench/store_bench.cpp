@@ -31,9 +31,9 @@ std::map<std::string, std::string> everyField()
             std::string v;
             if (f.name == "NUMCAD")
                 v = "0211000001";
-            else if (f.type == paradox::FieldType::Number)
+            else if (f.type == orv::paradox::FieldType::Number)
                 v = "1234";
-            else if (f.type == paradox::FieldType::Memo)
+            else if (f.type == orv::paradox::FieldType::Memo)
                 for (int i = 0; i < 200; ++i)
                     v += "observação ";
             else
@@ -63,7 +63,7 @@ public:
 
 private:
     std::string path_;
-    paradox::Status status_ = paradox::Status::ok();
+    orv::paradox::Status status_ = orv::paradox::Status::ok();
 };
 
 void BM_AbreTabelas(benchmark::State& state)

@@ -27,9 +27,9 @@ std::map<std::string, std::string> everyField()
             std::string v;
             if (f.name == "NUMCAD")
                 v = "0211000001";
-            else if (f.type == paradox::FieldType::Number)
+            else if (f.type == orv::paradox::FieldType::Number)
                 v = "1234";
-            else if (f.type == paradox::FieldType::Memo)
+            else if (f.type == orv::paradox::FieldType::Memo)
                 for (int i = 0; i < 200; ++i)
                     v += "observação ";
             else
@@ -43,7 +43,7 @@ struct Folders {
     std::string root = (fs::temp_directory_path() / ("orv_submit_bench_" + std::to_string(::getpid()))).string();
     std::string data = root + "/dados";
     std::string target = root + "/destino";
-    paradox::Status status = paradox::Status::ok();
+    orv::paradox::Status status = orv::paradox::Status::ok();
     Folders()
     {
         fs::remove_all(root);

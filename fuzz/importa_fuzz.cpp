@@ -79,7 +79,7 @@ struct Folder {
         document = tmpl + "/doc.json";
         ::mkdir(data.c_str(), 0755);
         for (const auto& s : orv::schema())
-            if (!paradox::Table::create(data, s.def))
+            if (!orv::paradox::Table::create(data, s.def))
                 std::abort();
         empty = snapshot(data);
     }

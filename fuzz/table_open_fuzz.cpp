@@ -44,7 +44,7 @@ void put(const std::string& path, std::string_view bytes)
 
 using Row = std::vector<std::string>;
 
-Row shownRow(const paradox::Table& t)
+Row shownRow(const orv::paradox::Table& t)
 {
     Row row;
     for (const auto& f : t.fields())
@@ -53,7 +53,7 @@ Row shownRow(const paradox::Table& t)
 }
 
 // Every record as text, in file order; every accessor is exercised.
-std::vector<Row> readAll(paradox::Table& t)
+std::vector<Row> readAll(orv::paradox::Table& t)
 {
     std::vector<Row> rows;
     for (t.first(); !t.eof(); t.next()) {
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + kCut.size());
     }
 
-    paradox::Table t;
+    orv::paradox::Table t;
     if (!t.open(dir, "F"))
         return 0;
     std::vector<Row> rows = readAll(t);
@@ -109,10 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool edited = t.isEmpty() ? bool(t.append()) : bool(t.edit());
     if (!edited)
         return 0;
-    const paradox::FieldDef first = t.fields().front();
-    (void)t.setString(first.name, first.type == paradox::FieldType::Number ? "7" : "x");
+    const orv::paradox::FieldDef first = t.fields().front();
+    (void)t.setString(first.name, first.type == orv::paradox::FieldType::Number ? "7" : "x");
     for (const auto& f : t.fields())
-        if (f.type == paradox::FieldType::Memo) {
+        if (f.type == orv::paradox::FieldType::Memo) {
             (void)t.setString(f.name, std::string(5000, 'm'));
             break;
         }
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // What was posted must open again and read back.
     t.close();
-    paradox::Table again;
+    orv::paradox::Table again;
     if (const auto s = again.open(dir, "F"); !s) {
         std::fprintf(stderr, "reopen failed after a post: %s\n", s.message().c_str());
         std::abort();
@@ -148,12 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     expected = readAll(again);
     if (!again.append())
         return 0;
-    (void)again.setString(first.name, first.type == paradox::FieldType::Number ? "-3" : "a");
+    (void)again.setString(first.name, first.type == orv::paradox::FieldType::Number ? "-3" : "a");
     expected.push_back(shownRow(again));
     if (!again.post())
         return 0;
     again.close();
-    paradox::Table third;
+    orv::paradox::Table third;
     if (const auto s = third.open(dir, "F"); !s || third.recordCount() != before + 1) {
         std::fprintf(stderr, "second post not read back: %s\n", s.message().c_str());
         std::abort();

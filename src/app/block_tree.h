@@ -18,7 +18,7 @@
 class QStandardItemModel;
 class QWidget;
 
-namespace paradox {
+namespace orv::paradox {
 class Table;
 }
 

@@ -10,7 +10,7 @@
 #include <strings.h>
 #include <unistd.h>
 
-namespace paradox::detail {
+namespace orv::paradox::detail {
 namespace {
 
 StepHook stepHook = nullptr;
@@ -299,4 +299,4 @@ Status recoverCommits(const std::string& dir, const std::vector<std::string>& na
     return Status::ok();
 }
 
-} // namespace paradox::detail
+} // namespace orv::paradox::detail

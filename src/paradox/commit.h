@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace paradox::detail {
+namespace orv::paradox::detail {
 
 struct NewFile {
     std::string name;  // bare target name in the folder
@@ -55,4 +55,4 @@ Status recoverCommits(const std::string& dir, const std::vector<std::string>& na
 using StepHook = void (*)(const char* step);
 void setStepHook(StepHook hook);
 
-} // namespace paradox::detail
+} // namespace orv::paradox::detail

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace paradox {
+namespace orv::paradox {
 namespace {
 
 // Code points of the bytes 0x80..0x9F; 0 marks the five unassigned ones.
@@ -106,4 +106,4 @@ std::string cp1252ToUtf8(std::string_view bytes)
     return out;
 }
 
-} // namespace paradox
+} // namespace orv::paradox

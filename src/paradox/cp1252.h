@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace paradox {
+namespace orv::paradox {
 
 // UTF-8 -> Windows-1252; nullopt when the text is not valid UTF-8 or holds a
 // character outside Windows-1252 (the five unassigned bytes included). Then
@@ -21,4 +21,4 @@ std::string cp1252Char(unsigned char byte);
 // the same value so that nothing read from a file is lost.
 std::string cp1252ToUtf8(std::string_view bytes);
 
-} // namespace paradox
+} // namespace orv::paradox

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace paradox::files {
+namespace orv::paradox::files {
 namespace {
 
 Result classify(int error)
@@ -299,4 +299,4 @@ std::string systemMessage(int error)
     }
 }
 
-} // namespace paradox::files
+} // namespace orv::paradox::files

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace paradox::files {
+namespace orv::paradox::files {
 
 enum class Result { Ok, NotFound, ReadOnly, NotRegular, Exists, Failed };
 
@@ -62,4 +62,4 @@ bool writable(const std::string& path);
 
 std::string systemMessage(int error);
 
-} // namespace paradox::files
+} // namespace orv::paradox::files

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <set>
 
-namespace paradox::fmt {
+namespace orv::paradox::fmt {
 namespace {
 
 constexpr size_t kCommonHeader = 0x58;
@@ -453,4 +453,4 @@ std::string buildIndexFile(uint8_t fileType, uint8_t blockKb, const std::vector<
     return out;
 }
 
-} // namespace paradox::fmt
+} // namespace orv::paradox::fmt

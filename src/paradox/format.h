@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace paradox::fmt {
+namespace orv::paradox::fmt {
 
 // Field type codes.
 enum : uint8_t {
@@ -138,4 +138,4 @@ std::optional<uint64_t> declaredLength(std::string_view head);
 std::string buildIndexFile(uint8_t fileType, uint8_t blockKb, const std::vector<FieldDesc>& keyFields,
                            const std::vector<std::string>& blockKeys, const std::vector<int>& blockCounts);
 
-} // namespace paradox::fmt
+} // namespace orv::paradox::fmt

@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-namespace paradox {
+namespace orv::paradox {
 
 void MemoryFolder::add(std::string name, std::string_view bytes)
 {
@@ -35,4 +35,4 @@ std::optional<std::string_view> MemoryFolder::bytes(std::string_view name) const
     return std::nullopt;
 }
 
-} // namespace paradox
+} // namespace orv::paradox

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace paradox {
+namespace orv::paradox {
 
 class MemoryFolder {
 public:
@@ -43,4 +43,4 @@ private:
     std::vector<Entry> entries_;
 };
 
-} // namespace paradox
+} // namespace orv::paradox

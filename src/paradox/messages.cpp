@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace paradox::msg {
+namespace orv::paradox::msg {
 
 using Code = Status::Code;
 
@@ -154,4 +154,4 @@ Status outOfMemory(const std::string& file)
                                             "; ele é grande demais para uma tabela deste programa.");
 }
 
-} // namespace paradox::msg
+} // namespace orv::paradox::msg

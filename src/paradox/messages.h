@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace paradox::msg {
+namespace orv::paradox::msg {
 
 Status notFound(const std::string& file, const std::string& dir);
 Status corrupt(const std::string& file, const std::string& reason);
@@ -37,4 +37,4 @@ Status indexUnusable(const std::string& file, const std::string& dir, const std:
 // The engine ran out of memory (a file far too large, say).
 Status outOfMemory(const std::string& file);
 
-} // namespace paradox::msg
+} // namespace orv::paradox::msg

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace paradox {
+namespace orv::paradox {
 
 constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -71,4 +71,4 @@ struct NameEqual {
     bool operator()(std::string_view a, std::string_view b) const { return sameName(a, b); }
 };
 
-} // namespace paradox
+} // namespace orv::paradox

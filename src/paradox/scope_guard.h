@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace paradox {
+namespace orv::paradox {
 
 template <typename F>
 class ScopeGuard {
@@ -25,4 +25,4 @@ private:
     bool active_ = true;
 };
 
-} // namespace paradox
+} // namespace orv::paradox

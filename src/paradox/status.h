@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace paradox {
+namespace orv::paradox {
 
 class [[nodiscard]] Status {
 public:
@@ -39,4 +39,4 @@ private:
     std::string message_;
 };
 
-} // namespace paradox
+} // namespace orv::paradox

@@ -18,7 +18,7 @@
 #include <strings.h>
 #include <unordered_map>
 
-namespace paradox {
+namespace orv::paradox {
 
 using detail::Image;
 using detail::Record;
@@ -836,4 +836,4 @@ Status Table::setNull(std::string_view field) { return d->assign(*this, field, F
 void Table::setValidator(Validator validator) { d->validator = std::move(validator); }
 void Table::setAfterPost(std::function<void(Table&)> hook) { d->afterPost = std::move(hook); }
 
-} // namespace paradox
+} // namespace orv::paradox

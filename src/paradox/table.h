@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace paradox {
+namespace orv::paradox {
 
 class MemoryFolder;
 
@@ -157,4 +157,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace paradox
+} // namespace orv::paradox

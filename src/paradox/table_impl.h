@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace paradox::detail {
+namespace orv::paradox::detail {
 
 struct Value {
     bool null = true;
@@ -101,4 +101,4 @@ Status store(const Paths& paths, Image& image, const std::vector<Record>& record
 // Key order of records (primary key fields compared in turn, blank first).
 int compareKeys(const Image& image, const Record& a, const Record& b, const std::vector<int>& fields);
 
-} // namespace paradox::detail
+} // namespace orv::paradox::detail

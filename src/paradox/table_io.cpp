@@ -12,7 +12,7 @@
 #include <numeric>
 #include <set>
 
-namespace paradox::detail {
+namespace orv::paradox::detail {
 namespace {
 
 std::string keyBytes(const std::string& raw, const std::vector<int>& offsets, const std::vector<int>& sizes,
@@ -386,5 +386,5 @@ Status store(const Paths& p, Image& img, const std::vector<Record>& records, int
     return Status::ok();
 }
 
-} // namespace paradox::detail
-static_assert(paradox::kMaxMemoLength == static_cast<int>(paradox::fmt::kMaxMemoBytes));
+} // namespace orv::paradox::detail
+static_assert(orv::paradox::kMaxMemoLength == static_cast<int>(orv::paradox::fmt::kMaxMemoBytes));

@@ -14,7 +14,7 @@
 #include <set>
 #include <strings.h>
 
-namespace paradox::detail {
+namespace orv::paradox::detail {
 namespace {
 
 // A file may carry some slack after its last block; far more than that is
@@ -515,4 +515,4 @@ Status load(const Source& src, const Paths& p, Image& img, bool keepBlocks,
     return checkSecondary(src, p, raws, expectedSecondary, img);
 }
 
-} // namespace paradox::detail
+} // namespace orv::paradox::detail

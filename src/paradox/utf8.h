@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace paradox {
+namespace orv::paradox {
 
 inline void appendUtf8(std::string& out, char32_t cp)
 {
@@ -25,4 +25,4 @@ inline void appendUtf8(std::string& out, char32_t cp)
     }
 }
 
-} // namespace paradox
+} // namespace orv::paradox

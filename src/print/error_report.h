@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace paradox {
+namespace orv::paradox {
 class Table;
 }
 

@@ -47,7 +47,7 @@ class QPainter;
 class QPrinter;
 class QPagedPaintDevice;
 
-namespace paradox {
+namespace orv::paradox {
 class Table;
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace paradox {
+namespace orv::paradox {
 class Table;
 }
 

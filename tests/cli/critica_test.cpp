@@ -95,7 +95,7 @@ TEST(Critica, RefusesAFolderWithoutAQuestionnaire)
     ASSERT_TRUE(makeDataFolder(dir.string(), {}));
     // makeDataFolder always writes a record; remove the questionnaire from T_CAD.
     {
-        paradox::Table t;
+        orv::paradox::Table t;
         ASSERT_TRUE(t.open(dir.string(), "T_CAD"));
         ASSERT_TRUE(t.remove());
     }

@@ -24,11 +24,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using orv::paradox::FieldType;
 using orv::test::InstalledDir;
 using orv::test::orvRun;
 using orv::test::snapshot;
 using orv::test::writeBytes;
-using paradox::FieldType;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -249,7 +249,7 @@ std::string fullDiskImport(const std::string& dir, const std::string& small, con
     const std::string data = dir + "/dados";
     fs::create_directories(data);
     for (const auto& s : orv::schema())
-        if (!paradox::Table::create(data, s.def))
+        if (!orv::paradox::Table::create(data, s.def))
             return "tables not created";
     writeBytes(dir + "/small.json", small);
     writeBytes(dir + "/big.json", big);

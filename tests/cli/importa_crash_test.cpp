@@ -169,9 +169,9 @@ TEST(CrashDuringImport, AnEndAtEveryStepLeavesTheOldOrTheNewQuestionnaire)
     ASSERT_EQ(orvRun({"importa", data, dir.file("doc.json")}).status, 0);
     // How many steps one import takes.
     writeBytes(dir.file("doc.json"), document(1));
-    paradox::detail::setStepHook(countStep);
+    orv::paradox::detail::setStepHook(countStep);
     ASSERT_EQ(orvRun({"importa", data, dir.file("doc.json")}).status, 0);
-    paradox::detail::setStepHook(nullptr);
+    orv::paradox::detail::setStepHook(nullptr);
     const int steps = g_steps;
     ASSERT_GT(steps, 30) << "every table's files and their renames";
 
@@ -182,7 +182,7 @@ TEST(CrashDuringImport, AnEndAtEveryStepLeavesTheOldOrTheNewQuestionnaire)
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             g_stepsLeft = k;
-            paradox::detail::setStepHook(dieAtStep);
+            orv::paradox::detail::setStepHook(dieAtStep);
             orvRun({"importa", data, dir.file("doc.json")});
             _exit(1); // the step was never reached
         }

@@ -157,9 +157,9 @@ TEST(Instala, RefusesWhatItCannotCompleteAndTouchesNothingThere)
          [](const std::string& d) {
              fs::remove(d + "/T_2124.DB");
              fs::remove(d + "/T_2124.PX");
-             paradox::TableDef def = orv::tableSchema(orv::TableId::T2124).def;
+             orv::paradox::TableDef def = orv::tableSchema(orv::TableId::T2124).def;
              def.fields.resize(10);
-             ASSERT_TRUE(paradox::Table::create(d, def));
+             ASSERT_TRUE(orv::paradox::Table::create(d, def));
          },
          {"T_2124"}},
     };

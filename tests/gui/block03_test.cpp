@@ -99,7 +99,7 @@ struct Block03 : orv::test::ShellTest {
         ShellTest::TearDown();
     }
 
-    paradox::Table& table(TableId id) { return dados->tabela(id); }
+    orv::paradox::Table& table(TableId id) { return dados->tabela(id); }
 
     // The session's form type, which the field checks consult too.
     void setFormType(const std::string& tipo) { contexto->SessaoTipoForm = tipo; }
@@ -107,7 +107,7 @@ struct Block03 : orv::test::ShellTest {
     // Stores values and posts, as a previous session would have.
     void stored(TableId id, std::initializer_list<std::pair<const char*, const char*>> values)
     {
-        paradox::Table& t = table(id);
+        orv::paradox::Table& t = table(id);
         ASSERT_TRUE(t.edit());
         for (const auto& [f, v] : values)
             ASSERT_TRUE(t.setString(f, v)) << f;
@@ -210,7 +210,7 @@ TEST_P(CodeLists, EveryCodeOfTheListPassesTheFieldCheckOfItsFormType)
 {
     const ListCase& c = GetParam();
     setFormType(c.tipo);
-    paradox::Table& t = table(TableId::T0104);
+    orv::paradox::Table& t = table(TableId::T0104);
     ASSERT_TRUE(t.edit());
     for (const std::string& l : orv::entry::codigosEspecialidades(c.tipo))
         EXPECT_TRUE(t.setString("V036C", l.substr(0, 3))) << l;
@@ -286,7 +286,7 @@ TEST_F(Block03, SevenEmptyBoxesAllowSevenTicksAndCodesFillTheNextBoxes)
     EXPECT_EQ(caixa("V036D"), QStringLiteral("103"));
     EXPECT_EQ(caixa("V036F"), QStringLiteral("131"));
     // In the edit buffer; posted when the clerk leaves the block.
-    EXPECT_EQ(table(TableId::T0104).state(), paradox::State::Edit);
+    EXPECT_EQ(table(TableId::T0104).state(), orv::paradox::State::Edit);
 }
 
 TEST_F(Block03, AsManyTicksAsEmptyBoxesFillThemAll)
@@ -620,7 +620,7 @@ TEST_F(Block03, AnsweringNoToComputersErasesAndGreysInternetAndPostsIt)
     EXPECT_TRUE(table(TableId::T0104).isNull("V031702"));
     EXPECT_EQ(campo("V031701"), "2");
     // Back in edit state, the choice itself waits for the post.
-    EXPECT_EQ(table(TableId::T0104).state(), paradox::State::Edit);
+    EXPECT_EQ(table(TableId::T0104).state(), orv::paradox::State::Edit);
 
     computador->chooseIndex(0);
     EXPECT_TRUE(ligado->isEnabled());
@@ -665,7 +665,7 @@ TEST_F(Block03, UntickingOwnPlanErasesTheManagerPostsAndGreysIt)
     EXPECT_FALSE(gerente->isEnabled());
     EXPECT_EQ(gerente->itemIndex(), -1);
     EXPECT_TRUE(table(TableId::T0104).isNull("V0310"));
-    EXPECT_EQ(table(TableId::T0104).state(), paradox::State::Edit);
+    EXPECT_EQ(table(TableId::T0104).state(), orv::paradox::State::Edit);
 
     // Ticking again offers the group with no choice.
     proprio->click();

@@ -15,10 +15,10 @@ namespace {
 
 using forms_test::onDisk;
 using orv::TableId;
+using orv::paradox::State;
 using orv::ui::TDBComboBox;
 using orv::ui::TDBEdit;
 using orv::ui::TDBRadioGroup;
-using paradox::State;
 
 struct Block04 : forms_test::BlockForm {
     void SetUp() override
@@ -164,7 +164,7 @@ struct Block04Number : Block04, ::testing::WithParamInterface<NumberCase> {};
 TEST_P(Block04Number, NumberIsCopiedOnlyWhenNotZero)
 {
     const NumberCase& c = GetParam();
-    paradox::Table& cad = table(TableId::Cad);
+    orv::paradox::Table& cad = table(TableId::Cad);
     ASSERT_TRUE(cad.edit());
     ASSERT_TRUE(c.v024 ? cad.setString("V024", c.v024) : cad.setNull("V024"));
     ASSERT_TRUE(cad.post());

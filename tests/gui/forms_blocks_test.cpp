@@ -24,10 +24,10 @@ namespace {
 
 using forms_test::onDisk;
 using orv::TableId;
+using orv::paradox::State;
 using orv::ui::TDBControl;
 using orv::ui::TDBEdit;
 using orv::ui::TDBRadioGroup;
-using paradox::State;
 
 std::string caseName(const char* name) { return std::string(name); }
 

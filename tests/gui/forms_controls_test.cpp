@@ -16,10 +16,10 @@
 namespace {
 
 using orv::TableId;
+using orv::paradox::State;
 using orv::ui::TDataSource;
 using orv::ui::TDBCheckBox;
 using orv::ui::TDBEdit;
-using paradox::State;
 
 struct Controls : forms_test::Questionnaire {
     QWidget host;
@@ -191,7 +191,7 @@ TEST_F(Controls, RefusedValueKeepsTheFieldAndTheFocusWithTheTextSelected)
     EXPECT_EQ(box->selectedText(), QStringLiteral("6"));
     // The post-all routine meets the same refusal and learns of it.
     prompter.answer(orv::PromptButton::No);
-    EXPECT_EQ(s->flushPendingEdits().code(), paradox::Status::Code::Refused);
+    EXPECT_EQ(s->flushPendingEdits().code(), orv::paradox::Status::Code::Refused);
     // Esc shows the stored value again and drops the edit.
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_EQ(box->text(), QStringLiteral("2"));
@@ -250,8 +250,8 @@ TEST_F(Controls, MalformedNumberIsReportedAndNotStored)
     TDBEdit* box = edit(s, "V0502", 4);
     box->selectAll();
     QTest::keyClicks(box, "1-2");
-    const paradox::Status st = s->flushPendingEdits();
-    EXPECT_EQ(st.code(), paradox::Status::Code::InvalidValue);
+    const orv::paradox::Status st = s->flushPendingEdits();
+    EXPECT_EQ(st.code(), orv::paradox::Status::Code::InvalidValue);
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.last()->icon, orv::PromptIcon::Error);
     EXPECT_EQ(table(TableId::T0511).asString("V0502"), "2");
@@ -286,7 +286,7 @@ struct CheckShown : Controls, ::testing::WithParamInterface<CheckCase> {};
 TEST_P(CheckShown, StoredTextGivesTheShownState)
 {
     const CheckCase& c = GetParam();
-    paradox::Table& t = table(TableId::T0104);
+    orv::paradox::Table& t = table(TableId::T0104);
     ASSERT_TRUE(t.edit());
     ASSERT_TRUE(c.stored ? t.setString(c.field, c.stored) : t.setNull(c.field));
     ASSERT_TRUE(t.post());
@@ -398,7 +398,7 @@ struct RadioShown : Controls, ::testing::WithParamInterface<RadioCase> {};
 TEST_P(RadioShown, StoredValueChoosesItsButtonOrNone)
 {
     const RadioCase& c = GetParam();
-    paradox::Table& t = table(TableId::T0104);
+    orv::paradox::Table& t = table(TableId::T0104);
     ASSERT_TRUE(t.edit());
     ASSERT_TRUE(c.stored ? t.setString("V034", c.stored) : t.setNull("V034"));
     ASSERT_TRUE(t.post());
@@ -493,7 +493,7 @@ TEST_F(Controls, MemoStopsAtItsLimitCountingLineBreaksAsStored)
     orv::ui::TDBMemo memo(&host);
     memo.setDataField("OBS");
     memo.setDataSource(s);
-    EXPECT_EQ(memo.maxLength(), paradox::kMaxMemoLength) << "the format's own limit by default";
+    EXPECT_EQ(memo.maxLength(), orv::paradox::kMaxMemoLength) << "the format's own limit by default";
     memo.setMaxLength(10);
     memo.setFocus();
     forms_test::typeText(&memo, QStringLiteral("abc\ndefghijkl"));

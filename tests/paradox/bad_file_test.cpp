@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace paradox;
+using namespace orv::paradox;
 using paradox_test::readBytes;
 using paradox_test::TempDir;
 using paradox_test::writeBytes;

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace paradox;
+using namespace orv::paradox;
 using paradox_test::TempDir;
 
 TEST(CrashDuringPost, EveryKillLeavesAPostedValue)

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <map>
 
-using namespace paradox;
+using namespace orv::paradox;
 using paradox_test::readBytes;
 using paradox_test::TempDir;
 using Code = Status::Code;

@@ -15,7 +15,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-using namespace paradox;
+using namespace orv::paradox;
 using paradox_test::readBytes;
 using paradox_test::TempDir;
 using paradox_test::writeBytes;

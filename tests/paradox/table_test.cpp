@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using namespace paradox;
+using namespace orv::paradox;
 using paradox_test::TempDir;
 
 namespace {

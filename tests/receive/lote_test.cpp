@@ -140,7 +140,7 @@ struct Received {
         // A T_CAD without its record: the empty table's files in place of the filled one's.
         const std::string empty = root.file("vazio");
         fs::create_directories(empty);
-        const auto st = paradox::Table::create(empty, orv::tableSchema(orv::TableId::Cad).def);
+        const auto st = orv::paradox::Table::create(empty, orv::tableSchema(orv::TableId::Cad).def);
         EXPECT_TRUE(st) << st.message();
         const auto emptyCad = orv::test::tableFiles(empty);
         put("ruim/vazio.zip", orv::test::zipFiles(files, [&](auto& f) {

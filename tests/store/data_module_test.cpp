@@ -15,11 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 using orv::TableId;
 using orv::TDataModuleORV;
+using orv::paradox::FieldType;
+using orv::paradox::Status;
 using orv::test::InstalledDir;
 using orv::test::ScriptedPrompter;
 using orv::test::TempDir;
-using paradox::FieldType;
-using paradox::Status;
 
 // Sets an environment variable for one test and puts it back afterwards.
 class EnvGuard {
@@ -94,7 +94,7 @@ TEST(DataModule, RefusesAFolderItCannotUseAndClosesWhatItOpened)
 {
     struct Case {
         const char* what;
-        std::function<void(const std::string&, std::vector<std::unique_ptr<paradox::Table>>&)> spoil;
+        std::function<void(const std::string&, std::vector<std::unique_ptr<orv::paradox::Table>>&)> spoil;
         Status::Code code;
         std::vector<std::string> inMessage;
     };
@@ -114,24 +114,24 @@ TEST(DataModule, RefusesAFolderItCannotUseAndClosesWhatItOpened)
         {"other fields",
          [](const std::string& d, auto&) {
              removeTableFiles(d, "T_0104");
-             paradox::TableDef def = orv::tableSchema(TableId::T0104).def;
+             orv::paradox::TableDef def = orv::tableSchema(TableId::T0104).def;
              def.fields.pop_back();
-             ASSERT_TRUE(paradox::Table::create(d, def));
+             ASSERT_TRUE(orv::paradox::Table::create(d, def));
          },
          Status::Code::SchemaMismatch,
          {"T_0104"}},
         {"other width",
          [](const std::string& d, auto&) {
              removeTableFiles(d, "T_1720");
-             paradox::TableDef def = orv::tableSchema(TableId::T1720).def;
+             orv::paradox::TableDef def = orv::tableSchema(TableId::T1720).def;
              def.fields[2].size = 14; // V028 is wider in this table
-             ASSERT_TRUE(paradox::Table::create(d, def));
+             ASSERT_TRUE(orv::paradox::Table::create(d, def));
          },
          Status::Code::SchemaMismatch,
          {"T_1720"}},
         {"table in use",
          [](const std::string& d, auto& held) {
-             held.push_back(std::make_unique<paradox::Table>());
+             held.push_back(std::make_unique<orv::paradox::Table>());
              ASSERT_TRUE(held.back()->open(d, "T_2124"));
          },
          Status::Code::Locked,
@@ -140,7 +140,7 @@ TEST(DataModule, RefusesAFolderItCannotUseAndClosesWhatItOpened)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         InstalledDir dir;
-        std::vector<std::unique_ptr<paradox::Table>> held;
+        std::vector<std::unique_ptr<orv::paradox::Table>> held;
         c.spoil(dir.path, held);
         ScriptedPrompter p;
         TDataModuleORV dm(p);
@@ -159,7 +159,7 @@ TEST(DataModule, RefusesAFolderItCannotUseAndClosesWhatItOpened)
 // A value for every field that fills its width: texts of full width with
 // characters beyond ASCII, numbers whole and fractional, a memo longer than
 // the part kept in the record.
-std::string textFor(const paradox::FieldDef& f, std::size_t i)
+std::string textFor(const orv::paradox::FieldDef& f, std::size_t i)
 {
     static const std::string alphabet[] = {"Á", "b", "Ç", "d", "é", "0", "1", "ã", "9", "-"};
     std::string s;
@@ -180,7 +180,7 @@ TEST(DataModule, EveryFieldOfEveryTableSurvivesCloseAndReopen)
         ASSERT_TRUE(dm.open(dir.path));
         dm.setChecksOn(false); // storage only; the checks have their own test
         for (const auto& s : orv::schema()) {
-            paradox::Table& t = dm.table(s.id);
+            orv::paradox::Table& t = dm.table(s.id);
             ASSERT_TRUE(t.append()) << s.name;
             for (std::size_t i = 0; i < s.def.fields.size(); ++i) {
                 const auto& f = s.def.fields[i];
@@ -194,7 +194,7 @@ TEST(DataModule, EveryFieldOfEveryTableSurvivesCloseAndReopen)
     TDataModuleORV dm(p);
     ASSERT_TRUE(dm.open(dir.path));
     for (const auto& s : orv::schema()) {
-        paradox::Table& t = dm.table(s.id);
+        orv::paradox::Table& t = dm.table(s.id);
         ASSERT_EQ(t.recordCount(), 1) << s.name;
         for (std::size_t i = 0; i < s.def.fields.size(); ++i) {
             const auto& f = s.def.fields[i];
@@ -227,7 +227,7 @@ TEST(DataModule, APostedRecordIsOnDiskAtOnce)
     for (const auto& e : fs::directory_iterator(dir.path))
         if (e.is_regular_file())
             fs::copy_file(e.path(), copy.file(e.path().filename().string()));
-    paradox::Table cad, obs;
+    orv::paradox::Table cad, obs;
     ASSERT_TRUE(cad.open(copy.path, "T_CAD.db"));
     EXPECT_EQ(cad.asString("NUMCAD"), "0211000001");
     EXPECT_EQ(cad.asString("V021"), "HOSPITAL SÃO JOSÉ");

@@ -156,7 +156,7 @@ TEST(FieldChecks, WhatEachValueAsksRefusesOrLetsThrough)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tipo + " " + c.field + " " + c.previous + " -> \"" + c.value + "\"");
-        paradox::Table& t = dm.TabelaDoCampo(c.field);
+        orv::paradox::Table& t = dm.TabelaDoCampo(c.field);
         ASSERT_TRUE(t.append());
         dm.setChecksOn(false);
         ASSERT_TRUE(t.setString(c.field, c.previous));
@@ -166,10 +166,10 @@ TEST(FieldChecks, WhatEachValueAsksRefusesOrLetsThrough)
         for (auto a : c.answers)
             p.answer(a);
 
-        const paradox::Status st = t.setString(c.field, c.value);
+        const orv::paradox::Status st = t.setString(c.field, c.value);
         EXPECT_EQ(st.isOk(), c.accepted) << st.message();
         if (!c.accepted) {
-            EXPECT_EQ(st.code(), paradox::Status::Code::Refused);
+            EXPECT_EQ(st.code(), orv::paradox::Status::Code::Refused);
         }
         EXPECT_EQ(t.asString(c.field), c.accepted ? c.value : c.previous);
 
@@ -236,7 +236,7 @@ TEST(FieldChecks, EveryRowGuardsAFieldOfItsTableOnce)
         EXPECT_EQ(orv::TabelaDoCampo(v.field), v.table) << v.field;
         EXPECT_TRUE(seen.emplace(v.table, std::string(v.field)).second) << v.field << " twice";
         if (v.reaction == orv::store::Reaction::Confirm) {
-            EXPECT_EQ(it->type, paradox::FieldType::Number) << v.field;
+            EXPECT_EQ(it->type, orv::paradox::FieldType::Number) << v.field;
         }
         EXPECT_FALSE(v.text.empty()) << v.field;
         EXPECT_EQ(orv::store::fieldCheckFor(v.table, v.field), &v);

@@ -23,7 +23,7 @@ std::map<std::string, std::string> filledQuestionnaire(const InstalledDir& dir)
     orv::TDataModuleORV dm(quiet);
     EXPECT_TRUE(dm.abre(dir.path));
     for (const auto& s : orv::schema()) {
-        paradox::Table& t = dm.tabela(s.id);
+        orv::paradox::Table& t = dm.tabela(s.id);
         EXPECT_TRUE(t.append());
         EXPECT_TRUE(t.setString("NUMCAD", "0211000001"));
         EXPECT_TRUE(t.post()) << s.name;
@@ -45,7 +45,7 @@ TEST(MemoryModule, TheTenTablesOpenReadOnlyFromMemory)
 {
     InstalledDir dir;
     const auto files = filledQuestionnaire(dir);
-    paradox::MemoryFolder folder("HOSP.ZIP");
+    orv::paradox::MemoryFolder folder("HOSP.ZIP");
     for (const auto& [name, bytes] : files)
         folder.add(name, bytes);
     orv::store::QuietPrompter quiet;
@@ -55,7 +55,7 @@ TEST(MemoryModule, TheTenTablesOpenReadOnlyFromMemory)
     for (const auto& s : orv::schema())
         EXPECT_EQ(dm.tabela(s.id).asString("NUMCAD"), "0211000001") << s.name;
     EXPECT_EQ(dm.tblOBS().asString("OBS"), "observação " + std::string(7000, 'o'));
-    EXPECT_EQ(dm.tblCad().edit().code(), paradox::Status::Code::ReadOnly);
+    EXPECT_EQ(dm.tblCad().edit().code(), orv::paradox::Status::Code::ReadOnly);
 }
 
 TEST(MemoryModule, AMissingOrDamagedFileIsRefusedByName)
@@ -71,7 +71,7 @@ TEST(MemoryModule, AMissingOrDamagedFileIsRefusedByName)
                  {"a memo file damaged", "T_OBS.MB", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        paradox::MemoryFolder folder("HOSP.ZIP");
+        orv::paradox::MemoryFolder folder("HOSP.ZIP");
         const std::string junk(8192, 'z');
         for (const auto& [name, bytes] : files) {
             if (name == c.file && c.drop)

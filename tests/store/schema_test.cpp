@@ -11,9 +11,9 @@
 namespace {
 
 using orv::TableId;
-using paradox::FieldType;
+using orv::paradox::FieldType;
 
-const paradox::FieldDef* field(TableId id, std::string_view name)
+const orv::paradox::FieldDef* field(TableId id, std::string_view name)
 {
     for (const auto& f : orv::tableSchema(id).def.fields)
         if (f.name == name)
@@ -68,7 +68,7 @@ TEST(Schema, EveryTableStartsWithNumcadAsItsKeyAndNamesAreUnique)
         EXPECT_LE(t.def.fields.size(), 255u) << t.name;
         std::set<std::string> seen;
         for (const auto& f : t.def.fields) {
-            const std::string up = paradox::upperCase(f.name);
+            const std::string up = orv::paradox::upperCase(f.name);
             EXPECT_TRUE(seen.insert(up).second) << t.name << " repeats " << f.name;
             if (f.type == FieldType::Number)
                 EXPECT_EQ(f.size, 8) << f.name;

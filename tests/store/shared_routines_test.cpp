@@ -12,8 +12,8 @@
 namespace {
 
 using orv::TableId;
-using paradox::State;
-using paradox::Table;
+using orv::paradox::State;
+using orv::paradox::Table;
 
 // Blocks 02 and 04 over real table files, one record each.
 struct Identification : ::testing::Test {
@@ -146,9 +146,9 @@ TEST_F(Identification, ClosedTargetIsReportedNotCopied)
 {
     put(cad, kBlock02);
     maint.close();
-    const paradox::Status st = orv::CopiaIdentificacao(cad, maint);
+    const orv::paradox::Status st = orv::CopiaIdentificacao(cad, maint);
     EXPECT_FALSE(st);
-    EXPECT_EQ(st.code(), paradox::Status::Code::WrongState);
+    EXPECT_EQ(st.code(), orv::paradox::Status::Code::WrongState);
     EXPECT_FALSE(st.message().empty());
 }
 
@@ -175,8 +175,8 @@ TEST(CopiaIdentificacaoChecks, InvalidCnpjIsRefusedAndTheCopyStops)
     ASSERT_TRUE(cad.setString("V0211", "Recife"));
     ASSERT_TRUE(cad.post());
 
-    const paradox::Status st = orv::CopiaIdentificacao(cad, dm.tbl0104());
-    EXPECT_EQ(st.code(), paradox::Status::Code::Refused);
+    const orv::paradox::Status st = orv::CopiaIdentificacao(cad, dm.tbl0104());
+    EXPECT_EQ(st.code(), orv::paradox::Status::Code::Refused);
     ASSERT_FALSE(prompter.shown.empty());
     EXPECT_EQ(prompter.last()->text, "CNPJ INVÁLIDO");
     EXPECT_EQ(dm.tbl0104().asString("V041"), "Clínica");
@@ -203,7 +203,7 @@ TEST_P(DddCopy, FitsBlock04OrRefusesTheWholeCopy)
     put(cad, values);
     put(maint, {{"V041", "Mantenedora Antiga"}, {"V0412DDD", "99"}});
 
-    const paradox::Status st = orv::CopiaIdentificacao(cad, maint);
+    const orv::paradox::Status st = orv::CopiaIdentificacao(cad, maint);
     if (c.copied) {
         ASSERT_TRUE(st) << st.message();
         EXPECT_EQ(maint.asString("V0412DDD"), c.copied);
@@ -211,7 +211,7 @@ TEST_P(DddCopy, FitsBlock04OrRefusesTheWholeCopy)
         EXPECT_EQ(maint.asString("V0413DDD"), "11"); // the fax's DDD as usual
         return;
     }
-    EXPECT_EQ(st.code(), paradox::Status::Code::InvalidValue);
+    EXPECT_EQ(st.code(), orv::paradox::Status::Code::InvalidValue);
     EXPECT_NE(st.message().find("DDD do Telefone"), std::string::npos) << st.message();
     EXPECT_NE(st.message().find(c.typed), std::string::npos) << st.message();
     EXPECT_NE(st.message().find("Nenhum dado foi copiado"), std::string::npos) << st.message();
@@ -234,8 +234,8 @@ TEST_F(Identification, OverWideFaxDddIsNamedInTheRefusal)
     auto values = kBlock02;
     values["V0210DDD"] = "5555";
     put(cad, values);
-    const paradox::Status st = orv::CopiaIdentificacao(cad, maint);
-    EXPECT_EQ(st.code(), paradox::Status::Code::InvalidValue);
+    const orv::paradox::Status st = orv::CopiaIdentificacao(cad, maint);
+    EXPECT_EQ(st.code(), orv::paradox::Status::Code::InvalidValue);
     EXPECT_NE(st.message().find("DDD do Fax"), std::string::npos) << st.message();
     EXPECT_TRUE(maint.isNull("V041"));
 }
@@ -244,7 +244,7 @@ TEST_F(Identification, ClosedTableReopensWithItsRecordAndChecks)
 {
     put(cad, {{"V021", "Antes de fechar"}});
     int calls = 0;
-    cad.setValidator([&](Table&, const paradox::FieldDef&, const paradox::FieldValue&) {
+    cad.setValidator([&](Table&, const orv::paradox::FieldDef&, const orv::paradox::FieldValue&) {
         ++calls;
         return true;
     });
@@ -263,7 +263,7 @@ TEST_F(Identification, ClosedTableReopensWithItsRecordAndChecks)
 TEST_F(Identification, ReopeningATableNeverClosedHereIsAnError)
 {
     Table other;
-    const paradox::Status st = orv::AbreTabela(other);
+    const orv::paradox::Status st = orv::AbreTabela(other);
     EXPECT_FALSE(st);
     EXPECT_FALSE(st.message().empty());
 }

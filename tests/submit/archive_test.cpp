@@ -55,7 +55,7 @@ struct Folders {
         fs::create_directories(target);
         // A filled-in questionnaire, with a memo, so that the files differ
         // from the empty ones the installer makes.
-        const paradox::Status st = orv::check::testing::makeDataFolder(
+        const orv::paradox::Status st = orv::check::testing::makeDataFolder(
             data, {{"TIPO_FORM", "H"}, {"V021", "Hospital São José"}, {"T_OBS.OBS", std::string(600, 'o')}});
         EXPECT_TRUE(st) << st.message();
     }

@@ -13,7 +13,7 @@
 
 #include <string>
 
-namespace paradox {
+namespace orv::paradox {
 class Table;
 }
 

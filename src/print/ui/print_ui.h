@@ -16,7 +16,7 @@
 class QPrinter;
 class QPrintPreviewDialog;
 
-namespace paradox {
+namespace orv::paradox {
 class Table;
 }
 

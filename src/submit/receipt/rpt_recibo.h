@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-namespace paradox {
+namespace orv::paradox {
 class Table;
 }
 

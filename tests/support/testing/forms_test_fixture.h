@@ -68,25 +68,25 @@ struct Questionnaire : ::testing::Test {
     void SetUp() override
     {
         for (const auto& s : orv::schema())
-            ASSERT_TRUE(paradox::Table::create(dir.path, s.def)) << s.name;
+            ASSERT_TRUE(orv::paradox::Table::create(dir.path, s.def)) << s.name;
         dm = std::make_unique<orv::TDataModuleORV>(prompter);
         ctx = std::make_unique<orv::ui::Context>(*dm, prompter);
         ctx->SessaoTipoForm = "H";
         ASSERT_TRUE(dm->abre(dir.path));
         for (const auto& s : orv::schema()) {
-            paradox::Table& t = dm->tabela(s.id);
+            orv::paradox::Table& t = dm->tabela(s.id);
             ASSERT_TRUE(t.append());
             ASSERT_TRUE(t.setString("NUMCAD", "1"));
             ASSERT_TRUE(t.post());
         }
     }
 
-    paradox::Table& table(orv::TableId id) { return dm->tabela(id); }
+    orv::paradox::Table& table(orv::TableId id) { return dm->tabela(id); }
 
     // Stores values and posts, as a previous session would have.
     void stored(orv::TableId id, std::initializer_list<std::pair<const char*, const char*>> values)
     {
-        paradox::Table& t = table(id);
+        orv::paradox::Table& t = table(id);
         ASSERT_TRUE(t.edit());
         for (const auto& [f, v] : values)
             ASSERT_TRUE(t.setString(f, v)) << f;
@@ -113,8 +113,8 @@ inline std::string onDisk(const std::string& folder, orv::TableId id, const char
         if (tableFile && lower(f.path().stem().string()) == lower(stem))
             fs::copy_file(f.path(), fs::path(copy.path) / f.path().filename());
     }
-    paradox::Table t;
-    if (paradox::Status st = t.open(copy.path, std::string(s.fileName), &s.def.fields); !st) {
+    orv::paradox::Table t;
+    if (orv::paradox::Status st = t.open(copy.path, std::string(s.fileName), &s.def.fields); !st) {
         ADD_FAILURE() << "cannot open " << s.name << ": " << st.message();
         return {};
     }
@@ -156,8 +156,8 @@ struct BlockForm : Questionnaire {
     {
         ASSERT_TRUE(ctx->flushAllPendingEdits());
         for (const auto& s : orv::schema()) {
-            paradox::Table& t = table(s.id);
-            if (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert) {
+            orv::paradox::Table& t = table(s.id);
+            if (t.state() == orv::paradox::State::Edit || t.state() == orv::paradox::State::Insert) {
                 ASSERT_TRUE(t.post()) << s.name;
             }
         }
