@@ -1,5 +1,7 @@
 #include "archive/zip_reader.h"
 
+#include "paradox/names.h"
+
 #include <zip.h>
 #include <zlib.h>
 
@@ -14,14 +16,7 @@ namespace orv::archive {
 
 namespace {
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
+std::string upper(std::string_view s) { return paradox::upperCase(s); }
 
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 

@@ -1,5 +1,7 @@
 #include "receive/batch.h"
 
+#include "paradox/names.h"
+
 #include "archive/zip_reader.h"
 #include "check/run.h"
 #include "receive/questionnaire.h"
@@ -17,14 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
+std::string upper(std::string_view s) { return paradox::upperCase(s); }
 
 // The archive name each form type's submission writes.
 const char* archivePrefix(std::string_view tipo)

@@ -1,5 +1,7 @@
 #include "receive/labels.h"
 
+#include "paradox/names.h"
+
 #include "catalogue/catalogue.h"
 
 #include <map>
@@ -11,14 +13,7 @@ namespace {
 using catalogue::Item;
 using catalogue::Kind;
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
+std::string upper(std::string_view s) { return paradox::upperCase(s); }
 
 using Key = std::pair<TableId, std::string>;
 
