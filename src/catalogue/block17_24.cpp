@@ -11,7 +11,7 @@ using namespace build;
 namespace {
 
 // A row of boxes bound to the run first..last, each name followed by `suffix`.
-struct RowSpec {
+struct EquipmentRow {
     const char* label;
     const char* first;
     const char* last;
@@ -20,7 +20,7 @@ struct RowSpec {
 
 enum class Columns { Five, TotalAndSus, Total };
 
-Grid equipment(Columns columns, TableId t, int width, std::initializer_list<RowSpec> rows)
+Grid equipment(Columns columns, TableId t, int width, std::initializer_list<EquipmentRow> rows)
 {
     Grid g;
     g.rowHeading = "ESPÉCIE";
@@ -37,7 +37,7 @@ Grid equipment(Columns columns, TableId t, int width, std::initializer_list<RowS
         g.columns = plainColumns({"TOTAL"});
         break;
     }
-    for (const RowSpec& r : rows)
+    for (const EquipmentRow& r : rows)
         g.rows.push_back(gridRow(r.label, build::cells(r.first, r.last, t, width, r.suffix)));
     return g;
 }

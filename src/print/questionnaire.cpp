@@ -31,10 +31,10 @@ std::string logoPath(const std::string& supportFolder)
     return (std::filesystem::path(supportFolder) / "LogoZOLT.bmp").string();
 }
 
-const std::vector<ReportSpec>& questionnaireReports()
+const std::vector<ReportLayout>& questionnaireReports()
 {
     // clang-format off
-    static const std::vector<ReportSpec> reports = {
+    static const std::vector<ReportLayout> reports = {
         {"TFrmRepHosp01", TableId::Cad, {
             {"BLOCO 02 - IDENTIFICAÇÃO DO ESTABELECIMENTO", "TFrmBloco02", 0},
             {"BLOCO 03 - CARACTERIZAÇÃO DO ESTABELECIMENTO", "TFrmBloco03", 1}}},
@@ -130,14 +130,14 @@ QuestionnaireData::QuestionnaireData(const TDataModuleORV* module)
 
 const report::DataSet* QuestionnaireData::table(TableId id) const { return sets_[static_cast<size_t>(id)].get(); }
 
-std::unique_ptr<report::Report> buildReport(const ReportSpec& spec, const QuestionnaireData& data,
+std::unique_ptr<report::Report> buildReport(const ReportLayout& layout, const QuestionnaireData& data,
                                             const QuestionnaireOptions& options, double* fontSize)
 {
     // The largest base size at which the page holds every section.
     for (double size = 10; size >= 5; size -= 0.5) {
-        auto r = std::make_unique<report::Report>(spec.className);
+        auto r = std::make_unique<report::Report>(layout.className);
         r->setPageLayout(report::a4Layout(QPageLayout::Portrait, 10));
-        r->setDataSet(data.table(spec.driving));
+        r->setDataSet(data.table(layout.driving));
         r->setCheckPicture(checkPicturePath(options.supportFolder));
         const QSizeF page = r->printableSize();
         const double width = page.width();
@@ -169,9 +169,9 @@ std::unique_ptr<report::Report> buildReport(const ReportSpec& spec, const Questi
         const double available = page.height() - title.height;
         report::Band& detail = r->detail();
         Layouter layouter(
-            detail, [&data](TableId id) { return data.table(id); }, spec.className, size, available);
+            detail, [&data](TableId id) { return data.table(id); }, layout.className, size, available);
         double at = 0;
-        for (const SectionSpec& s : spec.sections) {
+        for (const SectionLayout& s : layout.sections) {
             const catalogue::Form* form = catalogue::findForm(s.formClass);
             if (!form)
                 throw std::logic_error("unknown form " + s.formClass);
@@ -189,9 +189,9 @@ std::unique_ptr<report::Report> buildReport(const ReportSpec& spec, const Questi
 
 Questionnaire::Questionnaire(const QuestionnaireOptions& options) : data_(options.module)
 {
-    for (const ReportSpec& spec : questionnaireReports()) {
+    for (const ReportLayout& layout : questionnaireReports()) {
         double size = 0;
-        reports_.push_back(buildReport(spec, data_, options, &size));
+        reports_.push_back(buildReport(layout, data_, options, &size));
         sizes_.push_back(size);
     }
 }

@@ -31,20 +31,20 @@ std::string checkPicturePath(const std::string& supportFolder);
 std::string logoPath(const std::string& supportFolder);
 
 // One block heading on a report and where its items come from.
-struct SectionSpec {
+struct SectionLayout {
     std::string heading;   // printed word for word
     std::string formClass; // the catalogue form ("TFrmBloco03")
     int part = 0;          // 0: the whole form; else the part of a split form (block 03, block 09 units)
 };
 
-struct ReportSpec {
+struct ReportLayout {
     std::string className; // "TFrmRepHosp01"
     TableId driving;
-    std::vector<SectionSpec> sections;
+    std::vector<SectionLayout> sections;
 };
 
 // The fourteen reports in printing order.
-const std::vector<ReportSpec>& questionnaireReports();
+const std::vector<ReportLayout>& questionnaireReports();
 
 // The tables the reports read, as data sets; a missing module or a closed
 // table reads blank.
@@ -82,7 +82,7 @@ private:
 };
 
 // Builds one report of the set. Exposed for the tests of a single page.
-std::unique_ptr<report::Report> buildReport(const ReportSpec& spec, const QuestionnaireData& data,
+std::unique_ptr<report::Report> buildReport(const ReportLayout& layout, const QuestionnaireData& data,
                                             const QuestionnaireOptions& options, double* fontSize = nullptr);
 
 } // namespace orv::print

@@ -99,7 +99,7 @@ TEST_F(LandingTest, EnterOnALineOpensItsBlockWithTheRulesBoxesFramedAndTheFirstF
     EXPECT_TRUE(app::markedControls(w->blocoAtivo()).isEmpty());
 }
 
-TEST_F(LandingTest, ALineWithoutItsRuleStillOpensItsBlockAsDescribed)
+TEST_F(LandingTest, ALineWithoutItsRuleStillOpensItsBlockAsBefore)
 {
     criaSimplificado();
     duploClique(QStringLiteral("Bloco03 Erro: 354 - Informe a condição de funcionamento do estabelecimento."));

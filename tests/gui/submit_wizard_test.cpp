@@ -145,7 +145,7 @@ QStringList textosDaPagina(QWidget* pagina)
     return r;
 }
 
-TEST_F(WizardTest, LooksAsDescribedWithItsTextsWordForWord)
+TEST_F(WizardTest, ShowsItsPagesWithTheirTextsWordForWord)
 {
     TfrmGravaDisquete& w = abre("S");
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Gravação de Disquete"));

@@ -57,35 +57,36 @@ TEST(Questionnaire, FilledPrintIsFourteenA4PagesInBlockOrderWithHeadingsTitleAnd
     EXPECT_NEAR(info.height, 841.9, 1);
     EXPECT_TRUE(doc.problems.empty());
 
-    const auto& specs = print::questionnaireReports();
-    ASSERT_EQ(specs.size(), 14u);
+    const auto& layouts = print::questionnaireReports();
+    ASSERT_EQ(layouts.size(), 14u);
     ASSERT_EQ(doc.pages.size(), 14u);
     std::string all;
-    for (size_t i = 0; i < specs.size(); ++i) {
-        EXPECT_EQ(doc.pages[i].report, specs[i].className);
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        EXPECT_EQ(doc.pages[i].report, layouts[i].className);
         const std::string text = test::folded(test::pdfText(pdf, static_cast<int>(i) + 1));
         all += text + "\n";
-        for (const auto& s : specs[i].sections)
-            EXPECT_NE(text.find(test::folded(s.heading)), std::string::npos) << specs[i].className << ": " << s.heading;
+        for (const auto& s : layouts[i].sections)
+            EXPECT_NE(text.find(test::folded(s.heading)), std::string::npos)
+                << layouts[i].className << ": " << s.heading;
         for (const char* t : {"ZOLT", print::departmentName, "ORV: Ambulatorial/Hospitalar", "Nr. Cadastro: 4321",
                               "Nome: HOSPITAL XAVANTINA"})
-            EXPECT_NE(text.find(t), std::string::npos) << specs[i].className << ": " << t;
+            EXPECT_NE(text.find(t), std::string::npos) << layouts[i].className << ": " << t;
         EXPECT_EQ(doc.pages[i].pictures.size(), 1u); // the logo
     }
     for (const char* v : test::tellingValues)
         EXPECT_NE(all.find(v), std::string::npos) << v;
-    // The report order of the description, not the block numbers.
+    // The printed order of the reports, not the block numbers.
     const std::vector<std::string> order = {"TFrmRepHosp01", "TFrmRepHosp02", "TFrmRepHosp03", "TFrmRepHosp04",
                                             "TFrmRepHosp12", "TFrmRepHosp13", "TFrmRepHosp05", "TFrmRepHosp06",
                                             "TFrmRepHosp07", "TFrmRepHosp08", "TFrmRepHosp09", "TFrmRepHosp10",
                                             "TFrmRepHosp11", "TFrmRepOBS"};
     for (size_t i = 0; i < order.size(); ++i)
-        EXPECT_EQ(specs[i].className, order[i]);
+        EXPECT_EQ(layouts[i].className, order[i]);
 
     // A picture of every page, named by its report, for people to look at.
     const std::string shots = test::screenshotsFolder();
-    for (size_t i = 0; i < specs.size(); ++i)
-        EXPECT_TRUE(test::pdfToPng(pdf, shots + "/" + specs[i].className, static_cast<int>(i) + 1));
+    for (size_t i = 0; i < layouts.size(); ++i)
+        EXPECT_TRUE(test::pdfToPng(pdf, shots + "/" + layouts[i].className, static_cast<int>(i) + 1));
 }
 
 TEST(Questionnaire, BlankPrintShowsNoStoredValueAndNoMark)
@@ -171,10 +172,10 @@ TEST(Questionnaire, EveryBoundControlOfTheCatalogueIsOnItsPage)
     test::OpenQuestionnaire q(test::tellingAnswers("H"));
     const report::Document doc = report::layOut(Questionnaire(filled(q.module)).reports());
     std::set<std::string> seenForms;
-    for (const auto& spec : print::questionnaireReports()) {
-        const report::Page* p = test::pageOf(doc, spec.className);
+    for (const auto& layout : print::questionnaireReports()) {
+        const report::Page* p = test::pageOf(doc, layout.className);
         ASSERT_NE(p, nullptr);
-        for (const auto& s : spec.sections) {
+        for (const auto& s : layout.sections) {
             if (!seenForms.insert(s.formClass + std::to_string(s.part)).second)
                 continue;
             const catalogue::Form* form = catalogue::findForm(s.formClass);
@@ -183,14 +184,14 @@ TEST(Questionnaire, EveryBoundControlOfTheCatalogueIsOnItsPage)
             if (s.part != 0)
                 continue;
             for (const catalogue::BoundControl& c : catalogue::boundControls(*form)) {
-                EXPECT_NE(p->textNamed(c.binding->field), nullptr) << spec.className << " " << c.binding->field;
+                EXPECT_NE(p->textNamed(c.binding->field), nullptr) << layout.className << " " << c.binding->field;
                 if (c.kind == catalogue::Kind::Check) {
-                    EXPECT_NE(p->boxNamed(c.binding->field), nullptr) << spec.className << " " << c.binding->field;
+                    EXPECT_NE(p->boxNamed(c.binding->field), nullptr) << layout.className << " " << c.binding->field;
                 }
                 if (c.kind == catalogue::Kind::Radio)
                     for (const auto& choice : c.item->choices) {
                         EXPECT_NE(p->boxNamed(c.binding->field + "=" + choice.value), nullptr)
-                            << spec.className << " " << c.binding->field << "=" << choice.value;
+                            << layout.className << " " << c.binding->field << "=" << choice.value;
                         EXPECT_NE(p->labelWith(choice.caption), nullptr) << choice.caption;
                     }
             }
