@@ -1,7 +1,7 @@
 // The store's cost over a filled questionnaire in a real data folder: the
 // data module opening the ten tables, one durable post through it, and
 // `exporta` (the JSON of every table, and the whole command in-process).
-#include "cli/orv.h"
+#include "orv/commands.h"
 #include "store/data_module.h"
 #include "store/exchange.h"
 #include "store/schema.h"
@@ -136,7 +136,7 @@ void BM_OrvExporta(benchmark::State& state)
         return;
     for (auto _ : state) {
         std::ostringstream out, err;
-        if (orv::cli::run({"exporta", folder.path()}, out, err) != 0) {
+        if (orv::tool::run({"exporta", folder.path()}, out, err) != 0) {
             state.SkipWithError(err.str().c_str());
             break;
         }

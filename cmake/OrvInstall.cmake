@@ -1,4 +1,5 @@
 # Installing the program like any Linux program: the two executables in bin/,
+# the printing commands' module in lib/orv2005/modules,
 # the support files in share/orv2005 (found from the executable as
 # ../share/orv2005, as in the build tree), a desktop entry, the icon in the
 # hicolor theme and the manual pages. `cpack -G DEB` in the build folder makes
@@ -8,6 +9,13 @@ if(ORV_GUI)
     install(TARGETS orv2005 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(TARGETS orv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The printing commands' module, where `orv` looks for it. A folder below
+# lib/orv2005 rather than lib/orv2005 itself: a private module needs no
+# ldconfig, and CPack would add maintainer scripts to call it for a shared
+# object one level below lib/.
+if(TARGET orv_printing)
+    install(TARGETS orv_printing LIBRARY DESTINATION lib/orv2005/modules)
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/orv2005)
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/orv2005.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

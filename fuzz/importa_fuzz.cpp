@@ -2,7 +2,7 @@
 // folder is a fresh installation's tables. The import either goes in whole
 // (every table opens again, the export reads back and imports to the same
 // questionnaire) or is refused with a message and every file as it was.
-#include "cli/orv.h"
+#include "orv/commands.h"
 #include "paradox/table.h"
 #include "store/schema.h"
 
@@ -59,7 +59,7 @@ void restore(const std::string& dir, const Files& files)
 int run(const std::vector<std::string>& args, std::string& out, std::string& err)
 {
     std::ostringstream o, e;
-    const int status = orv::cli::run(args, o, e);
+    const int status = orv::tool::run(args, o, e);
     out = o.str();
     err = e.str();
     return status;

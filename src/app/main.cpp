@@ -28,7 +28,7 @@ bool answersOnTerminal(int argc, char** argv, int& codigo)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
-            std::printf("ORV 2005 - Módulo Informante, versão %s\n", ORV_VERSION);
+            std::printf("%s\n", ORV_VERSION_LINE);
             codigo = std::fflush(stdout) == 0 ? 0 : 2;
             return true;
         }
@@ -74,8 +74,9 @@ int main(int argc, char** argv)
     erros.writeCopyAtEnd = !contexto.readOnly;
     principal.setRelacaoErros(&erros);
     principal.show();
-    // The package test starts the unpacked program far enough to show its
-    // main window, then lets it end on its own.
+#ifdef ORV_TEST_HOOKS
+    // Test builds only: the package test starts the unpacked program far
+    // enough to show its main window, then lets it end on its own.
     if (std::getenv("ORV_QUIT_AFTER_START") != nullptr)
         QTimer::singleShot(0, [&principal, apoio] {
             std::printf("janela principal aberta: %s; apoio: %s; ícone: %s\n",
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             QApplication::exit(0);
         });
+#endif
 
     return QApplication::exec();
 }

@@ -74,12 +74,20 @@ const Form* findForm(std::string_view className)
     return nullptr;
 }
 
+paradox::Status requireForm(std::string_view className, const Form*& form)
+{
+    form = findForm(className);
+    if (!form)
+        return paradox::Status::error(paradox::Status::Code::NotFound,
+                                      "o catálogo de blocos não tem o formulário " + std::string(className));
+    return paradox::Status::ok();
+}
+
 const Form& formOf(std::string_view className)
 {
-    const Form* f = findForm(className);
-    if (!f) {
-        std::fprintf(stderr, "orv: the block catalogue has no form %.*s\n", static_cast<int>(className.size()),
-                     className.data());
+    const Form* f = nullptr;
+    if (const paradox::Status found = requireForm(className, f); !found) {
+        std::fprintf(stderr, "orv: %s\n", found.message().c_str());
         std::abort();
     }
     return *f;

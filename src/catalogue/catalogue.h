@@ -177,9 +177,12 @@ const std::vector<Form>& forms();
 [[nodiscard]] paradox::Status verify();
 // By class name ("TFrmBloco09Unid"), case-insensitive; nullptr when unknown.
 const Form* findForm(std::string_view className);
-// The entry of a class the program itself names (a form class with
-// behaviour of its own); one missing from the catalogue is a fault of the
-// program, which stops with a message.
+// The entry of a form class that a caller needs, in `form`; a class not in
+// the catalogue is a NotFound Status that names it.
+[[nodiscard]] paradox::Status requireForm(std::string_view className, const Form*& form);
+// The same for a class the program names in its own code (a form class with
+// behaviour of its own): one missing is a fault of the program, which stops
+// with the Status's message.
 const Form& formOf(std::string_view className);
 
 // Every form in the order the open blocks are closed.

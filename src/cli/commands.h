@@ -1,6 +1,9 @@
 // The commands of `orv`, each in its own file. `args` holds what follows the
-// command word; every command returns its exit status.
+// command word; every command returns its exit status, or usageError after
+// saying what is wrong with its arguments.
 #pragma once
+
+#include "cli/runner.h"
 
 #include <iosfwd>
 #include <string>

@@ -7,10 +7,8 @@
 #include "check/data_module_reader.h"
 #include "check/run.h"
 #include "cli/commands.h"
-#include "store/data_module.h"
-#include "store/quiet_prompter.h"
+#include "cli/data_folder.h"
 
-#include <filesystem>
 #include <ostream>
 
 namespace orv::cli {
@@ -23,44 +21,29 @@ int critica(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         if (a == "--assistente") {
             wizard = true;
         } else if (!a.empty() && a[0] == '-') {
-            err << "orv critica: opção desconhecida: " << a << "\nuso: orv critica [--assistente] [PASTA]\n";
-            return 2;
+            err << "orv critica: opção desconhecida: " << a << "\n";
+            return usageError;
         } else if (folder.empty()) {
             folder = a;
         } else {
-            err << "orv critica: só uma pasta pode ser dada\nuso: orv critica [--assistente] [PASTA]\n";
-            return 2;
+            err << "orv critica: só uma pasta pode ser dada\n";
+            return usageError;
         }
     }
 
     // The check asks nothing; should anything ask while the tables are
     // opened, the answer is the one that changes nothing.
-    store::QuietPrompter prompter;
-    TDataModuleORV module(prompter);
-    if (folder.empty())
-        folder = resolveAlias("DB");
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        err << "orv critica: pasta de dados não encontrada: " << folder << "\n";
-        return 2;
-    }
-    const paradox::Status opened = module.open(folder);
-    if (!opened) {
+    DataFolder data;
+    if (const paradox::Status opened = data.open(folder); !opened) {
         err << "orv critica: " << opened.message() << "\n";
         return 2;
     }
-    if (module.tblCad().isEmpty()) {
-        err << "orv critica: não há questionário em " << folder << "\n";
-        return 2;
-    }
-    const std::string tipo = module.tblCad().asString("TIPO_FORM");
-    module.setFormType([tipo] { return tipo; });
-
-    const check::DataModuleReader reader(module);
+    const std::string& tipo = data.formType();
+    const check::DataModuleReader reader(data.module());
     check::ErrorList list;
     check::RunOptions options;
     options.origin = wizard ? check::Origin::Wizard : check::Origin::MainWindow;
-    options.copyFolder = module.folder().empty() ? folder : module.folder();
+    options.copyFolder = data.path();
     const check::RunResult result = check::runCheck(tipo, reader, list, options);
     for (const auto& m : list.items())
         out << m << "\n";

@@ -1,8 +1,7 @@
 #include "cli/commands.h"
+#include "cli/data_folder.h"
 
-#include "store/data_module.h"
 #include "store/exchange.h"
-#include "store/quiet_prompter.h"
 
 #include <ostream>
 
@@ -11,20 +10,20 @@ namespace orv::cli {
 int exporta(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     if (args.size() > 1) {
-        err << "uso: orv exporta [PASTA]\n";
-        return 2;
+        err << "orv exporta: só uma pasta pode ser dada\n";
+        return usageError;
     }
-    store::QuietPrompter quiet;
-    TDataModuleORV dm(quiet);
-    const paradox::Status st = args.empty() ? dm.open() : dm.open(args.front());
-    if (!st) {
+    DataFolder data;
+    if (const paradox::Status st =
+            data.open(args.empty() ? std::string() : args.front(), {.needsQuestionnaire = false});
+        !st) {
         err << "orv exporta: " << st.message() << "\n";
         return 2;
     }
-    if (!dm.avisos().empty())
-        err << "orv exporta: " << dm.avisos() << "\n";
+    if (!data.notices().empty())
+        err << "orv exporta: " << data.notices() << "\n";
     // Output that does not arrive is told by the command table's runner.
-    out << store::exportaJson(dm);
+    out << store::exportaJson(data.module());
     return 0;
 }
 

@@ -7,37 +7,29 @@
 #include "check/data_module_reader.h"
 #include "check/run.h"
 #include "cli/commands.h"
-#include "store/data_module.h"
-#include "store/quiet_prompter.h"
+#include "cli/data_folder.h"
 #include "submit/archive.h"
 
-#include <filesystem>
 #include <ostream>
 
 namespace orv::cli {
-
-namespace {
-
-constexpr const char* usageText = "uso: orv grava [PASTA] DESTINO\n";
-
-} // namespace
 
 int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     std::vector<std::string> words;
     for (const auto& a : args) {
         if (!a.empty() && a[0] == '-') {
-            err << "orv grava: opção desconhecida: " << a << "\n" << usageText;
-            return 2;
+            err << "orv grava: opção desconhecida: " << a << "\n";
+            return usageError;
         }
         words.push_back(a);
     }
     if (words.empty() || words.size() > 2) {
-        err << "orv grava: indique a pasta de destino\n" << usageText;
-        return 2;
+        err << "orv grava: indique a pasta de destino\n";
+        return usageError;
     }
     const std::string target = words.back();
-    std::string folder = words.size() == 2 ? words.front() : resolveAlias("DB");
+    const std::string folder = words.size() == 2 ? words.front() : std::string();
 
     const submit::TargetCheck where = submit::inspectTarget(target);
     if (where.state == submit::TargetState::NotEmpty) {
@@ -50,32 +42,19 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         return 2;
     }
 
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        err << "orv grava: pasta de dados não encontrada: " << folder << "\n";
-        return 2;
-    }
-    store::QuietPrompter prompter;
-    TDataModuleORV module(prompter);
-    const paradox::Status opened = module.abre(folder);
-    if (!opened) {
+    DataFolder data;
+    if (const paradox::Status opened = data.open(folder); !opened) {
         err << "orv grava: " << opened.message() << "\n";
         return 2;
     }
-    if (module.tblCad().isEmpty()) {
-        err << "orv grava: não há questionário em " << folder << "\n";
-        return 2;
-    }
-    module.tblCad().first();
-    const std::string tipo = module.tblCad().asString("TIPO_FORM");
-    module.setTipoForm([tipo] { return tipo; });
+    const std::string tipo = data.formType();
 
     {
-        const check::DataModuleReader reader(module);
+        const check::DataModuleReader reader(data.module());
         check::ErrorList list;
         check::RunOptions options;
         options.origin = check::Origin::Wizard;
-        options.copyFolder = module.pasta();
+        options.copyFolder = data.path();
         const check::RunResult result = check::runCheck(tipo, reader, list, options);
         for (const auto& m : list.items())
             out << m << "\n";
@@ -92,8 +71,8 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     }
 
     // The table files are packed as they lie on disk, with no table open.
-    const std::string dataFolder = module.pasta();
-    module.fecha();
+    const std::string dataFolder = data.path();
+    data.module().close();
     const submit::WriteResult written = submit::writeArchive(dataFolder, target, submit::archiveName(tipo));
     if (!written.ok) {
         err << "orv grava: Não foi possível gravar o disquete. " << written.error << "\n";

@@ -1,8 +1,7 @@
 #include "cli/commands.h"
+#include "cli/data_folder.h"
 
-#include "store/data_module.h"
 #include "store/exchange.h"
-#include "store/quiet_prompter.h"
 
 #include <fstream>
 #include <iostream>
@@ -34,8 +33,8 @@ bool readAll(const std::string& path, std::string& text)
 int importa(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     if (args.empty() || args.size() > 2) {
-        err << "uso: orv importa [PASTA] ARQUIVO.json\n";
-        return 2;
+        err << (args.empty() ? "orv importa: indique o arquivo JSON\n" : "orv importa: argumentos demais\n");
+        return usageError;
     }
     const std::string& arquivo = args.back();
     std::string text;
@@ -43,22 +42,21 @@ int importa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "orv importa: não foi possível ler o arquivo \"" << arquivo << "\"\n";
         return 2;
     }
-    store::QuietPrompter quiet;
-    TDataModuleORV dm(quiet);
-    dm.setChecksOn(false);
-    const paradox::Status opened = args.size() == 2 ? dm.open(args.front()) : dm.open();
+    DataFolder data;
+    const paradox::Status opened =
+        data.open(args.size() == 2 ? args.front() : std::string(), {.needsQuestionnaire = false, .fieldChecks = false});
     if (!opened) {
         err << "orv importa: " << opened.message() << "\n";
         return 2;
     }
-    if (!dm.avisos().empty())
-        err << "orv importa: " << dm.avisos() << "\n";
-    const paradox::Status st = store::importaJson(dm, text);
+    if (!data.notices().empty())
+        err << "orv importa: " << data.notices() << "\n";
+    const paradox::Status st = store::importaJson(data.module(), text);
     if (!st) {
         err << "orv importa: " << st.message() << "\n";
         return 2;
     }
-    out << "Importação concluída em " << dm.folder() << "\n";
+    out << "Importação concluída em " << data.path() << "\n";
     return 0;
 }
 

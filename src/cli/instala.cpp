@@ -1,5 +1,4 @@
 #include "cli/commands.h"
-#include "cli/orv.h"
 
 #include "store/data_module.h"
 #include "store/install.h"
@@ -12,10 +11,10 @@ namespace orv::cli {
 int instala(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     if (args.size() > 1) {
-        err << "uso: orv instala [PASTA]\n";
-        return 2;
+        err << "orv instala: só uma pasta pode ser dada\n";
+        return usageError;
     }
-    const std::string pasta = args.empty() ? resolveAlias("DB") : args.front();
+    const std::string pasta = args.empty() ? store::resolveAlias("DB") : args.front();
     store::RelatoInstalacao relato;
     const paradox::Status st = store::instalaPasta(pasta, store::supportFolder(), relato);
     for (const auto& linha : relato.linhas)

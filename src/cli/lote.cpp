@@ -4,6 +4,7 @@
 // the chosen outputs. Exit 0: every archive clean; 1: some archive has
 // messages or was refused; 2: usage error or an output could not be written.
 #include "cli/commands.h"
+#include "cli/lote_hook.h"
 #include "receive/batch.h"
 #include "receive/csv_output.h"
 #include "receive/labelled_output.h"
@@ -25,8 +26,11 @@ namespace orv::cli {
 
 namespace {
 
-constexpr const char* usage =
-    "uso: orv lote [-j N] [--csv PASTA] [--sqlite ARQUIVO.db] [--spss PASTA] [--stata PASTA] ENTRADA...";
+LoteHook& loteHook()
+{
+    static LoteHook hook;
+    return hook;
+}
 
 bool parseCount(const std::string& text, unsigned& out)
 {
@@ -76,6 +80,8 @@ std::string seconds(double s)
 
 } // namespace
 
+void setLoteHook(LoteHook hook) { loteHook() = std::move(hook); }
+
 int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     // libzip turns every entry's DOS time into local time; with TZ unset the C
@@ -109,19 +115,19 @@ int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         } else if (a == "--stata") {
             ok = value(stata);
         } else if (!a.empty() && a[0] == '-') {
-            err << "orv lote: opção desconhecida: " << a << "\n" << usage << "\n";
-            return 2;
+            err << "orv lote: opção desconhecida: " << a << "\n";
+            return usageError;
         } else {
             entries.push_back(a);
         }
         if (!ok) {
-            err << "orv lote: valor inválido para " << a << "\n" << usage << "\n";
-            return 2;
+            err << "orv lote: valor inválido para " << a << "\n";
+            return usageError;
         }
     }
     if (entries.empty()) {
-        err << "orv lote: nenhum arquivo ou pasta foi dado\n" << usage << "\n";
-        return 2;
+        err << "orv lote: nenhum arquivo ou pasta foi dado\n";
+        return usageError;
     }
     std::vector<std::string> paths;
     if (const std::string e = receive::collectArchives(entries, paths); !e.empty()) {
@@ -132,18 +138,12 @@ int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     std::vector<std::unique_ptr<receive::Sink>> outputs;
     if (!csv.empty())
         outputs.push_back(std::make_unique<receive::CsvOutput>(csv));
-    receive::SqliteOutput* db = nullptr;
-    if (!sqlite.empty()) {
-        auto s = std::make_unique<receive::SqliteOutput>(sqlite);
-        db = s.get();
-        outputs.push_back(std::move(s));
-    }
+    if (!sqlite.empty())
+        outputs.push_back(std::make_unique<receive::SqliteOutput>(sqlite));
     if (!spss.empty())
         outputs.push_back(std::make_unique<receive::LabelledOutput>(spss, receive::LabelledFormat::Spss));
     if (!stata.empty())
         outputs.push_back(std::make_unique<receive::LabelledOutput>(stata, receive::LabelledFormat::Stata));
-    if (db != nullptr)
-        db->setStopAfterChunks(envInt("ORV_RECEIVE_STOP_AFTER_CHUNKS"));
     std::vector<receive::Sink*> sinks;
     for (auto& o : outputs)
         sinks.push_back(o.get());
@@ -159,6 +159,8 @@ int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     const bool bar = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
     if (bar)
         options.progress = [&](std::size_t done, std::size_t total) { drawProgress(err, done, total, elapsed()); };
+    if (loteHook())
+        loteHook()(options, sinks);
 
     const receive::BatchResult r = receive::runBatch(paths, sinks, options);
     if (bar)

@@ -25,8 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* usageText = "uso: orv verifica ARQUIVO.zip\n";
-
 // A folder of this run's own, removed with everything in it at the end.
 struct PrivateFolder {
     std::string path;
@@ -64,8 +62,8 @@ bool startsLikeZip(const std::string& bytes)
 int verifica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     if (args.size() != 1 || (!args[0].empty() && args[0][0] == '-')) {
-        err << "orv verifica: indique um arquivo\n" << usageText;
-        return 2;
+        err << "orv verifica: indique um arquivo\n";
+        return usageError;
     }
     const std::string path = args[0];
     std::error_code ec;

@@ -6,7 +6,6 @@
 #include "store/data_module.h"
 
 #include <filesystem>
-#include <stdexcept>
 
 namespace orv::print {
 
@@ -130,8 +129,8 @@ QuestionnaireData::QuestionnaireData(const TDataModuleORV* module)
 
 const report::DataSet* QuestionnaireData::table(TableId id) const { return sets_[static_cast<size_t>(id)].get(); }
 
-std::unique_ptr<report::Report> buildReport(const ReportLayout& layout, const QuestionnaireData& data,
-                                            const QuestionnaireOptions& options, double* fontSize)
+paradox::Status buildReport(const ReportLayout& layout, const QuestionnaireData& data,
+                            const QuestionnaireOptions& options, std::unique_ptr<report::Report>& out, double* fontSize)
 {
     // The largest base size at which the page holds every section.
     for (double size = 10; size >= 5; size -= 0.5) {
@@ -172,26 +171,34 @@ std::unique_ptr<report::Report> buildReport(const ReportLayout& layout, const Qu
             detail, [&data](TableId id) { return data.table(id); }, layout.className, size, available);
         double at = 0;
         for (const SectionLayout& s : layout.sections) {
-            const catalogue::Form* form = catalogue::findForm(s.formClass);
-            if (!form)
-                throw std::logic_error("unknown form " + s.formClass);
+            const catalogue::Form* form = nullptr;
+            if (paradox::Status found = catalogue::requireForm(s.formClass, form); !found)
+                return found;
             at += layouter.section(s.heading, sectionItems(*form, s.part), at, width) + sectionGap;
         }
         detail.height = std::max(0.0, at - sectionGap);
         if (detail.height <= available || size <= 5) {
             if (fontSize)
                 *fontSize = size;
-            return r;
+            out = std::move(r);
+            return paradox::Status::ok();
         }
     }
-    return nullptr; // not reached
+    return paradox::Status::ok(); // not reached: at size 5 the page is taken as it is
 }
 
 Questionnaire::Questionnaire(const QuestionnaireOptions& options) : data_(options.module)
 {
     for (const ReportLayout& layout : questionnaireReports()) {
         double size = 0;
-        reports_.push_back(buildReport(layout, data_, options, &size));
+        std::unique_ptr<report::Report> r;
+        status_ = buildReport(layout, data_, options, r, &size);
+        if (!status_) {
+            reports_.clear();
+            sizes_.clear();
+            return;
+        }
+        reports_.push_back(std::move(r));
         sizes_.push_back(size);
     }
 }

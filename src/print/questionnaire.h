@@ -69,20 +69,26 @@ struct QuestionnaireOptions {
 // The fourteen reports, built fresh (every box empty), owning their data.
 class Questionnaire {
 public:
+    // A report that cannot be laid out (a section whose form the catalogue
+    // lacks) leaves the set empty and says why in status().
     explicit Questionnaire(const QuestionnaireOptions& options);
     ~Questionnaire();
+    const paradox::Status& status() const { return status_; }
     std::vector<report::Report*> reports() const;
     // The base font size each report was laid out at (shrunk until it fits).
     double fontSize(size_t report) const { return sizes_.at(report); }
 
 private:
     QuestionnaireData data_;
+    paradox::Status status_;
     std::vector<std::unique_ptr<report::Report>> reports_;
     std::vector<double> sizes_;
 };
 
-// Builds one report of the set. Exposed for the tests of a single page.
-std::unique_ptr<report::Report> buildReport(const ReportLayout& layout, const QuestionnaireData& data,
-                                            const QuestionnaireOptions& options, double* fontSize = nullptr);
+// Builds one report of the set into `out`. Exposed for the tests of a
+// single page.
+[[nodiscard]] paradox::Status buildReport(const ReportLayout& layout, const QuestionnaireData& data,
+                                          const QuestionnaireOptions& options, std::unique_ptr<report::Report>& out,
+                                          double* fontSize = nullptr);
 
 } // namespace orv::print

@@ -5,3 +5,7 @@ pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
 if(TARGET cli_importa_crash_test)
     target_link_libraries(cli_importa_crash_test PRIVATE PkgConfig::PXLIB)
 endif()
+# The program test runs `orv` and its printing module as they are built.
+if(TARGET cli_program_test)
+    add_dependencies(cli_program_test orv)
+endif()

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Conventions, HelpListsEveryCommandOnceWithItsSummary)
 {
     const Outcome o = orvRun({"--help"});
-    for (const cli::Command& c : cli::coreCommands()) {
+    for (const cli::Command& c : tool::commands()) {
         // At the start of a line: a name may also stand inside a summary.
         const std::string line = "\n  " + c.name + " ";
         const auto at = o.out.find(line);

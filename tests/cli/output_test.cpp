@@ -1,7 +1,7 @@
 // Standard output that cannot be written is a failure of every command that
 // prints: exit status 2 and a message on standard error, never a quiet
 // success with the result lost.
-#include "cli/orv.h"
+#include "orv/commands.h"
 #include "testing/tables_fixture.h"
 #include "testing/temp_dir.h"
 
@@ -54,7 +54,7 @@ TEST(Output, AStreamThatRefusesTheOutputIsExitTwoWithAMessage)
         FullBuffer full;
         std::ostream out(&full);
         std::ostringstream err;
-        EXPECT_EQ(orv::cli::run(args, out, err), 2) << c.name;
+        EXPECT_EQ(orv::tool::run(args, out, err), 2) << c.name;
         EXPECT_NE(err.str().find("não foi possível escrever na saída padrão"), std::string::npos)
             << c.name << ": " << err.str();
     }

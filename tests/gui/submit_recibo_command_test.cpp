@@ -1,6 +1,6 @@
 // `orv recibo`: the delivery receipt as a PDF from the command line, in
 // process and as the installed program without a display.
-#include "submit/receipt/recibo_cli.h"
+#include "testing/cli_run.h"
 #include "testing/gui_app.h"
 #include "testing/pdf_tools.h"
 #include "testing/tables_fixture.h"
@@ -20,16 +20,12 @@ using orv::test::folded;
 using orv::test::shellQuote;
 using paradox_test::TempDir;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using orv::test::Outcome;
 
-Outcome recibo(const std::vector<std::string>& args)
+Outcome recibo(std::vector<std::string> args)
 {
-    std::ostringstream out, err;
-    const int status = orv::submit::recibo(args, out, err);
-    return {status, out.str(), err.str()};
+    args.insert(args.begin(), "recibo");
+    return orv::test::orvRun(args);
 }
 
 TEST(ReciboCommand, WritesTheReceiptOfTheQuestionnaire)

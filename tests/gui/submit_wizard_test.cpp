@@ -8,9 +8,9 @@
 #include "app/frm_principal.h"
 #include "app/guards.h"
 #include "errors/ui/frm_relacao_erros.h"
+#include "print/rpt_recibo.h"
 #include "report/report.h"
 #include "submit/archive.h"
-#include "submit/receipt/rpt_recibo.h"
 #include "submit/ui/drives.h"
 #include "submit/ui/frm_grava_disquete.h"
 #include "testing/mounts.h"
@@ -458,7 +458,7 @@ TEST_F(WizardTest, TheReceiptCarriesTheModuleTitleAndTheRecordTheSameEachTime)
     std::vector<std::string> textosPdf;
     std::vector<report::Document> modelos;
     const std::string saida = capturas();
-    w.mostraRecibo = [&](submit::TRptRecibo& r) {
+    w.mostraRecibo = [&](print::TRptRecibo& r) {
         const std::string pdf = saida + "/TRptRecibo.pdf";
         std::string erro;
         report::Document modelo;
@@ -509,14 +509,14 @@ TEST_F(WizardTest, TheReceiptOfAnotherRecordIsBlankAndOfOtherTypesNamesTheirModu
         delete assistente.data();
         TfrmGravaDisquete& w = abre(tipo);
         std::vector<report::Document> modelos;
-        w.mostraRecibo = [&](submit::TRptRecibo& r) { modelos.push_back(report::layOut(r.reports())); };
+        w.mostraRecibo = [&](print::TRptRecibo& r) { modelos.push_back(report::layOut(r.reports())); };
         w.BitBtnImprimirReciboClick();
         ASSERT_EQ(modelos.size(), 1u);
         EXPECT_TRUE(modelos[0].pages.at(0).labelWith(titulo)) << tipo;
     }
     // The query compares values as data: a CNPJ that matches no record
     // (quotes and all) finds nothing, and nothing breaks.
-    submit::QueryRecibo q;
+    print::QueryRecibo q;
     q.NUMCAD = "0211000001";
     q.CNPJ = "' OR '1'='1";
     ASSERT_TRUE(q.open(dados->tblCad()));

@@ -5,6 +5,8 @@
 # desktop entry validates and both manual pages render without warnings.
 set -euo pipefail
 build="$1"
+# "hooks": the programs were built with their test hooks (ORV_TEST_HOOKS).
+hooks="${2:-nohooks}"
 debs=("$build"/orv2005_*.deb)
 deb="${debs[0]}"
 [ -f "$deb" ] || { echo "FALHA: no package in $build" >&2; exit 1; }
@@ -41,12 +43,28 @@ has "$("$usr/bin/orv" --version)" "versão $(field Version)" || fail "orv --vers
 has "$("$usr/bin/orv2005" --version)" "versão $(field Version)" || fail "orv2005 --version"
 "$usr/bin/orv" instala "$work/dados" >"$work/instala.out" 2>&1 || fail "orv instala: $(cat "$work/instala.out")"
 [ -f "$work/dados/T_CAD.DB" ] && [ -f "$work/dados/menublocosH.txt" ] || fail "orv instala made no tables"
-saida="$(env -u DISPLAY ORV_ALIAS_DB="$work/dados" QT_QPA_PLATFORM=offscreen ORV_QUIT_AFTER_START=1 \
-    HOME="$work/home" "$usr/bin/orv2005" 2>"$work/orv2005.err")" ||
-    fail "orv2005 did not start: $saida $(cat "$work/orv2005.err")"
-has "$saida" "janela principal aberta: Versão $(field Version) de" || fail "main window: $saida"
-has "$saida" "apoio: $usr/share/orv2005;" || fail "support folder: $saida"
-has "$saida" "ícone: carregado" || fail "icon: $saida"
+# The printing commands come from their module under lib/orv2005/modules.
+[ -f "$usr/lib/orv2005/modules/orv_printing.so" ] || fail "no printing module"
+env -u DISPLAY HOME="$work/home" "$usr/bin/orv" imprime --em-branco "$work/dados" "$work/branco.pdf" \
+    >"$work/imprime.out" 2>&1 || fail "orv imprime: $(cat "$work/imprime.out")"
+[ -s "$work/branco.pdf" ] || fail "orv imprime wrote no PDF"
+# Without its module the program says so and exits 2.
+mkdir -p "$work/solo/bin"
+cp "$usr/bin/orv" "$work/solo/bin/orv"
+set +e
+"$work/solo/bin/orv" imprime --em-branco "$work/dados" "$work/solo.pdf" >"$work/solo.out" 2>&1
+solo=$?
+set -e
+[ "$solo" = 2 ] || fail "orv without its module: exit $solo"
+has "$(cat "$work/solo.out")" "módulo de impressão não foi encontrado" || fail "orv without its module: $(cat "$work/solo.out")"
+if [ "$hooks" = hooks ]; then
+    saida="$(env -u DISPLAY ORV_ALIAS_DB="$work/dados" QT_QPA_PLATFORM=offscreen ORV_QUIT_AFTER_START=1 \
+        HOME="$work/home" "$usr/bin/orv2005" 2>"$work/orv2005.err")" ||
+        fail "orv2005 did not start: $saida $(cat "$work/orv2005.err")"
+    has "$saida" "janela principal aberta: Versão $(field Version) de" || fail "main window: $saida"
+    has "$saida" "apoio: $usr/share/orv2005;" || fail "support folder: $saida"
+    has "$saida" "ícone: carregado" || fail "icon: $saida"
+fi
 [ -f "$usr/share/orv2005/menublocosH.txt" ] || fail "no support files"
 
 desktop-file-validate "$usr/share/applications/orv2005.desktop" || fail "desktop entry"

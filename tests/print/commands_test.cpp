@@ -1,7 +1,5 @@
 // `orv imprime` and `orv critica --pdf`, run in-process over real folders;
 // their PDFs read back with poppler.
-#include "print/cli/print_commands.h"
-
 #include "check/printable_copy.h"
 #include "testing/cli_run.h"
 #include "testing/pdf_tools.h"
@@ -19,11 +17,7 @@ using namespace orv;
 
 using test::Outcome;
 
-Outcome orv(std::vector<std::string> args)
-{
-    static const std::vector<cli::Command> commands = print::cli::commandsWithPrinting();
-    return test::orvRun(args, &commands);
-}
+Outcome orv(std::vector<std::string> args) { return test::orvRun(args); }
 
 class Commands : public ::testing::Test {
 protected:

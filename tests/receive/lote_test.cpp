@@ -458,15 +458,15 @@ TEST_F(Lote, ARunKilledHalfWayLeavesWholeArchivesOnly)
 {
     TempDir out;
     const std::string path = out.file("lote.db");
-    const std::string orv = std::string(ORV_BINARY_DIR) + "/bin/orv";
+    // `orv` with a step hook that ends the run half-way through its fourth
+    // chunk of two archives.
+    const std::string driver = std::string(ORV_BINARY_DIR) + "/bin/orv_lote_stop";
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        ::setenv("ORV_RECEIVE_CHUNK", "2", 1);
-        ::setenv("ORV_RECEIVE_STOP_AFTER_CHUNKS", "3", 1);
-        if (!std::freopen("/dev/null", "w", stdout))
+        if (!std::freopen(out.file("saida.txt").c_str(), "w", stdout))
             ::_exit(126);
-        ::execl(orv.c_str(), "orv", "lote", "-j", "2", "--sqlite", path.c_str(), received->in.c_str(),
+        ::execl(driver.c_str(), "orv_lote_stop", "3", "lote", "-j", "2", "--sqlite", path.c_str(), received->in.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }

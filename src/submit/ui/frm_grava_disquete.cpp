@@ -2,10 +2,10 @@
 
 #include "check/data_module_reader.h"
 #include "errors/ui/frm_relacao_erros.h"
+#include "print/rpt_recibo.h"
 #include "store/data_module.h"
 #include "store/prompter.h"
 #include "submit/archive.h"
-#include "submit/receipt/rpt_recibo.h"
 #include "submit/ui/drives.h"
 #include "ui/context.h"
 
@@ -432,7 +432,7 @@ void TfrmGravaDisquete::BitBtnGravarDisqueteClick()
 
 void TfrmGravaDisquete::BitBtnImprimirReciboClick()
 {
-    TRptRecibo recibo(pastaApoio.empty() ? std::string() : receiptLogo(pastaApoio));
+    print::TRptRecibo recibo(pastaApoio.empty() ? std::string() : print::receiptLogo(pastaApoio));
     recibo.appendModuleTitle(TipoFormWizard);
     if (!recibo.openFor(contexto_.dados.tblCad())) {
         contexto_.prompter.error(caption, "A tabela T_CAD não está aberta.");
@@ -444,7 +444,7 @@ void TfrmGravaDisquete::BitBtnImprimirReciboClick()
         mostraPreview(recibo);
 }
 
-void TfrmGravaDisquete::mostraPreview(TRptRecibo& recibo)
+void TfrmGravaDisquete::mostraPreview(print::TRptRecibo& recibo)
 {
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setPageLayout(recibo.QuickRepRecibo.pageLayout());

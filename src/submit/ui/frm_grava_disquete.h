@@ -27,7 +27,7 @@ class Context;
 namespace orv::check::ui {
 class TFrmRelacaoErros;
 }
-namespace orv::submit {
+namespace orv::print {
 class TRptRecibo;
 }
 
@@ -60,7 +60,7 @@ public:
     std::string pastaApoio;
     // Shows the receipt and returns when the clerk is done with it; by
     // default the print preview, from which the clerk prints.
-    std::function<void(TRptRecibo&)> mostraRecibo;
+    std::function<void(print::TRptRecibo&)> mostraRecibo;
 
     // The media the drive box offers (the mounted removable ones by default).
     void preencheDrives();
@@ -103,7 +103,7 @@ protected:
 
 private:
     void montaPaginas();
-    void mostraPreview(TRptRecibo& recibo);
+    void mostraPreview(print::TRptRecibo& recibo);
 
     orv::ui::Context& contexto_;
     std::string pastaDados_;

@@ -1,7 +1,8 @@
-// Runs one `orv` command line in-process and keeps what it printed.
+// Runs one `orv` command line in-process, over the program's own table, and
+// keeps what it printed.
 #pragma once
 
-#include "cli/orv.h"
+#include "orv/commands.h"
 
 #include <sstream>
 #include <string>
@@ -14,13 +15,11 @@ struct Outcome {
     std::string out, err;
 };
 
-// Over the core commands, or over the given table (the core commands with
-// those a higher layer appends).
-inline Outcome orvRun(const std::vector<std::string>& args, const std::vector<orv::cli::Command>* commands = nullptr)
+inline Outcome orvRun(const std::vector<std::string>& args)
 {
     std::ostringstream out, err;
     Outcome o;
-    o.status = commands ? orv::cli::run(args, out, err, *commands) : orv::cli::run(args, out, err);
+    o.status = orv::tool::run(args, out, err);
     o.out = out.str();
     o.err = err.str();
     return o;

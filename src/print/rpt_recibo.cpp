@@ -1,4 +1,4 @@
-#include "submit/receipt/rpt_recibo.h"
+#include "print/rpt_recibo.h"
 
 #include "paradox/names.h"
 #include "paradox/table.h"
@@ -8,7 +8,7 @@
 #include <cctype>
 #include <filesystem>
 
-namespace orv::submit {
+namespace orv::print {
 
 namespace {
 
@@ -120,7 +120,10 @@ TRptRecibo::TRptRecibo(const std::string& logoPath)
     }
 }
 
-void TRptRecibo::appendModuleTitle(const std::string& tipoForm) { QRLabelModulo->text += moduleTitle(tipoForm); }
+void TRptRecibo::appendModuleTitle(const std::string& tipoForm)
+{
+    QRLabelModulo->text += submit::moduleTitle(tipoForm);
+}
 
 bool TRptRecibo::openFor(paradox::Table& tCad)
 {
@@ -150,4 +153,4 @@ bool receiptPdf(paradox::Table& tCad, const std::string& tipoForm, const std::st
     return report::printToPdf(rpt.reports(), pdfPath, error, model);
 }
 
-} // namespace orv::submit
+} // namespace orv::print

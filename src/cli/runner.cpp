@@ -1,6 +1,5 @@
-#include "cli/orv.h"
+#include "cli/runner.h"
 
-#include "cli/commands.h"
 #include "paradox/files.h"
 
 #include "orv_version.h"
@@ -26,7 +25,7 @@ void usage(std::ostream& err, const std::vector<Command>& commands)
 
 void listCommands(std::ostream& out, const std::vector<Command>& commands)
 {
-    out << "ORV 2005 - Módulo Informante, versão " << ORV_VERSION << "\n\n"
+    out << ORV_VERSION_LINE << "\n\n"
         << "uso: orv COMANDO [ARGUMENTOS]\n"
            "     orv COMANDO --help   mostra o uso do comando\n"
            "     orv --version        mostra a versão\n\n"
@@ -47,25 +46,6 @@ bool asksForHelp(const std::vector<std::string>& rest)
 
 } // namespace
 
-std::string versionLine() { return std::string("ORV 2005 - Módulo Informante, versão ") + ORV_VERSION; }
-
-const std::vector<Command>& coreCommands()
-{
-    static const std::vector<Command> commands{
-        {"instala", "cria a pasta de dados com as tabelas vazias", "orv instala [PASTA]", instala},
-        {"exporta", "escreve o questionário em JSON na saída", "orv exporta [PASTA]", exporta},
-        {"importa", "grava o questionário de um arquivo JSON", "orv importa [PASTA] ARQUIVO.json", importa},
-        {"critica", "executa a crítica e lista os erros", "orv critica [--assistente] [PASTA]", critica},
-        {"grava", "valida o questionário e grava o arquivo de envio numa pasta vazia", "orv grava [PASTA] DESTINO",
-         grava},
-        {"verifica", "diz se um arquivo de envio recebido está completo e íntegro", "orv verifica ARQUIVO.zip",
-         verifica},
-        {"lote", "confere e consolida os arquivos de entrega recebidos",
-         "orv lote [-j N] [--csv PASTA] [--sqlite ARQUIVO.db] [--spss PASTA] [--stata PASTA] ENTRADA...", lote},
-    };
-    return commands;
-}
-
 namespace {
 
 int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -82,7 +62,7 @@ int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 0;
     }
     if (word == "--version" || word == "-V") {
-        out << versionLine() << "\n";
+        out << ORV_VERSION_LINE << "\n";
         return 0;
     }
     for (const Command& c : commands) {
@@ -92,7 +72,12 @@ int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             out << "uso: " << c.usage << "\n\n" << c.summary << "\n";
             return 0;
         }
-        return c.handler(rest, out, err);
+        const int status = c.handler(rest, out, err);
+        if (status == usageError) {
+            err << "uso: " << c.usage << "\n";
+            return 2;
+        }
+        return status;
     }
     err << "orv: comando desconhecido: " << word << "\n";
     usage(err, commands);
@@ -117,11 +102,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
     return status;
-}
-
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
-{
-    return run(args, out, err, coreCommands());
 }
 
 int run(int argc, char** argv, const std::vector<Command>& commands)

@@ -15,7 +15,7 @@ namespace orv::paradox {
 class Table;
 }
 
-namespace orv::submit {
+namespace orv::print {
 
 // QueryRecibo: the T_CAD record matching both parameters (text values).
 class QueryRecibo : public report::DataSet {
@@ -63,4 +63,4 @@ std::string receiptLogo(const std::string& supportFolder);
 bool receiptPdf(paradox::Table& tCad, const std::string& tipoForm, const std::string& logoPath,
                 const std::string& pdfPath, std::string& error, report::Document* model = nullptr);
 
-} // namespace orv::submit
+} // namespace orv::print

@@ -1,0 +1,3 @@
+#include "orv/commands.h"
+
+int main(int argc, char** argv) { return orv::cli::run(argc, argv, orv::tool::commands()); }
