@@ -57,8 +57,7 @@ Loaded load()
         return {commands, {}};
     }
     return {nullptr, "o módulo de impressão não foi encontrado (procurado em " +
-                         (searched.empty() ? std::string("pasta desconhecida") : searched) +
-                         "); reinstale o ORV 2005"};
+                         (searched.empty() ? std::string("pasta desconhecida") : searched) + "); reinstale o ORV 2005"};
 }
 
 } // namespace

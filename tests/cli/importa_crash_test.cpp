@@ -5,6 +5,7 @@
 #include "paradox/commit.h"
 #include "store/data_module.h"
 #include "store/schema.h"
+#include "testing/child_process.h"
 #include "testing/cli_run.h"
 #include "testing/scripted_prompter.h"
 #include "testing/store_fixture.h"
@@ -15,7 +16,6 @@ extern "C" {
 #include <paradox.h>
 }
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -112,10 +112,23 @@ void dieAtStep(const char*)
         _exit(0);
 }
 
+// A commit record that was being made when its writer was killed, before
+// it held a single whole entry (created, not yet written): it names no
+// table, so no table's open can claim it, and it never counts as a commit.
+bool inertRecordPart(const std::string& path)
+{
+    const std::string text = readBytes(path);
+    size_t at = 0;
+    for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+        if (text.substr(at, nl - at).find('\t') != std::string::npos)
+            return false;
+    return true;
+}
+
 // What a killed import must leave: every table openable with nothing to
 // rebuild, all holding one questionnaire number, not below `last`; pxlib
-// reads each with its primary index; no temporary or record is left. The
-// number held comes back.
+// reads each with its primary index; no temporary or record is left (but
+// for an inert record part, see above). The number held comes back.
 long long checkQuestionnaire(const std::string& data, long long last, const std::string& when)
 {
     std::string held;
@@ -141,8 +154,10 @@ long long checkQuestionnaire(const std::string& data, long long last, const std:
             << s.name << " " << when << (errors.empty() ? "" : ": " + errors.front());
     for (const auto& e : fs::directory_iterator(data)) {
         const std::string name = e.path().filename().string();
-        EXPECT_FALSE(name.ends_with(".orvtmp") || name.ends_with(".orvcommit") || name.ends_with(".part"))
-            << name << " " << when;
+        EXPECT_FALSE(name.ends_with(".orvtmp") || name.ends_with(".orvcommit")) << name << " " << when;
+        if (name.ends_with(".part")) {
+            EXPECT_TRUE(inertRecordPart(e.path().string())) << name << " " << when;
+        }
     }
     return last;
 }
@@ -207,32 +222,22 @@ TEST(CrashDuringImport, EveryKillLeavesTheOldOrTheNewQuestionnaire)
     std::mt19937 rng(2026);
     long long last = 0;
     for (int round = 0; round < 25; ++round) {
-        int done[2];
-        ASSERT_EQ(pipe(done), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(done[0]);
+        orv::test::KilledWorker writer([&](const std::function<void()>& ready) {
             for (long long i = last + 1;; ++i) {
                 const std::string file = dir.file("doc" + std::to_string(i % 2) + ".json");
                 writeBytes(file, document(i));
                 if (orvRun({"importa", data, file}).status != 0)
-                    _exit(3);
-                if (i == last + 1) {
-                    (void)!write(done[1], "i", 1); // one whole import is on disk
-                    close(done[1]);
-                }
+                    return 3;
+                ready(); // one whole import is on disk
             }
-        }
-        close(done[1]);
-        char signal = 0;
-        ASSERT_EQ(read(done[0], &signal, 1), 1) << "the writer stopped before its first import";
-        close(done[0]);
-        usleep(std::uniform_int_distribution<int>(0, 60000)(rng));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer ended on its own";
+        });
+        ASSERT_TRUE(writer.started());
+        const bool ready = writer.waitReady();
+        if (ready)
+            orv::test::randomPause(rng, 60000);
+        ASSERT_TRUE(writer.killNow()) << "round " << round << ": the writer ended on its own, status "
+                                      << writer.exitStatus();
+        ASSERT_TRUE(ready) << "round " << round << ": the writer stopped before its first import";
 
         // The engine finishes or discards the interrupted commit; it finds
         // every index agreeing with its data (nothing rebuilt).

@@ -73,12 +73,9 @@ TEST_F(Program, CommandsThatNeitherPrintNorDrawLoadNoQtLibrary)
         int status;
     };
     const std::vector<Case> cases = {
-        {"version", {"--version"}, 0},
-        {"help", {"--help"}, 0},
-        {"check", {"critica", data}, 1},
-        {"check of the wizard", {"critica", "--assistente", data}, 1},
-        {"export", {"exporta", data}, 0},
-        {"unknown command", {"apaga"}, 2},
+        {"version", {"--version"}, 0},    {"help", {"--help"}, 0},
+        {"check", {"critica", data}, 1},  {"check of the wizard", {"critica", "--assistente", data}, 1},
+        {"export", {"exporta", data}, 0}, {"unknown command", {"apaga"}, 2},
     };
     for (const Case& c : cases) {
         const std::string folder = tmp.file(std::string("run-") + c.name);

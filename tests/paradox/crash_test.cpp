@@ -1,19 +1,18 @@
 // A process killed at any moment of a post leaves every table openable,
 // holding a value that was posted.
 #include "paradox/table.h"
+#include "testing/child_process.h"
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace orv::paradox;
+using orv::test::KilledWorker;
 using paradox_test::TempDir;
 
 TEST(CrashDuringPost, EveryKillLeavesAPostedValue)
@@ -36,35 +35,24 @@ TEST(CrashDuringPost, EveryKillLeavesAPostedValue)
     std::mt19937 rng(12345);
     long long last = 0;
     for (int round = 0; round < 60; ++round) {
-        int done[2];
-        ASSERT_EQ(pipe(done), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(done[0]);
+        KilledWorker writer([&](const std::function<void()>& ready) {
             Table t;
             if (!t.open(dir.path, "T_0511"))
-                _exit(3);
+                return 3;
             for (long long i = last + 1;; ++i) {
-                if (i == last + 2) {
-                    (void)!write(done[1], "p", 1); // one post is on disk
-                    close(done[1]);
-                }
                 if (!t.edit() || !t.setInteger("V0502", i) ||
                     !t.setString("OBS", "memo " + std::to_string(i) + " " + std::string(5000 + i % 3 * 4096, 'm')) ||
                     !t.post())
-                    _exit(4);
+                    return 4;
+                ready(); // one post is on disk
             }
-        }
-        close(done[1]);
-        char posted = 0;
-        ASSERT_EQ(read(done[0], &posted, 1), 1) << "the writer stopped before its first post";
-        close(done[0]);
-        usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own: " << WEXITSTATUS(status);
+        });
+        ASSERT_TRUE(writer.started());
+        const bool ready = writer.waitReady();
+        if (ready)
+            orv::test::randomPause(rng, 20000);
+        ASSERT_TRUE(writer.killNow()) << "the writer ended on its own: " << writer.exitStatus();
+        ASSERT_TRUE(ready) << "the writer stopped before its first post";
 
         Table t;
         const Status s = t.open(dir.path, "T_0511");
@@ -114,43 +102,32 @@ TEST(CrashDuringPost, EveryTableOfAPostingRoundHoldsAPostedValue)
         const long long start = *std::max_element(last.begin(), last.end()) + 1;
         // The writer says through the pipe when its first round is on disk,
         // so that every kill falls after at least one whole round.
-        int done[2];
-        ASSERT_EQ(pipe(done), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(done[0]);
+        KilledWorker writer([&](const std::function<void()>& ready) {
             std::vector<Table> tables(defs.size());
             for (size_t k = 0; k < defs.size(); ++k)
                 if (!tables[k].open(dir.path, defs[k].name))
-                    _exit(3);
+                    return 3;
             for (long long i = start;; ++i) {
-                if (i == start + 1) {
-                    (void)!write(done[1], "r", 1);
-                    close(done[1]);
-                }
                 for (size_t k = 0; k < defs.size(); ++k) {
                     Table& t = tables[k];
                     if (!t.edit() || !t.setInteger("V", i))
-                        _exit(4);
+                        return 4;
                     if (k == 1 && !t.setString("OBS", std::to_string(i) + std::string(6000, 'o')))
-                        _exit(5);
+                        return 5;
                     if (k == 2 && !t.setInteger("V051100", i))
-                        _exit(6);
+                        return 6;
                     if (!t.post())
-                        _exit(7);
+                        return 7;
                 }
+                ready(); // one whole round is on disk
             }
-        }
-        close(done[1]);
-        char signal = 0;
-        ASSERT_EQ(read(done[0], &signal, 1), 1) << "the writer stopped before its first round";
-        close(done[0]);
-        usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own: " << WEXITSTATUS(status);
+        });
+        ASSERT_TRUE(writer.started());
+        const bool ready = writer.waitReady();
+        if (ready)
+            orv::test::randomPause(rng, 20000);
+        ASSERT_TRUE(writer.killNow()) << "the writer ended on its own: " << writer.exitStatus();
+        ASSERT_TRUE(ready) << "the writer stopped before its first round";
 
         std::vector<long long> now;
         for (size_t k = 0; k < defs.size(); ++k) {

@@ -14,13 +14,13 @@ int main(int argc, char** argv)
     if (argc < 3)
         return 126;
     const int stopAfter = std::atoi(argv[1]);
-    orv::cli::setLoteHook([stopAfter](orv::receive::BatchOptions& options,
-                                      const std::vector<orv::receive::Sink*>& outputs) {
-        options.chunkSize = 2;
-        for (orv::receive::Sink* s : outputs)
-            if (auto* db = dynamic_cast<orv::receive::SqliteOutput*>(s))
-                db->setStopAfterChunks(stopAfter);
-    });
+    orv::cli::setLoteHook(
+        [stopAfter](orv::receive::BatchOptions& options, const std::vector<orv::receive::Sink*>& outputs) {
+            options.chunkSize = 2;
+            for (orv::receive::Sink* s : outputs)
+                if (auto* db = dynamic_cast<orv::receive::SqliteOutput*>(s))
+                    db->setStopAfterChunks(stopAfter);
+        });
     // argv[1] stands where the program's name would.
     return orv::cli::run(argc - 1, argv + 1, orv::tool::commands());
 }
