@@ -1,4 +1,4 @@
-// `orv` as whole processes, fork to exit: the start-up a user waits for on
+// `orv` as whole processes, spawn to exit: the start-up a user waits for on
 // every command. ORV_BENCH_PROGRAM names another build's `orv` to compare.
 #include "testing/tables_fixture.h"
 
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,23 +48,24 @@ const Folder& folder()
     return f;
 }
 
-// One run; its output goes to a file in the data folder. The exit status.
+// One run, spawned as a shell would (vfork and exec, so that the figure is
+// the program's and not the copying of this process); its output goes to a
+// file in the data folder. The exit status.
 int runOnce(const std::vector<std::string>& args, const std::string& outFile)
 {
-    const pid_t pid = ::fork();
-    if (pid < 0)
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1;
-    if (pid == 0) {
-        const int fd = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0)
-            ::_exit(126);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
