@@ -49,7 +49,7 @@ void BM_FilledQuestionnaireToPdf(benchmark::State& state)
     Folder folder;
     orv::store::QuietPrompter prompter;
     orv::TDataModuleORV module(prompter);
-    if (!module.abre(folder.path)) {
+    if (!module.open(folder.path)) {
         state.SkipWithError("tables not opened");
         return;
     }
@@ -72,7 +72,7 @@ void BM_FilledQuestionnaireLayoutOnly(benchmark::State& state)
     Folder folder;
     orv::store::QuietPrompter prompter;
     orv::TDataModuleORV module(prompter);
-    if (!module.abre(folder.path)) {
+    if (!module.open(folder.path)) {
         state.SkipWithError("tables not opened");
         return;
     }

@@ -332,7 +332,7 @@ QWidget* TFrmPrincipal::AbreBloco(const QString& classe)
     const std::string& tipo = contexto_.SessaoTipoForm;
     form->aoAbrir(tipo);
     for (TableId tabela : h.markedTables)
-        MarcaCheckBoxes(form, dados_.tabela(tabela), contexto_);
+        MarcaCheckBoxes(form, dados_.table(tabela), contexto_);
     if (h.adjusted)
         AjustaBloco(form, form->classe(), tipo, contexto_);
 

@@ -374,7 +374,7 @@ void TFrmPrincipal::RemoverDados1Click()
     const TableId ordem[] = {TableId::Cad,   TableId::T0104, TableId::T0511, TableId::Obs,    TableId::T1213,
                              TableId::T1416, TableId::T1720, TableId::T2124, TableId::T0511A, TableId::T1213A};
     for (TableId id : ordem) {
-        paradox::Table& t = dados_.tabela(id);
+        paradox::Table& t = dados_.table(id);
         // A pending edit is posted first, then goes with its record.
         paradox::Status s = contexto_.flushPendingEdits(t);
         if (s && (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert))
@@ -494,10 +494,10 @@ void TFrmPrincipal::SobreoPrograma1Click()
 
 void TFrmPrincipal::spHelpClick()
 {
-    const QString arquivo = localizaAjuda(QString::fromStdString(dados_.pasta()), pastaApoio);
+    const QString arquivo = localizaAjuda(QString::fromStdString(dados_.folder()), pastaApoio);
     if (arquivo.isEmpty()) {
         prompter_.error(titulo, "O arquivo de ajuda ORV2005.html não foi encontrado na pasta de dados (" +
-                                    dados_.pasta() + "). Execute \"orv instala\" para instalá-lo.");
+                                    dados_.folder() + "). Execute \"orv instala\" para instalá-lo.");
         return;
     }
     if (!FrmAjuda)
@@ -515,7 +515,7 @@ void TFrmPrincipal::SBValidaInformacoesClick()
     check::ui::TFrmRelacaoErros* erros = FrmRelacaoErros;
     if (!erros) {
         // Normally made at start-up; made here only when nobody did.
-        erros = new check::ui::TFrmRelacaoErros(prompter_, dados_.pasta(), this);
+        erros = new check::ui::TFrmRelacaoErros(prompter_, dados_.folder(), this);
         setRelacaoErros(erros);
     }
 
@@ -535,7 +535,7 @@ void TFrmPrincipal::SBValidaInformacoesClick()
     };
     opcoes.showList = [erros] { erros->mostra(); };
     // Read only: the list is shown, its saved copy is not tried.
-    opcoes.copyFolder = contexto_.readOnly ? std::string() : dados_.pasta();
+    opcoes.copyFolder = contexto_.readOnly ? std::string() : dados_.folder();
     opcoes.sets = conjuntosCritica;
     check::RunResult r = check::runCheck(contexto_.SessaoTipoForm, leitor, erros->lista(), opcoes);
 

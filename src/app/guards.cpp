@@ -14,7 +14,7 @@ namespace orv {
 bool GravaTabelas(ui::Context& contexto)
 {
     for (TableId id : openOrder()) {
-        paradox::Table& t = contexto.dados.tabela(id);
+        paradox::Table& t = contexto.dados.table(id);
         if (!t.isOpen())
             continue;
         // A box whose value is refused has told the clerk itself (the field

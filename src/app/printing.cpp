@@ -23,7 +23,7 @@ public:
     ~ReopenTables()
     {
         for (const TableSchema& s : schema()) {
-            const paradox::Status st = AbreTabela(dados_.tabela(s.id));
+            const paradox::Status st = AbreTabela(dados_.table(s.id));
             if (!st)
                 prompter_.error(std::string("ORV 2005"), st.message());
         }
@@ -46,7 +46,7 @@ void TFrmPrincipal::ImprimeEmBranco()
 
     const ReopenTables reopen(dados_, prompter_);
     for (const TableSchema& s : schema())
-        FechaTabela(dados_.tabela(s.id));
+        FechaTabela(dados_.table(s.id));
 
     print::QuestionnaireOptions options;
     options.module = &dados_; // every table closed: every text prints blank

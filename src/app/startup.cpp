@@ -49,11 +49,11 @@ bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pas
                                    "novamente para criar a pasta de dados.\n\nO programa será encerrado.");
         return false;
     }
-    paradox::Status s = dados.abre(pasta);
+    paradox::Status s = dados.open(pasta);
     if (s) {
         // An index rebuilt from its data is told once; the answers are whole.
-        if (!dados.avisos().empty())
-            prompter.inform(titulo, dados.avisos() + "\n\nNenhuma resposta foi perdida.");
+        if (!dados.notices().empty())
+            prompter.inform(titulo, dados.notices() + "\n\nNenhuma resposta foi perdida.");
         return true;
     }
     using Code = paradox::Status::Code;
@@ -82,11 +82,11 @@ bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pas
 
 bool warnIfReadOnly(TDataModuleORV& dados, Prompter& prompter)
 {
-    const std::string& pasta = dados.pasta();
+    const std::string& pasta = dados.folder();
     bool protegida = !paradox::files::writable(pasta);
     for (TableId id : openOrder())
-        if (!protegida && dados.tabela(id).isOpen())
-            protegida = !paradox::files::writable(dados.tabela(id).dataPath());
+        if (!protegida && dados.table(id).isOpen())
+            protegida = !paradox::files::writable(dados.table(id).dataPath());
     if (!protegida)
         return false;
     prompter.inform(titulo, "A pasta de dados \"" + pasta +

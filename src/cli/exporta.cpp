@@ -21,8 +21,8 @@ int exporta(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "orv exporta: " << st.message() << "\n";
         return 2;
     }
-    if (!dm.avisos().empty())
-        err << "orv exporta: " << dm.avisos() << "\n";
+    if (!dm.notices().empty())
+        err << "orv exporta: " << dm.notices() << "\n";
     // Output that does not arrive is told by the command table's runner.
     out << store::exportaJson(dm);
     return 0;

@@ -57,7 +57,7 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     }
     store::QuietPrompter prompter;
     TDataModuleORV module(prompter);
-    const paradox::Status opened = module.abre(folder);
+    const paradox::Status opened = module.open(folder);
     if (!opened) {
         err << "orv grava: " << opened.message() << "\n";
         return 2;
@@ -68,14 +68,14 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     }
     module.tblCad().first();
     const std::string tipo = module.tblCad().asString("TIPO_FORM");
-    module.setTipoForm([tipo] { return tipo; });
+    module.setFormType([tipo] { return tipo; });
 
     {
         const check::DataModuleReader reader(module);
         check::ErrorList list;
         check::RunOptions options;
         options.origin = check::Origin::Wizard;
-        options.copyFolder = module.pasta();
+        options.copyFolder = module.folder();
         const check::RunResult result = check::runCheck(tipo, reader, list, options);
         for (const auto& m : list.items())
             out << m << "\n";
@@ -92,8 +92,8 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     }
 
     // The table files are packed as they lie on disk, with no table open.
-    const std::string dataFolder = module.pasta();
-    module.fecha();
+    const std::string dataFolder = module.folder();
+    module.close();
     const submit::WriteResult written = submit::writeArchive(dataFolder, target, submit::archiveName(tipo));
     if (!written.ok) {
         err << "orv grava: Não foi possível gravar o disquete. " << written.error << "\n";

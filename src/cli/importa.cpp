@@ -51,8 +51,8 @@ int importa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "orv importa: " << opened.message() << "\n";
         return 2;
     }
-    if (!dm.avisos().empty())
-        err << "orv importa: " << dm.avisos() << "\n";
+    if (!dm.notices().empty())
+        err << "orv importa: " << dm.notices() << "\n";
     const paradox::Status st = store::importaJson(dm, text);
     if (!st) {
         err << "orv importa: " << st.message() << "\n";

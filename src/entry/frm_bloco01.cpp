@@ -628,7 +628,7 @@ bool TFrmBloco01::gravaQuestionario()
     for (TableId id : ordem) {
         if (!s)
             break;
-        paradox::Table& t = dados_.tabela(id);
+        paradox::Table& t = dados_.table(id);
         if (!t.isOpen()) {
             s = paradox::Status::error(paradox::Status::Code::WrongState,
                                        "A tabela " + std::string(tableSchema(id).name) + " não está aberta.");

@@ -125,7 +125,7 @@ QuestionnaireData::QuestionnaireData(const TDataModuleORV* module)
 {
     for (const TableSchema& s : schema())
         sets_[static_cast<size_t>(s.id)] =
-            std::make_unique<report::TableDataSet>(module ? &module->tabela(s.id) : nullptr);
+            std::make_unique<report::TableDataSet>(module ? &module->table(s.id) : nullptr);
 }
 
 const report::DataSet* QuestionnaireData::table(TableId id) const { return sets_[static_cast<size_t>(id)].get(); }

@@ -213,10 +213,10 @@ Status instalaPasta(const std::string& pasta, const std::string& apoio, RelatoIn
     if (relato.problemas.empty()) {
         QuietPrompter quiet;
         TDataModuleORV dm(quiet);
-        if (const Status st = dm.abre(pasta); !st)
+        if (const Status st = dm.open(pasta); !st)
             relato.problemas.push_back(st.message());
-        else if (!dm.avisos().empty())
-            relato.linhas.push_back(dm.avisos());
+        else if (!dm.notices().empty())
+            relato.linhas.push_back(dm.notices());
     }
     if (relato.problemas.empty())
         return Status::ok();

@@ -9,12 +9,12 @@ namespace orv::ui {
 
 Context::Context(TDataModuleORV& dados_, Prompter& prompter_) : dados(dados_), prompter(prompter_)
 {
-    dados.setTipoForm([this] { return SessaoTipoForm; });
+    dados.setFormType([this] { return SessaoTipoForm; });
 }
 
 Context::~Context()
 {
-    dados.setTipoForm({});
+    dados.setFormType({});
     // Sources that outlive the context (a form torn down later) forget it.
     for (TDataSource* s : sources_)
         s->context_ = nullptr;

@@ -77,7 +77,7 @@ TEST_P(CriticaH2Tables, ReadsEachNameFromItsTable)
 
     test::ScriptedPrompter prompter;
     TDataModuleORV module(prompter);
-    const paradox::Status opened = module.abre(dir.string());
+    const paradox::Status opened = module.open(dir.string());
     ASSERT_TRUE(opened) << opened.message();
     DataModuleReader reader(module);
     ErrorList list;

@@ -54,7 +54,7 @@ TEST(Tables, FieldsAreReadFromTheTableThatOwnsTheName)
                                                        {"V031", "1"}}));
     orv::test::ScriptedPrompter prompter;
     TDataModuleORV module(prompter);
-    ASSERT_TRUE(module.abre(dir.string()));
+    ASSERT_TRUE(module.open(dir.string()));
     const DataModuleReader reader(module);
     EXPECT_EQ(reader.text("V012"), "3"); // T_CAD, not T_0104
     EXPECT_EQ(reader.text("v012"), "3");
@@ -77,7 +77,7 @@ TEST(Tables, ARunOverTheTablesListsAndCopiesTheMessages)
     ASSERT_TRUE(testing::makeDataFolder(dir.string(), {{"TIPO_FORM", "S"}, {"V031", "1"}, {"V2423A", "1"}}));
     orv::test::ScriptedPrompter prompter;
     TDataModuleORV module(prompter);
-    ASSERT_TRUE(module.abre(dir.string()));
+    ASSERT_TRUE(module.open(dir.string()));
     const DataModuleReader reader(module);
     ErrorList list;
     RunOptions options;

@@ -122,14 +122,14 @@ long long checkQuestionnaire(const std::string& data, long long last, const std:
     {
         orv::test::ScriptedPrompter p;
         orv::TDataModuleORV dm(p);
-        const auto st = dm.abre(data);
+        const auto st = dm.open(data);
         EXPECT_TRUE(st) << when << ": " << st.message();
         if (!st)
             return last;
-        EXPECT_EQ(dm.avisos(), "") << when;
+        EXPECT_EQ(dm.notices(), "") << when;
         held = dm.tblCad().asString("NUMCAD");
         for (const auto& s : orv::schema())
-            EXPECT_EQ(dm.tabela(s.id).asString("NUMCAD"), held) << s.name << " " << when;
+            EXPECT_EQ(dm.table(s.id).asString("NUMCAD"), held) << s.name << " " << when;
         const long long i = std::stoll(held.substr(1));
         EXPECT_GE(i, last) << when;
         EXPECT_EQ(dm.tblCad().asString("V012"), std::to_string(i % 10)) << when;

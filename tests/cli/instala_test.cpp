@@ -145,7 +145,7 @@ TEST(Instala, RefusesWhatItCannotCompleteAndTouchesNothingThere)
              {
                  orv::test::ScriptedPrompter p;
                  orv::TDataModuleORV dm(p);
-                 ASSERT_TRUE(dm.abre(d));
+                 ASSERT_TRUE(dm.open(d));
                  ASSERT_TRUE(dm.tblOBS().edit());
                  ASSERT_TRUE(dm.tblOBS().setString("OBS", std::string(3000, 'o')));
                  ASSERT_TRUE(dm.tblOBS().post());
@@ -202,7 +202,7 @@ TEST(Instala, MissingIndexesAreRebuiltFromTheDataAndSaidOnce)
     EXPECT_FALSE(contains(again.out, "refeito")) << again.out;
     orv::test::ScriptedPrompter p;
     orv::TDataModuleORV dm(p);
-    ASSERT_TRUE(dm.abre(tmp.path));
+    ASSERT_TRUE(dm.open(tmp.path));
     EXPECT_EQ(dm.tblCad().asString("NUMCAD"), "0211000001");
 }
 

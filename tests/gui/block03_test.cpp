@@ -99,7 +99,7 @@ struct Block03 : orv::test::ShellTest {
         ShellTest::TearDown();
     }
 
-    orv::paradox::Table& table(TableId id) { return dados->tabela(id); }
+    orv::paradox::Table& table(TableId id) { return dados->table(id); }
 
     // The session's form type, which the field checks consult too.
     void setFormType(const std::string& tipo) { contexto->SessaoTipoForm = tipo; }
@@ -171,8 +171,8 @@ struct Block03 : orv::test::ShellTest {
     void reabre()
     {
         form->unbindTables();
-        dados->fecha();
-        ASSERT_TRUE(dados->abre(pasta));
+        dados->close();
+        ASSERT_TRUE(dados->open(pasta));
     }
 };
 

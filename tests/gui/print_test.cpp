@@ -47,7 +47,7 @@ protected:
     void esperaTabelasAbertas()
     {
         for (const TableSchema& s : schema())
-            EXPECT_TRUE(dados->tabela(s.id).isOpen()) << s.name;
+            EXPECT_TRUE(dados->table(s.id).isOpen()) << s.name;
     }
 };
 

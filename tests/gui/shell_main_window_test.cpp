@@ -464,7 +464,7 @@ TEST_F(MainWindowTest, RemovalFailureSkipsTheRestAndStillEnds)
     auto w = cria();
     w->show();
     // T_OBS, fourth in the order, cannot be reached.
-    dados->tabela(TableId::Obs).close();
+    dados->table(TableId::Obs).close();
     prompter.answer(PromptButton::Yes);
     w->RemoverDados1->trigger();
 

@@ -69,7 +69,7 @@ protected:
 TEST_F(ReadOnlyTest, SaidOnceOpenedForReadingAndTypingRefusedAloud)
 {
     gravaQuestionario("S");
-    dados->fecha();
+    dados->close();
     // The folders above the data folder let an ordinary user through.
     for (fs::path p = fs::path(pasta).parent_path(); p.has_relative_path() && p != fs::temp_directory_path();
          p = p.parent_path()) {
@@ -84,7 +84,7 @@ TEST_F(ReadOnlyTest, SaidOnceOpenedForReadingAndTypingRefusedAloud)
     ASSERT_FALSE(usuario->falhou());
     if (::access(pasta.c_str(), R_OK | X_OK) != 0)
         GTEST_SKIP() << "um usuário comum não alcança " << pasta << ": " << std::strerror(errno);
-    ASSERT_TRUE(dados->abre(pasta).isOk());
+    ASSERT_TRUE(dados->open(pasta).isOk());
     const auto antes = std::filesystem::last_write_time(pasta + "/T_0511.DB");
 
     ASSERT_TRUE(app::warnIfReadOnly(*dados, prompter));

@@ -55,7 +55,7 @@ TEST_F(StartupTest, InstalledFolderOpens)
     TDataModuleORV dados(prompter);
     EXPECT_TRUE(app::abreDados(dados, prompter, pasta, ORV_SHARE_DIR));
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_TRUE(dados.aberto());
+    EXPECT_TRUE(dados.isOpen());
 }
 
 TEST_F(StartupTest, MissingFolderIsMadeOnlyWhenTheClerkAgrees)
@@ -76,7 +76,7 @@ TEST_F(StartupTest, MissingFolderIsMadeOnlyWhenTheClerkAgrees)
     prompter.answer(PromptButton::Yes);
     EXPECT_TRUE(app::abreDados(dados, prompter, ausente, ORV_SHARE_DIR));
     EXPECT_EQ(prompter.shown.size(), 1u) << "only the question";
-    EXPECT_TRUE(dados.aberto());
+    EXPECT_TRUE(dados.isOpen());
     EXPECT_TRUE(fs::exists(ausente + "/T_CAD.DB"));
     EXPECT_TRUE(fs::exists(ausente + "/menublocosH.txt"));
 }
@@ -144,7 +144,7 @@ TEST_P(BadTableTest, OneMessageNamingTheTableAndNothingChanges)
 
     TDataModuleORV dados(prompter);
     EXPECT_FALSE(app::abreDados(dados, prompter, pasta, ORV_SHARE_DIR));
-    EXPECT_FALSE(dados.aberto());
+    EXPECT_FALSE(dados.isOpen());
     ASSERT_EQ(prompter.shown.size(), 1u);
     const Prompt& p = prompter.shown[0];
     EXPECT_EQ(p.icon, PromptIcon::Error);
@@ -181,7 +181,7 @@ TEST_F(StartupTest, TableInUseByAnotherProgramIsNamed)
         // Another copy of the program with the tables open.
         store::QuietPrompter quieto;
         TDataModuleORV outro(quieto);
-        const char ok = outro.abre(pasta) ? 'y' : 'n';
+        const char ok = outro.open(pasta) ? 'y' : 'n';
         (void)!write(paraPai[1], &ok, 1);
         char c;
         (void)!read(paraFilho[0], &c, 1);

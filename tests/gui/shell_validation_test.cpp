@@ -289,7 +289,7 @@ TEST_P(RealRuleSetsTest, EmptyQuestionnaireAndTheOperationGate)
     const CasoReal& c = GetParam();
     cria(c.tipo, {});
     if (*c.v031) {
-        paradox::Table& t = dados->tabela(TableId::T0104);
+        paradox::Table& t = dados->table(TableId::T0104);
         ASSERT_TRUE(t.edit().isOk());
         ASSERT_TRUE(t.setString("V031", c.v031).isOk());
         ASSERT_TRUE(t.post().isOk());
@@ -330,7 +330,7 @@ TEST_F(ValidationTest, HospitalListHoldsMessagesOfBothHalves)
 {
     cria("H", {});
     // Beds given without their total: the second half has its say too.
-    paradox::Table& t = dados->tabelaDoCampo("V090201");
+    paradox::Table& t = dados->TabelaDoCampo("V090201");
     ASSERT_TRUE(t.edit().isOk());
     ASSERT_TRUE(t.setString("V090201", "2").isOk());
     ASSERT_TRUE(t.post().isOk());

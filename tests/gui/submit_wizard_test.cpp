@@ -114,9 +114,9 @@ protected:
     bool tabelasAbertas()
     {
         for (TableId id : openOrder())
-            if (!dados->tabela(id).isOpen())
+            if (!dados->table(id).isOpen())
                 return false;
-        return dados->aberto();
+        return dados->isOpen();
     }
 
     std::string novaPasta(const std::string& nome)

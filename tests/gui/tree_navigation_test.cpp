@@ -315,7 +315,7 @@ TEST_P(MarkTest, BlankCheckBoxesAreStoredAsUnticked)
         const std::string campo = cb->dataField().toStdString();
         ASSERT_TRUE(cb->table()) << campo;
         for (TableId id : openOrder())
-            if (&dados->tabela(id) == cb->table())
+            if (&dados->table(id) == cb->table())
                 campos.emplace_back(campo, id);
     }
     Disco d = relDisco();

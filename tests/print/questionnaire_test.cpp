@@ -27,7 +27,7 @@ QuestionnaireOptions filled(const TDataModuleORV& module)
     QuestionnaireOptions o;
     o.module = &module;
     o.setDescricao = true;
-    o.descricao = print::formTypeName(module.tabela(TableId::Cad).asString("TIPO_FORM"));
+    o.descricao = print::formTypeName(module.table(TableId::Cad).asString("TIPO_FORM"));
     o.supportFolder = ORV_SHARE_DIR;
     return o;
 }

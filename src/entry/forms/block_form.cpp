@@ -106,7 +106,7 @@ ui::TDataSource* TFrmBloco::dataSourceFor(TableId table) const
 void TFrmBloco::bindTables(TDataModuleORV& dataModule)
 {
     for (std::size_t i = 0; i < form_.sources.size(); ++i)
-        sources_[static_cast<int>(i)]->setDataSet(&dataModule.tabela(form_.sources[i].table));
+        sources_[static_cast<int>(i)]->setDataSet(&dataModule.table(form_.sources[i].table));
 }
 
 void TFrmBloco::unbindTables()

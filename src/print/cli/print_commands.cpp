@@ -87,7 +87,7 @@ int imprime(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     QuestionnaireOptions options;
     options.supportFolder = orv::store::supportFolder();
     if (!blank) {
-        const paradox::Status opened = module.abre(folder);
+        const paradox::Status opened = module.open(folder);
         if (!opened) {
             err << "orv imprime: " << opened.message() << "\n";
             return 2;

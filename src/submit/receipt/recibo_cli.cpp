@@ -54,7 +54,7 @@ int recibo(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     store::QuietPrompter prompter;
     TDataModuleORV module(prompter);
-    const paradox::Status opened = module.abre(folder);
+    const paradox::Status opened = module.open(folder);
     if (!opened) {
         err << "orv recibo: " << opened.message() << "\n";
         return 2;

@@ -335,7 +335,7 @@ void TfrmGravaDisquete::BitBtnValidarFormularioClick()
     check::ui::TFrmRelacaoErros* erros = FrmRelacaoErros;
     if (!erros) {
         // The program makes it at start-up; made here only when nobody did.
-        erros = new check::ui::TFrmRelacaoErros(contexto_.prompter, contexto_.dados.pasta());
+        erros = new check::ui::TFrmRelacaoErros(contexto_.prompter, contexto_.dados.folder());
         erros->setAttribute(Qt::WA_DeleteOnClose, false);
         FrmRelacaoErros = erros;
         connect(this, &QObject::destroyed, erros, &QObject::deleteLater);
@@ -357,7 +357,7 @@ void TfrmGravaDisquete::BitBtnValidarFormularioClick()
     };
     opcoes.showList = [erros] { erros->mostra(); };
     // Read only: the list is shown, its saved copy is not tried.
-    opcoes.copyFolder = contexto_.readOnly ? std::string() : contexto_.dados.pasta();
+    opcoes.copyFolder = contexto_.readOnly ? std::string() : contexto_.dados.folder();
     opcoes.sets = conjuntosCritica;
     check::RunResult r = check::runCheck(TipoFormWizard, leitor, erros->lista(), opcoes);
     erros->concludeRun(r);
@@ -378,13 +378,13 @@ void TfrmGravaDisquete::BitBtnValidarFormularioClick()
 
 void TfrmGravaDisquete::FechaTabelas()
 {
-    pastaDados_ = contexto_.dados.pasta();
-    contexto_.dados.fecha();
+    pastaDados_ = contexto_.dados.folder();
+    contexto_.dados.close();
 }
 
 bool TfrmGravaDisquete::AbreTabelas()
 {
-    const paradox::Status s = contexto_.dados.abre(pastaDados_);
+    const paradox::Status s = contexto_.dados.open(pastaDados_);
     if (!s) {
         contexto_.prompter.error(caption, s.message());
         return false;

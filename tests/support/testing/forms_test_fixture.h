@@ -72,16 +72,16 @@ struct Questionnaire : ::testing::Test {
         dm = std::make_unique<orv::TDataModuleORV>(prompter);
         ctx = std::make_unique<orv::ui::Context>(*dm, prompter);
         ctx->SessaoTipoForm = "H";
-        ASSERT_TRUE(dm->abre(dir.path));
+        ASSERT_TRUE(dm->open(dir.path));
         for (const auto& s : orv::schema()) {
-            orv::paradox::Table& t = dm->tabela(s.id);
+            orv::paradox::Table& t = dm->table(s.id);
             ASSERT_TRUE(t.append());
             ASSERT_TRUE(t.setString("NUMCAD", "1"));
             ASSERT_TRUE(t.post());
         }
     }
 
-    orv::paradox::Table& table(orv::TableId id) { return dm->tabela(id); }
+    orv::paradox::Table& table(orv::TableId id) { return dm->table(id); }
 
     // Stores values and posts, as a previous session would have.
     void stored(orv::TableId id, std::initializer_list<std::pair<const char*, const char*>> values)

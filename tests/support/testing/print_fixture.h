@@ -68,7 +68,7 @@ struct OpenQuestionnaire {
         guiApp();
         const paradox::Status made = check::testing::makeDataFolder(dir.path, values);
         EXPECT_TRUE(made) << made.message();
-        const paradox::Status opened = module.abre(dir.path);
+        const paradox::Status opened = module.open(dir.path);
         EXPECT_TRUE(opened) << opened.message();
     }
 };

@@ -69,7 +69,7 @@ protected:
         pasta = pastaInstalada("shell");
         dados = std::make_unique<TDataModuleORV>(prompter);
         contexto = std::make_unique<ui::Context>(*dados, prompter);
-        paradox::Status s = dados->abre(pasta);
+        paradox::Status s = dados->open(pasta);
         ASSERT_TRUE(s.isOk()) << s.message();
     }
 
@@ -88,7 +88,7 @@ protected:
                            const std::string& numcad = "0211000001", const std::string& cnpj = "11222333000181")
     {
         for (TableId id : openOrder()) {
-            paradox::Table& t = dados->tabela(id);
+            paradox::Table& t = dados->table(id);
             ASSERT_TRUE((t.isEmpty() ? t.append() : (t.first(), t.edit())).isOk());
             ASSERT_TRUE(t.setString("NUMCAD", numcad).isOk());
             ASSERT_TRUE(t.setString("V028", cnpj).isOk());
@@ -101,13 +101,13 @@ protected:
     // Closes the module and reads one field of a table file afresh from disk.
     struct Disco {
         std::unique_ptr<TDataModuleORV> m;
-        paradox::Table& t(TableId id) { return m->tabela(id); }
+        paradox::Table& t(TableId id) { return m->table(id); }
     };
     Disco relDisco()
     {
-        dados->fecha();
+        dados->close();
         Disco d{std::make_unique<TDataModuleORV>(prompter)};
-        paradox::Status s = d.m->abre(pasta);
+        paradox::Status s = d.m->open(pasta);
         EXPECT_TRUE(s.isOk()) << s.message();
         return d;
     }

@@ -172,7 +172,7 @@ inline void expectWitnessOverTables(const RuleSet& set, Answers baseline, Messag
     ASSERT_TRUE(made) << made.message();
     orv::test::ScriptedPrompter prompter;
     TDataModuleORV module(prompter);
-    const paradox::Status opened = module.abre(dir.path);
+    const paradox::Status opened = module.open(dir.path);
     ASSERT_TRUE(opened) << opened.message();
     const DataModuleReader reader(module);
     ErrorList list;
