@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string> everyField()
 {
     std::map<std::string, std::string> out;
-    for (const auto& ts : orv::schema())
+    for (const auto& ts : orv::store::schema())
         for (const auto& f : ts.def.fields) {
             std::string v;
             if (f.name == "NUMCAD")
@@ -73,7 +73,7 @@ void BM_AbreTabelas(benchmark::State& state)
         return;
     orv::test::ScriptedPrompter prompter;
     for (auto _ : state) {
-        orv::TDataModuleORV module(prompter);
+        orv::store::TDataModuleORV module(prompter);
         if (const auto st = module.open(folder.path()); !st) {
             state.SkipWithError(st.message().c_str());
             break;
@@ -90,7 +90,7 @@ void BM_PostDuravel(benchmark::State& state)
     if (!folder.ready(state))
         return;
     orv::test::ScriptedPrompter prompter;
-    orv::TDataModuleORV module(prompter);
+    orv::store::TDataModuleORV module(prompter);
     if (const auto st = module.open(folder.path()); !st) {
         state.SkipWithError(st.message().c_str());
         return;
@@ -113,7 +113,7 @@ void BM_ExportaJson(benchmark::State& state)
     if (!folder.ready(state))
         return;
     orv::test::ScriptedPrompter prompter;
-    orv::TDataModuleORV module(prompter);
+    orv::store::TDataModuleORV module(prompter);
     if (const auto st = module.open(folder.path()); !st) {
         state.SkipWithError(st.message().c_str());
         return;

@@ -331,7 +331,7 @@ QWidget* TFrmPrincipal::AbreBloco(const QString& classe)
     const catalogue::Handling& h = form->catalogo().handling;
     const std::string& tipo = contexto_.SessaoTipoForm;
     form->aoAbrir(tipo);
-    for (TableId tabela : h.markedTables)
+    for (store::TableId tabela : h.markedTables)
         MarcaCheckBoxes(form, dados_.table(tabela), contexto_);
     if (h.adjusted)
         AjustaBloco(form, form->classe(), tipo, contexto_);

@@ -369,11 +369,13 @@ void TFrmPrincipal::aoFecharIdentificacao(bool criado)
 void TFrmPrincipal::RemoverDados1Click()
 {
     if (!prompter_.askYesNo(std::string("CONFIRMAÇÃO"), "OS DADOS DE TODOS OS FORMULÁRIOS SERÃO EXCLUÍDOS, CONFIRMA ?",
-                            PromptButton::No))
+                            store::PromptButton::No))
         return;
-    const TableId ordem[] = {TableId::Cad,   TableId::T0104, TableId::T0511, TableId::Obs,    TableId::T1213,
-                             TableId::T1416, TableId::T1720, TableId::T2124, TableId::T0511A, TableId::T1213A};
-    for (TableId id : ordem) {
+    const store::TableId ordem[] = {store::TableId::Cad,   store::TableId::T0104, store::TableId::T0511,
+                                    store::TableId::Obs,   store::TableId::T1213, store::TableId::T1416,
+                                    store::TableId::T1720, store::TableId::T2124, store::TableId::T0511A,
+                                    store::TableId::T1213A};
+    for (store::TableId id : ordem) {
         paradox::Table& t = dados_.table(id);
         // A pending edit is posted first, then goes with its record.
         paradox::Status s = contexto_.flushPendingEdits(t);
@@ -384,7 +386,7 @@ void TFrmPrincipal::RemoverDados1Click()
             s = t.remove();
         } else if (s && !t.isOpen()) {
             s = paradox::Status::error(paradox::Status::Code::WrongState,
-                                       "A tabela " + std::string(tableSchema(id).name) + " não está aberta.");
+                                       "A tabela " + std::string(store::tableSchema(id).name) + " não está aberta.");
         }
         if (!s) {
             prompter_.error(titulo, "Houve uma exceção, favor entrar em contato com o Analista...\n\n" + s.message());
@@ -652,12 +654,12 @@ bool TFrmPrincipal::exitApproved()
                 }
         if (!contexto_.flushAllPendingEdits())
             return false;
-        Prompt p{titulo,
-                 "Confirma a saída do Sistema",
-                 PromptIcon::Question,
-                 {PromptButton::Ok, PromptButton::Cancel},
-                 PromptButton::Ok};
-        if (prompter_.ask(p) != PromptButton::Ok)
+        store::Prompt p{titulo,
+                        "Confirma a saída do Sistema",
+                        store::PromptIcon::Question,
+                        {store::PromptButton::Ok, store::PromptButton::Cancel},
+                        store::PromptButton::Ok};
+        if (prompter_.ask(p) != store::PromptButton::Ok)
             return false;
     }
     // Nothing typed is lost on a normal close. When a table cannot be
@@ -673,7 +675,7 @@ bool TFrmPrincipal::exitApproved()
     if (!digitados.isEmpty())
         onde += " (" + digitados.join(QStringLiteral("; ")).toStdString() + ")";
     return prompter_.askYesNo(titulo, "Os dados não gravados" + onde + " serão perdidos. Sair mesmo assim ?",
-                              PromptButton::No);
+                              store::PromptButton::No);
 }
 
 void TFrmPrincipal::onSessionEnd(QSessionManager& sessao)

@@ -145,9 +145,9 @@ public:
     void SBValidaInformacoesClick();
 
     QPrinter& impressora() { return *printer_; }
-    TDataModuleORV& dados() { return dados_; }
+    store::TDataModuleORV& dados() { return dados_; }
     ui::Context& contexto() { return contexto_; }
-    Prompter& prompter() { return prompter_; }
+    store::Prompter& prompter() { return prompter_; }
 
     // Menu items.
     QAction* NovoFormulario1 = nullptr;
@@ -213,8 +213,8 @@ private:
     void onSessionEnd(QSessionManager& sessao);
 
     ui::Context& contexto_;
-    TDataModuleORV& dados_;
-    Prompter& prompter_;
+    store::TDataModuleORV& dados_;
+    store::Prompter& prompter_;
     QPointer<check::ui::TFrmRelacaoErros> FrmRelacaoErros;
     std::unique_ptr<QPrinter> printer_;
     bool encerrado_ = false;

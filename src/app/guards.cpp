@@ -13,7 +13,7 @@ namespace orv {
 
 bool GravaTabelas(ui::Context& contexto)
 {
-    for (TableId id : openOrder()) {
+    for (store::TableId id : store::openOrder()) {
         paradox::Table& t = contexto.dados.table(id);
         if (!t.isOpen())
             continue;
@@ -44,7 +44,7 @@ bool SoZeros(const QString& texto)
     return true;
 }
 
-bool VerificaZeros(QWidget* bloco, Prompter& prompter)
+bool VerificaZeros(QWidget* bloco, store::Prompter& prompter)
 {
     if (!bloco)
         return false;

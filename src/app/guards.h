@@ -22,7 +22,7 @@ bool GravaTabelas(ui::Context& contexto);
 // that reads one to nine zeros and nothing else is reported, emptied (its
 // field too) and focused: the answer is true and the caller stops. A null
 // form answers false.
-bool VerificaZeros(QWidget* bloco, Prompter& prompter);
+bool VerificaZeros(QWidget* bloco, store::Prompter& prompter);
 
 // One to nine "0" and nothing else.
 bool SoZeros(const QString& texto);

@@ -56,13 +56,13 @@ int main(int argc, char** argv)
     orv::app::configureApplication(app);
 
     orv::ui::QtPrompter prompter;
-    orv::TDataModuleORV dados(prompter);
+    orv::store::TDataModuleORV dados(prompter);
     orv::ui::Context contexto(dados, prompter);
     const QString apoio = QString::fromStdString(orv::store::supportFolder());
     QIcon icone(QStringLiteral(":/orv2005-256.png"));
     icone.addFile(QStringLiteral(":/orv2005-48.png"));
     QApplication::setWindowIcon(icone);
-    if (!orv::app::abreDados(dados, prompter, orv::resolveAlias("DB"), QDir::cleanPath(apoio).toStdString()))
+    if (!orv::app::abreDados(dados, prompter, orv::store::resolveAlias("DB"), QDir::cleanPath(apoio).toStdString()))
         return 1;
     contexto.readOnly = orv::app::warnIfReadOnly(dados, prompter);
 

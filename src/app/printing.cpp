@@ -19,11 +19,11 @@ namespace {
 // ended; a table that will not open is told with the engine's message.
 class ReopenTables {
 public:
-    ReopenTables(TDataModuleORV& dados, Prompter& prompter) : dados_(dados), prompter_(prompter) {}
+    ReopenTables(store::TDataModuleORV& dados, store::Prompter& prompter) : dados_(dados), prompter_(prompter) {}
     ~ReopenTables()
     {
-        for (const TableSchema& s : schema()) {
-            const paradox::Status st = AbreTabela(dados_.table(s.id));
+        for (const store::TableSchema& s : store::schema()) {
+            const paradox::Status st = store::AbreTabela(dados_.table(s.id));
             if (!st)
                 prompter_.error(std::string("ORV 2005"), st.message());
         }
@@ -32,8 +32,8 @@ public:
     ReopenTables& operator=(const ReopenTables&) = delete;
 
 private:
-    TDataModuleORV& dados_;
-    Prompter& prompter_;
+    store::TDataModuleORV& dados_;
+    store::Prompter& prompter_;
 };
 
 } // namespace
@@ -45,8 +45,8 @@ void TFrmPrincipal::ImprimeEmBranco()
         resto->close();
 
     const ReopenTables reopen(dados_, prompter_);
-    for (const TableSchema& s : schema())
-        FechaTabela(dados_.table(s.id));
+    for (const store::TableSchema& s : store::schema())
+        store::FechaTabela(dados_.table(s.id));
 
     print::QuestionnaireOptions options;
     options.module = &dados_; // every table closed: every text prints blank

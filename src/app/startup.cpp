@@ -21,9 +21,9 @@ const char* const mendAdvice =
 
 // The first start: the folder is made only when the clerk agrees, and what
 // could not be made is said in full.
-bool criaPasta(Prompter& prompter, const std::string& pasta, const std::string& apoio)
+bool criaPasta(store::Prompter& prompter, const std::string& pasta, const std::string& apoio)
 {
-    if (!prompter.askYesNo(titulo, "Criar a pasta de dados em " + pasta + "?", PromptButton::Yes))
+    if (!prompter.askYesNo(titulo, "Criar a pasta de dados em " + pasta + "?", store::PromptButton::Yes))
         return false;
     store::RelatoInstalacao relato;
     const paradox::Status s = store::instalaPasta(pasta, apoio, relato);
@@ -37,7 +37,8 @@ bool criaPasta(Prompter& prompter, const std::string& pasta, const std::string& 
 
 } // namespace
 
-bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pasta, const std::string& apoio)
+bool abreDados(store::TDataModuleORV& dados, store::Prompter& prompter, const std::string& pasta,
+               const std::string& apoio)
 {
     std::error_code erro;
     if (!std::filesystem::exists(pasta, erro)) {
@@ -80,11 +81,11 @@ bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pas
     }
 }
 
-bool warnIfReadOnly(TDataModuleORV& dados, Prompter& prompter)
+bool warnIfReadOnly(store::TDataModuleORV& dados, store::Prompter& prompter)
 {
     const std::string& pasta = dados.folder();
     bool protegida = !paradox::files::writable(pasta);
-    for (TableId id : openOrder())
+    for (store::TableId id : store::openOrder())
         if (!protegida && dados.table(id).isOpen())
             protegida = !paradox::files::writable(dados.table(id).dataPath());
     if (!protegida)

@@ -36,9 +36,9 @@ int critica(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     // The check asks nothing; should anything ask while the tables are
     // opened, the answer is the one that changes nothing.
     store::QuietPrompter prompter;
-    TDataModuleORV module(prompter);
+    store::TDataModuleORV module(prompter);
     if (folder.empty())
-        folder = resolveAlias("DB");
+        folder = store::resolveAlias("DB");
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         err << "orv critica: pasta de dados não encontrada: " << folder << "\n";

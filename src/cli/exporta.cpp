@@ -15,7 +15,7 @@ int exporta(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 2;
     }
     store::QuietPrompter quiet;
-    TDataModuleORV dm(quiet);
+    store::TDataModuleORV dm(quiet);
     const paradox::Status st = args.empty() ? dm.open() : dm.open(args.front());
     if (!st) {
         err << "orv exporta: " << st.message() << "\n";

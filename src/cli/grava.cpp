@@ -37,7 +37,7 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         return 2;
     }
     const std::string target = words.back();
-    std::string folder = words.size() == 2 ? words.front() : resolveAlias("DB");
+    std::string folder = words.size() == 2 ? words.front() : store::resolveAlias("DB");
 
     const submit::TargetCheck where = submit::inspectTarget(target);
     if (where.state == submit::TargetState::NotEmpty) {
@@ -56,7 +56,7 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         return 2;
     }
     store::QuietPrompter prompter;
-    TDataModuleORV module(prompter);
+    store::TDataModuleORV module(prompter);
     const paradox::Status opened = module.open(folder);
     if (!opened) {
         err << "orv grava: " << opened.message() << "\n";

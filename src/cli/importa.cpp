@@ -44,7 +44,7 @@ int importa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 2;
     }
     store::QuietPrompter quiet;
-    TDataModuleORV dm(quiet);
+    store::TDataModuleORV dm(quiet);
     dm.setChecksOn(false);
     const paradox::Status opened = args.size() == 2 ? dm.open(args.front()) : dm.open();
     if (!opened) {

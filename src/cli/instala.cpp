@@ -15,7 +15,7 @@ int instala(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "uso: orv instala [PASTA]\n";
         return 2;
     }
-    const std::string pasta = args.empty() ? resolveAlias("DB") : args.front();
+    const std::string pasta = args.empty() ? store::resolveAlias("DB") : args.front();
     store::RelatoInstalacao relato;
     const paradox::Status st = store::instalaPasta(pasta, store::supportFolder(), relato);
     for (const auto& linha : relato.linhas)

@@ -126,14 +126,14 @@ int verifica(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
 
     std::string numcad, cnpj, tipo, nome;
-    for (const TableSchema& s : schema()) {
+    for (const store::TableSchema& s : store::schema()) {
         paradox::Table t;
         const paradox::Status st = t.open(folder.path, std::string(s.fileName), &s.def.fields);
         if (!st) {
             problems.push_back(std::string(s.name) + ": " + st.message());
             continue;
         }
-        if (s.id == TableId::Cad) {
+        if (s.id == store::TableId::Cad) {
             if (t.isEmpty()) {
                 problems.push_back("T_CAD: a tabela não contém questionário");
             } else {

@@ -65,7 +65,7 @@ QString raizCNPJ(const QString& m) { return m.mid(0, 2) + m.mid(3, 3) + m.mid(7,
 
 bool cnpjConfere(const QString& m)
 {
-    std::optional<bool> r = CNPJValido(m.toStdString());
+    std::optional<bool> r = store::CNPJValido(m.toStdString());
     return r.has_value() && *r;
 }
 
@@ -494,7 +494,7 @@ void TFrmBloco01::saiDeTotal(ui::TDBEdit* box, const char* pergunta)
     const std::string campo = box->dataField().toStdString();
     if (t->isNull(campo) || inteiro(QString::fromStdString(t->asString(campo))) <= 10)
         return;
-    if (!prompter_.askYesNo(confirmacao, pergunta, PromptButton::No)) {
+    if (!prompter_.askYesNo(confirmacao, pergunta, store::PromptButton::No)) {
         paradox::Status s = t->state() == paradox::State::Browse ? t->edit() : paradox::Status::ok();
         if (s)
             s = t->setNull(campo);
@@ -623,22 +623,24 @@ bool TFrmBloco01::gravaQuestionario()
     // What was typed in the two totals reaches T_0104 before it is posted.
     paradox::Status s = Dtstbl0104->flushPendingEdits();
     const std::string numcad = NUMCAD->text().toStdString();
-    const TableId ordem[] = {TableId::T0104, TableId::T0511, TableId::T0511A, TableId::T1213, TableId::T1213A,
-                             TableId::T1416, TableId::T1720, TableId::T2124,  TableId::Obs,   TableId::Cad};
-    for (TableId id : ordem) {
+    const store::TableId ordem[] = {store::TableId::T0104, store::TableId::T0511,  store::TableId::T0511A,
+                                    store::TableId::T1213, store::TableId::T1213A, store::TableId::T1416,
+                                    store::TableId::T1720, store::TableId::T2124,  store::TableId::Obs,
+                                    store::TableId::Cad};
+    for (store::TableId id : ordem) {
         if (!s)
             break;
         paradox::Table& t = dados_.table(id);
         if (!t.isOpen()) {
             s = paradox::Status::error(paradox::Status::Code::WrongState,
-                                       "A tabela " + std::string(tableSchema(id).name) + " não está aberta.");
+                                       "A tabela " + std::string(store::tableSchema(id).name) + " não está aberta.");
             break;
         }
         std::vector<ui::FieldValue> valores = {{"NUMCAD", numcad},
                                                {"V028", cnpjDigitos_},
                                                {"V012", tipoEstabelecimento_},
                                                {"TIPO_FORM", contexto_.SessaoTipoForm}};
-        if (id == TableId::Cad) {
+        if (id == store::TableId::Cad) {
             const char* nomes[4] = {"V013A", "V013B", "V013C", "V013D"};
             for (std::size_t i = 0; i < 4; ++i)
                 valores.push_back({nomes[i], flags_[i]});

@@ -111,8 +111,8 @@ private:
     int estabelecimento() const; // 0, 1, 2; -1 when none
 
     ui::Context& contexto_;
-    TDataModuleORV& dados_;
-    Prompter& prompter_;
+    store::TDataModuleORV& dados_;
+    store::Prompter& prompter_;
     QButtonGroup* grupoTipo_ = nullptr;
     QButtonGroup* grupoV012_ = nullptr;
     std::string tipoEstabelecimento_;

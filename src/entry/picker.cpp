@@ -17,7 +17,7 @@
 
 namespace orv::entry {
 
-TfrmTiposEspecialidades::TfrmTiposEspecialidades(Prompter& prompter, QWidget* parent)
+TfrmTiposEspecialidades::TfrmTiposEspecialidades(store::Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       prompter_(prompter)

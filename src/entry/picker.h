@@ -20,7 +20,7 @@ namespace orv::entry {
 class TfrmTiposEspecialidades : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmTiposEspecialidades(Prompter& prompter, QWidget* parent = nullptr);
+    explicit TfrmTiposEspecialidades(store::Prompter& prompter, QWidget* parent = nullptr);
 
     // One unticked line per entry.
     void preenche(const std::vector<std::string>& linhas);
@@ -43,7 +43,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Prompter& prompter_;
+    store::Prompter& prompter_;
 };
 
 } // namespace orv::entry

@@ -39,7 +39,7 @@ struct SectionLayout {
 
 struct ReportLayout {
     std::string className; // "TFrmRepHosp01"
-    TableId driving;
+    store::TableId driving;
     std::vector<SectionLayout> sections;
 };
 
@@ -50,15 +50,15 @@ const std::vector<ReportLayout>& questionnaireReports();
 // table reads blank.
 class QuestionnaireData {
 public:
-    explicit QuestionnaireData(const TDataModuleORV* module);
-    const report::DataSet* table(TableId id) const;
+    explicit QuestionnaireData(const store::TDataModuleORV* module);
+    const report::DataSet* table(store::TableId id) const;
 
 private:
     std::array<std::unique_ptr<report::TableDataSet>, 10> sets_;
 };
 
 struct QuestionnaireOptions {
-    const TDataModuleORV* module = nullptr; // nullptr: every text prints blank
+    const store::TDataModuleORV* module = nullptr; // nullptr: every text prints blank
     // Set on the filled print to the form type's name; unset, `descricao`
     // keeps its placeholder.
     bool setDescricao = false;

@@ -88,7 +88,7 @@ std::string CsvOutput::begin()
     errors_.name = "erros.csv";
     if (auto e = open(errors_, row({"arquivo", "numcad", "tipo_form", "bloco", "codigo", "mensagem"})); !e.empty())
         return e;
-    for (const TableSchema& t : schema()) {
+    for (const store::TableSchema& t : store::schema()) {
         File file;
         file.name = std::string(t.name) + ".csv";
         std::vector<std::string_view> header{"arquivo"};
@@ -115,7 +115,7 @@ std::string CsvOutput::chunk(const std::vector<Outcome>& outcomes)
         for (std::size_t t = 0; t < tables_.size(); ++t) {
             std::string& out = tables[t];
             appendCsvField(out, o.path);
-            const TableSchema& table = schema()[t];
+            const store::TableSchema& table = store::schema()[t];
             for (int f = 0; f < static_cast<int>(table.def.fields.size()); ++f) {
                 out += ',';
                 appendCsvField(out, o.data->at(table.id, f));

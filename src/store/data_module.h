@@ -89,10 +89,3 @@ private:
 };
 
 } // namespace orv::store
-
-// The names the other layers use unqualified (see store/fwd.h).
-namespace orv {
-using store::CNPJValido;
-using store::resolveAlias;
-using store::TDataModuleORV;
-} // namespace orv

@@ -248,7 +248,7 @@ std::string moduleTitle(std::string_view tipoForm)
 
 const std::vector<std::string>& archiveFiles()
 {
-    static const std::vector<std::string> files = tableFileNames();
+    static const std::vector<std::string> files = store::tableFileNames();
     return files;
 }
 

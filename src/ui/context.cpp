@@ -7,7 +7,7 @@
 
 namespace orv::ui {
 
-Context::Context(TDataModuleORV& dados_, Prompter& prompter_) : dados(dados_), prompter(prompter_)
+Context::Context(store::TDataModuleORV& dados_, store::Prompter& prompter_) : dados(dados_), prompter(prompter_)
 {
     dados.setFormType([this] { return SessaoTipoForm; });
 }

@@ -27,13 +27,13 @@ class Context {
 public:
     // The data module's field checks read the session's form type from now
     // until the context goes: one context per data module.
-    Context(TDataModuleORV& dados, Prompter& prompter);
+    Context(store::TDataModuleORV& dados, store::Prompter& prompter);
     ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
-    TDataModuleORV& dados;
-    Prompter& prompter;
+    store::TDataModuleORV& dados;
+    store::Prompter& prompter;
 
     std::string SessaoNumCad;   // NUMCAD of the questionnaire; "" when none
     std::string SessaoCNPJ;     // V028, 14 digits without punctuation

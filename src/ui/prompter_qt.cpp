@@ -11,65 +11,65 @@ namespace orv::ui {
 
 namespace {
 
-QMessageBox::StandardButton padrao(PromptButton b)
+QMessageBox::StandardButton padrao(store::PromptButton b)
 {
     switch (b) {
-    case PromptButton::Ok:
+    case store::PromptButton::Ok:
         return QMessageBox::Ok;
-    case PromptButton::Cancel:
+    case store::PromptButton::Cancel:
         return QMessageBox::Cancel;
-    case PromptButton::Yes:
+    case store::PromptButton::Yes:
         return QMessageBox::Yes;
-    case PromptButton::No:
+    case store::PromptButton::No:
         return QMessageBox::No;
     }
     return QMessageBox::Ok;
 }
 
-QMessageBox::Icon icone(PromptIcon i)
+QMessageBox::Icon icone(store::PromptIcon i)
 {
     switch (i) {
-    case PromptIcon::None:
+    case store::PromptIcon::None:
         return QMessageBox::NoIcon;
-    case PromptIcon::Information:
+    case store::PromptIcon::Information:
         return QMessageBox::Information;
-    case PromptIcon::Warning:
+    case store::PromptIcon::Warning:
         return QMessageBox::Warning;
-    case PromptIcon::Error:
+    case store::PromptIcon::Error:
         return QMessageBox::Critical;
-    case PromptIcon::Question:
+    case store::PromptIcon::Question:
         return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
 
-bool tem(const Prompt& p, PromptButton b)
+bool tem(const store::Prompt& p, store::PromptButton b)
 {
     return std::find(p.buttons.begin(), p.buttons.end(), b) != p.buttons.end();
 }
 
 // Closing the box without a choice answers Cancel, or No when there is no Cancel.
-PromptButton semEscolha(const Prompt& p)
+store::PromptButton semEscolha(const store::Prompt& p)
 {
-    if (tem(p, PromptButton::Cancel))
-        return PromptButton::Cancel;
-    if (tem(p, PromptButton::No))
-        return PromptButton::No;
-    return p.buttons.empty() ? PromptButton::Ok : p.buttons.front();
+    if (tem(p, store::PromptButton::Cancel))
+        return store::PromptButton::Cancel;
+    if (tem(p, store::PromptButton::No))
+        return store::PromptButton::No;
+    return p.buttons.empty() ? store::PromptButton::Ok : p.buttons.front();
 }
 
 } // namespace
 
-QString QtPrompter::legendaPadrao(const Prompt& prompt)
+QString QtPrompter::legendaPadrao(const store::Prompt& prompt)
 {
     // A box that asks is a confirmation, as a Portuguese desktop captions
     // it; a plain message carries the program's title.
-    const bool pergunta = tem(prompt, PromptButton::Yes) || tem(prompt, PromptButton::No) ||
-                          tem(prompt, PromptButton::Cancel) || prompt.icon == PromptIcon::Question;
+    const bool pergunta = tem(prompt, store::PromptButton::Yes) || tem(prompt, store::PromptButton::No) ||
+                          tem(prompt, store::PromptButton::Cancel) || prompt.icon == store::PromptIcon::Question;
     return pergunta ? QStringLiteral("Confirmação") : tituloAplicacao;
 }
 
-std::unique_ptr<QMessageBox> QtPrompter::criaCaixa(const Prompt& prompt, QWidget* parent)
+std::unique_ptr<QMessageBox> QtPrompter::criaCaixa(const store::Prompt& prompt, QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(parent);
     QString texto = QString::fromStdString(prompt.text);
@@ -78,11 +78,11 @@ std::unique_ptr<QMessageBox> QtPrompter::criaCaixa(const Prompt& prompt, QWidget
     box->setIcon(icone(prompt.icon));
     box->setWindowTitle(prompt.caption ? QString::fromStdString(*prompt.caption) : legendaPadrao(prompt));
 
-    std::vector<PromptButton> botoes = prompt.buttons;
+    std::vector<store::PromptButton> botoes = prompt.buttons;
     if (botoes.empty())
-        botoes.push_back(PromptButton::Ok);
+        botoes.push_back(store::PromptButton::Ok);
     QMessageBox::StandardButtons conjunto;
-    for (PromptButton b : botoes)
+    for (store::PromptButton b : botoes)
         conjunto |= padrao(b);
     box->setStandardButtons(conjunto);
     // Portuguese captions whatever the desktop's language.
@@ -99,26 +99,26 @@ std::unique_ptr<QMessageBox> QtPrompter::criaCaixa(const Prompt& prompt, QWidget
     return box;
 }
 
-PromptButton QtPrompter::resposta(const QMessageBox& box, const Prompt& prompt)
+store::PromptButton QtPrompter::resposta(const QMessageBox& box, const store::Prompt& prompt)
 {
     QAbstractButton* clicado = box.clickedButton();
     if (!clicado)
         return semEscolha(prompt);
     switch (box.standardButton(clicado)) {
     case QMessageBox::Ok:
-        return PromptButton::Ok;
+        return store::PromptButton::Ok;
     case QMessageBox::Cancel:
-        return PromptButton::Cancel;
+        return store::PromptButton::Cancel;
     case QMessageBox::Yes:
-        return PromptButton::Yes;
+        return store::PromptButton::Yes;
     case QMessageBox::No:
-        return PromptButton::No;
+        return store::PromptButton::No;
     default:
         return semEscolha(prompt);
     }
 }
 
-PromptButton QtPrompter::ask(const Prompt& prompt)
+store::PromptButton QtPrompter::ask(const store::Prompt& prompt)
 {
     QWidget* pai = QApplication::activeWindow();
     if (!pai)

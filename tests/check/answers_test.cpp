@@ -92,8 +92,8 @@ std::map<std::string, std::string> varied(unsigned seed)
     static const char* const number[] = {"", "0", "1", "2", "3", "12", "40000", "7"};
     std::map<std::string, std::string> out;
     unsigned k = seed;
-    for (const auto& t : schema()) {
-        if (t.id == TableId::Obs)
+    for (const auto& t : store::schema()) {
+        if (t.id == store::TableId::Obs)
             continue;
         for (std::size_t i = t.def.primaryKeyFields; i < t.def.fields.size(); ++i) {
             const auto& f = t.def.fields[i];
@@ -124,7 +124,7 @@ TEST_P(SameMessages, AsARunOverTheTables)
     const paradox::Status made = testing::makeDataFolder(dir.path, varied(c.seed));
     ASSERT_TRUE(made) << made.message();
     orv::test::ScriptedPrompter prompter;
-    TDataModuleORV module(prompter);
+    store::TDataModuleORV module(prompter);
     ASSERT_TRUE(module.open(dir.path));
 
     ErrorList fromTables;

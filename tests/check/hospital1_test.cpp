@@ -528,7 +528,7 @@ INSTANTIATE_TEST_SUITE_P(InPatientPayers, CriticaH1Case, ::testing::Values(
           {"V090513", "1"}, {"V090514", "1"}},
          {}}));
 
-bool hasField(const TableSchema& table, std::string_view name)
+bool hasField(const store::TableSchema& table, std::string_view name)
 {
     const auto same = [name](const paradox::FieldDef& f) {
         return std::equal(f.name.begin(), f.name.end(), name.begin(), name.end(), [](char a, char b) {
@@ -552,11 +552,11 @@ TEST(CriticaH1, CompilesEveryRowOverSchemaFields)
         const int n = criticaH1().rules[i].n;
         EXPECT_FALSE(c.rules[i].fields.empty()) << "rule " << n;
         for (const FieldRef& f : c.rules[i].fields) {
-            const std::optional<TableId> table =
-                f.table.empty() ? std::optional<TableId>(TabelaDoCampo(f.field)) : findTable(f.table);
+            const std::optional<store::TableId> table =
+                f.table.empty() ? std::optional<store::TableId>(store::TabelaDoCampo(f.field)) : store::findTable(f.table);
             ASSERT_TRUE(table.has_value()) << "rule " << n << ": " << f.table;
-            EXPECT_TRUE(hasField(tableSchema(*table), f.field))
-                << "rule " << n << ": " << f.field << " not in " << tableSchema(*table).name;
+            EXPECT_TRUE(hasField(store::tableSchema(*table), f.field))
+                << "rule " << n << ": " << f.field << " not in " << store::tableSchema(*table).name;
         }
     }
 }

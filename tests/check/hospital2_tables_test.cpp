@@ -41,7 +41,7 @@ using Values = std::map<std::string, std::map<std::string, std::string>>;
 // Creates the ten tables with one record each holding `values`.
 void writeQuestionnaire(const fs::path& dir, const Values& values)
 {
-    for (const TableSchema& s : schema()) {
+    for (const store::TableSchema& s : store::schema()) {
         ASSERT_TRUE(paradox::Table::create(dir.string(), s.def)) << s.name;
         paradox::Table t;
         ASSERT_TRUE(t.open(dir.string(), std::string(s.fileName))) << s.name;
@@ -76,7 +76,7 @@ TEST_P(CriticaH2Tables, ReadsEachNameFromItsTable)
         return;
 
     test::ScriptedPrompter prompter;
-    TDataModuleORV module(prompter);
+    store::TDataModuleORV module(prompter);
     const paradox::Status opened = module.open(dir.string());
     ASSERT_TRUE(opened) << opened.message();
     DataModuleReader reader(module);

@@ -30,10 +30,10 @@
 
 namespace {
 
-using orv::PromptIcon;
-using orv::TableId;
 using orv::entry::TfrmTiposEspecialidades;
 using orv::forms::TFrmBloco03;
+using orv::store::PromptIcon;
+using orv::store::TableId;
 using orv::ui::TDBCheckBox;
 using orv::ui::TDBEdit;
 using orv::ui::TDBRadioGroup;

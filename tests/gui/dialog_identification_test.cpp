@@ -215,7 +215,7 @@ TEST_P(OkStepTest, FirstFailingStepReportsAndWritesNothing)
     prompter.clear();
     d->btnOk->click();
     EXPECT_EQ(textos(), (std::vector<std::string>{c.mensagem}));
-    for (const Prompt& p : prompter.shown)
+    for (const store::Prompt& p : prompter.shown)
         EXPECT_EQ(p.caption, std::optional<std::string>("ORV 2005"));
     QWidget* foco = QApplication::focusWidget();
     ASSERT_TRUE(foco);
@@ -312,9 +312,9 @@ TEST_P(CreationTest, OkWritesTheIdentificationIntoEveryTable)
     EXPECT_EQ(encerrou, 0);
 
     Disco disco = relDisco();
-    for (TableId id : openOrder()) {
+    for (store::TableId id : store::openOrder()) {
         paradox::Table& t = disco.t(id);
-        const char* nome = tableSchema(id).name.data();
+        const char* nome = store::tableSchema(id).name.data();
         ASSERT_EQ(t.recordCount(), 1) << nome;
         EXPECT_EQ(t.asString("NUMCAD"), numcad) << nome;
         EXPECT_EQ(t.asString("V028"), "11222333000181") << nome;
@@ -323,9 +323,9 @@ TEST_P(CreationTest, OkWritesTheIdentificationIntoEveryTable)
     }
     const char* nomes[4] = {"V013A", "V013B", "V013C", "V013D"};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(disco.t(TableId::Cad).asString(nomes[i]), c.flags[static_cast<std::size_t>(i)]) << nomes[i];
-    EXPECT_EQ(disco.t(TableId::T0104).asString("V012A"), c.v012a);
-    EXPECT_EQ(disco.t(TableId::T0104).asString("V015"), c.v015);
+        EXPECT_EQ(disco.t(store::TableId::Cad).asString(nomes[i]), c.flags[static_cast<std::size_t>(i)]) << nomes[i];
+    EXPECT_EQ(disco.t(store::TableId::T0104).asString("V012A"), c.v012a);
+    EXPECT_EQ(disco.t(store::TableId::T0104).asString("V015"), c.v015);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -491,7 +491,7 @@ struct CasoTotal {
     bool ordem; // V015 instead of V012A
     const char* valor;
     bool pergunta;
-    PromptButton resposta;
+    store::PromptButton resposta;
     const char* guardado; // in T_0104 afterwards
 };
 // The case by its name in listings and failure reports.
@@ -515,9 +515,9 @@ TEST_P(TotalLeaveTest, OverTenAsksForConfirmation)
     sai(box);
     if (c.pergunta) {
         ASSERT_EQ(prompter.shown.size(), 1u);
-        const Prompt& p = prompter.shown[0];
+        const store::Prompt& p = prompter.shown[0];
         EXPECT_EQ(p.caption, std::optional<std::string>("CONFIRMAÇÃO"));
-        EXPECT_EQ(p.defaultButton, PromptButton::No);
+        EXPECT_EQ(p.defaultButton, store::PromptButton::No);
         EXPECT_EQ(p.text, c.ordem ? "CONFIRMA O VALOR INFORMADO \r\nPARA O NÚMERO DE ORDEM DOS TERCEIRIZADOS ?"
                                   : "CONFIRMA O VALOR INFORMADO \r\nPARA O TOTAL DE TERCEIRIZAÇÕES ?");
         EXPECT_TRUE(d->Tipo_Form->isAncestorOf(QApplication::focusWidget()));
@@ -529,11 +529,11 @@ TEST_P(TotalLeaveTest, OverTenAsksForConfirmation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, TotalLeaveTest,
-                         testing::Values(CasoTotal{"TotalDez", false, "10", false, PromptButton::No, "10"},
-                                         CasoTotal{"TotalOnzeSim", false, "11", true, PromptButton::Yes, "11"},
-                                         CasoTotal{"TotalOnzeNao", false, "11", true, PromptButton::No, ""},
-                                         CasoTotal{"OrdemOnzeNao", true, "11", true, PromptButton::No, ""},
-                                         CasoTotal{"OrdemCemSim", true, "100", true, PromptButton::Yes, "100"}),
+                         testing::Values(CasoTotal{"TotalDez", false, "10", false, store::PromptButton::No, "10"},
+                                         CasoTotal{"TotalOnzeSim", false, "11", true, store::PromptButton::Yes, "11"},
+                                         CasoTotal{"TotalOnzeNao", false, "11", true, store::PromptButton::No, ""},
+                                         CasoTotal{"OrdemOnzeNao", true, "11", true, store::PromptButton::No, ""},
+                                         CasoTotal{"OrdemCemSim", true, "100", true, store::PromptButton::Yes, "100"}),
                          [](const testing::TestParamInfo<CasoTotal>& i) { return std::string(i.param.caso); });
 
 TEST_F(DialogTest, TotalRefusedOverTenThenOkFailsOnTheTotal)
@@ -543,7 +543,7 @@ TEST_F(DialogTest, TotalRefusedOverTenThenOkFailsOnTheTotal)
     preenche(*d, {.tipo = 0, .estab = 2, .marcas = {1}});
     d->V012A->setFocus();
     QTest::keyClicks(d->V012A, "11");
-    prompter.answer(PromptButton::No);
+    prompter.answer(store::PromptButton::No);
     sai(d->V012A);
     prompter.clear();
     d->btnOk->click();
@@ -624,8 +624,8 @@ TEST_P(CancelTest, CancelEndsTheProgramWithoutAsking)
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(encerrou, 1);
     Disco disco = relDisco();
-    EXPECT_EQ(disco.t(TableId::Cad).recordCount(), 0);
-    EXPECT_EQ(disco.t(TableId::T0511).recordCount(), 0);
+    EXPECT_EQ(disco.t(store::TableId::Cad).recordCount(), 0);
+    EXPECT_EQ(disco.t(store::TableId::T0511).recordCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CancelTest, testing::Values(false, true),

@@ -54,8 +54,8 @@ TEST_F(LandingTest, ACopyThatCannotBeWrittenStillShowsTheWholeListThenSaysSoOnce
     // The report prints this run's list, not what an earlier run left.
     ASSERT_EQ(erros->copia(), erros->lista().items());
     ASSERT_EQ(prompter.shown.size(), 1u);
-    const Prompt& p = prompter.shown[0];
-    EXPECT_EQ(p.icon, PromptIcon::Error);
+    const store::Prompt& p = prompter.shown[0];
+    EXPECT_EQ(p.icon, store::PromptIcon::Error);
     EXPECT_NE(p.text.find("LISTAGEM.CDS"), std::string::npos) << p.text;
     EXPECT_NE(p.text.find("é uma pasta, não um arquivo"), std::string::npos) << p.text;
     EXPECT_NE(p.text.find("relação de erros acima está completa"), std::string::npos) << p.text;

@@ -100,7 +100,7 @@ TEST_F(TreeTest, LineWithoutBlockNumberIsReportedAfterClosing)
     prompter.clear();
     duploClique(QStringLiteral("BlocoXX Erro: 001 - x"));
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompter.shown[0].icon, store::PromptIcon::Error);
     EXPECT_TRUE(w->AreaBlocos->subWindowList().isEmpty());
 }
 
@@ -133,7 +133,7 @@ TEST_F(TreeTest, Block03OfTheSimplifiedFormFromTheListStoresSemInternacao)
     w->Preenchimento1Click();
     duploClique(QStringLiteral("Bloco03 Erro: 301 - Falta informação em algum quesito dos blocos 03 e 04."));
     ASSERT_EQ(classeAtiva(), "TFrmBloco03");
-    EXPECT_EQ(relDisco().t(TableId::T0104).asString("V033"), "2");
+    EXPECT_EQ(relDisco().t(store::TableId::T0104).asString("V033"), "2");
 }
 
 TEST_F(TreeTest, ObservationsFormStaysOpenUnderTheNewBlock)
@@ -167,7 +167,7 @@ TEST_F(TreeTest, EditTypedInABlockFromTheListIsKeptAcrossTheNextDoubleClick)
     duploClique(QStringLiteral("Bloco05 Erro: 302 - Informar instalação física no Atendimento Ambulatorial."));
     ASSERT_EQ(classeAtiva(), "TFrmBloco05");
     EXPECT_EQ(caixa("TFrmBloco05", "V0502")->text(), "7");
-    EXPECT_EQ(relDisco().t(TableId::T0511).asString("V0502"), "7");
+    EXPECT_EQ(relDisco().t(store::TableId::T0511).asString("V0502"), "7");
 }
 
 TEST_F(TreeTest, RefusedEditStopsTheDoubleClickWithItsBlockOpen)
@@ -198,7 +198,7 @@ TEST_F(TreeTest, ZeroTypedInABlockFromTheListIsNeverStored)
     EXPECT_EQ(caixa("TFrmBloco05", "V0503")->text(), "");
     duploClique(QStringLiteral("Bloco06 Erro: 314 - x"));
     EXPECT_EQ(classeAtiva(), "TFrmBloco06");
-    EXPECT_TRUE(relDisco().t(TableId::T0511).isNull("V0503"));
+    EXPECT_TRUE(relDisco().t(store::TableId::T0511).isNull("V0503"));
 }
 
 TEST_F(TreeTest, DoubleClickWithoutSelectionDoesNothing)

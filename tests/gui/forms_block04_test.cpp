@@ -14,8 +14,8 @@
 namespace {
 
 using forms_test::onDisk;
-using orv::TableId;
 using orv::paradox::State;
+using orv::store::TableId;
 using orv::ui::TDBComboBox;
 using orv::ui::TDBEdit;
 using orv::ui::TDBRadioGroup;
@@ -220,7 +220,7 @@ TEST_P(Block04Ddd, FourCharacterDddFitsTwoOrNothingIsCopied)
         return;
     }
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.last()->icon, orv::PromptIcon::Error);
+    EXPECT_EQ(prompter.last()->icon, orv::store::PromptIcon::Error);
     EXPECT_EQ(prompter.last()->text,
               "O DDD do Telefone do Bloco 02 (\"" + std::string(c.v029ddd) +
                   "\") tem mais de 2 caracteres e não cabe no Bloco 04. Nenhum dado foi copiado: corrija-o no "

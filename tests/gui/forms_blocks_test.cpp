@@ -23,8 +23,8 @@
 namespace {
 
 using forms_test::onDisk;
-using orv::TableId;
 using orv::paradox::State;
+using orv::store::TableId;
 using orv::ui::TDBControl;
 using orv::ui::TDBEdit;
 using orv::ui::TDBRadioGroup;
@@ -175,7 +175,7 @@ TEST_P(RadioStores, ClickedButtonStoresItsValue)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(r->value().toStdString(), c.stored);
     leaveBlock();
-    const TableId id = orv::TabelaDoCampo(c.radio);
+    const TableId id = orv::store::TabelaDoCampo(c.radio);
     EXPECT_EQ(onDisk(dir.path, id, c.radio), c.stored);
 }
 

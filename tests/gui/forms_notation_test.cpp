@@ -33,8 +33,8 @@ TEST_F(NotationTest, NumberBoxesShowAndTakeTheDecimalComma)
     EXPECT_TRUE(prompter.shown.empty()) << textos().front();
     EXPECT_EQ(caixa("TFrmBloco05", "V0503")->text(), QStringLiteral("2,25"));
     Disco d = relDisco();
-    EXPECT_DOUBLE_EQ(d.t(TableId::T0511).asFloat("V0503"), 2.25);
-    EXPECT_DOUBLE_EQ(d.t(TableId::T0511).asFloat("V0502"), 1.5);
+    EXPECT_DOUBLE_EQ(d.t(store::TableId::T0511).asFloat("V0503"), 2.25);
+    EXPECT_DOUBLE_EQ(d.t(store::TableId::T0511).asFloat("V0502"), 1.5);
 }
 
 struct CasoRecusa {
@@ -58,7 +58,7 @@ TEST_P(RefusalTextTest, NamesTheItemAsShownAndWhatIsTaken)
     EXPECT_FALSE(w->GravaTabelas());
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text, c.texto);
-    EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompter.shown[0].icon, store::PromptIcon::Error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -46,7 +46,7 @@ protected:
 
     void esperaTabelasAbertas()
     {
-        for (const TableSchema& s : schema())
+        for (const store::TableSchema& s : store::schema())
             EXPECT_TRUE(dados->table(s.id).isOpen()) << s.name;
     }
 };
@@ -77,7 +77,7 @@ TEST_F(PrintTest, BlankPrintKeepsWhatWasTypedAndPrintsNoAnswer)
     assenta();
     ASSERT_TRUE(caixa("TFrmBloco02", "V022"));
     EXPECT_EQ(caixa("TFrmBloco02", "V022")->text(), QStringLiteral("RAZAO DIGITADA"));
-    EXPECT_EQ(relDisco().t(TableId::Cad).asString("V022"), "RAZAO DIGITADA");
+    EXPECT_EQ(relDisco().t(store::TableId::Cad).asString("V022"), "RAZAO DIGITADA");
 }
 
 // The zero guard runs before the blank print, as on every way out of a block.

@@ -49,13 +49,13 @@ TEST_P(EveryWayOutTest, RunsTheZeroGuardSoThatNoZeroIsStored)
 
     // The clerk leaves again, now without a zero: nothing zero on disk.
     prompter.clear();
-    prompter.answer(PromptButton::Ok);
+    prompter.answer(store::PromptButton::Ok);
     GetParam().sai(*w);
     assenta();
     EXPECT_EQ(textos(), (std::vector<std::string>{"Confirma a saída do Sistema"}));
     EXPECT_EQ(encerrou, 1);
     Disco d = relDisco();
-    EXPECT_TRUE(d.t(TableId::T0511).isNull("V0504")) << d.t(TableId::T0511).asString("V0504");
+    EXPECT_TRUE(d.t(store::TableId::T0511).isNull("V0504")) << d.t(store::TableId::T0511).asString("V0504");
 }
 
 INSTANTIATE_TEST_SUITE_P(Saidas, EveryWayOutTest,
@@ -91,9 +91,9 @@ TEST_F(ExitTest, TheLossQuestionNamesTheBlockAndTheItem)
     // The data folder taken away under the open tables: the post fails.
     std::filesystem::rename(pasta, pasta + "-fora");
 
-    prompter.answer(PromptButton::Ok); // the exit question
-    prompter.answer(PromptButton::Ok); // the storage error
-    prompter.answer(PromptButton::No); // stay
+    prompter.answer(store::PromptButton::Ok); // the exit question
+    prompter.answer(store::PromptButton::Ok); // the storage error
+    prompter.answer(store::PromptButton::No); // stay
     EXPECT_FALSE(w->close());
     ASSERT_EQ(prompter.shown.size(), 3u) << textos().back();
     EXPECT_EQ(prompter.shown[0].text, "Confirma a saída do Sistema");

@@ -202,16 +202,16 @@ TEST_F(MainWindowTest, CloseQueryCancelKeepsTheProgramRunning)
 {
     auto w = cria();
     w->show();
-    prompter.answer(PromptButton::Cancel);
+    prompter.answer(store::PromptButton::Cancel);
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(encerrou, 0);
     ASSERT_EQ(prompter.shown.size(), 1u);
-    const Prompt& p = prompter.shown[0];
+    const store::Prompt& p = prompter.shown[0];
     EXPECT_EQ(p.text, "Confirma a saída do Sistema");
     EXPECT_EQ(p.caption, std::optional<std::string>("ORV 2005"));
-    EXPECT_EQ(p.icon, PromptIcon::Question);
-    EXPECT_EQ(p.buttons, (std::vector<PromptButton>{PromptButton::Ok, PromptButton::Cancel}));
+    EXPECT_EQ(p.icon, store::PromptIcon::Question);
+    EXPECT_EQ(p.buttons, (std::vector<store::PromptButton>{store::PromptButton::Ok, store::PromptButton::Cancel}));
 }
 
 TEST_F(MainWindowTest, ClosingPostsWhatIsStillBeingEdited)
@@ -226,12 +226,12 @@ TEST_F(MainWindowTest, ClosingPostsWhatIsStillBeingEdited)
     auto boxes = abreBloco(*w, {"V0801"});
     boxes[0]->setFocus();
     QTest::keyClicks(boxes[0], "7");
-    prompter.answer(PromptButton::Ok);
+    prompter.answer(store::PromptButton::Ok);
     EXPECT_TRUE(w->close());
     EXPECT_EQ(encerrou, 1);
     EXPECT_EQ(dados->tbl1416().state(), paradox::State::Browse);
     Disco d = relDisco();
-    EXPECT_EQ(d.t(TableId::T0511).asString("V0801"), "7");
+    EXPECT_EQ(d.t(store::TableId::T0511).asString("V0801"), "7");
 }
 
 TEST_F(MainWindowTest, ExitMarkerClosesWithoutAsking)
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, ExitMenuAsksTheCloseQuery)
 {
     auto w = cria();
     w->show();
-    prompter.answer(PromptButton::Ok);
+    prompter.answer(store::PromptButton::Ok);
     w->SairdoSistema1->trigger();
     EXPECT_EQ(textos(), (std::vector<std::string>{"Confirma a saída do Sistema"}));
     EXPECT_FALSE(w->isVisible());
@@ -267,7 +267,7 @@ TEST_F(MainWindowTest, ZeroGuardStopsTheExit)
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].caption, std::optional<std::string>("ZOLT - ORV 2005"));
     EXPECT_EQ(prompter.shown[0].text, "Campos com valor ZERO não são permitidos.");
-    EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompter.shown[0].icon, store::PromptIcon::Error);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(encerrou, 0);
     // Only the first zero box is taken; it is emptied and focused.
@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, ZeroGuardEmptiesAZeroThatAlreadyReachedTheField)
     EXPECT_TRUE(w->VerificaZeros());
     ASSERT_TRUE(w->GravaTabelas());
     Disco d = relDisco();
-    EXPECT_TRUE(d.t(TableId::T0511).isNull("V0801"));
+    EXPECT_TRUE(d.t(store::TableId::T0511).isNull("V0801"));
 }
 
 TEST_F(MainWindowTest, ZeroGuardWithoutABlockFormFindsNothing)
@@ -333,19 +333,19 @@ TEST_F(MainWindowTest, RemovalAnsweredNoChangesNothing)
     gravaQuestionario("S");
     auto w = cria();
     w->show();
-    prompter.answer(PromptButton::No);
+    prompter.answer(store::PromptButton::No);
     w->RemoverDados1->trigger();
     ASSERT_EQ(prompter.shown.size(), 1u);
-    const Prompt& p = prompter.shown[0];
+    const store::Prompt& p = prompter.shown[0];
     EXPECT_EQ(p.caption, std::optional<std::string>("CONFIRMAÇÃO"));
     EXPECT_EQ(p.text, "OS DADOS DE TODOS OS FORMULÁRIOS SERÃO EXCLUÍDOS, CONFIRMA ?");
-    EXPECT_EQ(p.defaultButton, PromptButton::No);
-    EXPECT_EQ(p.buttons, (std::vector<PromptButton>{PromptButton::Yes, PromptButton::No}));
+    EXPECT_EQ(p.defaultButton, store::PromptButton::No);
+    EXPECT_EQ(p.buttons, (std::vector<store::PromptButton>{store::PromptButton::Yes, store::PromptButton::No}));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(encerrou, 0);
     Disco d = relDisco();
-    for (TableId id : openOrder())
-        EXPECT_EQ(d.t(id).recordCount(), 1) << tableSchema(id).name;
+    for (store::TableId id : store::openOrder())
+        EXPECT_EQ(d.t(id).recordCount(), 1) << store::tableSchema(id).name;
 }
 
 TEST_F(MainWindowTest, RemovalAnsweredYesEmptiesEveryTableAndEnds)
@@ -357,7 +357,7 @@ TEST_F(MainWindowTest, RemovalAnsweredYesEmptiesEveryTableAndEnds)
     paradox::Table& t = dados->tbl0511();
     ASSERT_TRUE(t.edit().isOk());
     ASSERT_TRUE(t.setString("V0801", "5").isOk());
-    prompter.answer(PromptButton::Yes);
+    prompter.answer(store::PromptButton::Yes);
     w->RemoverDados1->trigger();
     EXPECT_EQ(textos(), (std::vector<std::string>{
                             "OS DADOS DE TODOS OS FORMULÁRIOS SERÃO EXCLUÍDOS, CONFIRMA ?",
@@ -368,8 +368,8 @@ TEST_F(MainWindowTest, RemovalAnsweredYesEmptiesEveryTableAndEnds)
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(encerrou, 1);
     Disco d = relDisco();
-    for (TableId id : openOrder())
-        EXPECT_EQ(d.t(id).recordCount(), 0) << tableSchema(id).name;
+    for (store::TableId id : store::openOrder())
+        EXPECT_EQ(d.t(id).recordCount(), 0) << store::tableSchema(id).name;
 }
 
 TEST_F(MainWindowTest, TheDiskettesButtonOpensTheWizardModally)
@@ -423,17 +423,18 @@ TEST_F(MainWindowTest, FirstPostingFailureStopsTheCommand)
     auto boxes = abreBloco(*w, {"V0502"});
     boxes[0]->setFocus();
     QTest::keyClicks(boxes[0], "6");
-    prompter.answer(PromptButton::No);
+    prompter.answer(store::PromptButton::No);
 
     w->Preenchido1->trigger();
 
     EXPECT_EQ(impressoes, 0);
     // The check's own question is the one box; the refusal is not told twice.
     ASSERT_EQ(prompter.shown.size(), 1u) << prompter.shown.back().text;
-    EXPECT_EQ(prompter.shown[0].buttons, (std::vector<PromptButton>{PromptButton::Yes, PromptButton::No}));
+    EXPECT_EQ(prompter.shown[0].buttons,
+              (std::vector<store::PromptButton>{store::PromptButton::Yes, store::PromptButton::No}));
     EXPECT_EQ(depois.state(), paradox::State::Edit) << "the tables after the failing one are not posted";
     Disco d = relDisco();
-    EXPECT_TRUE(d.t(TableId::T0511).isNull("V0502"));
+    EXPECT_TRUE(d.t(store::TableId::T0511).isNull("V0502"));
 }
 
 TEST_F(MainWindowTest, NewFormButtonOpensTheDialogOnlyWithoutQuestionnaireAndTree)
@@ -464,8 +465,8 @@ TEST_F(MainWindowTest, RemovalFailureSkipsTheRestAndStillEnds)
     auto w = cria();
     w->show();
     // T_OBS, fourth in the order, cannot be reached.
-    dados->table(TableId::Obs).close();
-    prompter.answer(PromptButton::Yes);
+    dados->table(store::TableId::Obs).close();
+    prompter.answer(store::PromptButton::Yes);
     w->RemoverDados1->trigger();
 
     const std::vector<std::string> t = textos();
@@ -475,11 +476,11 @@ TEST_F(MainWindowTest, RemovalFailureSkipsTheRestAndStillEnds)
               "A APLICAÇÃO SERÁ FECHADA, FAVOR ENTRAR NOVAMENTE \r\nNO SISTEMA PARA FAZER UMA NOVA DIGITAÇÃO !!!");
     EXPECT_EQ(encerrou, 1);
     Disco d = relDisco();
-    for (TableId id : {TableId::Cad, TableId::T0104, TableId::T0511})
-        EXPECT_EQ(d.t(id).recordCount(), 0) << tableSchema(id).name;
-    for (TableId id : {TableId::Obs, TableId::T1213, TableId::T1416, TableId::T1720, TableId::T2124, TableId::T0511A,
-                       TableId::T1213A})
-        EXPECT_EQ(d.t(id).recordCount(), 1) << tableSchema(id).name;
+    for (store::TableId id : {store::TableId::Cad, store::TableId::T0104, store::TableId::T0511})
+        EXPECT_EQ(d.t(id).recordCount(), 0) << store::tableSchema(id).name;
+    for (store::TableId id : {store::TableId::Obs, store::TableId::T1213, store::TableId::T1416, store::TableId::T1720,
+                              store::TableId::T2124, store::TableId::T0511A, store::TableId::T1213A})
+        EXPECT_EQ(d.t(id).recordCount(), 1) << store::tableSchema(id).name;
 }
 
 TEST_F(MainWindowTest, ActivationWithTheExitMarkerEndsWithoutAsking)

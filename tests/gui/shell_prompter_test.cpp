@@ -18,10 +18,10 @@ using ui::QtPrompter;
 
 // Keeps the last box described, so the cases are built with the same calls
 // the program makes.
-class Guarda : public Prompter {
+class Guarda : public store::Prompter {
 public:
-    Prompt ultimo;
-    PromptButton ask(const Prompt& p) override
+    store::Prompt ultimo;
+    store::PromptButton ask(const store::Prompt& p) override
     {
         ultimo = p;
         return p.defaultButton;
@@ -36,12 +36,12 @@ protected:
 
 struct CasoCaixa {
     const char* caso;
-    std::function<void(Prompter&)> mostra;
+    std::function<void(store::Prompter&)> mostra;
     const char* legenda;
     QMessageBox::Icon icone;
     QStringList botoes; // in the box's order
     const char* padrao; // text of the default button
-    PromptButton semEscolha;
+    store::PromptButton semEscolha;
 };
 // The case by its name in listings and failure reports.
 void PrintTo(const CasoCaixa& c, std::ostream* os) { *os << c.caso; }
@@ -71,66 +71,67 @@ TEST_P(BoxLookTest, CaptionIconButtonsAndDefault)
 INSTANTIATE_TEST_SUITE_P(
     Boxes, BoxLookTest,
     testing::Values(CasoCaixa{"PerguntaDaIdentificacao",
-                              [](Prompter& p) {
+                              [](store::Prompter& p) {
                                   p.askYesNo(std::string("CONFIRMAÇÃO"),
                                              "CONFIRMA O VALOR INFORMADO \r\nPARA O TOTAL DE TERCEIRIZAÇÕES ?",
-                                             PromptButton::No);
+                                             store::PromptButton::No);
                               },
                               "CONFIRMAÇÃO",
                               QMessageBox::Question,
                               {"&Sim", "&Não"},
                               "&Não",
-                              PromptButton::No},
+                              store::PromptButton::No},
                     CasoCaixa{"GuardaDeZeros",
-                              [](Prompter& p) {
+                              [](store::Prompter& p) {
                                   p.error(std::string("ZOLT - ORV 2005"), "Campos com valor ZERO não são permitidos.");
                               },
                               "ZOLT - ORV 2005",
                               QMessageBox::Critical,
                               {"OK"},
                               "OK",
-                              PromptButton::Ok},
-                    CasoCaixa{
-                        "MensagemSimples",
-                        [](Prompter& p) { p.inform(std::string("ORV 2005"), "TIPO DE FORMULÁRIO É OBRIGATÓRIO !!!"); },
-                        "ORV 2005",
-                        QMessageBox::Information,
-                        {"OK"},
-                        "OK",
-                        PromptButton::Ok},
+                              store::PromptButton::Ok},
+                    CasoCaixa{"MensagemSimples",
+                              [](store::Prompter& p) {
+                                  p.inform(std::string("ORV 2005"), "TIPO DE FORMULÁRIO É OBRIGATÓRIO !!!");
+                              },
+                              "ORV 2005",
+                              QMessageBox::Information,
+                              {"OK"},
+                              "OK",
+                              store::PromptButton::Ok},
                     CasoCaixa{"ConfirmacaoDeCampo",
-                              [](Prompter& p) {
-                                  p.ask(Prompt{std::nullopt,
-                                               "CONFIRMA O VALOR ?",
-                                               PromptIcon::Information,
-                                               {PromptButton::Yes, PromptButton::No},
-                                               PromptButton::Yes});
+                              [](store::Prompter& p) {
+                                  p.ask(store::Prompt{std::nullopt,
+                                                      "CONFIRMA O VALOR ?",
+                                                      store::PromptIcon::Information,
+                                                      {store::PromptButton::Yes, store::PromptButton::No},
+                                                      store::PromptButton::Yes});
                               },
                               "Confirmação",
                               QMessageBox::Information,
                               {"&Sim", "&Não"},
                               "&Sim",
-                              PromptButton::No},
+                              store::PromptButton::No},
                     CasoCaixa{"RecusaDeCampoSemLegenda",
-                              [](Prompter& p) { p.warn(std::nullopt, "VALOR INVÁLIDO !!!"); },
+                              [](store::Prompter& p) { p.warn(std::nullopt, "VALOR INVÁLIDO !!!"); },
                               "ORV 2005",
                               QMessageBox::Warning,
                               {"OK"},
                               "OK",
-                              PromptButton::Ok},
+                              store::PromptButton::Ok},
                     CasoCaixa{"ConsultaDeSaida",
-                              [](Prompter& p) {
-                                  p.ask(Prompt{std::string("ORV 2005"),
-                                               "Confirma a saída do Sistema",
-                                               PromptIcon::Question,
-                                               {PromptButton::Ok, PromptButton::Cancel},
-                                               PromptButton::Ok});
+                              [](store::Prompter& p) {
+                                  p.ask(store::Prompt{std::string("ORV 2005"),
+                                                      "Confirma a saída do Sistema",
+                                                      store::PromptIcon::Question,
+                                                      {store::PromptButton::Ok, store::PromptButton::Cancel},
+                                                      store::PromptButton::Ok});
                               },
                               "ORV 2005",
                               QMessageBox::Question,
                               {"OK", "Cancelar"},
                               "OK",
-                              PromptButton::Cancel}),
+                              store::PromptButton::Cancel}),
     [](const testing::TestParamInfo<CasoCaixa>& i) { return std::string(i.param.caso); });
 
 TEST_F(PrompterTest, LineBreaksOfTheTextsAreKept)
@@ -145,8 +146,8 @@ TEST_F(PrompterTest, LineBreaksOfTheTextsAreKept)
 struct CasoTecla {
     const char* caso;
     Qt::Key tecla;
-    PromptButton padrao;
-    PromptButton esperada;
+    store::PromptButton padrao;
+    store::PromptButton esperada;
 };
 // The case by its name in listings and failure reports.
 void PrintTo(const CasoTecla& c, std::ostream* os) { *os << c.caso; }
@@ -166,15 +167,15 @@ TEST_P(BoxKeyTest, KeyboardAnswersTheOpenBox)
     });
     const bool sim = real.askYesNo(std::string("CONFIRMAÇÃO"),
                                    "OS DADOS DE TODOS OS FORMULÁRIOS SERÃO EXCLUÍDOS, CONFIRMA ?", c.padrao);
-    EXPECT_EQ(sim, c.esperada == PromptButton::Yes);
+    EXPECT_EQ(sim, c.esperada == store::PromptButton::Yes);
     EXPECT_EQ(legenda, QStringLiteral("CONFIRMAÇÃO"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, BoxKeyTest,
-    testing::Values(CasoTecla{"EnterPegaNao", Qt::Key_Return, PromptButton::No, PromptButton::No},
-                    CasoTecla{"EnterPegaSim", Qt::Key_Return, PromptButton::Yes, PromptButton::Yes},
-                    CasoTecla{"EscRespondeNao", Qt::Key_Escape, PromptButton::Yes, PromptButton::No}),
+    testing::Values(CasoTecla{"EnterPegaNao", Qt::Key_Return, store::PromptButton::No, store::PromptButton::No},
+                    CasoTecla{"EnterPegaSim", Qt::Key_Return, store::PromptButton::Yes, store::PromptButton::Yes},
+                    CasoTecla{"EscRespondeNao", Qt::Key_Escape, store::PromptButton::Yes, store::PromptButton::No}),
     [](const testing::TestParamInfo<CasoTecla>& i) { return std::string(i.param.caso); });
 
 } // namespace

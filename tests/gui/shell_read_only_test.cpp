@@ -89,7 +89,7 @@ TEST_F(ReadOnlyTest, SaidOnceOpenedForReadingAndTypingRefusedAloud)
 
     ASSERT_TRUE(app::warnIfReadOnly(*dados, prompter));
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Information);
+    EXPECT_EQ(prompter.shown[0].icon, store::PromptIcon::Information);
     EXPECT_NE(prompter.shown[0].text.find("somente para consulta"), std::string::npos) << prompter.shown[0].text;
     contexto->readOnly = true;
     prompter.clear();
@@ -116,7 +116,7 @@ TEST_F(ReadOnlyTest, SaidOnceOpenedForReadingAndTypingRefusedAloud)
     EXPECT_TRUE(erros->isVisible());
     EXPECT_TRUE(prompter.shown.empty()) << textos().front();
 
-    prompter.answer(PromptButton::Ok);
+    prompter.answer(store::PromptButton::Ok);
     EXPECT_TRUE(w->close());
     EXPECT_EQ(textos(), (std::vector<std::string>{"Confirma a saída do Sistema"}));
     EXPECT_EQ(std::filesystem::last_write_time(pasta + "/T_0511.DB"), antes);

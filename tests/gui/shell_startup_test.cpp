@@ -52,7 +52,7 @@ protected:
 
 TEST_F(StartupTest, InstalledFolderOpens)
 {
-    TDataModuleORV dados(prompter);
+    store::TDataModuleORV dados(prompter);
     EXPECT_TRUE(app::abreDados(dados, prompter, pasta, ORV_SHARE_DIR));
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_TRUE(dados.isOpen());
@@ -62,18 +62,18 @@ TEST_F(StartupTest, MissingFolderIsMadeOnlyWhenTheClerkAgrees)
 {
     const std::string ausente = pasta + "/nao-instalada";
     {
-        TDataModuleORV dados(prompter);
-        prompter.answer(PromptButton::No);
+        store::TDataModuleORV dados(prompter);
+        prompter.answer(store::PromptButton::No);
         EXPECT_FALSE(app::abreDados(dados, prompter, ausente, ORV_SHARE_DIR));
         ASSERT_EQ(prompter.shown.size(), 1u);
-        const Prompt& p = prompter.shown[0];
+        const store::Prompt& p = prompter.shown[0];
         EXPECT_EQ(p.caption, std::optional<std::string>("ORV 2005"));
         EXPECT_EQ(p.text, "Criar a pasta de dados em " + ausente + "?");
         EXPECT_FALSE(fs::exists(ausente)) << "a refused question makes nothing";
     }
     prompter.clear();
-    TDataModuleORV dados(prompter);
-    prompter.answer(PromptButton::Yes);
+    store::TDataModuleORV dados(prompter);
+    prompter.answer(store::PromptButton::Yes);
     EXPECT_TRUE(app::abreDados(dados, prompter, ausente, ORV_SHARE_DIR));
     EXPECT_EQ(prompter.shown.size(), 1u) << "only the question";
     EXPECT_TRUE(dados.isOpen());
@@ -85,16 +85,16 @@ TEST_F(StartupTest, AnIndexRebuiltFromItsDataIsToldOnce)
 {
     fs::remove(pasta + "/T_CAD.XG0");
     {
-        TDataModuleORV dados(prompter);
+        store::TDataModuleORV dados(prompter);
         EXPECT_TRUE(app::abreDados(dados, prompter, pasta, ORV_SHARE_DIR));
         ASSERT_EQ(prompter.shown.size(), 1u);
-        EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Information);
+        EXPECT_EQ(prompter.shown[0].icon, store::PromptIcon::Information);
         EXPECT_NE(prompter.shown[0].text.find("T_CAD.XG0"), std::string::npos) << prompter.shown[0].text;
         EXPECT_NE(prompter.shown[0].text.find("Nenhuma resposta foi perdida."), std::string::npos);
     }
     EXPECT_TRUE(fs::exists(pasta + "/T_CAD.XG0"));
     prompter.clear();
-    TDataModuleORV dados(prompter);
+    store::TDataModuleORV dados(prompter);
     EXPECT_TRUE(app::abreDados(dados, prompter, pasta, ORV_SHARE_DIR));
     EXPECT_TRUE(prompter.shown.empty()) << "the rebuilt index is whole now";
 }
@@ -103,7 +103,7 @@ TEST_F(StartupTest, DataPathThatIsAFileIsSaidToBeAFile)
 {
     const std::string arquivo = pasta + "/um-arquivo";
     escreve(arquivo, "x", std::ios::trunc);
-    TDataModuleORV dados(prompter);
+    store::TDataModuleORV dados(prompter);
     EXPECT_FALSE(app::abreDados(dados, prompter, arquivo, ORV_SHARE_DIR));
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_NE(prompter.shown[0].text.find("é um arquivo, não uma pasta"), std::string::npos) << prompter.shown[0].text;
@@ -112,7 +112,7 @@ TEST_F(StartupTest, DataPathThatIsAFileIsSaidToBeAFile)
 TEST_F(StartupTest, AMissingTableSaysTheInstallationIsDamagedAndHowToMendIt)
 {
     fs::remove(pasta + "/T_0511.DB");
-    TDataModuleORV dados(prompter);
+    store::TDataModuleORV dados(prompter);
     EXPECT_FALSE(app::abreDados(dados, prompter, pasta, ORV_SHARE_DIR));
     ASSERT_EQ(prompter.shown.size(), 1u);
     const std::string& t = prompter.shown[0].text;
@@ -142,12 +142,12 @@ TEST_P(BadTableTest, OneMessageNamingTheTableAndNothingChanges)
     c.estraga(pasta + "/" + c.arquivo);
     const auto antes = retrato(pasta);
 
-    TDataModuleORV dados(prompter);
+    store::TDataModuleORV dados(prompter);
     EXPECT_FALSE(app::abreDados(dados, prompter, pasta, ORV_SHARE_DIR));
     EXPECT_FALSE(dados.isOpen());
     ASSERT_EQ(prompter.shown.size(), 1u);
-    const Prompt& p = prompter.shown[0];
-    EXPECT_EQ(p.icon, PromptIcon::Error);
+    const store::Prompt& p = prompter.shown[0];
+    EXPECT_EQ(p.icon, store::PromptIcon::Error);
     EXPECT_NE(p.text.find(c.nomeado), std::string::npos) << p.text;
     EXPECT_NE(p.text.find("O programa será encerrado."), std::string::npos) << p.text;
     EXPECT_EQ(retrato(pasta), antes) << "no table is made or overwritten";
@@ -180,7 +180,7 @@ TEST_F(StartupTest, TableInUseByAnotherProgramIsNamed)
     if (pid == 0) {
         // Another copy of the program with the tables open.
         store::QuietPrompter quieto;
-        TDataModuleORV outro(quieto);
+        store::TDataModuleORV outro(quieto);
         const char ok = outro.open(pasta) ? 'y' : 'n';
         (void)!write(paraPai[1], &ok, 1);
         char c;
@@ -192,7 +192,7 @@ TEST_F(StartupTest, TableInUseByAnotherProgramIsNamed)
     ASSERT_EQ(ok, 'y');
     const auto antes = retrato(pasta);
 
-    TDataModuleORV dados(prompter);
+    store::TDataModuleORV dados(prompter);
     const bool abriu = app::abreDados(dados, prompter, pasta, ORV_SHARE_DIR);
     (void)!write(paraFilho[1], "x", 1);
     int estado = 0;

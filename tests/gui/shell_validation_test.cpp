@@ -44,7 +44,7 @@ struct Visto {
 };
 
 TFrmPrincipal* principalAtual = nullptr;
-TDataModuleORV* dadosAtuais = nullptr;
+store::TDataModuleORV* dadosAtuais = nullptr;
 std::vector<Visto> vistos;
 
 // "@Sonda(1)" fires, "@Sonda(0)" does not; both note what was on screen.
@@ -258,7 +258,7 @@ TEST_F(ValidationTest, WhatWasTypedIsPostedBeforeTheRulesRead)
     EXPECT_EQ(linhas(), QStringList{QStringLiteral("Bloco08 Erro: 801 - V0801 = 7")});
     EXPECT_EQ(dados->tbl0511().state(), paradox::State::Browse);
     Disco d = relDisco();
-    EXPECT_EQ(d.t(TableId::T0511).asString("V0801"), "7");
+    EXPECT_EQ(d.t(store::TableId::T0511).asString("V0801"), "7");
 }
 
 TEST_F(ValidationTest, TablesArePostedBeforeTheFirstRule)
@@ -289,7 +289,7 @@ TEST_P(RealRuleSetsTest, EmptyQuestionnaireAndTheOperationGate)
     const CasoReal& c = GetParam();
     cria(c.tipo, {});
     if (*c.v031) {
-        paradox::Table& t = dados->table(TableId::T0104);
+        paradox::Table& t = dados->table(store::TableId::T0104);
         ASSERT_TRUE(t.edit().isOk());
         ASSERT_TRUE(t.setString("V031", c.v031).isOk());
         ASSERT_TRUE(t.post().isOk());
@@ -459,8 +459,8 @@ TEST_F(ErrorListWindowTest, DamagedCopyIsSetAsideAndToldCalmlyOnce)
         TFrmRelacaoErros erros(prompter, pasta);
         EXPECT_TRUE(erros.copia().empty());
         ASSERT_EQ(prompter.shown.size(), 1u);
-        const Prompt& p = prompter.shown[0];
-        EXPECT_EQ(p.icon, PromptIcon::Information);
+        const store::Prompt& p = prompter.shown[0];
+        EXPECT_EQ(p.icon, store::PromptIcon::Information);
         EXPECT_NE(p.text.find("cópia salva da última relação de erros"), std::string::npos) << p.text;
         EXPECT_NE(p.text.find("Nenhuma resposta do questionário foi afetada"), std::string::npos) << p.text;
         EXPECT_NE(p.text.find("LISTAGEM.CDS.danificado"), std::string::npos) << p.text;

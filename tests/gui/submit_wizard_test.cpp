@@ -107,13 +107,13 @@ protected:
     void esperaCaixas(const std::vector<std::string>& esperados)
     {
         EXPECT_EQ(textos(), esperados);
-        for (const Prompt& p : prompter.shown)
+        for (const store::Prompt& p : prompter.shown)
             EXPECT_EQ(p.caption.value_or("(padrão)"), caixa) << p.text;
     }
 
     bool tabelasAbertas()
     {
-        for (TableId id : openOrder())
+        for (store::TableId id : store::openOrder())
             if (!dados->table(id).isOpen())
                 return false;
         return dados->isOpen();
@@ -217,12 +217,12 @@ TEST_F(WizardTest, PagesMoveOnlyPastAValidationAndBackOneAtATime)
     QTest::mouseClick(w.BitBtnProximo, Qt::LeftButton);
     EXPECT_EQ(w.paginaAtual(), QStringLiteral("Validacao")) << "not past an unvalidated form";
     esperaCaixas({"Não é possível prosseguir sem validar o Formulário."});
-    EXPECT_EQ(prompter.shown.back().icon, PromptIcon::Warning);
+    EXPECT_EQ(prompter.shown.back().icon, store::PromptIcon::Warning);
     prompter.clear();
 
     QTest::mouseClick(w.BitBtnValidarFormulario, Qt::LeftButton);
     esperaCaixas({"Não foram encontrados erros validando o Formulário."});
-    EXPECT_EQ(prompter.shown.back().icon, PromptIcon::Information);
+    EXPECT_EQ(prompter.shown.back().icon, store::PromptIcon::Information);
     EXPECT_TRUE(w.Validado);
     EXPECT_EQ(w.paginaAtual(), QStringLiteral("Gravacao"));
     EXPECT_FALSE(w.FrmAguarde) << "the please-wait window is gone";
@@ -360,7 +360,7 @@ TEST_F(WizardTest, ATargetThatIsNotEmptyIsRefusedAndNothingIsTouched)
         QObject::connect(w.AbMeter1, &QProgressBar::valueChanged, [&] { fechou = true; });
         w.BitBtnGravarDisqueteClick();
         esperaCaixas({"O disquete para gravação dos dados deve estar vazio."});
-        EXPECT_EQ(prompter.shown.back().icon, PromptIcon::Warning) << c.o_que;
+        EXPECT_EQ(prompter.shown.back().icon, store::PromptIcon::Warning) << c.o_que;
         EXPECT_EQ(entradas(destino), antes) << c.o_que;
         EXPECT_FALSE(fechou) << c.o_que << ": the tables were never closed";
         EXPECT_TRUE(tabelasAbertas());
@@ -387,7 +387,7 @@ TEST_F(WizardTest, AFullOrReadOnlyMediumFailsLeavingNothingAndTheTablesOpen)
         TfrmGravaDisquete& w = naGravacao("H", destino);
         w.BitBtnGravarDisqueteClick();
         esperaCaixas({falhou});
-        EXPECT_EQ(prompter.shown.back().icon, PromptIcon::Error);
+        EXPECT_EQ(prompter.shown.back().icon, store::PromptIcon::Error);
         EXPECT_TRUE(entradas(destino).empty()) << c.o_que;
         EXPECT_TRUE(tabelasAbertas()) << c.o_que;
         EXPECT_EQ(w.paginaAtual(), QStringLiteral("Gravacao")) << c.o_que;

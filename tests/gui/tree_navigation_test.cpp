@@ -161,7 +161,7 @@ TEST_F(OwnTreeTest, TwoLevelsDeeperIsRefusedKeepingTheNodesBefore)
     assenta();
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text, "Invalid level (3) for item \"BLOCO 03\"");
-    EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompter.shown[0].icon, store::PromptIcon::Error);
     EXPECT_TRUE(app::noDoIndice(*j.modeloArvore, 1).isValid());
     EXPECT_FALSE(app::noDoIndice(*j.modeloArvore, 2).isValid());
     // The load failed: the commands stay as they were.
@@ -242,7 +242,7 @@ TEST_F(TreeTest, ZeroBoxVetoesTheSwitch)
     // With the box mended the switch goes through, and nothing was stored.
     clica(QStringLiteral("BLOCO 06"));
     EXPECT_EQ(classeAtiva(), "TFrmBloco06");
-    EXPECT_TRUE(relDisco().t(TableId::T0511).isNull("V0502"));
+    EXPECT_TRUE(relDisco().t(store::TableId::T0511).isNull("V0502"));
 }
 
 TEST_F(TreeTest, RefusedValueEndsTheClickWithTheBlockOpen)
@@ -263,7 +263,7 @@ TEST_F(TreeTest, RefusedValueEndsTheClickWithTheBlockOpen)
     clica(QStringLiteral("BLOCO 07"));
     EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
     EXPECT_EQ(classeAtiva(), "TFrmBloco07");
-    EXPECT_EQ(relDisco().t(TableId::T0511).asString("V060201"), "5");
+    EXPECT_EQ(relDisco().t(store::TableId::T0511).asString("V060201"), "5");
 }
 
 TEST_F(TreeTest, TypedValuesArePostedWhenLeavingTheBlock)
@@ -274,7 +274,7 @@ TEST_F(TreeTest, TypedValuesArePostedWhenLeavingTheBlock)
     digita("TFrmBloco14", "V1401", QStringLiteral("12"));
     clica(QStringLiteral("BLOCO 15"));
     EXPECT_EQ(dados->tbl1416().state(), paradox::State::Browse);
-    EXPECT_EQ(relDisco().t(TableId::T1416).asString("V1401"), "12");
+    EXPECT_EQ(relDisco().t(store::TableId::T1416).asString("V1401"), "12");
 }
 
 struct CasoMarca {
@@ -309,12 +309,12 @@ TEST_P(MarkTest, BlankCheckBoxesAreStoredAsUnticked)
 
     f = bloco(c.classe);
     ASSERT_TRUE(f);
-    std::vector<std::pair<std::string, TableId>> campos;
+    std::vector<std::pair<std::string, store::TableId>> campos;
     for (ui::TDBCheckBox* cb : f->findChildren<ui::TDBCheckBox*>()) {
         EXPECT_NE(cb->checkState(), Qt::PartiallyChecked) << cb->objectName().toStdString();
         const std::string campo = cb->dataField().toStdString();
         ASSERT_TRUE(cb->table()) << campo;
-        for (TableId id : openOrder())
+        for (store::TableId id : store::openOrder())
             if (&dados->table(id) == cb->table())
                 campos.emplace_back(campo, id);
     }
@@ -350,7 +350,7 @@ TEST_F(TreeTest, Block03OfTheSimplifiedFormStoresSemInternacao)
     EXPECT_EQ(static_cast<forms::TFrmBloco03*>(f)->tipoForm, "S");
     EXPECT_TRUE(f->control(QStringLiteral("V031"))->hasFocus() ||
                 f->control(QStringLiteral("V031"))->isAncestorOf(QApplication::focusWidget()));
-    EXPECT_EQ(relDisco().t(TableId::T0104).asString("V033"), "2");
+    EXPECT_EQ(relDisco().t(store::TableId::T0104).asString("V033"), "2");
 }
 
 struct CasoAjusteNaTela {

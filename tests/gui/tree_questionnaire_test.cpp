@@ -124,13 +124,13 @@ TEST_F(QuestionnaireTest, CreatedFilledValidatedAndMended)
 
     // What was typed is on disk, with the simplified form's fixed answer.
     Disco disco = relDisco();
-    EXPECT_EQ(disco.t(TableId::T0104).asString("V031"), "1");
-    EXPECT_EQ(disco.t(TableId::T0104).asString("V033"), "2");
-    EXPECT_EQ(disco.t(TableId::T0511).asString("V0502"), "3");
-    EXPECT_EQ(disco.t(TableId::T0511).asString("PAR_AMB"), "F");
-    EXPECT_EQ(disco.t(TableId::T1213).asString("V13031"), "2");
-    EXPECT_EQ(disco.t(TableId::T1213).asString("V13034"), "2");
-    EXPECT_EQ(disco.t(TableId::Cad).asString("TIPO_FORM"), "S");
+    EXPECT_EQ(disco.t(store::TableId::T0104).asString("V031"), "1");
+    EXPECT_EQ(disco.t(store::TableId::T0104).asString("V033"), "2");
+    EXPECT_EQ(disco.t(store::TableId::T0511).asString("V0502"), "3");
+    EXPECT_EQ(disco.t(store::TableId::T0511).asString("PAR_AMB"), "F");
+    EXPECT_EQ(disco.t(store::TableId::T1213).asString("V13031"), "2");
+    EXPECT_EQ(disco.t(store::TableId::T1213).asString("V13034"), "2");
+    EXPECT_EQ(disco.t(store::TableId::Cad).asString("TIPO_FORM"), "S");
 }
 
 } // namespace

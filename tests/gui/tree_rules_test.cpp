@@ -246,7 +246,7 @@ TEST_P(AdjustmentTest, EveryNamedItemIsAControlOfTheForm)
         EXPECT_FALSE(nomes.count(n)) << n;
 
     test::ScriptedPrompter prompter;
-    TDataModuleORV dados(prompter);
+    store::TDataModuleORV dados(prompter);
     ui::Context contexto(dados, prompter);
     std::unique_ptr<forms::TFrmBloco> form(forms::criaFormBloco(QString::fromLatin1(c.forma), contexto));
     ASSERT_TRUE(form);

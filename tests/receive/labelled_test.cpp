@@ -127,7 +127,7 @@ TEST_F(Labelled, SpssFilesCarryTheCatalogueLabelsAndTheValues)
 {
     const auto r = orv::test::orvRun({"lote", "--spss", root.file("spss"), in});
     ASSERT_EQ(r.status, 1) << r.err;
-    for (const auto& t : orv::schema())
+    for (const auto& t : orv::store::schema())
         EXPECT_TRUE(fs::exists(root.file("spss/" + std::string(t.name) + ".sav"))) << t.name;
 
     const Dataset t0511 = readDataset(root.file("spss/T_0511.sav"));

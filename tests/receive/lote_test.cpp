@@ -140,7 +140,7 @@ struct Received {
         // A T_CAD without its record: the empty table's files in place of the filled one's.
         const std::string empty = root.file("vazio");
         fs::create_directories(empty);
-        const auto st = orv::paradox::Table::create(empty, orv::tableSchema(orv::TableId::Cad).def);
+        const auto st = orv::paradox::Table::create(empty, orv::store::tableSchema(orv::store::TableId::Cad).def);
         EXPECT_TRUE(st) << st.message();
         const auto emptyCad = orv::test::tableFiles(empty);
         put("ruim/vazio.zip", orv::test::zipFiles(files, [&](auto& f) {
@@ -279,7 +279,7 @@ TEST_F(Lote, WritesOneRowPerQuestionnaireInEveryTableFile)
 {
     TempDir out;
     ASSERT_EQ(orvRun({"lote", "--csv", out.path, received->in}).status, 1);
-    for (const auto& t : orv::schema()) {
+    for (const auto& t : orv::store::schema()) {
         const auto rows = readCsv(out.file(std::string(t.name) + ".csv"));
         ASSERT_EQ(rows.size(), 9u) << t.name; // header + the eight readable archives
         ASSERT_EQ(rows[0].size(), t.def.fields.size() + 1);
@@ -331,7 +331,7 @@ TEST_F(Lote, WritesNothingOutsideItsOutputsAndLeavesNoTemporaryFile)
         names.push_back(fs::relative(e.path(), out.path).string());
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected{"lote.db", "saida", "saida/csv", "saida/csv/erros.csv", "saida/csv/resumo.csv"};
-    for (const auto& t : orv::schema())
+    for (const auto& t : orv::store::schema())
         expected.push_back("saida/csv/" + std::string(t.name) + ".csv");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
@@ -482,7 +482,7 @@ TEST_F(Lote, ARunKilledHalfWayLeavesWholeArchivesOnly)
         EXPECT_EQ(db.one("SELECT count(*) FROM arquivos a WHERE n_erros <> "
                          "(SELECT count(*) FROM erros e WHERE e.sha256 = a.sha256)"),
                   "0");
-        for (const auto& t : orv::schema())
+        for (const auto& t : orv::store::schema())
             EXPECT_EQ(db.one("SELECT count(*) FROM arquivos a WHERE situacao <> 'recusado' AND NOT EXISTS "
                              "(SELECT 1 FROM \"" +
                              std::string(t.name) + "\" r WHERE r.sha256 = a.sha256)"),

@@ -13,10 +13,10 @@
 
 namespace {
 
-using orv::PromptButton;
-using orv::PromptIcon;
-using orv::TableId;
-using orv::TDataModuleORV;
+using orv::store::PromptButton;
+using orv::store::PromptIcon;
+using orv::store::TableId;
+using orv::store::TDataModuleORV;
 using orv::test::InstalledDir;
 using orv::test::ScriptedPrompter;
 
@@ -177,7 +177,7 @@ TEST(FieldChecks, WhatEachValueAsksRefusesOrLetsThrough)
             EXPECT_TRUE(p.shown.empty()) << p.shown.front().text;
         } else {
             ASSERT_EQ(p.shown.size(), 1u);
-            const orv::Prompt& box = p.shown.front();
+            const orv::store::Prompt& box = p.shown.front();
             EXPECT_EQ(box.caption, std::nullopt); // the platform's own caption
             switch (c.shown) {
             case Shown::Question:
@@ -230,10 +230,10 @@ TEST(FieldChecks, EveryRowGuardsAFieldOfItsTableOnce)
 {
     std::set<std::pair<TableId, std::string>> seen;
     for (const auto& v : orv::store::fieldChecks()) {
-        const auto& fields = orv::tableSchema(v.table).def.fields;
+        const auto& fields = orv::store::tableSchema(v.table).def.fields;
         const auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == v.field; });
-        ASSERT_NE(it, fields.end()) << v.field << " is not in " << orv::tableSchema(v.table).name;
-        EXPECT_EQ(orv::TabelaDoCampo(v.field), v.table) << v.field;
+        ASSERT_NE(it, fields.end()) << v.field << " is not in " << orv::store::tableSchema(v.table).name;
+        EXPECT_EQ(orv::store::TabelaDoCampo(v.field), v.table) << v.field;
         EXPECT_TRUE(seen.emplace(v.table, std::string(v.field)).second) << v.field << " twice";
         if (v.reaction == orv::store::Reaction::Confirm) {
             EXPECT_EQ(it->type, orv::paradox::FieldType::Number) << v.field;
@@ -265,7 +265,7 @@ TEST(CNPJValido, CheckDigitsWithAndWithoutPunctuation)
         {"11222333000181\n", false}, // the last two are "1\n", which no check digits equal
     };
     for (const auto& [cnpj, expected] : cases)
-        EXPECT_EQ(orv::CNPJValido(cnpj), expected) << "\"" << cnpj << "\"";
+        EXPECT_EQ(orv::store::CNPJValido(cnpj), expected) << "\"" << cnpj << "\"";
 }
 
 } // namespace

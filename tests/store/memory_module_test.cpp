@@ -20,9 +20,9 @@ using orv::test::readBytes;
 std::map<std::string, std::string> filledQuestionnaire(const InstalledDir& dir)
 {
     orv::store::QuietPrompter quiet;
-    orv::TDataModuleORV dm(quiet);
+    orv::store::TDataModuleORV dm(quiet);
     EXPECT_TRUE(dm.open(dir.path));
-    for (const auto& s : orv::schema()) {
+    for (const auto& s : orv::store::schema()) {
         orv::paradox::Table& t = dm.table(s.id);
         EXPECT_TRUE(t.append());
         EXPECT_TRUE(t.setString("NUMCAD", "0211000001"));
@@ -49,10 +49,10 @@ TEST(MemoryModule, TheTenTablesOpenReadOnlyFromMemory)
     for (const auto& [name, bytes] : files)
         folder.add(name, bytes);
     orv::store::QuietPrompter quiet;
-    orv::TDataModuleORV dm(quiet);
+    orv::store::TDataModuleORV dm(quiet);
     const auto st = dm.open(folder);
     ASSERT_TRUE(st) << st.message();
-    for (const auto& s : orv::schema())
+    for (const auto& s : orv::store::schema())
         EXPECT_EQ(dm.table(s.id).asString("NUMCAD"), "0211000001") << s.name;
     EXPECT_EQ(dm.tblOBS().asString("OBS"), "observação " + std::string(7000, 'o'));
     EXPECT_EQ(dm.tblCad().edit().code(), orv::paradox::Status::Code::ReadOnly);
@@ -79,7 +79,7 @@ TEST(MemoryModule, AMissingOrDamagedFileIsRefusedByName)
             folder.add(name, name == c.file ? std::string_view(junk) : std::string_view(bytes));
         }
         orv::store::QuietPrompter quiet;
-        orv::TDataModuleORV dm(quiet);
+        orv::store::TDataModuleORV dm(quiet);
         const auto st = dm.open(folder);
         EXPECT_FALSE(st);
         EXPECT_NE(st.message().find(c.file), std::string::npos) << st.message();

@@ -57,7 +57,7 @@ void TFrmBloco03::aoAbrir(const std::string& tipo)
         v031->setFocus(Qt::OtherFocusReason);
 }
 
-Prompter& TFrmBloco03::avisos() const { return contexto().prompter; }
+store::Prompter& TFrmBloco03::avisos() const { return contexto().prompter; }
 
 paradox::Table* TFrmBloco03::tabela() const
 {

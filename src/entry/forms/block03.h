@@ -57,7 +57,7 @@ private:
     // only after binding, so it runs again once the opening is done.
     void adaptaAoTipo();
     void aoVincular();
-    Prompter& avisos() const;
+    store::Prompter& avisos() const;
 
     bool criado_ = false;
     bool limpandoGerente_ = false;

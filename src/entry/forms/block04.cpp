@@ -35,7 +35,7 @@ void TFrmBloco04::SpeedButton1Click()
     // overwrites it, as it would overwrite a posted value.
     paradox::Status st = maintainer->flushPendingEdits();
     if (st)
-        st = CopiaIdentificacao(*cad->dataSet(), *maintainer->dataSet());
+        st = store::CopiaIdentificacao(*cad->dataSet(), *maintainer->dataSet());
     maintainer->refresh();
     if (!st && st.code() != paradox::Status::Code::Refused)
         contexto().prompter.error(std::nullopt, st.message());

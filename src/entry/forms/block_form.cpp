@@ -95,7 +95,7 @@ ui::TDataSource* TFrmBloco::dataSource(const QString& component) const
     return nullptr;
 }
 
-ui::TDataSource* TFrmBloco::dataSourceFor(TableId table) const
+ui::TDataSource* TFrmBloco::dataSourceFor(store::TableId table) const
 {
     for (std::size_t i = 0; i < form_.sources.size(); ++i)
         if (form_.sources[i].table == table)
@@ -103,7 +103,7 @@ ui::TDataSource* TFrmBloco::dataSourceFor(TableId table) const
     return nullptr;
 }
 
-void TFrmBloco::bindTables(TDataModuleORV& dataModule)
+void TFrmBloco::bindTables(store::TDataModuleORV& dataModule)
 {
     for (std::size_t i = 0; i < form_.sources.size(); ++i)
         sources_[static_cast<int>(i)]->setDataSet(&dataModule.table(form_.sources[i].table));

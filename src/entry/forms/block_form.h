@@ -47,10 +47,10 @@ public:
     // By component name ("DtStbl0511a"), case-insensitive; nullptr when unknown.
     ui::TDataSource* dataSource(const QString& component) const;
     // The source the controls of a table are bound through.
-    ui::TDataSource* dataSourceFor(TableId table) const;
+    ui::TDataSource* dataSourceFor(store::TableId table) const;
 
     // Binds every data source to its table of the data module.
-    void bindTables(TDataModuleORV& dataModule);
+    void bindTables(store::TDataModuleORV& dataModule);
     void unbindTables();
 
     // A control by object name, case-insensitive; nullptr when none.

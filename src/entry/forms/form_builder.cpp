@@ -203,7 +203,7 @@ int FormBuilder::boxWidth(const QWidget* box, int chars)
     return std::clamp(per * n + 12, 22, 420);
 }
 
-ui::TDataSource* FormBuilder::source(TableId table) { return form_.dataSourceFor(table); }
+ui::TDataSource* FormBuilder::source(store::TableId table) { return form_.dataSourceFor(table); }
 
 void FormBuilder::build(QWidget* content)
 {

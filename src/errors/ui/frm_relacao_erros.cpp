@@ -20,7 +20,7 @@
 
 namespace orv::check::ui {
 
-TFrmRelacaoErros::TFrmRelacaoErros(Prompter& prompter, std::string pastaDados, QWidget* parent)
+TFrmRelacaoErros::TFrmRelacaoErros(store::Prompter& prompter, std::string pastaDados, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), prompter_(prompter),
       pasta_(std::move(pastaDados))
 {

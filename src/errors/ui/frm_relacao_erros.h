@@ -31,7 +31,7 @@ class TFrmRelacaoErros : public QDialog {
     Q_OBJECT
 public:
     // `pastaDados`: where the printable copy lives ("" keeps it in memory only).
-    TFrmRelacaoErros(Prompter& prompter, std::string pastaDados, QWidget* parent = nullptr);
+    TFrmRelacaoErros(store::Prompter& prompter, std::string pastaDados, QWidget* parent = nullptr);
     ~TFrmRelacaoErros() override;
 
     QToolButton* SpeedButtonSair = nullptr;
@@ -76,7 +76,7 @@ private:
     void duploClique();
     void imprime();
 
-    Prompter& prompter_;
+    store::Prompter& prompter_;
     std::string pasta_;
     ErrorList lista_;
     std::vector<std::string> copia_;

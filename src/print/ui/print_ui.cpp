@@ -11,7 +11,7 @@ namespace orv::print::ui {
 
 namespace {
 
-void tellProblems(const report::Document& doc, Prompter& prompter)
+void tellProblems(const report::Document& doc, store::Prompter& prompter)
 {
     if (doc.problems.empty())
         return;
@@ -31,7 +31,7 @@ bool impressoraUtilizavel(const QPrinter& printer)
     return printer.isValid() && !printer.printerName().isEmpty();
 }
 
-bool imprimeDireto(const std::vector<report::Report*>& reports, QPrinter& printer, Prompter& prompter)
+bool imprimeDireto(const std::vector<report::Report*>& reports, QPrinter& printer, store::Prompter& prompter)
 {
     if (!impressoraUtilizavel(printer))
         return false;
@@ -58,7 +58,7 @@ ErrorReportHolder* FrmImprimeErros(check::ui::TFrmRelacaoErros& janela)
 }
 
 void BitBtnImprimirClick(check::ui::TFrmRelacaoErros& janela, const paradox::Table* tblCad,
-                         const std::string& supportFolder, QPrinter& printer, Prompter& prompter,
+                         const std::string& supportFolder, QPrinter& printer, store::Prompter& prompter,
                          const PreviewRunner& runner)
 {
     ErrorReportHolder* holder = FrmImprimeErros(janela);

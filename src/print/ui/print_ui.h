@@ -38,7 +38,7 @@ bool impressoraUtilizavel(const QPrinter& printer);
 // Prints the reports on the printer, one copy, no preview, no progress.
 // With no usable printer nothing is printed and nothing is said (false).
 // Problems met on the way (an unreadable picture) are told once.
-bool imprimeDireto(const std::vector<report::Report*>& reports, QPrinter& printer, Prompter& prompter);
+bool imprimeDireto(const std::vector<report::Report*>& reports, QPrinter& printer, store::Prompter& prompter);
 
 // Shows the preview of the error report and waits; the runner stands in
 // for exec() in tests.
@@ -64,7 +64,7 @@ ErrorReportHolder* FrmImprimeErros(check::ui::TFrmRelacaoErros& janela);
 // it stands and shows the print preview modally; printing is done from
 // the preview, on `printer`.
 void BitBtnImprimirClick(check::ui::TFrmRelacaoErros& janela, const paradox::Table* tblCad,
-                         const std::string& supportFolder, QPrinter& printer, Prompter& prompter,
+                         const std::string& supportFolder, QPrinter& printer, store::Prompter& prompter,
                          const PreviewRunner& runner = {});
 
 } // namespace orv::print::ui

@@ -46,14 +46,14 @@ int recibo(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
     const std::string pdf = args.back();
-    const std::string folder = args.size() == 2 ? args.front() : resolveAlias("DB");
+    const std::string folder = args.size() == 2 ? args.front() : store::resolveAlias("DB");
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         err << "orv recibo: pasta de dados não encontrada: " << folder << "\n";
         return 2;
     }
     store::QuietPrompter prompter;
-    TDataModuleORV module(prompter);
+    store::TDataModuleORV module(prompter);
     const paradox::Status opened = module.open(folder);
     if (!opened) {
         err << "orv recibo: " << opened.message() << "\n";

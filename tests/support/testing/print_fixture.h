@@ -61,7 +61,7 @@ inline const char* const tellingValues[] = {"HOSPITAL XAVANTINA",
 struct OpenQuestionnaire {
     paradox_test::TempDir dir;
     store::QuietPrompter prompter;
-    TDataModuleORV module{prompter};
+    store::TDataModuleORV module{prompter};
 
     explicit OpenQuestionnaire(const std::map<std::string, std::string>& values)
     {

@@ -67,7 +67,7 @@ protected:
     {
         aplicacao();
         pasta = pastaInstalada("shell");
-        dados = std::make_unique<TDataModuleORV>(prompter);
+        dados = std::make_unique<store::TDataModuleORV>(prompter);
         contexto = std::make_unique<ui::Context>(*dados, prompter);
         paradox::Status s = dados->open(pasta);
         ASSERT_TRUE(s.isOk()) << s.message();
@@ -87,7 +87,7 @@ protected:
     void gravaQuestionario(const std::string& tipo, const std::string& v012 = "1",
                            const std::string& numcad = "0211000001", const std::string& cnpj = "11222333000181")
     {
-        for (TableId id : openOrder()) {
+        for (store::TableId id : store::openOrder()) {
             paradox::Table& t = dados->table(id);
             ASSERT_TRUE((t.isEmpty() ? t.append() : (t.first(), t.edit())).isOk());
             ASSERT_TRUE(t.setString("NUMCAD", numcad).isOk());
@@ -100,13 +100,13 @@ protected:
 
     // Closes the module and reads one field of a table file afresh from disk.
     struct Disco {
-        std::unique_ptr<TDataModuleORV> m;
-        paradox::Table& t(TableId id) { return m->table(id); }
+        std::unique_ptr<store::TDataModuleORV> m;
+        paradox::Table& t(store::TableId id) { return m->table(id); }
     };
     Disco relDisco()
     {
         dados->close();
-        Disco d{std::make_unique<TDataModuleORV>(prompter)};
+        Disco d{std::make_unique<store::TDataModuleORV>(prompter)};
         paradox::Status s = d.m->open(pasta);
         EXPECT_TRUE(s.isOk()) << s.message();
         return d;
@@ -116,14 +116,14 @@ protected:
     std::vector<std::string> textos() const
     {
         std::vector<std::string> r;
-        for (const Prompt& p : prompter.shown)
+        for (const store::Prompt& p : prompter.shown)
             r.push_back(p.text);
         return r;
     }
 
     ScriptedPrompter prompter;
     std::string pasta;
-    std::unique_ptr<TDataModuleORV> dados;
+    std::unique_ptr<store::TDataModuleORV> dados;
     std::unique_ptr<ui::Context> contexto;
 };
 

@@ -171,7 +171,7 @@ inline void expectWitnessOverTables(const RuleSet& set, Answers baseline, Messag
     const paradox::Status made = makeDataFolder(dir.path, values);
     ASSERT_TRUE(made) << made.message();
     orv::test::ScriptedPrompter prompter;
-    TDataModuleORV module(prompter);
+    store::TDataModuleORV module(prompter);
     const paradox::Status opened = module.open(dir.path);
     ASSERT_TRUE(opened) << opened.message();
     const DataModuleReader reader(module);
