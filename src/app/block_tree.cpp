@@ -180,7 +180,7 @@ bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, ui::Context& context
 void ColoreBloco(QWidget* form, const QColor& cor)
 {
     if (form)
-        forms::pintaPaineis(form, cor);
+        entry::pintaPaineis(form, cor);
 }
 
 void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoForm, ui::Context& contexto)
@@ -256,7 +256,7 @@ void TFrmPrincipal::mostraTipoForm(const std::string& tipoForm)
     delete lblTipoForm.data();
     auto* l = new QLabel(RotuloTipoForm(tipoForm), BarraFerramentas);
     l->setObjectName(QStringLiteral("lblTipoForm"));
-    QFont f = forms::formFont();
+    QFont f = entry::formFont();
     f.setBold(true);
     l->setFont(f);
     poeNoCabecalho(l);
@@ -301,8 +301,8 @@ void TFrmPrincipal::TreeView1Click()
         return;
     }
     CongelaDesenho congela(this);
-    QWidget* instrucoes = forms::criaForm(classe, contexto_);
-    forms::abreComoFilha(AreaBlocos, instrucoes, classe);
+    QWidget* instrucoes = entry::criaForm(classe, contexto_);
+    entry::abreComoFilha(AreaBlocos, instrucoes, classe);
     ColoreBloco(instrucoes, cor);
 }
 
@@ -310,7 +310,7 @@ QWidget* TFrmPrincipal::AbreBloco(const QString& classe)
 {
     CongelaDesenho congela(this);
 
-    auto* form = qobject_cast<forms::TFrmBloco*>(AreaBlocos->formAberto(classe));
+    auto* form = qobject_cast<entry::TFrmBloco*>(AreaBlocos->formAberto(classe));
     if (form) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
             sub->showMaximized();
@@ -318,12 +318,12 @@ QWidget* TFrmPrincipal::AbreBloco(const QString& classe)
         }
         form->show();
     } else {
-        form = forms::criaFormBloco(classe, contexto_);
+        form = entry::criaFormBloco(classe, contexto_);
         if (!form) {
             prompter_.error(titulo, "O bloco " + classe.toStdString() + " não existe nesta versão.");
             return nullptr;
         }
-        forms::abreComoFilha(AreaBlocos, form, form->classe());
+        entry::abreComoFilha(AreaBlocos, form, form->classe());
     }
 
     form->bindTables(dados_);

@@ -17,7 +17,7 @@
 
 namespace orv::app {
 
-void TFrmPrincipal::setRelacaoErros(check::ui::TFrmRelacaoErros* janela)
+void TFrmPrincipal::setRelacaoErros(errors::TFrmRelacaoErros* janela)
 {
     FrmRelacaoErros = janela;
     if (!janela)

@@ -233,7 +233,7 @@ void TFrmPrincipal::montaArea()
     lp->addWidget(TreeView1);
     Panel1->setMinimumWidth(120);
 
-    AreaBlocos = new forms::BlockArea(Splitter1);
+    AreaBlocos = new entry::BlockArea(Splitter1);
     AreaBlocos->setObjectName(QStringLiteral("AreaBlocos"));
 
     Splitter1->addWidget(Panel1);
@@ -514,14 +514,14 @@ void TFrmPrincipal::SBValidaInformacoesClick()
         statusBar()->showMessage(QStringLiteral("Validação não realizada: há um valor a corrigir no bloco aberto."));
         return;
     }
-    check::ui::TFrmRelacaoErros* erros = FrmRelacaoErros;
+    errors::TFrmRelacaoErros* erros = FrmRelacaoErros;
     if (!erros) {
         // Normally made at start-up; made here only when nobody did.
-        erros = new check::ui::TFrmRelacaoErros(prompter_, dados_.folder(), this);
+        erros = new errors::TFrmRelacaoErros(prompter_, dados_.folder(), this);
         setRelacaoErros(erros);
     }
 
-    auto* aguarde = new check::ui::TFrmAguarde(this);
+    auto* aguarde = new errors::TFrmAguarde(this);
     FrmAguarde = aguarde;
     aguarde->mostra();
     aguarde->ProgressBar1->setValue(0);
@@ -667,7 +667,7 @@ bool TFrmPrincipal::exitApproved()
     if (GravaTabelas())
         return true;
     std::string onde;
-    if (auto* form = qobject_cast<forms::TFrmBloco*>(blocoAtivo())) {
+    if (auto* form = qobject_cast<entry::TFrmBloco*>(blocoAtivo())) {
         const QLabel* rotulo = form->titleLabel() ? form->titleLabel() : form->headerLabel();
         if (rotulo)
             onde = " do " + rotulo->text().toStdString();

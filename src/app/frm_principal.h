@@ -74,8 +74,8 @@ public:
     check::RuleSets conjuntosCritica;
 
     // Also hands the window's double-click to ListBoxRelacaoErrosDblClick.
-    void setRelacaoErros(check::ui::TFrmRelacaoErros* janela);
-    check::ui::TFrmRelacaoErros* relacaoErros() const { return FrmRelacaoErros; }
+    void setRelacaoErros(errors::TFrmRelacaoErros* janela);
+    errors::TFrmRelacaoErros* relacaoErros() const { return FrmRelacaoErros; }
 
     // Enabling of the questionnaire commands from whether T_CAD holds a
     // questionnaire and whether the block tree is shown.
@@ -183,13 +183,13 @@ public:
     QWidget* Panel1 = nullptr;
     QTreeView* TreeView1 = nullptr;
     QStandardItemModel* modeloArvore = nullptr;
-    forms::BlockArea* AreaBlocos = nullptr;
+    entry::BlockArea* AreaBlocos = nullptr;
 
     // Windows created on use; each reference empties itself when the window goes.
     QPointer<entry::TFrmBloco01> FrmBloco01;
     QPointer<TFrmSobre> FrmSobre;
     QPointer<TFrmAjuda> FrmAjuda;
-    QPointer<check::ui::TFrmAguarde> FrmAguarde;
+    QPointer<errors::TFrmAguarde> FrmAguarde;
 
     // F6: the keyboard from the tree to the open block and back.
     void toggleFocus();
@@ -215,7 +215,7 @@ private:
     ui::Context& contexto_;
     store::TDataModuleORV& dados_;
     store::Prompter& prompter_;
-    QPointer<check::ui::TFrmRelacaoErros> FrmRelacaoErros;
+    QPointer<errors::TFrmRelacaoErros> FrmRelacaoErros;
     std::unique_ptr<QPrinter> printer_;
     bool encerrado_ = false;
 };

@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     prompter.setParent(&principal);
     principal.aoEncerrar = [] { QApplication::quit(); };
     // Read only: the saved copy of the error list is read, never written.
-    orv::check::ui::TFrmRelacaoErros erros(prompter, dados.folder());
+    orv::errors::TFrmRelacaoErros erros(prompter, dados.folder());
     erros.writeCopyAtEnd = !contexto.readOnly;
     principal.setRelacaoErros(&erros);
     principal.show();

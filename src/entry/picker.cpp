@@ -26,7 +26,7 @@ TfrmTiposEspecialidades::TfrmTiposEspecialidades(store::Prompter& prompter, QWid
     setWindowTitle(QStringLiteral("Tipos de Especialidades"));
     setModal(true);
     // The block forms' font, so that the list reads like the form it serves.
-    setFont(forms::formFont());
+    setFont(entry::formFont());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

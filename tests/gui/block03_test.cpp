@@ -30,8 +30,8 @@
 
 namespace {
 
+using orv::entry::TFrmBloco03;
 using orv::entry::TfrmTiposEspecialidades;
-using orv::forms::TFrmBloco03;
 using orv::store::PromptIcon;
 using orv::store::TableId;
 using orv::ui::TDBCheckBox;

@@ -222,7 +222,7 @@ TEST_F(TreeTest, ListWidensToItsLongestLineOnFocus)
     const QString longa = QStringLiteral("Bloco05 Erro: 305 - ") + QString(300, u'x');
     erros->ListBoxRelacaoErros->addItem(longa);
     const int esperado = erros->ListBoxRelacaoErros->fontMetrics().horizontalAdvance(longa) + 100;
-    EXPECT_EQ(check::ui::AjustaLarguraLista(erros->ListBoxRelacaoErros), esperado);
+    EXPECT_EQ(errors::AjustaLarguraLista(erros->ListBoxRelacaoErros), esperado);
     for (int i = 0; i < erros->ListBoxRelacaoErros->count(); ++i)
         EXPECT_EQ(erros->ListBoxRelacaoErros->item(i)->sizeHint().width(), esperado);
     erros->resize(600, 400);

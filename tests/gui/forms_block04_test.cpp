@@ -249,7 +249,7 @@ TEST_F(Block04, InvalidCnpjIsRefusedByTheFieldCheckAndNothingCrashes)
 
 TEST_F(Block04, UnboundFormOnlyBeeps)
 {
-    form = orv::forms::criaFormBloco(QStringLiteral("TFrmBloco04"), *ctx);
+    form = orv::entry::criaFormBloco(QStringLiteral("TFrmBloco04"), *ctx);
     ASSERT_TRUE(form);
     form->show();
     int beeps = 0;

@@ -293,12 +293,12 @@ struct Closing : forms_test::Questionnaire, ::testing::WithParamInterface<std::s
 TEST_P(Closing, CloseFreesTheFormAndEmptiesItsReference)
 {
     const QString cls = QString::fromStdString(GetParam());
-    orv::forms::BlockArea area;
+    orv::entry::BlockArea area;
     area.resize(1024, 768);
     area.show();
-    QPointer<QWidget> w = orv::forms::criaForm(cls, *ctx);
+    QPointer<QWidget> w = orv::entry::criaForm(cls, *ctx);
     ASSERT_TRUE(w);
-    orv::forms::abreComoFilha(&area, w, cls);
+    orv::entry::abreComoFilha(&area, w, cls);
     EXPECT_EQ(area.formAberto(cls), w.data());
     EXPECT_TRUE(w->close());
     // The reference is empty at once; the window goes with the next loop turn.
@@ -310,12 +310,12 @@ TEST_P(Closing, CloseFreesTheFormAndEmptiesItsReference)
 TEST_P(Closing, ClosingTheMdiChildFreesTheForm)
 {
     const QString cls = QString::fromStdString(GetParam());
-    orv::forms::BlockArea area;
+    orv::entry::BlockArea area;
     area.resize(1024, 768);
     area.show();
-    QPointer<QWidget> w = orv::forms::criaForm(cls, *ctx);
+    QPointer<QWidget> w = orv::entry::criaForm(cls, *ctx);
     ASSERT_TRUE(w);
-    QPointer<QMdiSubWindow> sub = orv::forms::abreComoFilha(&area, w, cls);
+    QPointer<QMdiSubWindow> sub = orv::entry::abreComoFilha(&area, w, cls);
     EXPECT_TRUE(sub->isMaximized());
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -357,8 +357,8 @@ TEST_F(Factory, AnUnknownClassNameMakesNoForm)
     const int before = QApplication::allWidgets().size();
     for (const char* name : {"", "TFrmBloco", "TFrmBloco01", "TFrmBloco25", "TFrmBloco09", "FrmBloco05", "TFrmBloco05 ",
                              "TFrmPrincipal"}) {
-        EXPECT_EQ(orv::forms::criaFormBloco(QString::fromLatin1(name), *ctx), nullptr) << name;
-        EXPECT_EQ(orv::forms::criaForm(QString::fromLatin1(name), *ctx), nullptr) << name;
+        EXPECT_EQ(orv::entry::criaFormBloco(QString::fromLatin1(name), *ctx), nullptr) << name;
+        EXPECT_EQ(orv::entry::criaForm(QString::fromLatin1(name), *ctx), nullptr) << name;
     }
     EXPECT_EQ(QApplication::allWidgets().size(), before);
 }
@@ -367,7 +367,7 @@ TEST_F(Factory, EveryCatalogueClassMakesItsOwnFormInAnyCase)
 {
     for (const orv::catalogue::Form& f : orv::catalogue::forms()) {
         const QString name = QString::fromStdString(f.className);
-        std::unique_ptr<orv::forms::TFrmBloco> form(orv::forms::criaFormBloco(name.toLower(), *ctx));
+        std::unique_ptr<orv::entry::TFrmBloco> form(orv::entry::criaFormBloco(name.toLower(), *ctx));
         ASSERT_TRUE(form) << f.className;
         EXPECT_EQ(form->classe(), name);
         EXPECT_EQ(&form->contexto(), ctx.get());
@@ -375,10 +375,10 @@ TEST_F(Factory, EveryCatalogueClassMakesItsOwnFormInAnyCase)
         EXPECT_EQ(form->catalogo().items.size(), f.items.size()) << f.className;
         // Only the blocks with behaviour of their own are classes of their own.
         const bool own = f.className == "TFrmBloco03" || f.className == "TFrmBloco04";
-        EXPECT_EQ(form->metaObject() != &orv::forms::TFrmBloco::staticMetaObject, own) << f.className;
+        EXPECT_EQ(form->metaObject() != &orv::entry::TFrmBloco::staticMetaObject, own) << f.className;
     }
-    EXPECT_TRUE(qobject_cast<orv::forms::TFrmAdvertencias*>(
-        std::unique_ptr<QWidget>(orv::forms::criaForm(QStringLiteral("tfrmadvertencias"), *ctx)).get()));
+    EXPECT_TRUE(qobject_cast<orv::entry::TFrmAdvertencias*>(
+        std::unique_ptr<QWidget>(orv::entry::criaForm(QStringLiteral("tfrmadvertencias"), *ctx)).get()));
 }
 
 // --- Creation order is screen order ----------------------------------------

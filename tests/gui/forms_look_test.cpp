@@ -42,15 +42,15 @@ struct Look : forms_test::Questionnaire, ::testing::WithParamInterface<std::stri
 
     QWidget* open(QSize size)
     {
-        window = orv::forms::criaForm(QString::fromStdString(GetParam()), *ctx);
+        window = orv::entry::criaForm(QString::fromStdString(GetParam()), *ctx);
         if (!window) {
             ADD_FAILURE() << "no form " << GetParam();
             return nullptr;
         }
-        if (auto* f = qobject_cast<orv::forms::TFrmBloco*>(window.data()))
+        if (auto* f = qobject_cast<orv::entry::TFrmBloco*>(window.data()))
             f->bindTables(*dm);
         // The hospital form's colour, as the block tree paints it.
-        orv::forms::pintaPaineis(window, QColor(255, 219, 136));
+        orv::entry::pintaPaineis(window, QColor(255, 219, 136));
         window->resize(size);
         window->show();
         QApplication::processEvents();

@@ -168,7 +168,7 @@ TEST_F(PrintTest, ErrorListPrintShowsThePreviewOfTheCopy)
     const std::vector<std::string> copia = {"Bloco03 Erro: 301 - Falta informação em algum quesito.",
                                             "Bloco05 Erro: 302 - Informar instalação física."};
     ASSERT_TRUE(check::writePrintableCopy(pasta, copia));
-    auto* janela = new check::ui::TFrmRelacaoErros(prompter, pasta, &j);
+    auto* janela = new errors::TFrmRelacaoErros(prompter, pasta, &j);
     j.setRelacaoErros(janela);
 
     int previas = 0;

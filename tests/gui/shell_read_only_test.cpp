@@ -96,7 +96,7 @@ TEST_F(ReadOnlyTest, SaidOnceOpenedForReadingAndTypingRefusedAloud)
 
     w = std::make_unique<app::TFrmPrincipal>(*contexto);
     w->aoEncerrar = [] {};
-    erros = new check::ui::TFrmRelacaoErros(prompter, "", w.get());
+    erros = new errors::TFrmRelacaoErros(prompter, "", w.get());
     w->setRelacaoErros(erros);
     w->show();
     w->Preenchimento1Click();

@@ -30,7 +30,7 @@ namespace orv::test {
 namespace {
 
 using app::TFrmPrincipal;
-using check::ui::TFrmRelacaoErros;
+using errors::TFrmRelacaoErros;
 
 // What a probe rule saw of the please-wait window while the rules ran.
 struct Visto {
@@ -52,7 +52,7 @@ bool sonda(const check::FieldReader&, const std::vector<std::string>& args)
 {
     Visto v;
     if (principalAtual && principalAtual->FrmAguarde) {
-        check::ui::TFrmAguarde* a = principalAtual->FrmAguarde;
+        errors::TFrmAguarde* a = principalAtual->FrmAguarde;
         v.janela = true;
         v.visivel = a->isVisible();
         v.posicao = a->ProgressBar1->value();
@@ -352,7 +352,7 @@ TEST_F(ValidationTest, PleaseWaitWindowLook)
     cria("S", {});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     QApplication::processEvents();
-    auto* a = new check::ui::TFrmAguarde(w.get());
+    auto* a = new errors::TFrmAguarde(w.get());
     a->mostra();
     QApplication::processEvents();
     EXPECT_TRUE(a->isVisible());
@@ -370,7 +370,7 @@ TEST_F(ValidationTest, PleaseWaitWindowLook)
         a->avanca();
     EXPECT_EQ(a->ProgressBar1->value(), 3);
     EXPECT_TRUE(a->grab().save(QString::fromStdString(capturas() + "/TFrmAguarde.png")));
-    QPointer<check::ui::TFrmAguarde> ref = a;
+    QPointer<errors::TFrmAguarde> ref = a;
     a->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(ref) << "closing frees it";

@@ -35,7 +35,7 @@ namespace orv::test {
 namespace {
 
 namespace fs = std::filesystem;
-using check::ui::TFrmRelacaoErros;
+using errors::TFrmRelacaoErros;
 using submit::ui::TfrmGravaDisquete;
 
 std::vector<std::string> ran; // the rule sets that ran, by name

@@ -47,7 +47,7 @@ TEST_P(TreeLoadTest, PreenchimentoShowsTheTreeAndTheInstructions)
     }
     EXPECT_EQ(classeAtiva(), "TFrmAdvertencias");
     auto* instrucoes =
-        qobject_cast<forms::TFrmAdvertencias*>(j.AreaBlocos->formAberto(QStringLiteral("TFrmAdvertencias")));
+        qobject_cast<entry::TFrmAdvertencias*>(j.AreaBlocos->formAberto(QStringLiteral("TFrmAdvertencias")));
     ASSERT_TRUE(instrucoes);
     EXPECT_EQ(instrucoes->panForm()->palette().color(QPalette::Window), app::CorTipoForm(tipo));
 
@@ -293,7 +293,7 @@ TEST_P(MarkTest, BlankCheckBoxesAreStoredAsUnticked)
     cria(c.tipo);
     w->Preenchimento1Click();
     clica(QString::fromUtf8(c.no));
-    forms::TFrmBloco* f = bloco(c.classe);
+    entry::TFrmBloco* f = bloco(c.classe);
     ASSERT_TRUE(f);
     const auto caixas = f->findChildren<ui::TDBCheckBox*>();
     ASSERT_FALSE(caixas.isEmpty());
@@ -341,13 +341,13 @@ TEST_F(TreeTest, Block03OfTheSimplifiedFormStoresSemInternacao)
     ASSERT_TRUE(t.post().isOk());
     w->Preenchimento1Click();
     clica(QStringLiteral("BLOCO 03"));
-    forms::TFrmBloco* f = bloco("TFrmBloco03");
+    entry::TFrmBloco* f = bloco("TFrmBloco03");
     ASSERT_TRUE(f);
     auto* v033 = qobject_cast<ui::TDBRadioGroup*>(f->control(QStringLiteral("V033")));
     ASSERT_TRUE(v033);
     EXPECT_FALSE(v033->isEnabled());
     EXPECT_EQ(v033->value(), "2");
-    EXPECT_EQ(static_cast<forms::TFrmBloco03*>(f)->tipoForm, "S");
+    EXPECT_EQ(static_cast<entry::TFrmBloco03*>(f)->tipoForm, "S");
     EXPECT_TRUE(f->control(QStringLiteral("V031"))->hasFocus() ||
                 f->control(QStringLiteral("V031"))->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(relDisco().t(store::TableId::T0104).asString("V033"), "2");
@@ -371,7 +371,7 @@ TEST_P(AdjustOnScreenTest, ExcludedItemsAreDisabledAndEditBoxesGreyed)
     cria(c.tipo);
     w->Preenchimento1Click();
     clica(QString::fromUtf8(c.no));
-    forms::TFrmBloco* f = bloco(c.classe);
+    entry::TFrmBloco* f = bloco(c.classe);
     ASSERT_TRUE(f);
     const std::set<std::string> fora = desabilitados(f);
     for (const std::string& n : c.desligados)
@@ -413,7 +413,7 @@ TEST_F(TreeTest, Block11OfTheSimplifiedFormHidesTheInPatientPanels)
     cria("S");
     w->Preenchimento1Click();
     clica(QStringLiteral("BLOCO 11"));
-    forms::TFrmBloco* f = bloco("TFrmBloco11");
+    entry::TFrmBloco* f = bloco("TFrmBloco11");
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->findChild<QWidget*>(QStringLiteral("Panel2"))->isHidden());
     EXPECT_TRUE(f->findChild<QWidget*>(QStringLiteral("Panel3"))->isHidden());
@@ -421,7 +421,7 @@ TEST_F(TreeTest, Block11OfTheSimplifiedFormHidesTheInPatientPanels)
     EXPECT_FALSE(p4->isHidden());
     // The neonatal panel moves up into the place of the first panel, as the
     // same form unadjusted shows it, whole.
-    std::unique_ptr<forms::TFrmBloco> inteiro(forms::criaFormBloco(QStringLiteral("TFrmBloco11"), *contexto));
+    std::unique_ptr<entry::TFrmBloco> inteiro(entry::criaFormBloco(QStringLiteral("TFrmBloco11"), *contexto));
     inteiro->resize(f->size());
     inteiro->show();
     QApplication::processEvents();
@@ -437,7 +437,7 @@ TEST_F(TreeTest, Block11OfTheHospitalFormKeepsItsPanels)
     cria("H");
     w->Preenchimento1Click();
     clica(QStringLiteral("BLOCO 11"));
-    forms::TFrmBloco* f = bloco("TFrmBloco11");
+    entry::TFrmBloco* f = bloco("TFrmBloco11");
     ASSERT_TRUE(f);
     for (const char* p : {"Panel2", "Panel3", "Panel4"})
         EXPECT_FALSE(f->findChild<QWidget*>(QString::fromLatin1(p))->isHidden()) << p;
@@ -461,7 +461,7 @@ TEST_F(TreeTest, Block04FocusesItsFirstGroup)
     cria("D");
     w->Preenchimento1Click();
     clica(QStringLiteral("BLOCO 04"));
-    forms::TFrmBloco* f = bloco("TFrmBloco04");
+    entry::TFrmBloco* f = bloco("TFrmBloco04");
     ASSERT_TRUE(f);
     QWidget* grupo = f->control(QStringLiteral("GroupBox1"));
     ASSERT_TRUE(grupo);

@@ -57,7 +57,7 @@ TEST_F(QuestionnaireTest, CreatedFilledValidatedAndMended)
 {
     w = std::make_unique<app::TFrmPrincipal>(*contexto);
     w->resize(1100, 760);
-    erros = new check::ui::TFrmRelacaoErros(prompter, "", w.get());
+    erros = new errors::TFrmRelacaoErros(prompter, "", w.get());
     w->setRelacaoErros(erros);
     w->show();
     assenta();

@@ -248,7 +248,7 @@ TEST_P(AdjustmentTest, EveryNamedItemIsAControlOfTheForm)
     test::ScriptedPrompter prompter;
     store::TDataModuleORV dados(prompter);
     ui::Context contexto(dados, prompter);
-    std::unique_ptr<forms::TFrmBloco> form(forms::criaFormBloco(QString::fromLatin1(c.forma), contexto));
+    std::unique_ptr<entry::TFrmBloco> form(entry::criaFormBloco(QString::fromLatin1(c.forma), contexto));
     ASSERT_TRUE(form);
     std::set<std::string> campos;
     for (QWidget* w : form->findChildren<QWidget*>())

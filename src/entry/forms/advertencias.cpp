@@ -11,7 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace orv::forms {
+namespace orv::entry {
 
 namespace {
 
@@ -168,4 +168,4 @@ void TFrmAdvertencias::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-} // namespace orv::forms
+} // namespace orv::entry

@@ -18,7 +18,7 @@
 #include <QScopedValueRollback>
 #include <QStringList>
 
-namespace orv::forms {
+namespace orv::entry {
 
 namespace {
 
@@ -233,4 +233,4 @@ void TFrmBloco03::EscolheEspecialidades(int limite)
             caixa->reload();
 }
 
-} // namespace orv::forms
+} // namespace orv::entry

@@ -17,7 +17,7 @@ namespace orv::paradox {
 class Table;
 }
 
-namespace orv::forms {
+namespace orv::entry {
 
 class TFrmBloco03 : public TFrmBloco {
     Q_OBJECT
@@ -63,4 +63,4 @@ private:
     bool limpandoGerente_ = false;
 };
 
-} // namespace orv::forms
+} // namespace orv::entry

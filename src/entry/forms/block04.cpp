@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QPushButton>
 
-namespace orv::forms {
+namespace orv::entry {
 
 TFrmBloco04::TFrmBloco04(ui::Context& contexto, QWidget* parent)
     : TFrmBloco(catalogue::formOf("TFrmBloco04"), contexto, parent)
@@ -41,4 +41,4 @@ void TFrmBloco04::SpeedButton1Click()
         contexto().prompter.error(std::nullopt, st.message());
 }
 
-} // namespace orv::forms
+} // namespace orv::entry

@@ -4,7 +4,7 @@
 
 #include "entry/forms/block_form.h"
 
-namespace orv::forms {
+namespace orv::entry {
 
 class TFrmBloco04 : public TFrmBloco {
     Q_OBJECT
@@ -21,4 +21,4 @@ public slots:
     void SpeedButton1Click();
 };
 
-} // namespace orv::forms
+} // namespace orv::entry

@@ -13,7 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace orv::forms {
+namespace orv::entry {
 
 TFrmBloco::TFrmBloco(const catalogue::Form& form, ui::Context& contexto, QWidget* parent)
     : QWidget(parent), form_(form), contexto_(contexto)
@@ -131,4 +131,4 @@ void TFrmBloco::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-} // namespace orv::forms
+} // namespace orv::entry

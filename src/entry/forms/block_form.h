@@ -23,7 +23,7 @@ class Context;
 class TDataSource;
 } // namespace orv::ui
 
-namespace orv::forms {
+namespace orv::entry {
 
 class TFrmBloco : public QWidget {
     Q_OBJECT
@@ -77,4 +77,4 @@ private:
     QList<ui::TDataSource*> sources_;
 };
 
-} // namespace orv::forms
+} // namespace orv::entry

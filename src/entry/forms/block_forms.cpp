@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace orv::forms {
+namespace orv::entry {
 
 TFrmBloco* criaFormBloco(const QString& className, ui::Context& contexto, QWidget* parent)
 {
@@ -26,4 +26,4 @@ QWidget* criaForm(const QString& className, ui::Context& contexto, QWidget* pare
     return criaFormBloco(className, contexto, parent);
 }
 
-} // namespace orv::forms
+} // namespace orv::entry

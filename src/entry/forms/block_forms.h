@@ -10,7 +10,7 @@
 class QString;
 class QWidget;
 
-namespace orv::forms {
+namespace orv::entry {
 
 // Creates the block form (or the observations form) of a catalogued class
 // name, case-insensitive. The form is unbound: bind it with
@@ -19,4 +19,4 @@ TFrmBloco* criaFormBloco(const QString& className, ui::Context& contexto, QWidge
 // The same, and also "TFrmAdvertencias" (the instructions window).
 QWidget* criaForm(const QString& className, ui::Context& contexto, QWidget* parent = nullptr);
 
-} // namespace orv::forms
+} // namespace orv::entry

@@ -22,7 +22,7 @@
 
 #include <algorithm>
 
-namespace orv::forms {
+namespace orv::entry {
 
 using catalogue::Item;
 using catalogue::Kind;
@@ -765,4 +765,4 @@ void FormBuilder::addGridRow(const catalogue::Grid& g, const catalogue::GridRow&
     }
 }
 
-} // namespace orv::forms
+} // namespace orv::entry

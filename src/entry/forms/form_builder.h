@@ -22,7 +22,7 @@ class TDataSource;
 class TDBRadioGroup;
 } // namespace orv::ui
 
-namespace orv::forms {
+namespace orv::entry {
 
 class TFrmBloco;
 
@@ -79,4 +79,4 @@ private:
     std::vector<ui::TDBRadioGroup*> radios_;
 };
 
-} // namespace orv::forms
+} // namespace orv::entry

@@ -8,7 +8,7 @@
 #include <QScrollArea>
 #include <QWidget>
 
-namespace orv::forms {
+namespace orv::entry {
 
 namespace {
 
@@ -95,4 +95,4 @@ void pintaPaineis(QWidget* form, const QColor& colour)
     }
 }
 
-} // namespace orv::forms
+} // namespace orv::entry

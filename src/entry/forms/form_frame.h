@@ -14,7 +14,7 @@ class QFrame;
 class QMdiSubWindow;
 class QWidget;
 
-namespace orv::forms {
+namespace orv::entry {
 
 // The main window's MDI area, which knows its open windows by class name
 // ("TFrmBloco05"): the one reference each window class has while open.
@@ -54,4 +54,4 @@ bool ePainel(const QWidget* widget);
 // Paints every panel and scroll box of the form, at any depth.
 void pintaPaineis(QWidget* form, const QColor& colour);
 
-} // namespace orv::forms
+} // namespace orv::entry

@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace orv::check::ui {
+namespace orv::errors {
 
 TFrmAguarde::TFrmAguarde(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -34,7 +34,7 @@ TFrmAguarde::TFrmAguarde(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Cus
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, progressMaximum);
+    ProgressBar1->setRange(0, check::progressMaximum);
     ProgressBar1->setValue(0);
     ProgressBar1->setMinimumWidth(320);
 
@@ -71,4 +71,4 @@ void TFrmAguarde::avanca()
         ProgressBar1->repaint();
 }
 
-} // namespace orv::check::ui
+} // namespace orv::errors

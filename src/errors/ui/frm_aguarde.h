@@ -8,7 +8,7 @@
 class QLabel;
 class QProgressBar;
 
-namespace orv::check::ui {
+namespace orv::errors {
 
 class TFrmAguarde : public QDialog {
     Q_OBJECT
@@ -27,4 +27,4 @@ public:
     void avanca();
 };
 
-} // namespace orv::check::ui
+} // namespace orv::errors

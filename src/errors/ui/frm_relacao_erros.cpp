@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace orv::check::ui {
+namespace orv::errors {
 
 TFrmRelacaoErros::TFrmRelacaoErros(store::Prompter& prompter, std::string pastaDados, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), prompter_(prompter),
@@ -85,7 +85,7 @@ TFrmRelacaoErros::~TFrmRelacaoErros()
         return;
     // The copy outlives the program; a failure here has nobody left to tell
     // but the terminal.
-    paradox::Status s = writePrintableCopy(pasta_, copia_);
+    paradox::Status s = check::writePrintableCopy(pasta_, copia_);
     if (!s)
         std::fprintf(stderr, "%s\n", s.message().c_str());
 }
@@ -103,7 +103,7 @@ void TFrmRelacaoErros::atualiza()
         auto* item = new QListWidgetItem(QString::fromStdString(lista_.items()[i]), ListBoxRelacaoErros);
         QStringList campos;
         if (const auto* fields = lista_.source(i).fields)
-            for (const FieldRef& f : *fields)
+            for (const check::FieldRef& f : *fields)
                 if (!campos.contains(QString::fromStdString(f.field), Qt::CaseInsensitive))
                     campos << QString::fromStdString(f.field);
         item->setData(fieldsRole, campos);
@@ -132,7 +132,7 @@ void TFrmRelacaoErros::recarregaCopia()
     if (pasta_.empty())
         return;
     std::vector<std::string> lida;
-    paradox::Status s = readPrintableCopy(pasta_, lida);
+    paradox::Status s = check::readPrintableCopy(pasta_, lida);
     if (s) {
         copia_ = std::move(lida);
         return;
@@ -142,12 +142,12 @@ void TFrmRelacaoErros::recarregaCopia()
         return;
     }
     // Only the saved copy of a list: moved aside so that this is said once.
-    const paradox::Status aside = setAsideDamagedCopy(pasta_);
-    std::string texto = "A cópia salva da última relação de erros (" + std::string(printableCopyName) +
+    const paradox::Status aside = check::setAsideDamagedCopy(pasta_);
+    std::string texto = "A cópia salva da última relação de erros (" + std::string(check::printableCopyName) +
                         ") não pôde ser lida.\n\nNenhuma resposta do questionário foi afetada: a próxima "
                         "validação refaz essa cópia.";
     if (aside)
-        texto += "\n\nO arquivo danificado foi guardado como " + std::string(damagedCopyName) + ".";
+        texto += "\n\nO arquivo danificado foi guardado como " + std::string(check::damagedCopyName) + ".";
     else
         texto += "\n\n" + aside.message();
     prompter_.inform(std::string("ORV 2005"), texto);
@@ -201,4 +201,4 @@ void TFrmRelacaoErros::imprime()
     prompter_.inform(std::string("ORV 2005"), "Função ainda não disponível nesta versão.");
 }
 
-} // namespace orv::check::ui
+} // namespace orv::errors

@@ -21,7 +21,7 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
-namespace orv::check::ui {
+namespace orv::errors {
 
 // Widens a list's rows to its widest line plus 100 pixels, measured in the
 // list's font, so that long lines can be scrolled sideways. Returns that width.
@@ -39,7 +39,7 @@ public:
     QListWidget* ListBoxRelacaoErros = nullptr;
 
     // The list the rules add to; call atualiza() to show what it holds.
-    ErrorList& lista() { return lista_; }
+    check::ErrorList& lista() { return lista_; }
     void limpa();
     void atualiza();
     // Shows the window over the others (a run that found errors).
@@ -78,8 +78,8 @@ private:
 
     store::Prompter& prompter_;
     std::string pasta_;
-    ErrorList lista_;
+    check::ErrorList lista_;
     std::vector<std::string> copia_;
 };
 
-} // namespace orv::check::ui
+} // namespace orv::errors

@@ -52,12 +52,12 @@ ErrorReportHolder::ErrorReportHolder(const paradox::Table* tblCad, std::string s
 
 ErrorReportHolder::~ErrorReportHolder() = default;
 
-ErrorReportHolder* FrmImprimeErros(check::ui::TFrmRelacaoErros& janela)
+ErrorReportHolder* FrmImprimeErros(errors::TFrmRelacaoErros& janela)
 {
     return janela.findChild<ErrorReportHolder*>(QStringLiteral("FrmImprimeErros"), Qt::FindDirectChildrenOnly);
 }
 
-void BitBtnImprimirClick(check::ui::TFrmRelacaoErros& janela, const paradox::Table* tblCad,
+void BitBtnImprimirClick(errors::TFrmRelacaoErros& janela, const paradox::Table* tblCad,
                          const std::string& supportFolder, QPrinter& printer, store::Prompter& prompter,
                          const PreviewRunner& runner)
 {

@@ -20,7 +20,7 @@ namespace orv::paradox {
 class Table;
 }
 
-namespace orv::check::ui {
+namespace orv::errors {
 class TFrmRelacaoErros;
 }
 
@@ -58,12 +58,12 @@ private:
 };
 
 // The holder of the window, or nullptr before its first print.
-ErrorReportHolder* FrmImprimeErros(check::ui::TFrmRelacaoErros& janela);
+ErrorReportHolder* FrmImprimeErros(errors::TFrmRelacaoErros& janela);
 
 // BitBtnImprimirClick: creates the report form once, gives it the copy as
 // it stands and shows the print preview modally; printing is done from
 // the preview, on `printer`.
-void BitBtnImprimirClick(check::ui::TFrmRelacaoErros& janela, const paradox::Table* tblCad,
+void BitBtnImprimirClick(errors::TFrmRelacaoErros& janela, const paradox::Table* tblCad,
                          const std::string& supportFolder, QPrinter& printer, store::Prompter& prompter,
                          const PreviewRunner& runner = {});
 

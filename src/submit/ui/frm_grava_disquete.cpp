@@ -332,16 +332,16 @@ void TfrmGravaDisquete::BitBtnValidarFormularioClick()
 {
     if (gravaTabelas && !gravaTabelas())
         return;
-    check::ui::TFrmRelacaoErros* erros = FrmRelacaoErros;
+    errors::TFrmRelacaoErros* erros = FrmRelacaoErros;
     if (!erros) {
         // The program makes it at start-up; made here only when nobody did.
-        erros = new check::ui::TFrmRelacaoErros(contexto_.prompter, contexto_.dados.folder());
+        erros = new errors::TFrmRelacaoErros(contexto_.prompter, contexto_.dados.folder());
         erros->setAttribute(Qt::WA_DeleteOnClose, false);
         FrmRelacaoErros = erros;
         connect(this, &QObject::destroyed, erros, &QObject::deleteLater);
     }
 
-    auto* aguarde = new check::ui::TFrmAguarde(this);
+    auto* aguarde = new errors::TFrmAguarde(this);
     FrmAguarde = aguarde;
     aguarde->mostra();
     aguarde->ProgressBar1->setValue(0);

@@ -24,7 +24,7 @@ class QToolButton;
 namespace orv::ui {
 class Context;
 }
-namespace orv::check::ui {
+namespace orv::errors {
 class TFrmRelacaoErros;
 }
 namespace orv::submit {
@@ -55,7 +55,7 @@ public:
     // tables, the error list window, the rule sets (null members: the
     // program's own) and the support folder with the receipt's logo.
     std::function<bool()> gravaTabelas;
-    QPointer<check::ui::TFrmRelacaoErros> FrmRelacaoErros;
+    QPointer<errors::TFrmRelacaoErros> FrmRelacaoErros;
     check::RuleSets conjuntosCritica;
     std::string pastaApoio;
     // Shows the receipt and returns when the clerk is done with it; by
@@ -81,7 +81,7 @@ public:
     QPushButton* BitBtnGravarDisquete = nullptr;
     QPushButton* BitBtnImprimirRecibo = nullptr;
 
-    QPointer<check::ui::TFrmAguarde> FrmAguarde;
+    QPointer<errors::TFrmAguarde> FrmAguarde;
 
     // The pages by name: "Apresentacao", "Validacao", "Gravacao", "Impressao".
     QString paginaAtual() const;

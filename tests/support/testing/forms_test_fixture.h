@@ -125,11 +125,11 @@ inline std::string onDisk(const std::string& folder, orv::store::TableId id, con
 
 // A block form created by class name and bound as the block tree binds it.
 struct BlockForm : Questionnaire {
-    QPointer<orv::forms::TFrmBloco> form;
+    QPointer<orv::entry::TFrmBloco> form;
 
-    orv::forms::TFrmBloco* open(const char* className, QSize size = {1024, 768})
+    orv::entry::TFrmBloco* open(const char* className, QSize size = {1024, 768})
     {
-        form = orv::forms::criaFormBloco(QString::fromLatin1(className), *ctx);
+        form = orv::entry::criaFormBloco(QString::fromLatin1(className), *ctx);
         if (!form) {
             ADD_FAILURE() << "no form " << className;
             return nullptr;

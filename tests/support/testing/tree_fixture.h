@@ -38,7 +38,7 @@ protected:
         gravaQuestionario(tipo);
         w = std::make_unique<app::TFrmPrincipal>(*contexto);
         w->resize(1100, 760);
-        erros = new check::ui::TFrmRelacaoErros(prompter, "", w.get());
+        erros = new errors::TFrmRelacaoErros(prompter, "", w.get());
         w->setRelacaoErros(erros);
         w->show();
         QApplication::processEvents();
@@ -79,21 +79,21 @@ protected:
         QWidget* f = w->blocoAtivo();
         if (!f)
             return {};
-        if (auto* b = qobject_cast<forms::TFrmBloco*>(f))
+        if (auto* b = qobject_cast<entry::TFrmBloco*>(f))
             return b->classe();
         const QString c = QString::fromLatin1(f->metaObject()->className());
         return c.mid(c.lastIndexOf(u':') + 1);
     }
 
-    forms::TFrmBloco* bloco(const char* classe) const
+    entry::TFrmBloco* bloco(const char* classe) const
     {
-        return w ? qobject_cast<forms::TFrmBloco*>(w->AreaBlocos->formAberto(QString::fromLatin1(classe))) : nullptr;
+        return w ? qobject_cast<entry::TFrmBloco*>(w->AreaBlocos->formAberto(QString::fromLatin1(classe))) : nullptr;
     }
 
     // The edit box bound to a field in the open form of `classe`.
     ui::TDBEdit* caixa(const char* classe, const char* campo) const
     {
-        forms::TFrmBloco* f = bloco(classe);
+        entry::TFrmBloco* f = bloco(classe);
         if (!f)
             return nullptr;
         for (ui::TDBEdit* e : f->findChildren<ui::TDBEdit*>())
@@ -138,7 +138,7 @@ protected:
     }
 
     std::unique_ptr<app::TFrmPrincipal> w;
-    check::ui::TFrmRelacaoErros* erros = nullptr;
+    errors::TFrmRelacaoErros* erros = nullptr;
 };
 
 } // namespace orv::test
