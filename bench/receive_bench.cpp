@@ -45,9 +45,9 @@ fs::path benchFolder(const char* name)
     return dir;
 }
 
-orv::test::Answers filled(const std::string& tipo, const std::string& numcad, int variant)
+orv::test::Answers filled(const std::string& type, const std::string& numcad, int variant)
 {
-    orv::test::Answers a = orv::test::identified(tipo, numcad);
+    orv::test::Answers a = orv::test::identified(type, numcad);
     a["V031"] = "1";
     a["V035"] = "2";
     a["V021"] = "Estabelecimento " + std::to_string(variant);

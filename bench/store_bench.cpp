@@ -66,7 +66,7 @@ private:
     orv::paradox::Status status_ = orv::paradox::Status::ok();
 };
 
-void BM_AbreTabelas(benchmark::State& state)
+void BM_OpenTables(benchmark::State& state)
 {
     Folder folder;
     if (!folder.ready(state))
@@ -81,10 +81,10 @@ void BM_AbreTabelas(benchmark::State& state)
         benchmark::DoNotOptimize(module.tblCad().recordCount());
     }
 }
-BENCHMARK(BM_AbreTabelas)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenTables)->Unit(benchmark::kMicrosecond);
 
 // T_0511 is the widest table (254 fields): its post rewrites the most bytes.
-void BM_PostDuravel(benchmark::State& state)
+void BM_PostDurable(benchmark::State& state)
 {
     Folder folder;
     if (!folder.ready(state))
@@ -105,9 +105,9 @@ void BM_PostDuravel(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_PostDuravel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostDurable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ExportaJson(benchmark::State& state)
+void BM_ExportJson(benchmark::State& state)
 {
     Folder folder;
     if (!folder.ready(state))
@@ -120,13 +120,13 @@ void BM_ExportaJson(benchmark::State& state)
     }
     size_t bytes = 0;
     for (auto _ : state) {
-        const std::string json = orv::store::exportaJson(module);
+        const std::string json = orv::store::exportJson(module);
         bytes = json.size();
         benchmark::DoNotOptimize(json.data());
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_ExportaJson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExportJson)->Unit(benchmark::kMicrosecond);
 
 // The command as a whole: alias, opening the tables, the JSON, the output.
 void BM_OrvExporta(benchmark::State& state)

@@ -11,13 +11,13 @@ bool installPortuguese(QApplication& app)
 {
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
     QLocale::setDefault(brasil);
-    auto* traducao = new QTranslator(&app);
-    if (!traducao->load(brasil, QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete traducao;
+    auto* translation = new QTranslator(&app);
+    if (!translation->load(brasil, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translation;
         return false;
     }
-    QApplication::installTranslator(traducao);
+    QApplication::installTranslator(translation);
     return true;
 }
 

@@ -38,7 +38,7 @@ Grid pairs(const std::string& title, const std::string& firstField,
 
 } // namespace
 
-Form block09Unid()
+Form block09Unit()
 {
     Item water = group("04 - TRATAMENTO DE ÁGUA",
                        {

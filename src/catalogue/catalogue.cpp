@@ -39,7 +39,7 @@ const std::vector<Form>& forms()
 {
     using namespace blocks;
     static const std::vector<Form> all = {
-        block02(), block03(), block04(), block05(), block06(), block07(), block08(),  block09Unid(), block09Inter(),
+        block02(), block03(), block04(), block05(), block06(), block07(), block08(),  block09Unit(), block09Inter(),
         block10(), block11(), block12(), block13(), block14(), block15(), block16(),  block17(),     block18(),
         block19(), block20(), block21(), block22(), block23(), block24(), blockObs(),
     };

@@ -24,7 +24,7 @@ int exporta(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!dm.notices().empty())
         err << "orv exporta: " << dm.notices() << "\n";
     // Output that does not arrive is told by the command table's runner.
-    out << store::exportaJson(dm);
+    out << store::exportJson(dm);
     return 0;
 }
 

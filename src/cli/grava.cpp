@@ -67,8 +67,8 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         return 2;
     }
     module.tblCad().first();
-    const std::string tipo = module.tblCad().asString("TIPO_FORM");
-    module.setFormType([tipo] { return tipo; });
+    const std::string type = module.tblCad().asString("TIPO_FORM");
+    module.setFormType([type] { return type; });
 
     {
         const check::DataModuleReader reader(module);
@@ -76,7 +76,7 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         check::RunOptions options;
         options.origin = check::Origin::Wizard;
         options.copyFolder = module.folder();
-        const check::RunResult result = check::runCheck(tipo, reader, list, options);
+        const check::RunResult result = check::runCheck(type, reader, list, options);
         for (const auto& m : list.items())
             out << m << "\n";
         if (!result.copyFault)
@@ -94,7 +94,7 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     // The table files are packed as they lie on disk, with no table open.
     const std::string dataFolder = module.folder();
     module.close();
-    const submit::WriteResult written = submit::writeArchive(dataFolder, target, submit::archiveName(tipo));
+    const submit::WriteResult written = submit::writeArchive(dataFolder, target, submit::archiveName(type));
     if (!written.ok) {
         err << "orv grava: Não foi possível gravar o disquete. " << written.error << "\n";
         return 2;

@@ -125,7 +125,7 @@ int verifica(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
     }
 
-    std::string numcad, cnpj, tipo, nome;
+    std::string numcad, cnpj, type, name;
     for (const store::TableSchema& s : store::schema()) {
         paradox::Table t;
         const paradox::Status st = t.open(folder.path, std::string(s.fileName), &s.def.fields);
@@ -140,8 +140,8 @@ int verifica(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 t.first();
                 numcad = t.asString("NUMCAD");
                 cnpj = t.asString("V028");
-                tipo = t.asString("TIPO_FORM");
-                nome = t.asString("V021");
+                type = t.asString("TIPO_FORM");
+                name = t.asString("V021");
             }
         }
         t.close();
@@ -154,7 +154,7 @@ int verifica(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 1;
     }
     out << path << ": completo e íntegro (" << expected.size() << " arquivos)\n";
-    out << "NUMCAD: " << numcad << "\nV028: " << cnpj << "\nTIPO_FORM: " << tipo << "\nV021: " << nome << "\n";
+    out << "NUMCAD: " << numcad << "\nV028: " << cnpj << "\nTIPO_FORM: " << type << "\nV021: " << name << "\n";
     return 0;
 }
 

@@ -23,12 +23,12 @@ public:
     explicit TfrmTiposEspecialidades(store::Prompter& prompter, QWidget* parent = nullptr);
 
     // One unticked line per entry.
-    void preenche(const std::vector<std::string>& linhas);
+    void fill(const std::vector<std::string>& lines);
 
     // How many lines may be ticked (the empty specialty boxes).
-    int limite = 0;
+    int limit = 0;
     // After OK: the first three characters of each ticked line, joined by ",".
-    QString resultado;
+    QString result;
 
     QFrame* PanelBotoes = nullptr;
     QToolButton* SpeedButtonConfirmar = nullptr;

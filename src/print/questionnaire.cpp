@@ -12,11 +12,11 @@ namespace orv::print {
 
 using catalogue::Item;
 
-std::string formTypeName(std::string_view tipoForm)
+std::string formTypeName(std::string_view formType)
 {
-    if (tipoForm == "H")
+    if (formType == "H")
         return "Ambulatorial/Hospitalar";
-    if (tipoForm == "D")
+    if (formType == "D")
         return "Serviço de Apoio à Diagnose e Terapia";
     return "Simplificado";
 }
@@ -148,7 +148,7 @@ std::unique_ptr<report::Report> buildReport(const ReportLayout& layout, const Qu
         report::Band& title = r->title();
         TitleLines lines;
         lines.orvLabel = "ORV:  ";
-        lines.descricao = options.setDescricao ? options.descricao : descricaoPlaceholder;
+        lines.descricao = options.setDescricao ? options.descricao : descriptionPlaceholder;
         lines.logo = logoPath(options.supportFolder);
         const double ruleY = layTitle(title, width, lines);
         const report::Font bold{"Arial", 11, true};

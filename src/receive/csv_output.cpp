@@ -107,8 +107,8 @@ std::string CsvOutput::chunk(const std::vector<Outcome>& outcomes)
     std::vector<std::string> tables(tables_.size());
     for (const Outcome& o : outcomes) {
         for (const std::string& m : o.messages) {
-            const auto [bloco, codigo] = messageParts(m);
-            errors += row({o.path, o.numcad, o.tipoForm, bloco, codigo, m});
+            const auto [block, codigo] = messageParts(m);
+            errors += row({o.path, o.numcad, o.formType, block, codigo, m});
         }
         if (o.situation == Situation::Refused)
             continue;
@@ -133,22 +133,22 @@ std::string CsvOutput::chunk(const std::vector<Outcome>& outcomes)
 
 std::string CsvOutput::finish(const std::vector<Outcome>& summary)
 {
-    File resumo;
-    resumo.name = "resumo.csv";
-    if (auto e = open(resumo, row({"arquivo", "sha256", "numcad", "cnpj", "tipo_form", "nome", "situacao", "n_erros",
-                                   "motivo", "duplicado"}));
+    File summaryFile;
+    summaryFile.name = "resumo.csv";
+    if (auto e = open(summaryFile, row({"arquivo", "sha256", "numcad", "cnpj", "tipo_form", "nome", "situacao",
+                                        "n_erros", "motivo", "duplicado"}));
         !e.empty()) {
-        tables_.push_back(std::move(resumo));
+        tables_.push_back(std::move(summaryFile));
         return e;
     }
     std::string text;
     for (const Outcome& o : summary) {
         const std::string n = o.situation == Situation::Refused ? std::string() : std::to_string(o.errorCount);
-        text += row({o.path, o.sha256, o.numcad, o.cnpj, o.tipoForm, o.nome, situationText(o.situation), n, o.reason,
+        text += row({o.path, o.sha256, o.numcad, o.cnpj, o.formType, o.name, situationText(o.situation), n, o.reason,
                      o.duplicate ? "duplicado" : ""});
     }
-    const std::string e = write(resumo, text);
-    tables_.push_back(std::move(resumo));
+    const std::string e = write(summaryFile, text);
+    tables_.push_back(std::move(summaryFile));
     if (!e.empty())
         return e;
 

@@ -318,7 +318,7 @@ std::string LabelledOutput::finish(const std::vector<Outcome>& summary)
     };
     std::vector<std::vector<std::string>> rows;
     for (const Outcome& o : summary) {
-        rows.push_back({o.path, o.sha256, o.numcad, o.cnpj, o.tipoForm, o.nome, situationText(o.situation),
+        rows.push_back({o.path, o.sha256, o.numcad, o.cnpj, o.formType, o.name, situationText(o.situation),
                         o.situation == Situation::Refused ? std::string() : std::to_string(o.errorCount), o.reason,
                         o.duplicate ? "1" : "0"});
         for (std::size_t i = 0; i < columns.size(); ++i)

@@ -122,7 +122,7 @@ const FieldLabels& fieldLabels(store::TableId table, std::string_view field)
     static const FieldLabels none;
     // The identification every table repeats, which no form shows as an item.
     static const FieldLabels numcad{"Número cadastral", {}};
-    static const FieldLabels tipoForm{"Tipo de formulário",
+    static const FieldLabels formType{"Tipo de formulário",
                                       {{"H", "Hospitalar"}, {"D", "Diagnose"}, {"S", "Simplificado"}}};
     const std::string name = upper(field);
     const auto& map = all();
@@ -131,7 +131,7 @@ const FieldLabels& fieldLabels(store::TableId table, std::string_view field)
     if (name == "NUMCAD")
         return numcad;
     if (name == "TIPO_FORM")
-        return tipoForm;
+        return formType;
     // A copy of a field that a form shows in another table (V012, V028, block 02 in T_0104).
     for (const store::TableSchema& t : store::schema())
         if (const auto it = map.find(Key{t.id, name}); it != map.end())

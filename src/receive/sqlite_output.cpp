@@ -195,8 +195,8 @@ std::string SqliteOutput::chunk(const std::vector<Outcome>& outcomes)
         bindText(insertArchive_, 2, o.path);
         bindText(insertArchive_, 3, o.numcad);
         bindText(insertArchive_, 4, o.cnpj);
-        bindText(insertArchive_, 5, o.tipoForm);
-        bindText(insertArchive_, 6, o.nome);
+        bindText(insertArchive_, 5, o.formType);
+        bindText(insertArchive_, 6, o.name);
         bindText(insertArchive_, 7, situationText(o.situation));
         if (refused)
             sqlite3_bind_null(insertArchive_, 8);
@@ -206,12 +206,12 @@ std::string SqliteOutput::chunk(const std::vector<Outcome>& outcomes)
         if (!step(insertArchive_))
             return failure("inclusão");
         for (std::size_t i = 0; i < o.messages.size(); ++i) {
-            const auto [bloco, codigo] = messageParts(o.messages[i]);
+            const auto [block, codigo] = messageParts(o.messages[i]);
             bindText(insertError_, 1, o.sha256);
             bindText(insertError_, 2, o.path);
             bindText(insertError_, 3, o.numcad);
-            bindText(insertError_, 4, o.tipoForm);
-            bindText(insertError_, 5, bloco);
+            bindText(insertError_, 4, o.formType);
+            bindText(insertError_, 5, block);
             bindText(insertError_, 6, codigo);
             bindText(insertError_, 7, o.messages[i]);
             sqlite3_bind_int64(insertError_, 8, static_cast<sqlite3_int64>(i + 1));

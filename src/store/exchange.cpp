@@ -105,7 +105,7 @@ Status apply(paradox::Table& t, const Write& w)
 
 } // namespace
 
-std::string exportaJson(TDataModuleORV& dm)
+std::string exportJson(TDataModuleORV& dm)
 {
     std::string out = "{";
     bool firstTable = true;
@@ -120,7 +120,7 @@ std::string exportaJson(TDataModuleORV& dm)
     return out;
 }
 
-Status importaJson(TDataModuleORV& dm, std::string_view document)
+Status importJson(TDataModuleORV& dm, std::string_view document)
 {
     std::string error;
     const auto root = json::parse(document, error);

@@ -13,7 +13,7 @@ class QWidget;
 namespace orv::ui {
 
 // The caption of plain messages (the application title).
-inline const QString tituloAplicacao = QStringLiteral("ORV 2005");
+inline const QString applicationTitle = QStringLiteral("ORV 2005");
 
 class QtPrompter : public store::Prompter {
 public:
@@ -24,11 +24,11 @@ public:
 
     // The caption of a box that names none: "Confirmação" for a box that
     // asks (Yes/No, OK/Cancel), the application title for a plain message.
-    static QString legendaPadrao(const store::Prompt& prompt);
+    static QString defaultCaption(const store::Prompt& prompt);
     // The box ask() shows, built but not shown; for the look and for tests.
-    static std::unique_ptr<QMessageBox> criaCaixa(const store::Prompt& prompt, QWidget* parent = nullptr);
+    static std::unique_ptr<QMessageBox> makeBox(const store::Prompt& prompt, QWidget* parent = nullptr);
     // The answer of a box that was closed; Cancel or No when closed without a choice.
-    static store::PromptButton resposta(const QMessageBox& box, const store::Prompt& prompt);
+    static store::PromptButton answer(const QMessageBox& box, const store::Prompt& prompt);
 
 private:
     QWidget* parent_ = nullptr;

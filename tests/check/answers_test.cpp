@@ -111,7 +111,7 @@ std::map<std::string, std::string> varied(unsigned seed)
 }
 
 struct RunCase {
-    const char* tipoForm;
+    const char* formType;
     unsigned seed;
 };
 
@@ -128,10 +128,10 @@ TEST_P(SameMessages, AsARunOverTheTables)
     ASSERT_TRUE(module.open(dir.path));
 
     ErrorList fromTables;
-    const RunResult byName = runCheck(c.tipoForm, DataModuleReader(module), fromTables);
+    const RunResult byName = runCheck(c.formType, DataModuleReader(module), fromTables);
     const Answers answers = answersOf(module);
     ErrorList fromAnswers;
-    const RunResult bySlot = runCheck(c.tipoForm, answers, fromAnswers);
+    const RunResult bySlot = runCheck(c.formType, answers, fromAnswers);
     module.close();
 
     EXPECT_TRUE(byName.fault) << byName.fault.message();

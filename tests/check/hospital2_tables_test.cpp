@@ -65,9 +65,9 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
-class CriticaH2Tables : public ::testing::TestWithParam<Case> {};
+class H2Tables : public ::testing::TestWithParam<Case> {};
 
-TEST_P(CriticaH2Tables, ReadsEachNameFromItsTable)
+TEST_P(H2Tables, ReadsEachNameFromItsTable)
 {
     const Case& c = GetParam();
     const fs::path dir = tempFolder();
@@ -88,7 +88,7 @@ TEST_P(CriticaH2Tables, ReadsEachNameFromItsTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CriticaH2Tables,
+    Cases, H2Tables,
     ::testing::Values(
         Case{"digestive endoscopy: single in T_0104, outsourcing in the header",
              {{"T_CAD", {{"V012", "3"}}},

@@ -29,7 +29,7 @@ struct Controls : forms_test::Questionnaire {
     void SetUp() override
     {
         Questionnaire::SetUp();
-        ctx->aoBipar = [this] { ++beeps; };
+        ctx->onBeep = [this] { ++beeps; };
     }
 
     TDataSource* source(TableId id)
@@ -131,7 +131,7 @@ TEST_F(Controls, AContextPostsAndBeepsOnlyForItsOwnSources)
     orv::store::TDataModuleORV otherModule(otherPrompter);
     orv::ui::Context other(otherModule, otherPrompter);
     int otherBeeps = 0;
-    other.aoBipar = [&] { ++otherBeeps; };
+    other.onBeep = [&] { ++otherBeeps; };
     auto* theirs = new TDataSource(other, QStringLiteral("Dts"), &host);
     theirs->setDataSet(&table(TableId::T0511));
     TDBEdit* theirBox = edit(theirs, "V0503", 4);

@@ -107,7 +107,7 @@ TEST(Questionnaire, BlankPrintShowsNoStoredValueAndNoMark)
                 EXPECT_EQ(t.text, "") << p.report << " " << t.name;
             }
         }
-        EXPECT_NE(p.labelWith(print::descricaoPlaceholder), nullptr) << p.report;
+        EXPECT_NE(p.labelWith(print::descriptionPlaceholder), nullptr) << p.report;
     }
     test::pdfToPng(pdf, test::screenshotsFolder() + "/blank-TFrmRepHosp01", 1);
 }

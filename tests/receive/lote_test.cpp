@@ -70,7 +70,7 @@ std::vector<Row> parseCsv(const std::string& text)
 
 std::vector<Row> readCsv(const std::string& path) { return parseCsv(readBytes(path)); }
 
-std::string tipoOf(const std::string& file)
+std::string typeOf(const std::string& file)
 {
     return file.rfind("HOSP", 0) == 0 ? "H" : file.rfind("DIAG", 0) == 0 ? "D" : "S";
 }
@@ -81,9 +81,9 @@ struct Received {
     std::string in = root.file("recebidos");
     std::map<std::string, std::string> folders; // archive (relative) -> its tables unpacked by the test
 
-    static Answers answers(const std::string& tipo, const std::string& numcad, const std::string& v031)
+    static Answers answers(const std::string& type, const std::string& numcad, const std::string& v031)
     {
-        Answers a = identified(tipo, numcad);
+        Answers a = identified(type, numcad);
         a["V031"] = v031;
         return a;
     }
@@ -171,9 +171,9 @@ Received* Lote::received = nullptr;
 
 struct Expected {
     std::string file;
-    std::string situacao;
-    std::string motivo; // part of the reason ("" : none)
-    std::string duplicado;
+    std::string status;
+    std::string reason; // part of the reason ("" : none)
+    std::string duplicate;
 };
 
 TEST_F(Lote, SummarisesEveryArchiveInPathOrderWithItsSituationAndReason)
@@ -217,19 +217,19 @@ TEST_F(Lote, SummarisesEveryArchiveInPathOrderWithItsSituationAndReason)
         ASSERT_EQ(row.size(), 10u);
         EXPECT_EQ(rel(row[0]), e.file);
         EXPECT_EQ(row[1], orv::receive::sha256Hex(readBytes(row[0])));
-        EXPECT_EQ(row[6], e.situacao) << e.file;
-        if (e.motivo.empty())
+        EXPECT_EQ(row[6], e.status) << e.file;
+        if (e.reason.empty())
             EXPECT_EQ(row[8], "") << e.file;
         else
-            EXPECT_NE(row[8].find(e.motivo), std::string::npos) << e.file << ": " << row[8];
-        EXPECT_EQ(row[9], e.duplicado) << e.file;
-        if (e.situacao == "recusado") {
+            EXPECT_NE(row[8].find(e.reason), std::string::npos) << e.file << ": " << row[8];
+        EXPECT_EQ(row[9], e.duplicate) << e.file;
+        if (e.status == "recusado") {
             EXPECT_EQ(row[2], "") << e.file;
             EXPECT_EQ(row[7], "") << e.file;
         } else {
-            EXPECT_EQ(row[4], e.file == "DIAG_troca.zip" ? "S" : tipoOf(fs::path(e.file).filename().string()));
+            EXPECT_EQ(row[4], e.file == "DIAG_troca.zip" ? "S" : typeOf(fs::path(e.file).filename().string()));
             EXPECT_EQ(row[3], "11222333000181");
-            EXPECT_EQ(row[7] == "0", e.situacao == "ok") << e.file;
+            EXPECT_EQ(row[7] == "0", e.status == "ok") << e.file;
         }
     }
     EXPECT_EQ(rows[4][5], "Hospital São José, \"Central\"");

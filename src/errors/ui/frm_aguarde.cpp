@@ -24,10 +24,10 @@ TFrmAguarde::TFrmAguarde(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Cus
 
     Label3 = new QLabel(QStringLiteral("Aguarde por favor"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    QFont grande = Label3->font();
-    grande.setBold(true);
-    grande.setPointSize(grande.pointSize() + 4);
-    Label3->setFont(grande);
+    QFont large = Label3->font();
+    large.setBold(true);
+    large.setPointSize(large.pointSize() + 4);
+    Label3->setFont(large);
 
     Label1 = new QLabel(QStringLiteral("Verificando dados do Estabelecimento..."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -38,22 +38,22 @@ TFrmAguarde::TFrmAguarde(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Cus
     ProgressBar1->setValue(0);
     ProgressBar1->setMinimumWidth(320);
 
-    auto* textos = new QVBoxLayout;
-    textos->addWidget(Label3);
-    textos->addWidget(Label1);
-    auto* topo = new QHBoxLayout;
-    topo->addWidget(Image1);
-    topo->addLayout(textos, 1);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(Label3);
+    texts->addWidget(Label1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(Image1);
+    top->addLayout(texts, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(topo);
+    layout->addLayout(top);
     layout->addWidget(ProgressBar1);
 }
 
-void TFrmAguarde::mostra()
+void TFrmAguarde::present()
 {
     adjustSize();
-    if (QWidget* pai = parentWidget()) {
-        QRect r = pai->frameGeometry();
+    if (QWidget* parent = parentWidget()) {
+        QRect r = parent->frameGeometry();
         move(r.center() - rect().center());
     }
     show();

@@ -22,7 +22,7 @@ public:
 
     // Shows the window centred on its parent and draws it at once, so that
     // it is on screen before a long run that does not return to the event loop.
-    void mostra();
+    void present();
     // One step of the bar; it stays full once past its maximum.
     void avanca();
 };

@@ -65,11 +65,11 @@ int recibo(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
     cad.first();
-    const std::string tipo = cad.asString("TIPO_FORM");
+    const std::string type = cad.asString("TIPO_FORM");
 
     const auto app = guiApplication();
     std::string error;
-    if (!receiptPdf(cad, tipo, receiptLogo(store::supportFolder()), pdf, error)) {
+    if (!receiptPdf(cad, type, receiptLogo(store::supportFolder()), pdf, error)) {
         err << "orv recibo: " << error << "\n";
         return 2;
     }

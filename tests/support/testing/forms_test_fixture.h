@@ -129,7 +129,7 @@ struct BlockForm : Questionnaire {
 
     orv::entry::TFrmBloco* open(const char* className, QSize size = {1024, 768})
     {
-        form = orv::entry::criaFormBloco(QString::fromLatin1(className), *ctx);
+        form = orv::entry::makeBlockForm(QString::fromLatin1(className), *ctx);
         if (!form) {
             ADD_FAILURE() << "no form " << className;
             return nullptr;

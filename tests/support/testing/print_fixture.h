@@ -22,10 +22,10 @@ namespace orv::test {
 
 // Answers that can be told apart on the page, none of them printed by any
 // caption.
-inline std::map<std::string, std::string> tellingAnswers(const std::string& tipoForm)
+inline std::map<std::string, std::string> tellingAnswers(const std::string& formType)
 {
     return {
-        {"TIPO_FORM", tipoForm},
+        {"TIPO_FORM", formType},
         {"NUMCAD", "4321"},
         {"T_0104.NUMCAD", "4321"},
         {"V021", "HOSPITAL XAVANTINA"},
