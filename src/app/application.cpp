@@ -9,10 +9,10 @@ namespace orv::app {
 
 bool installPortuguese(QApplication& app)
 {
-    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-    QLocale::setDefault(brasil);
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(brazil);
     auto* translation = new QTranslator(&app);
-    if (!translation->load(brasil, QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (!translation->load(brazil, QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translation;
         return false;

@@ -265,11 +265,11 @@ void TFrmPrincipal::showFormType(const std::string& formType)
     formTypeLabelWidget = l;
 }
 
-void TFrmPrincipal::closeBlocks(bool observacoes)
+void TFrmPrincipal::closeBlocks(bool withObservations)
 {
     closeForm(blockArea->openForm(QStringLiteral("TFrmAdvertencias")));
     for (const catalogue::Form* f : catalogue::closeOrder()) {
-        if (!observacoes && f->block == catalogue::kObservations)
+        if (!withObservations && f->block == catalogue::kObservations)
             continue;
         closeForm(blockArea->openForm(QString::fromStdString(f->className)));
     }
@@ -279,7 +279,7 @@ void TFrmPrincipal::TreeView1Click()
 {
     if (VerificaZeros())
         return;
-    atualizaCabecalho();
+    refreshHeader();
     if (!GravaTabelas())
         return;
 

@@ -274,7 +274,7 @@ void TFrmPrincipal::showNrCadastro(const QString& numcad)
     lblNrCadastro->show();
 }
 
-void TFrmPrincipal::atualizaCabecalho()
+void TFrmPrincipal::refreshHeader()
 {
     paradox::Table& cad = data_.tblCad();
     if (!cad.isOpen() || cad.isEmpty())
@@ -452,7 +452,7 @@ void TFrmPrincipal::Preenchimento1Click()
         return;
     Panel1->show();
     Splitter1->show();
-    atualizaCabecalho();
+    refreshHeader();
     cad.first();
     const std::string type = cad.asString("TIPO_FORM");
     if (type != "H" && type != "D" && type != "S") {
@@ -530,7 +530,7 @@ void TFrmPrincipal::SBValidaInformacoesClick()
     options.origin = check::Origin::MainWindow;
     options.step = [this] {
         if (FrmAguarde)
-            FrmAguarde->avanca();
+            FrmAguarde->step();
     };
     options.showList = [errors] { errors->present(); };
     // Read only: the list is shown, its saved copy is not tried.

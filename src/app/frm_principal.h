@@ -81,7 +81,7 @@ public:
     // questionnaire and whether the block tree is shown.
     void enableCommands();
     // "Nr. Cad.: " and "Tipo Estab.: " from T_CAD, each shown once filled.
-    void atualizaCabecalho();
+    void refreshHeader();
     void showNrCadastro(const QString& numcad);
     // Shows the tree panel and its splitter with the tree of the form type
     // and switches the commands to the state with the tree shown.
@@ -107,7 +107,7 @@ public:
     QWidget* AbreBloco(const QString& className);
     // Closes the instructions window and every open block form in the
     // catalogue's close order; the observations form too when asked.
-    void closeBlocks(bool observacoes);
+    void closeBlocks(bool withObservations);
     // The form-type label at the tool bar's right.
     void showFormType(const std::string& formType);
     QPointer<QLabel> formTypeLabelWidget;

@@ -24,19 +24,19 @@ namespace {
 
 // `--version` and `--help` answer on the terminal before any window system
 // is needed.
-bool answersOnTerminal(int argc, char** argv, int& codigo)
+bool answersOnTerminal(int argc, char** argv, int& code)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
             std::printf("ORV 2005 - Módulo Informante, versão %s\n", ORV_VERSION);
-            codigo = std::fflush(stdout) == 0 ? 0 : 2;
+            code = std::fflush(stdout) == 0 ? 0 : 2;
             return true;
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf("uso: orv2005 [--version | --help]\n\n"
                         "Abre o questionário do ORV 2005 na pasta de dados (ORV_ALIAS_DB, ou ~/ORV2005).\n"
                         "Os comandos sem janela estão em orv(1).\n");
-            codigo = std::fflush(stdout) == 0 ? 0 : 2;
+            code = std::fflush(stdout) == 0 ? 0 : 2;
             return true;
         }
     }

@@ -144,16 +144,16 @@ void TFrmBloco01::buildFormType(QVBoxLayout* body)
     // Three columns.
     Tipo_Form = new QGroupBox(QStringLiteral("Tipo Formulário"), this);
     Tipo_Form->setObjectName(QStringLiteral("Tipo_Form"));
-    rbHospitalar = new QRadioButton(QStringLiteral("Hospitalar"), Tipo_Form);
+    rbHospital = new QRadioButton(QStringLiteral("Hospitalar"), Tipo_Form);
     rbDiagnose = new QRadioButton(QStringLiteral("Diagnose"), Tipo_Form);
     rbSimplified = new QRadioButton(QStringLiteral("Simplificado"), Tipo_Form);
-    rbHospitalar->setObjectName(QStringLiteral("rbHospitalar"));
+    rbHospital->setObjectName(QStringLiteral("rbHospitalar"));
     rbDiagnose->setObjectName(QStringLiteral("rbDiagnose"));
     rbSimplified->setObjectName(QStringLiteral("rbSimplificado"));
     typeGroup_ = new QButtonGroup(this);
     auto* lt = new QHBoxLayout(Tipo_Form);
     int id = 0;
-    for (QRadioButton* rb : {rbHospitalar, rbDiagnose, rbSimplified}) {
+    for (QRadioButton* rb : {rbHospital, rbDiagnose, rbSimplified}) {
         typeGroup_->addButton(rb, id++);
         lt->addWidget(rb);
     }
@@ -290,7 +290,7 @@ void TFrmBloco01::setOptionHeights()
     // little room the buttons would cut it off.
     const int optionHeight = fontMetrics().height() + 6;
     for (QAbstractButton* b :
-         std::initializer_list<QAbstractButton*>{rbHospitalar, rbDiagnose, rbSimplified, rbSingle, rbOutsourced,
+         std::initializer_list<QAbstractButton*>{rbHospital, rbDiagnose, rbSimplified, rbSingle, rbOutsourced,
                                                  rbWithOutsourcing, V013[0], V013[1], V013[2], V013[3]})
         b->setMinimumHeight(optionHeight);
 }
@@ -298,7 +298,7 @@ void TFrmBloco01::setOptionHeights()
 void TFrmBloco01::setTabChain()
 {
     // Tab order follows the questions from top to bottom.
-    setTabOrder(rbHospitalar, rbSingle);
+    setTabOrder(rbHospital, rbSingle);
     setTabOrder(rbSingle, V013[0]);
     for (std::size_t i = 0; i + 1 < V013.size(); ++i)
         setTabOrder(V013[i], V013[i + 1]);
@@ -361,7 +361,7 @@ int TFrmBloco01::establishment() const { return groupV012_->checkedId(); }
 void TFrmBloco01::focusFormType()
 {
     QAbstractButton* b = typeGroup_->checkedButton();
-    (b ? b : rbHospitalar)->setFocus(Qt::OtherFocusReason);
+    (b ? b : rbHospital)->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmBloco01::message(const char* text) { prompter_.inform(caption, text); }

@@ -42,7 +42,7 @@ public:
     void start();
 
     QGroupBox* Tipo_Form = nullptr;
-    QRadioButton* rbHospitalar = nullptr;
+    QRadioButton* rbHospital = nullptr;
     QRadioButton* rbDiagnose = nullptr;
     QRadioButton* rbSimplified = nullptr;
     QLabel* lblDescricao = nullptr;

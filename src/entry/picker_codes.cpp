@@ -4,7 +4,7 @@ namespace orv::entry {
 
 namespace {
 
-const std::vector<std::string> kHospitalar = {
+const std::vector<std::string> kHospital = {
     "100 - Alergia / Imunologia",
     "101 - Angiologia",
     "102 - Cardiologia",
@@ -103,7 +103,7 @@ const std::vector<std::string> kSimplified = {
 const std::vector<std::string>& specialtyCodes(std::string_view formType)
 {
     if (formType == "H")
-        return kHospitalar;
+        return kHospital;
     if (formType == "D")
         return kDiagnose;
     return kSimplified;

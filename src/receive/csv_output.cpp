@@ -107,8 +107,8 @@ std::string CsvOutput::chunk(const std::vector<Outcome>& outcomes)
     std::vector<std::string> tables(tables_.size());
     for (const Outcome& o : outcomes) {
         for (const std::string& m : o.messages) {
-            const auto [block, codigo] = messageParts(m);
-            errors += row({o.path, o.numcad, o.formType, block, codigo, m});
+            const auto [block, code] = messageParts(m);
+            errors += row({o.path, o.numcad, o.formType, block, code, m});
         }
         if (o.situation == Situation::Refused)
             continue;

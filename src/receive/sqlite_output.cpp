@@ -206,13 +206,13 @@ std::string SqliteOutput::chunk(const std::vector<Outcome>& outcomes)
         if (!step(insertArchive_))
             return failure("inclusão");
         for (std::size_t i = 0; i < o.messages.size(); ++i) {
-            const auto [block, codigo] = messageParts(o.messages[i]);
+            const auto [block, code] = messageParts(o.messages[i]);
             bindText(insertError_, 1, o.sha256);
             bindText(insertError_, 2, o.path);
             bindText(insertError_, 3, o.numcad);
             bindText(insertError_, 4, o.formType);
             bindText(insertError_, 5, block);
-            bindText(insertError_, 6, codigo);
+            bindText(insertError_, 6, code);
             bindText(insertError_, 7, o.messages[i]);
             sqlite3_bind_int64(insertError_, 8, static_cast<sqlite3_int64>(i + 1));
             if (!step(insertError_))

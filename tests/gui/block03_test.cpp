@@ -58,17 +58,17 @@ struct Picker {
 };
 
 // Ticks or unticks the line of a code with the space bar, as the clerk does.
-void toggle(TfrmTiposEspecialidades& p, const char* codigo)
+void toggle(TfrmTiposEspecialidades& p, const char* code)
 {
     QListWidget* list = p.CheckListBoxEspecialidades;
     for (int i = 0; i < list->count(); ++i) {
-        if (!list->item(i)->text().startsWith(QString::fromLatin1(codigo) + QLatin1String(" - ")))
+        if (!list->item(i)->text().startsWith(QString::fromLatin1(code) + QLatin1String(" - ")))
             continue;
         list->setCurrentRow(i);
         QTest::keyClick(list, Qt::Key_Space);
         return;
     }
-    ADD_FAILURE() << "no line for " << codigo;
+    ADD_FAILURE() << "no line for " << code;
 }
 
 QStringList tickedBoxes(const TfrmTiposEspecialidades& p)
@@ -636,12 +636,12 @@ TEST_F(Block03, ManagerOfOwnPlanIsGreyUntilOwnPlanIsTicked)
 {
     start("H");
     auto* own = ctl<TDBCheckBox>("V030901");
-    auto* gerente = ctl<TDBRadioGroup>("V0310");
-    EXPECT_FALSE(gerente->isEnabled());
+    auto* manager = ctl<TDBRadioGroup>("V0310");
+    EXPECT_FALSE(manager->isEnabled());
     own->click();
     EXPECT_EQ(own->checkState(), Qt::Checked);
-    EXPECT_TRUE(gerente->isEnabled());
-    EXPECT_EQ(gerente->itemIndex(), -1);
+    EXPECT_TRUE(manager->isEnabled());
+    EXPECT_EQ(manager->itemIndex(), -1);
     EXPECT_EQ(field("V030901"), "T");
 }
 
@@ -658,18 +658,18 @@ TEST_F(Block03, UntickingOwnPlanErasesTheManagerPostsAndGreysIt)
     stored(TableId::T0104, {{"V030901", "T"}, {"V0310", "3"}});
     start("H");
     auto* own = ctl<TDBCheckBox>("V030901");
-    auto* gerente = ctl<TDBRadioGroup>("V0310");
+    auto* manager = ctl<TDBRadioGroup>("V0310");
     own->click();
     EXPECT_EQ(own->checkState(), Qt::Unchecked);
-    EXPECT_FALSE(gerente->isEnabled());
-    EXPECT_EQ(gerente->itemIndex(), -1);
+    EXPECT_FALSE(manager->isEnabled());
+    EXPECT_EQ(manager->itemIndex(), -1);
     EXPECT_TRUE(table(TableId::T0104).isNull("V0310"));
     EXPECT_EQ(table(TableId::T0104).state(), orv::paradox::State::Edit);
 
     // Ticking again offers the group with no choice.
     own->click();
-    EXPECT_TRUE(gerente->isEnabled());
-    EXPECT_EQ(gerente->itemIndex(), -1);
+    EXPECT_TRUE(manager->isEnabled());
+    EXPECT_EQ(manager->itemIndex(), -1);
 
     own->click();
     reopen();

@@ -66,7 +66,7 @@ protected:
 
     static QRadioButton* type(TFrmBloco01& d, int i)
     {
-        return std::array{d.rbHospitalar, d.rbDiagnose, d.rbSimplified}.at(static_cast<std::size_t>(i));
+        return std::array{d.rbHospital, d.rbDiagnose, d.rbSimplified}.at(static_cast<std::size_t>(i));
     }
     static QRadioButton* establishmentKind(TFrmBloco01& d, int i)
     {
@@ -143,7 +143,7 @@ TEST_F(DialogTest, TabWalksTheQuestionsTopToBottom)
     ASSERT_TRUE(d);
     fill(*d, {.type = 0, .establishmentKind = 2, .total = "2", .marks = {1}});
     prompter.clear();
-    d->rbHospitalar->setFocus(Qt::TabFocusReason);
+    d->rbHospital->setFocus(Qt::TabFocusReason);
     std::vector<QString> visited;
     for (int i = 0; i < 10; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -162,9 +162,9 @@ TEST_F(DialogTest, FormTypeShowsItsDescription)
     TFrmBloco01* d = start();
     ASSERT_TRUE(d);
     const std::vector<std::pair<int, const char*>> cases = {{0, "H"}, {1, "D"}, {2, "S"}};
-    for (const auto& [i, codigo] : cases) {
+    for (const auto& [i, code] : cases) {
         type(*d, i)->click();
-        EXPECT_EQ(context->SessaoTipoForm, codigo);
+        EXPECT_EQ(context->SessaoTipoForm, code);
         EXPECT_FALSE(d->lblDescricao->isHidden());
     }
     type(*d, 0)->click();
@@ -483,7 +483,7 @@ TEST_P(NumCadLeaveTest, LeavingTheBoxChecksUnitAndPrefix)
 {
     TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    d->rbHospitalar->click();
+    d->rbHospital->click();
     d->rbSingle->click();
     d->NUMCAD->setText(QString::fromUtf8(GetParam().text));
     prompter.clear();
@@ -529,7 +529,7 @@ TEST_P(TotalLeaveTest, OverTenAsksForConfirmation)
     const TotalCase& c = GetParam();
     TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    d->rbHospitalar->click();
+    d->rbHospital->click();
     (c.order ? d->rbOutsourced : d->rbWithOutsourcing)->click();
     ui::TDBEdit* box = c.order ? d->V015 : d->V012A;
     ASSERT_TRUE(box->isEnabled());
@@ -592,7 +592,7 @@ TEST_P(CnpjLeaveTest, LeavingTheBoxChecksTheCnpj)
     const CnpjCase& c = GetParam();
     TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    d->rbHospitalar->click();
+    d->rbHospital->click();
     d->rbSingle->click();
     d->V028->setFocus();
     d->V028->home(false);

@@ -218,9 +218,9 @@ TEST_F(TreeTest, ListWidensToItsLongestLineOnFocus)
 {
     make("H");
     errors->ListBoxRelacaoErros->addItem(QStringLiteral("Bloco03 Erro: 1 - curta"));
-    const QString longa = QStringLiteral("Bloco05 Erro: 305 - ") + QString(300, u'x');
-    errors->ListBoxRelacaoErros->addItem(longa);
-    const int expected = errors->ListBoxRelacaoErros->fontMetrics().horizontalAdvance(longa) + 100;
+    const QString longText = QStringLiteral("Bloco05 Erro: 305 - ") + QString(300, u'x');
+    errors->ListBoxRelacaoErros->addItem(longText);
+    const int expected = errors->ListBoxRelacaoErros->fontMetrics().horizontalAdvance(longText) + 100;
     EXPECT_EQ(errors::AjustaLarguraLista(errors->ListBoxRelacaoErros), expected);
     for (int i = 0; i < errors->ListBoxRelacaoErros->count(); ++i)
         EXPECT_EQ(errors->ListBoxRelacaoErros->item(i)->sizeHint().width(), expected);

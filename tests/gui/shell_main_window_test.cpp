@@ -183,7 +183,7 @@ TEST_F(MainWindowTest, EstablishmentLabelNamesEachType)
         ASSERT_TRUE(cad.edit().isOk());
         ASSERT_TRUE(cad.setString("V012", v012).isOk());
         ASSERT_TRUE(cad.post().isOk());
-        w->atualizaCabecalho();
+        w->refreshHeader();
         EXPECT_EQ(w->lblEstabelecimento->text(), text);
     }
 }

@@ -367,7 +367,7 @@ TEST_F(ValidationTest, PleaseWaitWindowLook)
     // Past its maximum the bar stays full.
     a->ProgressBar1->setMaximum(3);
     for (int i = 0; i < 5; ++i)
-        a->avanca();
+        a->step();
     EXPECT_EQ(a->ProgressBar1->value(), 3);
     EXPECT_TRUE(a->grab().save(QString::fromStdString(screenshots() + "/TFrmAguarde.png")));
     QPointer<errors::TFrmAguarde> ref = a;

@@ -286,14 +286,14 @@ TEST_F(WizardTest, ValidationRunsTheRuleSetsOfTheFormTypeInTheWizardsOrder)
 TEST_F(WizardTest, ValidationPostsFirstAndStopsWhenPostingFails)
 {
     TfrmGravaDisquete& w = start("S");
-    int postagens = 0;
+    int posts = 0;
     w.saveTables = [&] {
-        ++postagens;
+        ++posts;
         return false;
     };
     w.nextClicked();
     w.BitBtnValidarFormularioClick();
-    EXPECT_EQ(postagens, 1);
+    EXPECT_EQ(posts, 1);
     EXPECT_TRUE(ran.empty()) << "no rule runs after a failed posting";
     EXPECT_FALSE(w.Validado);
 }

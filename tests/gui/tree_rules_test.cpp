@@ -168,8 +168,8 @@ struct LineCase {
     const char* caseName;
     const char* type;
     const char* line;
-    const char* shape; // "" when none
-    bool observacoes;  // the simplified tree's node 18 instead
+    const char* shape;     // "" when none
+    bool withObservations; // the simplified tree's node 18 instead
     bool invalid = false;
 };
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.caseName; }
@@ -181,7 +181,7 @@ TEST_P(ErrorLineTest, LeadsToItsForm)
     const LineCase& c = GetParam();
     const ErrorTarget d = targetOfLine(c.line, c.type);
     EXPECT_EQ(d.form.value_or(""), c.shape);
-    EXPECT_EQ(d.selectObservations, c.observacoes);
+    EXPECT_EQ(d.selectObservations, c.withObservations);
     EXPECT_EQ(d.invalidConversion, c.invalid);
 }
 

@@ -129,11 +129,11 @@ void TFrmBloco03::adaptToType()
 void TFrmBloco03::V030901Click()
 {
     auto* box = qobject_cast<ui::TDBCheckBox*>(control(QStringLiteral("V030901")));
-    auto* gerente = qobject_cast<ui::TDBRadioGroup*>(control(QStringLiteral("V0310")));
-    if (!box || !gerente)
+    auto* manager = qobject_cast<ui::TDBRadioGroup*>(control(QStringLiteral("V0310")));
+    if (!box || !manager)
         return;
     if (box->checkState() == Qt::Checked) {
-        gerente->setEnabled(true);
+        manager->setEnabled(true);
         return;
     }
     paradox::Table* t = table();
@@ -144,12 +144,12 @@ void TFrmBloco03::V030901Click()
             st = t->edit();
         if (!st && st.code() != paradox::Status::Code::Refused)
             notices().error(std::nullopt, st.message());
-        gerente->reload();
+        manager->reload();
         // A blank field shows greyed; it now holds "F".
         if (box->checkState() == Qt::PartiallyChecked && !box->hasPendingEdit())
             box->reload();
     }
-    gerente->setEnabled(false);
+    manager->setEnabled(false);
 }
 
 void TFrmBloco03::V031701Click()
@@ -207,12 +207,12 @@ void TFrmBloco03::EscolheEspecialidades(int limit)
     bool hasTyped = false;
     while (!result.empty()) {
         const std::size_t comma = result.find(',');
-        const std::string codigo = result.size() < 4 ? result : result.substr(0, comma);
+        const std::string code = result.size() < 4 ? result : result.substr(0, comma);
         paradox::Status st = editing(*t);
         for (const char* field : kSpecialties) {
             if (!st || !t->isNull(field))
                 continue;
-            st = t->setString(field, codigo);
+            st = t->setString(field, code);
             if (st)
                 hasTyped = true;
             break; // the first empty box takes it; none left: the code is dropped

@@ -63,7 +63,7 @@ void TFrmAguarde::present()
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TFrmAguarde::avanca()
+void TFrmAguarde::step()
 {
     if (ProgressBar1->value() < ProgressBar1->maximum())
         ProgressBar1->setValue(ProgressBar1->value() + 1);

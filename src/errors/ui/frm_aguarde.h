@@ -24,7 +24,7 @@ public:
     // it is on screen before a long run that does not return to the event loop.
     void present();
     // One step of the bar; it stays full once past its maximum.
-    void avanca();
+    void step();
 };
 
 } // namespace orv::errors

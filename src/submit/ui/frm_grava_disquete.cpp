@@ -353,7 +353,7 @@ void TfrmGravaDisquete::BitBtnValidarFormularioClick()
     options.origin = check::Origin::Wizard;
     options.step = [this] {
         if (FrmAguarde)
-            FrmAguarde->avanca();
+            FrmAguarde->step();
     };
     options.showList = [errors] { errors->present(); };
     // Read only: the list is shown, its saved copy is not tried.
