@@ -4,6 +4,7 @@
 #include "paradox/table.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -22,7 +23,11 @@ std::string TableDataSet::value(int record, std::string_view field) const
 {
     if (record != 0 || recordCount() == 0)
         return {};
-    return table_->asString(field);
+    std::string text = table_->asString(field);
+    const int at = table_->fieldIndex(field);
+    if (at >= 0 && table_->fields()[static_cast<size_t>(at)].type == paradox::FieldType::Number)
+        std::replace(text.begin(), text.end(), '.', ',');
+    return text;
 }
 
 std::string ListDataSet::value(int record, std::string_view field) const
@@ -65,6 +70,41 @@ QSizeF measure(const Font& font, const std::string& text, double width)
     if (width <= 0)
         return QSizeF(fm.horizontalAdvance(t), fm.height());
     return fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, t).size();
+}
+
+QSizeF measureWrapped(const Font& font, const std::string& text, double width)
+{
+    QTextLayout layout(QString::fromStdString(text), qtFont(font));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0;
+    double widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return QSizeF(widest, height);
+}
+
+Fitted fitAnswer(const Font& font, const std::string& text, double width)
+{
+    Fitted fit{font, false, measure(font, text)};
+    if (text.empty())
+        return fit;
+    while (fit.size.width() > width && fit.font.pixelSize > minimumPixelSize) {
+        fit.font.pixelSize = std::max(minimumPixelSize, fit.font.pixelSize - 0.5);
+        fit.size = measure(fit.font, text);
+    }
+    if (fit.size.width() > width) {
+        fit.wrapped = true;
+        fit.size = measureWrapped(fit.font, text, width);
+    }
+    return fit;
 }
 
 // ----------------------------------------------------------------- elements
