@@ -785,14 +785,23 @@ double Layouter::headings(const Item& it, const catalogue::Grid& table, double x
         places.emplace_back(x, y, geometry.labelWidth, 0);
     for (size_t k = 0; k < table.columns.size(); ++k)
         places.emplace_back(x + geometry.labelWidth + k * geometry.cellWidth, y, geometry.cellWidth, 0);
+    std::vector<const Item*> texts;
+    for (const Item& c : it.children)
+        if (c.kind == Kind::Text && !c.caption.empty() && texts.size() < places.size())
+            texts.push_back(&c);
+    // One size for the whole line: the largest at which every heading fits.
+    report::Font f = font(true);
+    auto fits = [&] {
+        for (size_t k = 0; k < texts.size(); ++k)
+            if (longestWord(f, texts[k]->caption) > places[k].width() - 4)
+                return false;
+        return true;
+    };
+    while (f.pixelSize > report::minimumPixelSize && !fits())
+        f.pixelSize = std::max(report::minimumPixelSize, f.pixelSize - 0.5);
     double h = 0;
-    size_t at = 0;
-    for (const Item& c : it.children) {
-        if (c.kind != Kind::Text || c.caption.empty() || at >= places.size())
-            continue;
-        const QRectF& r = places[at++];
-        h = std::max(h, label(c.caption, r.x() + 2, y, r.width() - 4, font(true), Align::Center));
-    }
+    for (size_t k = 0; k < texts.size(); ++k)
+        h = std::max(h, label(texts[k]->caption, places[k].x() + 2, y, places[k].width() - 4, f, Align::Center));
     return h;
 }
 

@@ -53,6 +53,8 @@ struct MemoLayout {
     struct Line {
         double top, bottom;
         int start, end; // positions in the plain text
+        QTextBlock block;
+        int index; // of the line in its block
     };
     std::unique_ptr<QTextDocument> doc;
     QString text;
@@ -74,7 +76,7 @@ struct MemoLayout {
             for (int k = 0; k < l->lineCount(); ++k) {
                 const QTextLine line = l->lineAt(k);
                 const int start = b.position() + line.textStart();
-                lines.push_back({y + line.y(), y + line.y() + line.height(), start, start + line.textLength()});
+                lines.push_back({y + line.y(), y + line.y() + line.height(), start, start + line.textLength(), b, k});
             }
         }
     }
@@ -99,14 +101,18 @@ struct MemoLayout {
         return part.toStdString();
     }
 
-    // Paints lines [first, end) with the first one's top at `at`.
+    // Paints lines [first, end) with the first one's top at `at`: those
+    // lines only, so that the page holds no hidden text of another's.
     void paint(QPainter* painter, QPointF at, size_t first, size_t end) const
     {
-        const double top = lines[first].top;
-        const double bottom = lines[end - 1].bottom;
+        const QPointF origin = at - QPointF(0, lines[first].top);
         painter->save();
-        painter->translate(at - QPointF(0, top));
-        doc->drawContents(painter, QRectF(0, top, doc->textWidth(), bottom - top));
+        painter->setPen(Qt::black);
+        painter->setFont(doc->defaultFont());
+        for (size_t k = first; k < end; ++k) {
+            const QTextLayout* l = lines[k].block.layout();
+            l->lineAt(lines[k].index).draw(painter, origin + l->position());
+        }
         painter->restore();
     }
 };
