@@ -241,8 +241,8 @@ double Layouter::pack(const std::vector<const Item*>& all, double x, double y, d
     // that saves height; tables and lines of boxes keep the whole width.
     auto packable = [](const Item& i) {
         // A group with a line of parts beside one another keeps the width.
-        const bool lines = std::any_of(i.children.begin(), i.children.end(),
-                                       [](const Item& c) { return !c.beside.empty(); });
+        const bool lines =
+            std::any_of(i.children.begin(), i.children.end(), [](const Item& c) { return !c.beside.empty(); });
         return (i.kind == Kind::Group || i.kind == Kind::Radio || i.kind == Kind::Panel || i.kind == Kind::Check) &&
                !i.overColumns && !lines;
     };
@@ -750,8 +750,7 @@ double Layouter::grid(const catalogue::Grid& g, double x, double y, double w)
                 label(cell.binding.number, cr.x() + 2, ry + 1.5, numberW, nf);
                 valueRect.setLeft(cr.x() + 2 + numberW);
             }
-            report::DataText& t =
-                band_.addDataText(valueRect, data_(cell.binding.table), cell.binding.field, font());
+            report::DataText& t = band_.addDataText(valueRect, data_(cell.binding.table), cell.binding.field, font());
             t.align = Align::Center;
             t.wrap = false;
             t.shrinkToFit = true;

@@ -410,8 +410,8 @@ private:
             if (rt->continues && !text.empty()) {
                 auto memo = std::make_shared<MemoLayout>(rt->font, text, rt->rect.width());
                 const size_t end = memo->sliceEnd(0, rt->rect.height());
-                p.texts.push_back({report_->name(), rt->field, memo->sliceText(0, end),
-                                   rt->rect.translated(pageOrigin), QSizeF(0, 0), rt->font.pixelSize});
+                p.texts.push_back({report_->name(), rt->field, memo->sliceText(0, end), rt->rect.translated(pageOrigin),
+                                   QSizeF(0, 0), rt->font.pixelSize});
                 if (painter_)
                     memo->paint(painter_, rt->rect.translated(o).topLeft(), 0, end);
                 if (end < memo->lines.size())

@@ -307,10 +307,10 @@ QPageLayout a4Layout(QPageLayout::Orientation orientation, double marginMm = 10)
 
 struct PageText {
     std::string report;
-    std::string name; // the field (or control name) of a data-aware text; "" for a label
-    std::string text; // as printed, after the before-print handler
-    QRectF rect;      // the area given to the text, on the page
-    QSizeF needed;    // what the text needs at that width (taller or wider than rect: cut)
+    std::string name;     // the field (or control name) of a data-aware text; "" for a label
+    std::string text;     // as printed, after the before-print handler
+    QRectF rect;          // the area given to the text, on the page
+    QSizeF needed;        // what the text needs at that width (taller or wider than rect: cut)
     double pixelSize = 0; // the type it printed in (0: nothing printed)
 };
 

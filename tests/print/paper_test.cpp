@@ -107,7 +107,8 @@ TEST(Paper, Block07EmergencyCareInThreeColumnsWithTheOtherSpecifiedOnItsLine)
     EXPECT_TRUE(sameLine(box->rect, arrow->rect));
     EXPECT_GE(arrow->rect.left(), other->rect.right() - 0.5);
     EXPECT_GE(box->rect.left(), arrow->rect.left() + arrow->needed.width());
-    EXPECT_LT(p->labelWith("08 - Neurocirurgia")->rect.top(), p->labelWith("09 - Cirurgia Bucomaxilofacial")->rect.top());
+    EXPECT_LT(p->labelWith("08 - Neurocirurgia")->rect.top(),
+              p->labelWith("09 - Cirurgia Bucomaxilofacial")->rect.top());
     EXPECT_NEAR(p->labelWith("08 - Neurocirurgia")->rect.left(), other->rect.left(), 0.5);
 
     // The same in the PDF's own coordinates.
@@ -322,8 +323,8 @@ int inked(const test::GreyPage& g, const QRectF& box)
 
 int imagesOnPage(const std::string& pdf, int page)
 {
-    const std::string out = test::capture("pdfimages -list -f " + std::to_string(page) + " -l " +
-                                          std::to_string(page) + " " + test::shellQuote(pdf) + " 2>/dev/null");
+    const std::string out = test::capture("pdfimages -list -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                          " " + test::shellQuote(pdf) + " 2>/dev/null");
     return std::max(0, static_cast<int>(lines(out).size()) - 2); // two heading lines
 }
 

@@ -116,8 +116,11 @@ inline std::vector<PdfWord> pdfWords(const std::string& path, int page)
     for (auto it = std::sregex_iterator(out.begin(), out.end(), word); it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
         std::string text = m[5];
-        for (const auto& [entity, c] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"},
-                                        {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
+        for (const auto& [entity, c] : {std::pair<std::string, std::string>{"&lt;", "<"},
+                                        {"&gt;", ">"},
+                                        {"&quot;", "\""},
+                                        {"&apos;", "'"},
+                                        {"&amp;", "&"}})
             for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + c.size()))
                 text.replace(at, entity.size(), c);
         words.push_back({text, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
