@@ -7,6 +7,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace orv::report {
 
@@ -65,11 +66,28 @@ QFont qtFont(const Font& font)
 
 QSizeF measure(const Font& font, const std::string& text, double width)
 {
+    // A layout measures the same captions many times over (each base size
+    // tried, each arrangement weighed): remember what was measured. The
+    // cache belongs to the thread, as the fonts do.
+    std::string key = font.family;
+    key += '\0';
+    key += std::to_string(font.pixelSize);
+    key += font.bold ? 'b' : '-';
+    key += font.italic ? 'i' : '-';
+    key += std::to_string(width);
+    key += '\0';
+    key += text;
+    thread_local std::unordered_map<std::string, QSizeF> known;
+    if (const auto it = known.find(key); it != known.end())
+        return it->second;
+    if (known.size() > 50000)
+        known.clear();
     const QFontMetricsF fm(qtFont(font));
     const QString t = QString::fromStdString(text);
-    if (width <= 0)
-        return QSizeF(fm.horizontalAdvance(t), fm.height());
-    return fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, t).size();
+    const QSizeF size = width <= 0 ? QSizeF(fm.horizontalAdvance(t), fm.height())
+                                   : fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, t).size();
+    known.emplace(std::move(key), size);
+    return size;
 }
 
 QSizeF measureWrapped(const Font& font, const std::string& text, double width)
