@@ -73,6 +73,11 @@ int main(int argc, char** argv)
     orv::check::ui::TFrmRelacaoErros erros(prompter, dados.pasta());
     erros.writeCopyAtEnd = !contexto.readOnly;
     principal.setRelacaoErros(&erros);
+    // A logout, a shutdown or Ctrl-C: the close box's way out, unasked.
+    orv::app::endOnSignals(&principal, [&principal, &prompter](int) {
+        prompter.setUnattended(true);
+        principal.endUnattended();
+    });
     principal.show();
     // The package test starts the unpacked program far enough to show its
     // main window, then lets it end on its own.

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace orv::ui {
@@ -120,6 +121,14 @@ PromptButton QtPrompter::resposta(const QMessageBox& box, const Prompt& prompt)
 
 PromptButton QtPrompter::ask(const Prompt& prompt)
 {
+    if (unattended_) {
+        std::fprintf(stderr, "orv2005: %s\n", prompt.text.c_str());
+        for (const PromptButton keep : {PromptButton::Yes, PromptButton::Ok})
+            for (const PromptButton offered : prompt.buttons)
+                if (offered == keep)
+                    return keep;
+        return prompt.defaultButton;
+    }
     QWidget* pai = QApplication::activeWindow();
     if (!pai)
         pai = parent_;

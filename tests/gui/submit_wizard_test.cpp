@@ -460,9 +460,8 @@ TEST_F(WizardTest, TheReceiptCarriesTheModuleTitleAndTheRecordTheSameEachTime)
     const std::string saida = capturas();
     w.mostraRecibo = [&](submit::TRptRecibo& r) {
         const std::string pdf = saida + "/TRptRecibo.pdf";
-        std::string erro;
         report::Document modelo;
-        ASSERT_TRUE(report::printToPdf(r.reports(), pdf, erro, &modelo)) << erro;
+        ASSERT_EQ(report::printToPdf(r.reports(), pdf, &modelo).message(), "");
         modelos.push_back(modelo);
         textosPdf.push_back(pdfText(pdf));
         EXPECT_EQ(pdfInfo(pdf).pages, 1);
