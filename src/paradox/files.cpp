@@ -509,6 +509,15 @@ Status writeOutput(const std::string& path, const std::string& bytes)
     return writeDirect(path, st, bytes);
 }
 
+bool isStandardOutput(const std::string& path)
+{
+    struct stat out {
+    }, named{};
+    if (::fstat(STDOUT_FILENO, &out) != 0 || ::stat(path.c_str(), &named) != 0)
+        return false;
+    return out.st_dev == named.st_dev && out.st_ino == named.st_ino;
+}
+
 void syncDir(const std::string& dir)
 {
     const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -62,6 +62,11 @@ IoResult writeNew(const std::string& path, const std::string& bytes, int* lockFd
 // of a failure is in Portuguese and names `path`.
 Status writeOutput(const std::string& path, const std::string& bytes);
 
+// Whether `path` names what the standard output is (/dev/stdout, or the
+// file or pipe it was sent to): a command writing there keeps its own words
+// off the standard output, which carries the document.
+bool isStandardOutput(const std::string& path);
+
 // Writes `bytes` to a new file `path` that appears whole or not at all
 // (O_TMPFILE, fsync, then linked at `path`, never replacing what is there).
 // NotRegular when the file system has no unnamed files: the caller then

@@ -36,8 +36,8 @@ bool typeInto(orv::app::TFrmPrincipal& window, const QString& node, const QStrin
 {
     window.Preenchimento1Click();
     settle();
-    const QModelIndexList found = window.modeloArvore->match(window.modeloArvore->index(0, 0), Qt::DisplayRole, node,
-                                                             1, Qt::MatchStartsWith | Qt::MatchRecursive);
+    const QModelIndexList found = window.modeloArvore->match(window.modeloArvore->index(0, 0), Qt::DisplayRole, node, 1,
+                                                             Qt::MatchStartsWith | Qt::MatchRecursive);
     if (found.isEmpty())
         return false;
     window.TreeView1->scrollTo(found.first());

@@ -2,6 +2,7 @@
 
 #include "check/printable_copy.h"
 #include "cli/commands.h"
+#include "paradox/files.h"
 #include "paradox/table.h"
 #include "print/error_report.h"
 #include "print/questionnaire.h"
@@ -109,7 +110,8 @@ int imprime(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 2;
     }
     tellProblems(doc, "orv imprime", err);
-    out << "orv imprime: " << doc.pages.size() << " páginas gravadas em " << output << "\n";
+    (paradox::files::isStandardOutput(output) ? err : out)
+        << "orv imprime: " << doc.pages.size() << " páginas gravadas em " << output << "\n";
     return 0;
 }
 
