@@ -340,8 +340,10 @@ IoResult linkNew(const std::string& path, const std::string& bytes)
         return failure(e);
     }
     if (!linkUnnamed(fd, path, e)) {
+        // Cannot be named here: the caller's named way will meet any real
+        // trouble again and report it.
         ::close(fd);
-        return failure(e);
+        return {Result::NotRegular, e};
     }
     if (::close(fd) != 0) {
         e = errno;
@@ -367,13 +369,13 @@ Status outputFailed(const std::string& path, int error, const std::string& why =
 // A regular file, or nothing, at `target`: a temporary beside it, flushed,
 // renamed over it. `old` (when a file is there) gives the permissions.
 Status replaceRegular(const std::string& shown, const std::string& target, const struct stat* old,
-                      const std::string& bytes)
+                      const std::string& bytes, bool unnamedFirst = true)
 {
     const std::string dir = folderOf(target);
     const std::string hidden = dir + "/." + baseOf(target);
-    bool unsupported = false;
+    bool unsupported = true;
     int e = 0;
-    int fd = openUnnamed(dir, unsupported, e);
+    int fd = unnamedFirst ? openUnnamed(dir, unsupported, e) : -1;
     const bool unnamed = fd >= 0;
     std::string temp;
     if (!unnamed) {
@@ -411,8 +413,10 @@ Status replaceRegular(const std::string& shown, const std::string& target, const
         }
         temp = hidden + uniqueSuffix();
         if (!linkUnnamed(fd, temp, e)) {
-            temp.clear();
-            return fail(e);
+            // Unnamed files that cannot be given a name here (no /proc, no
+            // capability): the named temporary instead.
+            ::close(fd);
+            return replaceRegular(shown, target, old, bytes, false);
         }
     }
     const int closed = ::close(fd);

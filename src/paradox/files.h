@@ -69,8 +69,8 @@ bool isStandardOutput(const std::string& path);
 
 // Writes `bytes` to a new file `path` that appears whole or not at all
 // (O_TMPFILE, fsync, then linked at `path`, never replacing what is there).
-// NotRegular when the file system has no unnamed files: the caller then
-// writes under a name of its own.
+// NotRegular when the file system has no unnamed files, or they cannot be
+// named here: the caller then writes under a name of its own.
 IoResult linkNew(const std::string& path, const std::string& bytes);
 
 // Renames `from` to `to`; with `noReplace`, fails with Exists rather than
