@@ -11,6 +11,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <strings.h>
 #include <sys/file.h>
@@ -85,6 +86,12 @@ int writeAllOrError(int fd, const std::string& bytes, bool socket)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // A descriptor left non-blocking by whoever opened it.
+                pollfd wait{fd, POLLOUT, 0};
+                if (::poll(&wait, 1, -1) >= 0 || errno == EINTR)
+                    continue;
+            }
             return errno;
         }
         if (n == 0)
@@ -435,7 +442,15 @@ Status writeDirect(const std::string& path, const struct stat& st, const std::st
 {
     const bool socket = S_ISSOCK(st.st_mode);
     int fd = -1;
-    if (socket) {
+    struct stat out {};
+    const bool standardOutput = ::fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == st.st_dev && out.st_ino == st.st_ino;
+    if (standardOutput) {
+        // Already open (a pipe, a terminal, a socket /proc cannot reopen):
+        // written through a copy of the descriptor, its flags untouched.
+        fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            return outputFailed(path, errno);
+    } else if (socket) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (path.size() >= sizeof address.sun_path)
@@ -463,9 +478,11 @@ Status writeDirect(const std::string& path, const struct stat& st, const std::st
         }
     }
     // Opened: from here on a full pipe waits for its reader as usual.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!standardOutput) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
     if (!writeAll(fd, bytes, socket) || (S_ISBLK(st.st_mode) && ::fsync(fd) != 0)) {
         const int e = errno;
         ::close(fd);

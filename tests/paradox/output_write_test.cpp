@@ -333,6 +333,29 @@ TEST(OutputWrite, TheFileSizeLimitIsAnErrorNotTheEndOfTheProcess)
     EXPECT_EQ(namesIn(dir.path), std::set<std::string>{"velho.pdf"});
 }
 
+// /dev/stdout onto a socket, which /proc cannot reopen: written through
+// the descriptor the program already has.
+TEST(OutputWrite, TheStandardOutputOnASocketIsWrittenThroughItsDescriptor)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    const int saved = ::dup(STDOUT_FILENO);
+    ASSERT_GE(saved, 0);
+    ASSERT_EQ(::dup2(pair[0], STDOUT_FILENO), STDOUT_FILENO);
+    const std::string bytes = content(20000);
+    const orv::paradox::Status s = files::writeOutput("/dev/stdout", bytes);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(pair[0]);
+    ASSERT_TRUE(s) << s.message();
+    std::string received;
+    char buf[8192];
+    for (ssize_t n; (n = ::read(pair[1], buf, sizeof buf)) > 0;)
+        received.append(buf, static_cast<size_t>(n));
+    ::close(pair[1]);
+    EXPECT_TRUE(received == bytes) << received.size();
+}
+
 TEST(OutputWrite, TheStandardOutputIsKnownByWhatItIs)
 {
     TempDir dir;
