@@ -18,7 +18,8 @@ struct Ending {
     const char* name;
     int signal;
     const char* typed;
-    const char* stored; // "" for a field left blank
+    const char* stored;        // "" for a field left blank
+    bool questionOpen = false; // the exit question is on the screen
 };
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
@@ -27,7 +28,7 @@ struct Driver {
     pid_t pid = -1;
     int out = -1;
 
-    Driver(const std::string& folder, const char* node, const char* field, const char* text)
+    Driver(const std::string& folder, const char* node, const char* field, const char* text, bool question)
     {
         int fds[2];
         if (::pipe(fds) != 0)
@@ -39,6 +40,8 @@ struct Driver {
         posix_spawn_file_actions_addclose(&actions, fds[1]);
         const std::string program = ORV_SHUTDOWN_DRIVER;
         std::vector<std::string> args{program, folder, node, field, text};
+        if (question)
+            args.push_back("pergunta");
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -87,7 +90,7 @@ TEST_P(ShutdownTest, ASignalPostsWhatWasTypedAndEndsWithZero)
     const Ending& e = GetParam();
     gravaQuestionario("H");
     dados->close(); // the driver takes the tables
-    Driver driver(pasta, "BLOCO 08", "V0801", e.typed);
+    Driver driver(pasta, "BLOCO 08", "V0801", e.typed, e.questionOpen);
     ASSERT_GT(driver.pid, 0);
     ASSERT_EQ(driver.line(), "pronto") << "the driver did not get to type";
 
@@ -109,7 +112,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, ShutdownTest,
                          testing::Values(Ending{"Term", SIGTERM, "7", "7"}, Ending{"Hangup", SIGHUP, "12", "12"},
                                          Ending{"Interrupt", SIGINT, "345", "345"},
                                          // The zero guard runs unasked: a zero is never stored.
-                                         Ending{"TermOverAZero", SIGTERM, "00", ""}),
+                                         Ending{"TermOverAZero", SIGTERM, "00", ""},
+                                         // The clerk pressed the close box and logged out with
+                                         // the exit question open; with a count above the
+                                         // plausible, its confirmation is the box open then.
+                                         Ending{"TermWithTheExitQuestionOpen", SIGTERM, "3", "3", true},
+                                         Ending{"TermWithAConfirmationOpen", SIGTERM, "56", "56", true}),
                          [](const testing::TestParamInfo<Ending>& i) { return std::string(i.param.name); });
 
 // The desktop's save request (commitDataRequest). Qt gives no way to make a

@@ -4,7 +4,9 @@
 // ends the program. "pronto" on the standard output says the value is in
 // its box and not yet posted.
 //
-// usage: gui_shutdown_driver PASTA NO CAMPO TEXTO
+// usage: gui_shutdown_driver PASTA NO CAMPO TEXTO [pergunta]
+// With "pergunta" the clerk has also pressed the close box, and the exit
+// question is open when "pronto" is written.
 #include "app/application.h"
 #include "app/frm_principal.h"
 #include "errors/ui/frm_relacao_erros.h"
@@ -61,8 +63,8 @@ bool typeInto(orv::app::TFrmPrincipal& window, const QString& node, const QStrin
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "uso: gui_shutdown_driver PASTA NO CAMPO TEXTO\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "uso: gui_shutdown_driver PASTA NO CAMPO TEXTO [pergunta]\n");
         return 64;
     }
     QApplication app(argc, argv);
@@ -93,8 +95,22 @@ int main(int argc, char** argv)
             QApplication::exit(66);
             return;
         }
-        std::printf("pronto\n");
-        std::fflush(stdout);
+        auto ready = [] {
+            std::printf("pronto\n");
+            std::fflush(stdout);
+        };
+        if (argc == 5) {
+            ready();
+            return;
+        }
+        // Said from inside the question's own event loop, once it is shown.
+        QTimer::singleShot(0, &window, [ready] {
+            if (QApplication::activeModalWidget())
+                ready();
+            else
+                QApplication::exit(67);
+        });
+        window.close();
     });
     return QApplication::exec();
 }
