@@ -64,8 +64,11 @@ bool endOnSignals(QObject* owner, std::function<void(int signal)> end)
             signal = byte;
         if (signal == 0)
             return;
-        // Once: a second signal during the way out changes nothing.
+        // Once. A second signal ends the program at once, as a second
+        // Ctrl-C does elsewhere; every post is atomic, so nothing is torn.
         notifier->setEnabled(false);
+        for (const int s : {SIGTERM, SIGHUP, SIGINT})
+            ::signal(s, SIG_DFL);
         end(signal);
     });
     struct sigaction action {};

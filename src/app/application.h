@@ -21,8 +21,9 @@ void configureApplication(QApplication& app);
 // SIGTERM (logout, shutdown, systemctl), SIGHUP (the terminal gone) and
 // SIGINT (Ctrl-C) call `end` with the signal's number from the event loop,
 // through a pipe the handler writes and a QSocketNotifier owned by `owner`
-// reads; nothing but that write runs in the handler. `end` runs once; false
-// when the pipe could not be made (the signals then keep their default).
+// reads; nothing but that write runs in the handler. `end` runs once, and a
+// second signal then has its default effect; false when the pipe could not
+// be made (the signals then keep their default).
 bool endOnSignals(QObject* owner, std::function<void(int signal)> end);
 
 } // namespace orv::app
