@@ -16,7 +16,7 @@ std::vector<std::string> messages(int n)
 {
     std::vector<std::string> out;
     for (int i = 0; i < n; ++i) {
-        char code[8];
+        char code[16];
         std::snprintf(code, sizeof code, "%03d", i + 1);
         out.push_back(std::string("Bloco05 Erro: ") + code + " - Mensagem de teste número " + code + ".");
     }
