@@ -23,7 +23,7 @@ int exporta(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!data.notices().empty())
         err << "orv exporta: " << data.notices() << "\n";
     // Output that does not arrive is told by the command table's runner.
-    out << store::exportaJson(data.module());
+    out << store::exportJson(data.module());
     return 0;
 }
 

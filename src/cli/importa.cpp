@@ -36,10 +36,10 @@ int importa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << (args.empty() ? "orv importa: indique o arquivo JSON\n" : "orv importa: argumentos demais\n");
         return usageError;
     }
-    const std::string& arquivo = args.back();
+    const std::string& file = args.back();
     std::string text;
-    if (!readAll(arquivo, text)) {
-        err << "orv importa: não foi possível ler o arquivo \"" << arquivo << "\"\n";
+    if (!readAll(file, text)) {
+        err << "orv importa: não foi possível ler o arquivo \"" << file << "\"\n";
         return 2;
     }
     DataFolder data;
@@ -51,7 +51,7 @@ int importa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     if (!data.notices().empty())
         err << "orv importa: " << data.notices() << "\n";
-    const paradox::Status st = store::importaJson(data.module(), text);
+    const paradox::Status st = store::importJson(data.module(), text);
     if (!st) {
         err << "orv importa: " << st.message() << "\n";
         return 2;

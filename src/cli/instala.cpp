@@ -14,16 +14,16 @@ int instala(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "orv instala: só uma pasta pode ser dada\n";
         return usageError;
     }
-    const std::string pasta = args.empty() ? store::resolveAlias("DB") : args.front();
-    store::RelatoInstalacao relato;
-    const paradox::Status st = store::instalaPasta(pasta, store::supportFolder(), relato);
-    for (const auto& linha : relato.linhas)
-        out << linha << "\n";
+    const std::string folder = args.empty() ? store::resolveAlias("DB") : args.front();
+    store::InstallReport report;
+    const paradox::Status st = store::installFolder(folder, store::supportFolder(), report);
+    for (const auto& line : report.lines)
+        out << line << "\n";
     if (!st) {
         err << "orv instala: " << st.message() << "\n";
         return 2;
     }
-    out << "Pasta de dados pronta: " << pasta << "\n";
+    out << "Pasta de dados pronta: " << folder << "\n";
     return 0;
 }
 

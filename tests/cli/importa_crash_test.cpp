@@ -44,12 +44,12 @@ std::string numcad(long long i)
 std::string document(long long i)
 {
     std::string doc = "{";
-    for (const auto& s : orv::schema()) {
+    for (const auto& s : orv::store::schema()) {
         doc += doc.size() > 1 ? "," : "";
         doc += "\"" + std::string(s.name) + "\": {\"NUMCAD\": \"" + numcad(i) + "\"";
-        if (s.id == orv::TableId::Cad)
+        if (s.id == orv::store::TableId::Cad)
             doc += ", \"V012\": \"" + std::to_string(i % 10) + "\"";
-        if (s.id == orv::TableId::Obs)
+        if (s.id == orv::store::TableId::Obs)
             doc += ", \"OBS\": \"" + std::to_string(i) + std::string(5000 + 4096 * (i % 3), 'o') + "\"";
         doc += "}";
     }
@@ -112,52 +112,37 @@ void dieAtStep(const char*)
         _exit(0);
 }
 
-// A commit record that was being made when its writer was killed, before
-// it held a single whole entry (created, not yet written): it names no
-// table, so no table's open can claim it, and it never counts as a commit.
-bool inertRecordPart(const std::string& path)
-{
-    const std::string text = readBytes(path);
-    size_t at = 0;
-    for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
-        if (text.substr(at, nl - at).find('\t') != std::string::npos)
-            return false;
-    return true;
-}
-
 // What a killed import must leave: every table openable with nothing to
 // rebuild, all holding one questionnaire number, not below `last`; pxlib
-// reads each with its primary index; no temporary or record is left (but
-// for an inert record part, see above). The number held comes back.
+// reads each with its primary index; no temporary or record is left. The
+// number held comes back.
 long long checkQuestionnaire(const std::string& data, long long last, const std::string& when)
 {
     std::string held;
     {
         orv::test::ScriptedPrompter p;
-        orv::TDataModuleORV dm(p);
-        const auto st = dm.abre(data);
+        orv::store::TDataModuleORV dm(p);
+        const auto st = dm.open(data);
         EXPECT_TRUE(st) << when << ": " << st.message();
         if (!st)
             return last;
-        EXPECT_EQ(dm.avisos(), "") << when;
+        EXPECT_EQ(dm.notices(), "") << when;
         held = dm.tblCad().asString("NUMCAD");
-        for (const auto& s : orv::schema())
-            EXPECT_EQ(dm.tabela(s.id).asString("NUMCAD"), held) << s.name << " " << when;
+        for (const auto& s : orv::store::schema())
+            EXPECT_EQ(dm.table(s.id).asString("NUMCAD"), held) << s.name << " " << when;
         const long long i = std::stoll(held.substr(1));
         EXPECT_GE(i, last) << when;
         EXPECT_EQ(dm.tblCad().asString("V012"), std::to_string(i % 10)) << when;
         EXPECT_EQ(dm.tblOBS().asString("OBS"), std::to_string(i) + std::string(5000 + 4096 * (i % 3), 'o')) << when;
         last = i;
     }
-    for (const auto& s : orv::schema())
+    for (const auto& s : orv::store::schema())
         EXPECT_EQ(pxlibNumcad(data, std::string(s.name)), held)
             << s.name << " " << when << (errors.empty() ? "" : ": " + errors.front());
     for (const auto& e : fs::directory_iterator(data)) {
         const std::string name = e.path().filename().string();
-        EXPECT_FALSE(name.ends_with(".orvtmp") || name.ends_with(".orvcommit")) << name << " " << when;
-        if (name.ends_with(".part")) {
-            EXPECT_TRUE(inertRecordPart(e.path().string())) << name << " " << when;
-        }
+        EXPECT_FALSE(name.ends_with(".orvtmp") || name.ends_with(".orvcommit") || name.ends_with(".part"))
+            << name << " " << when;
     }
     return last;
 }

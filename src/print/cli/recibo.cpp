@@ -2,6 +2,7 @@
 // in the data folder, written as a PDF.
 #include "cli/data_folder.h"
 #include "cli/runner.h"
+#include "paradox/files.h"
 #include "print/cli/commands.h"
 #include "print/cli/gui_session.h"
 #include "print/rpt_recibo.h"
@@ -35,7 +36,7 @@ int recibo(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "orv recibo: " << error << "\n";
         return 2;
     }
-    out << pdf << "\n";
+    (paradox::files::isStandardOutput(pdf) ? err : out) << pdf << "\n";
     return 0;
 }
 
