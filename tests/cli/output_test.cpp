@@ -7,13 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,15 +71,23 @@ TEST(Output, TheProgramWritingToAFullDeviceSaysSoAndExitsTwo)
     const std::string orv = std::string(ORV_BINARY_DIR) + "/bin/orv";
     if (!fs::exists(orv))
         GTEST_SKIP() << orv << " não foi construído";
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "/dev/full não existe";
+    // A full device of the test's own (the one of /dev: character device 1,7),
+    // so that nothing the program does can reach the machine's.
+    const paradox_test::TempDir nodes;
+    const std::string full = nodes.file("full");
+    if (::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0)
+        GTEST_SKIP() << "mknod: " << std::strerror(errno) << " (only root makes device nodes)";
+    if (const int fd = ::open(full.c_str(), O_WRONLY | O_CLOEXEC); fd >= 0)
+        ::close(fd);
+    else
+        GTEST_SKIP() << "the device node cannot be opened here (" << std::strerror(errno) << ")";
     for (const Case& c : cases) {
         const fs::path dir = questionnaire();
         const fs::path errFile = dir / "erro.txt";
         std::string command = orv;
         for (const std::string& a : c.args)
             command += " " + a;
-        command += " '" + dir.string() + "' > /dev/full 2> '" + errFile.string() + "'";
+        command += " '" + dir.string() + "' > '" + full + "' 2> '" + errFile.string() + "'";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << c.name;
         EXPECT_EQ(WEXITSTATUS(status), 2) << c.name;
