@@ -4,7 +4,10 @@
 
 namespace orv::paradox {
 
-std::string cp1252Char(unsigned char byte) { return toUtf8(1252, std::string_view(reinterpret_cast<const char*>(&byte), 1)); }
+std::string cp1252Char(unsigned char byte)
+{
+    return toUtf8(1252, std::string_view(reinterpret_cast<const char*>(&byte), 1));
+}
 
 std::optional<std::string> utf8ToCp1252(std::string_view utf8, std::string* refused)
 {

@@ -415,8 +415,8 @@ std::string buildIndexFile(uint8_t fileType, uint8_t blockKb, const std::vector<
     std::vector<std::vector<std::string>> levels;
     std::vector<std::string> level;
     for (size_t i = 0; i < blockKeys.size(); ++i)
-        level.push_back(entry(blockKeys[i], blockNumbers.empty() ? static_cast<int>(i) + 1 : blockNumbers[i],
-                              blockCounts[i]));
+        level.push_back(
+            entry(blockKeys[i], blockNumbers.empty() ? static_cast<int>(i) + 1 : blockNumbers[i], blockCounts[i]));
     std::vector<std::string> all;
     int blocksSoFar = 0;
     int levelCount = 0;

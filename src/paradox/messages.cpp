@@ -76,10 +76,11 @@ std::string codePageName(int codePage)
 
 Status notEncodable(const std::string& file, const std::string& field, const std::string& character, int codePage)
 {
-    return Status::error(Code::InvalidValue, "O texto para o campo " + field + " do arquivo " + file + " contém " +
-                                                 (character.empty() ? std::string("caracteres") : "o caractere " + character) +
-                                                 " que não pode ser gravado (a tabela guarda apenas caracteres do " +
-                                                 codePageName(codePage) + ").");
+    return Status::error(Code::InvalidValue,
+                         "O texto para o campo " + field + " do arquivo " + file + " contém " +
+                             (character.empty() ? std::string("caracteres") : "o caractere " + character) +
+                             " que não pode ser gravado (a tabela guarda apenas caracteres do " +
+                             codePageName(codePage) + ").");
 }
 
 Status passwordProtected(const std::string& file)
@@ -99,8 +100,7 @@ Status unknownFieldType(const std::string& file, const std::string& field, int c
 Status unknownCodePage(const std::string& file, int codePage)
 {
     return Status::error(Code::SchemaMismatch, "O arquivo " + file + " guarda seus textos na página de código " +
-                                                   std::to_string(codePage) +
-                                                   ", que este sistema não sabe converter.");
+                                                   std::to_string(codePage) + ", que este sistema não sabe converter.");
 }
 
 Status notWritableType(const std::string& file, const std::string& field, const std::string& typeName)

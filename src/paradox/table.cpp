@@ -347,6 +347,21 @@ struct Table::Impl {
     int current = 0;
     Record pending;
     bool readOnly = false;
+    // The file other than the data file that keeps the table from being
+    // written (a protected index, a dangling memo link), for the message.
+    std::string blocker;
+    Status readOnlyStatus() const
+    {
+        if (image.foreignTypes && !inMemory)
+            for (const auto& f : image.fields)
+                if (!writableType(f.type))
+                    return msg::notWritableType(file(), f.name, fieldTypeName(f.type));
+        if (!blocker.empty() && files::writable(paths.dir) && files::writable(dataPath)) {
+            const std::string kind = files::oddKind(files::join(paths.dir, blocker));
+            return kind.empty() ? msg::readOnly(blocker) : msg::notRegular(blocker, kind);
+        }
+        return msg::readOnly(file());
+    }
     int lockFd = -1;
     bool inMemory = false;
     std::string notice;
@@ -398,6 +413,7 @@ struct Table::Impl {
         current = 0;
         pending.clear();
         readOnly = inMemory = mayRepair = false;
+        blocker.clear();
         notice.clear();
     }
     // The records after posting the pending one; `pos` becomes its place.
@@ -572,8 +588,11 @@ Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, 
         mayRepair = repair;
         readOnly = !onDisk || image.foreignTypes || !files::writable(dir) || !files::writable(dataPath);
         for (const std::string* other : {&p.px, &p.mb, &p.xg, &p.yg})
-            if (onDisk && !other->empty() && !files::writable(files::join(dir, *other)))
+            if (onDisk && !other->empty() && !files::writable(files::join(dir, *other))) {
                 readOnly = true;
+                if (blocker.empty())
+                    blocker = *other;
+            }
         completeNames(paths, image);
         lockFd = fd;
         fd = -1; // the table holds the lock from here on
@@ -667,7 +686,7 @@ Status Table::edit()
     if (eof())
         return msg::wrongState(d->file(), "não há registro para editar");
     if (d->readOnly)
-        return msg::readOnly(d->file());
+        return d->readOnlyStatus();
     d->pending = d->image.records[d->current];
     d->state = State::Edit;
     return Status::ok();
@@ -681,7 +700,7 @@ Status Table::append()
         if (Status s = post(); !s)
             return s;
     if (d->readOnly)
-        return msg::readOnly(d->file());
+        return d->readOnlyStatus();
     d->pending.assign(d->image.fields.size(), Value{});
     d->state = State::Insert;
     return Status::ok();
@@ -692,7 +711,7 @@ Status Table::Impl::nextRecords(std::vector<Record>& next, int& pos) const
     if (state != State::Edit && state != State::Insert)
         return msg::wrongState(file(), "a tabela não está em edição");
     if (readOnly)
-        return msg::readOnly(file());
+        return readOnlyStatus();
     next = image.records;
     pos = current;
     if (state == State::Insert) {
@@ -826,7 +845,7 @@ Status Table::removeUnguarded()
     if (eof())
         return msg::wrongState(d->file(), "não há registro para excluir");
     if (d->readOnly)
-        return msg::readOnly(d->file());
+        return d->readOnlyStatus();
     std::vector<Record> next = d->image.records;
     next.erase(next.begin() + d->current);
     if (Status s = detail::store(d->paths, d->image, next, d->lockFd); !s)

@@ -143,7 +143,7 @@ public:
     // The bytes of a field of a byte type (Bytes, Blob, Graphic, ...), of a
     // text in the table's code page; "" when blank.
     std::string asBytes(std::string_view field) const;
-    
+
     int fieldIndex(std::string_view name) const; // case-insensitive; -1 when absent
     bool hasField(std::string_view name) const { return fieldIndex(name) >= 0; }
 

@@ -16,7 +16,7 @@ namespace orv::paradox::detail {
 
 struct Value {
     bool null = true;
-    std::string text; // texts: bytes in the table's code page; byte types: the bytes; BCD: its digits
+    std::string text;  // texts: bytes in the table's code page; byte types: the bytes; BCD: its digits
     double number = 0; // numbers, integers, money; dates: days; times: ms; timestamps: ms; logical: 0/1
     bool operator==(const Value&) const = default;
 };
@@ -49,7 +49,7 @@ struct Image {
     int primaryKeyFields = 0;
     int codePage = 1252;
     int version = 0x0C;
-    bool foreignTypes = false; // a field of a type the engine does not write
+    bool foreignTypes = false;  // a field of a type the engine does not write
     std::vector<int> secondary; // field indexes of the composite secondary index
     uint8_t blockKb = 2;
     std::vector<Record> records;

@@ -108,7 +108,8 @@ void writeCase(const TempDir& dir, const Case& c)
 
 std::vector<FieldDef> caseFields(const Case& c)
 {
-    std::vector<FieldDef> f{{"CODIGO", FieldType::Alpha, 8}, {"NOME", FieldType::Alpha, 40}, {"VALOR", FieldType::Number, 8}};
+    std::vector<FieldDef> f{
+        {"CODIGO", FieldType::Alpha, 8}, {"NOME", FieldType::Alpha, 40}, {"VALOR", FieldType::Number, 8}};
     if (c.memo)
         f.push_back({"OBS", FieldType::Memo, 20});
     return f;
@@ -212,7 +213,10 @@ TEST(PxlibCodePage, WrittenBackInTheTablesOwnCodePage)
 
     const std::string db = readBytes(dir.file("PXT.DB"));
     EXPECT_EQ(le16(db, 0x6A), 437);
-    EXPECT_NE(db.find("A\x87\xA3" "car \xA4" "andu"), std::string::npos);
+    EXPECT_NE(db.find("A\x87\xA3"
+                      "car \xA4"
+                      "andu"),
+              std::string::npos);
 
     pxdoc_t* doc = PX_new();
     ASSERT_EQ(PX_open_file(doc, dir.file("PXT.DB").c_str()), 0);
@@ -277,8 +281,9 @@ void addRealSecondaryIndex(const TempDir& dir)
         counts.push_back(static_cast<int>(j - i));
         i = j;
     }
-    std::string yg = fmt::buildIndexFile(fmt::kSecondaryIndexG, 2, {{fmt::kAlpha, 40, "NOME"}, {fmt::kAlpha, 8, "CODIGO"}},
-                                         firstKeys, numbers, counts, h.codePage);
+    std::string yg =
+        fmt::buildIndexFile(fmt::kSecondaryIndexG, 2, {{fmt::kAlpha, 40, "NOME"}, {fmt::kAlpha, 8, "CODIGO"}},
+                            firstKeys, numbers, counts, h.codePage);
     ASSERT_EQ(le16(yg, 0x23), 0);
     writeBytes(dir.file("PXT.YG0"), yg);
 }
@@ -448,8 +453,8 @@ TEST(OwnHeaders, FollowParadoxAndOldCountsStillRead)
     // Today's files carried the key count in the .PX and .YG0 and counted
     // only the index's own fields in the .XG0: read as sound, untouched.
     const std::string old[][2] = {{"T_CAD.PX", std::string("\x01\x00", 2)},
-                                   {"T_CAD.YG0", std::string("\x03\x00", 2)},
-                                   {"T_CAD.XG0", std::string("\x02\x00", 2)}};
+                                  {"T_CAD.YG0", std::string("\x03\x00", 2)},
+                                  {"T_CAD.XG0", std::string("\x02\x00", 2)}};
     for (const auto& [file, count] : old) {
         std::string bytes = readBytes(dir.file(file));
         bytes.replace(0x23, 2, count);
@@ -469,12 +474,12 @@ TEST(OwnHeaders, FollowParadoxAndOldCountsStillRead)
 TEST(PxlibTypes, EveryTypeIsReadAndTheTableStaysReadOnly)
 {
     TempDir dir;
-    const std::vector<PxField> fields{{"CURTO", pxfShort, 2},   {"LONGO", pxfLong, 4},      {"PRECO", pxfCurrency, 8},
-                                      {"DATA", pxfDate, 4},     {"HORA", pxfTime, 4},       {"MOMENTO", pxfTimestamp, 8},
-                                      {"ATIVO", pxfLogical, 1}, {"DEC", pxfBCD, 2},         {"INTEIRO", pxfBCD, 0},
-                                      {"BYTES", pxfBytes, 4},   {"CONTADOR", pxfAutoInc, 4}};
-    const std::string error = writeWithPxlib(
-        dir.file("TIPOS.DB"), fields, 2, [](char* rec, int r, pxdoc_t* doc, const std::vector<int>& at) {
+    const std::vector<PxField> fields{
+        {"CURTO", pxfShort, 2}, {"LONGO", pxfLong, 4},        {"PRECO", pxfCurrency, 8},  {"DATA", pxfDate, 4},
+        {"HORA", pxfTime, 4},   {"MOMENTO", pxfTimestamp, 8}, {"ATIVO", pxfLogical, 1},   {"DEC", pxfBCD, 2},
+        {"INTEIRO", pxfBCD, 0}, {"BYTES", pxfBytes, 4},       {"CONTADOR", pxfAutoInc, 4}};
+    const std::string error =
+        writeWithPxlib(dir.file("TIPOS.DB"), fields, 2, [](char* rec, int r, pxdoc_t* doc, const std::vector<int>& at) {
             if (r == 1)
                 return; // all blank
             PX_put_data_short(doc, rec + at[0], 2, -12);
@@ -497,12 +502,10 @@ TEST(PxlibTypes, EveryTypeIsReadAndTheTableStaysReadOnly)
     ASSERT_TRUE(s) << s.message();
     ASSERT_EQ(t.recordCount(), 2);
     const std::map<std::string, std::string> want{
-        {"CURTO", "-12"},       {"LONGO", "123456789"},
-        {"PRECO", "19.99"},     {"DATA", "2005-12-25"},
-        {"HORA", "13:45:30"},   {"MOMENTO", "2005-12-25 08:00:00"},
-        {"ATIVO", "true"},      {"DEC", "-1234.56"},
-        {"INTEIRO", "42"},      {"BYTES", "0102fe7f"},
-        {"CONTADOR", "7"}};
+        {"CURTO", "-12"},       {"LONGO", "123456789"}, {"PRECO", "19.99"},
+        {"DATA", "2005-12-25"}, {"HORA", "13:45:30"},   {"MOMENTO", "2005-12-25 08:00:00"},
+        {"ATIVO", "true"},      {"DEC", "-1234.56"},    {"INTEIRO", "42"},
+        {"BYTES", "0102fe7f"},  {"CONTADOR", "7"}};
     for (const auto& [field, text] : want)
         EXPECT_EQ(t.asString(field), text) << field;
     EXPECT_EQ(t.fields()[7].type, FieldType::Bcd);

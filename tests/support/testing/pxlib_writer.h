@@ -27,8 +27,8 @@ struct PxField {
 // none.
 inline std::string writeWithPxlib(const std::string& file, const std::vector<PxField>& fields, int records,
                                   const std::function<void(char*, int, pxdoc_t*, const std::vector<int>&)>& fill,
-                                  int codePage = 1252, int blockKb = 2, int keys = 0,
-                                  const std::string& blobFile = {}, const std::string& password = {})
+                                  int codePage = 1252, int blockKb = 2, int keys = 0, const std::string& blobFile = {},
+                                  const std::string& password = {})
 {
     std::string error;
     auto onError = [](pxdoc_t*, int, const char* message, void* data) {
