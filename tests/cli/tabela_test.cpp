@@ -29,8 +29,12 @@ void writeClients(const TempDir& dir, int records = 3)
 {
     const std::string error = writeWithPxlib(
         dir.file("CLIENTES.DB"),
-        {{"CODIGO", pxfAlpha, 6}, {"NOME", pxfAlpha, 30}, {"SALDO", pxfNumber, 8}, {"DESDE", pxfDate, 4},
-         {"ATIVO", pxfLogical, 1}, {"NOTA", pxfMemoBLOb, 15}},
+        {{"CODIGO", pxfAlpha, 6},
+         {"NOME", pxfAlpha, 30},
+         {"SALDO", pxfNumber, 8},
+         {"DESDE", pxfDate, 4},
+         {"ATIVO", pxfLogical, 1},
+         {"NOTA", pxfMemoBLOb, 15}},
         records,
         [](char* rec, int r, pxdoc_t* doc, const std::vector<int>& at) {
             const std::string code = "C" + std::to_string(100 + r);
