@@ -35,6 +35,16 @@ private:
     };
     Pair& get(int page)
     {
+        // Tables are read one at a time: the last page asked is the next.
+        if (last_ && lastPage_ == page)
+            return *last_;
+        Pair& p = lookup(page);
+        lastPage_ = page;
+        last_ = &p;
+        return p;
+    }
+    Pair& lookup(int page)
+    {
         auto it = pairs_.find(page);
         if (it != pairs_.end())
             return it->second;
@@ -46,7 +56,9 @@ private:
         }
         return pairs_.emplace(page, p).first->second;
     }
-    std::unordered_map<int, Pair> pairs_;
+    std::unordered_map<int, Pair> pairs_; // references stay valid as it grows
+    int lastPage_ = 0;
+    Pair* last_ = nullptr;
 };
 
 Converters& converters()
@@ -118,9 +130,13 @@ bool codePageKnown(int codePage)
 
 std::string toUtf8(int codePage, std::string_view bytes)
 {
-    if (ascii(bytes))
+    size_t plain = 0;
+    while (plain < bytes.size() && static_cast<unsigned char>(bytes[plain]) < 0x80)
+        ++plain;
+    if (plain == bytes.size())
         return std::string(bytes);
-    std::string out;
+    std::string out(bytes.substr(0, plain));
+    bytes.remove_prefix(plain);
     const iconv_t cd = converters().decoder(codePage);
     if (cd == kNone) {
         // No converter: every byte as the code point of its value.
@@ -129,33 +145,26 @@ std::string toUtf8(int codePage, std::string_view bytes)
         return out;
     }
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    out.resize(bytes.size() * 4 + 16);
+    // One scratch buffer per thread: no allocation per text once it is big
+    // enough.
+    thread_local std::string scratch;
+    if (scratch.size() < bytes.size() * 4 + 16)
+        scratch.resize(bytes.size() * 4 + 16);
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
-    size_t used = 0;
     while (inLeft > 0) {
-        char* to = out.data() + used;
-        size_t toLeft = out.size() - used;
+        char* to = scratch.data();
+        size_t toLeft = scratch.size();
         const size_t r = iconv(cd, &in, &inLeft, &to, &toLeft);
-        used = out.size() - toLeft;
-        if (r != static_cast<size_t>(-1))
-            break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
+        out.append(scratch.data(), scratch.size() - toLeft);
+        if (r != static_cast<size_t>(-1) || errno == E2BIG)
             continue;
-        }
         // A byte the page leaves undefined (or a cut multi-byte sequence).
-        std::string one;
-        appendUtf8(one, static_cast<unsigned char>(*in));
-        if (out.size() - used < one.size())
-            out.resize(out.size() * 2);
-        out.replace(used, one.size(), one);
-        used += one.size();
+        appendUtf8(out, static_cast<unsigned char>(*in));
         ++in;
         --inLeft;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
-    out.resize(used);
     return out;
 }
 
