@@ -398,6 +398,9 @@ Status decodeRecords(const Paths& p, const std::vector<std::string>& raws, const
                 // No program writes these: the bits were damaged.
                 if (n && !std::isfinite(*n))
                     return msg::corrupt(p.db, "valor numérico inválido no campo " + f.name);
+                // Milliseconds from 1 January of year 1 to the end of year 9999.
+                if (n && f.type == FieldType::Timestamp && !(*n >= 0 && *n < 3.2e14))
+                    return msg::corrupt(p.db, "data e hora inválida no campo " + f.name);
                 v.null = !n;
                 v.number = n.value_or(0);
             } else if (inMemoFile(f.type)) {

@@ -547,3 +547,36 @@ TEST(PxlibRefusals, EncryptedTableIsSaidToBePasswordProtected)
     EXPECT_EQ(s.message().find("danificado"), std::string::npos) << s.message();
     EXPECT_EQ(snapshot(dir.path), before);
 }
+
+// A value no writer makes is damage, named by its field: never a crash or
+// a made-up date.
+TEST(PxlibTypes, ImpossibleValuesAreDamageNamingTheField)
+{
+    const struct {
+        const char* field;
+        char type;
+        int len;
+        std::string bytes;
+    } cases[] = {
+        {"ATIVO", pxfLogical, 1, "\x05"},
+        {"HORA", pxfTime, 4, std::string("\x85\x26\x5C\x00", 4)},                         // past midnight
+        {"MOMENTO", pxfTimestamp, 8, std::string("\x7F\xEF\xFF\xFF\xFF\xFF\xFF\xFF", 8)}, // below zero
+        {"MOMENTO", pxfTimestamp, 8, std::string("\xFF\xEF\xFF\xFF\xFF\xFF\xFF\xFF", 8)}, // beyond year 9999
+        {"DEC", pxfBCD, 2, std::string("\x82\xAA") + std::string(15, '\0')},              // a nibble above 9
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        TempDir dir;
+        const std::string error = writeWithPxlib(dir.file("RUIM.DB"), {{c.field, c.type, c.len}}, 1,
+                                                 [&](char* rec, int, pxdoc_t*, const std::vector<int>&) {
+                                                     std::memcpy(rec, c.bytes.data(), c.bytes.size());
+                                                 });
+        ASSERT_EQ(error, "");
+        const auto before = snapshot(dir.path);
+        Table t;
+        const Status s = t.open(dir.path, "RUIM");
+        EXPECT_EQ(s.code(), Code::Corrupt) << s.message();
+        EXPECT_NE(s.message().find(c.field), std::string::npos) << s.message();
+        EXPECT_EQ(snapshot(dir.path), before);
+    }
+}
