@@ -591,8 +591,9 @@ Status secondaryFields(const Paths& p, const TableFile* xg, bool ygThere, const 
         }
         if (why.empty())
             return Status::ok();
-        // Knowing the table, a damaged index is only rebuilt.
-        if (!expected)
+        // Knowing the index's fields, a damaged index is only rebuilt;
+        // without them nothing could take its place.
+        if (!expected || expected->empty())
             return msg::corrupt(p.xg, why);
         img.secondary.clear();
         damaged = true;

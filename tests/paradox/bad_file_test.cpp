@@ -310,3 +310,30 @@ TEST(BadFileMemo, MissingMemoFileIsCreatedWhenAPostNeedsIt)
     ASSERT_TRUE(t.open(dir.path, "T_OBS"));
     EXPECT_EQ(t.asString("OBS"), std::string(5000, 'y'));
 }
+
+// A secondary index whose fields the table lacks, beside a table defined
+// without one: nothing could take its place, so even the program's own open
+// refuses it by name instead of saying it was rebuilt and leaving it.
+TEST(BadFileSecondary, AnIndexNoDefinitionCanRebuildIsRefused)
+{
+    TempDir dir;
+    makeTable(dir);
+    TableDef other;
+    other.name = "T_OUT";
+    other.fields = {{"CAMPO", FieldType::Alpha, 10}, {"V012", FieldType::Alpha, 1}};
+    other.secondaryIndex = {"V012"};
+    {
+        TempDir elsewhere;
+        ASSERT_TRUE(Table::create(elsewhere.path, other));
+        writeBytes(dir.file("T_OBS.XG0"), readBytes(elsewhere.file("T_OUT.XG0")));
+    }
+    const auto before = snapshot(dir);
+    for (bool program : {false, true}) {
+        SCOPED_TRACE(program);
+        Table t;
+        const Status s = program ? t.open(dir.path, "T_OBS", obsDef()) : t.open(dir.path, "T_OBS");
+        EXPECT_EQ(s.code(), Code::Corrupt) << s.message();
+        EXPECT_NE(s.message().find("T_OBS.XG0"), std::string::npos) << s.message();
+        EXPECT_EQ(snapshot(dir), before);
+    }
+}
