@@ -481,8 +481,7 @@ bool indexAgrees(const TableFile& f, const std::vector<fmt::FieldDesc>& keyDescs
                  const std::vector<int>& blockOf)
 {
     const auto& h = f.header;
-    if ((h.keyFields != 0 && h.keyFields != keyDescs.size()) || h.fields.size() != keyDescs.size() ||
-        !sameDescs(h.fields, keyDescs, keyDescs.size()))
+    if ((h.keyFields != 0 && h.keyFields != keyDescs.size()) || !sameDescs(h.fields, keyDescs, keyDescs.size()))
         return false;
     std::vector<std::string> entries;
     if (fmt::readRecords(f.bytes, h, entries))
