@@ -140,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
              "T_OBS.DB"},
         Case{"RecordCountWrong", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 6, "\x05"); }, Code::Corrupt,
              "T_OBS.DB"},
+        Case{"UnknownCodePage", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x6A, le16(9999)); },
+             Code::SchemaMismatch, "página de código 9999"},
         Case{"BadVersion", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x39, "\x63"); }, Code::Corrupt,
              "T_OBS.DB"},
         Case{"MemoFileMissing", [](const TempDir& d) { std::filesystem::remove(d.file("T_OBS.MB")); }, Code::Corrupt,

@@ -60,6 +60,8 @@ struct Case {
 
 const Case kCases[] = {
     {"cp437_keyed_1k", 437, "ç é ü ñ á", "\x87 \x82 \x81 \xA4 \xA0", 1, 300, true, false},
+    // Enough 1 KiB blocks for a primary index of two levels.
+    {"cp437_keyed_1k_two_levels", 437, "ç é ü ñ á", "\x87 \x82 \x81 \xA4 \xA0", 1, 3000, true, false},
     {"cp850_memo_4k", 850, "ç é ü ñ á Ã", "\x87 \x82 \x81 \xA4 \xA0 \xC7", 4, 40, false, true},
     {"cp852_keyed_empty", 852, "č ř ž", "\x9F \xFD \xA7", 2, 0, true, false},
     {"cp865_keyed_memo_8k", 865, "ø å æ", "\x9B \x86 \x91", 8, 120, true, true},
@@ -161,6 +163,9 @@ TEST_P(PxlibTable, ReadsRightAndOpeningChangesNoByte)
         return;
     const auto before = snapshot(dir.path);
     ASSERT_EQ(before.count("PXT.PX"), c.keyed ? 1u : 0u);
+    if (std::string(c.name).find("two_levels") != std::string::npos) {
+        EXPECT_GE(before.at("PXT.PX")[0x20], 2); // the index's levels
+    }
     {
         const MemoryFolder folder = folderOf(before);
         Table t;
@@ -514,7 +519,10 @@ TEST(PxlibTypes, EveryTypeIsReadAndTheTableStaysReadOnly)
     for (const auto& [field, text] : want)
         EXPECT_TRUE(t.isNull(field)) << field << " " << t.asString(field);
     t.first();
-    EXPECT_EQ(t.edit().code(), Code::ReadOnly);
+    const Status edit = t.edit();
+    EXPECT_EQ(edit.code(), Code::ReadOnly);
+    EXPECT_NE(edit.message().find("é do tipo inteiro curto, que este programa apenas lê"), std::string::npos)
+        << edit.message();
     t.close();
 
     Table typed;
