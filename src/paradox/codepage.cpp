@@ -27,12 +27,47 @@ public:
     }
     iconv_t decoder(int page) { return get(page).decode; }
     iconv_t encoder(int page) { return get(page).encode; }
+    // For a page of one byte per character: what iconv makes of each byte
+    // from 0x80 up, asked once; null for a page of several bytes per
+    // character (or one iconv does not know).
+    const std::string* highBytes(int page)
+    {
+        Pair& p = get(page);
+        if (!p.probed) {
+            p.probed = true;
+            p.singleByte = p.decode != kNone && probe(p);
+        }
+        return p.singleByte ? p.high : nullptr;
+    }
 
 private:
     struct Pair {
         iconv_t decode = kNone;
         iconv_t encode = kNone;
+        bool probed = false;
+        bool singleByte = false;
+        std::string high[128];
     };
+    static bool probe(Pair& p)
+    {
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            char in = static_cast<char>(b);
+            char out[16];
+            char* from = &in;
+            char* to = out;
+            size_t inLeft = 1, outLeft = sizeof out;
+            iconv(p.decode, nullptr, nullptr, nullptr, nullptr);
+            std::string& slot = p.high[b - 0x80];
+            if (iconv(p.decode, &from, &inLeft, &to, &outLeft) != static_cast<size_t>(-1) && inLeft == 0) {
+                slot.assign(out, sizeof out - outLeft);
+            } else if (errno == EILSEQ) {
+                appendUtf8(slot, static_cast<char32_t>(b)); // a byte the page leaves undefined
+            } else {
+                return false; // the lead byte of a longer character
+            }
+        }
+        return true;
+    }
     Pair& get(int page)
     {
         // Tables are read one at a time: the last page asked is the next.
@@ -137,6 +172,17 @@ std::string toUtf8(int codePage, std::string_view bytes)
         return std::string(bytes);
     std::string out(bytes.substr(0, plain));
     bytes.remove_prefix(plain);
+    if (const std::string* high = converters().highBytes(codePage)) {
+        out.reserve(plain + bytes.size() * 2);
+        for (char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x80)
+                out += c;
+            else
+                out += high[b - 0x80];
+        }
+        return out;
+    }
     const iconv_t cd = converters().decoder(codePage);
     if (cd == kNone) {
         // No converter: every byte as the code point of its value.
