@@ -7,8 +7,10 @@
 // Every post replaces all of the table's files by one commit (paradox/
 // commit.h), so that a crash at any moment leaves the table as it was before
 // the post or as after it; postTogether does the same across tables. Opening
-// finishes or discards an interrupted commit, checks the indexes against the
-// data and rebuilds one that is missing, damaged or stale (notice() says so).
+// finishes or discards an interrupted commit and checks the indexes against
+// the data, on their records only; opened as the program's own (with its
+// TableDef), an index that is missing, damaged or stale is rebuilt alone
+// (notice() says so), and no sound file is ever rewritten.
 // A table can also be opened read only from files held in memory
 // (paradox/memory_folder.h).
 //
