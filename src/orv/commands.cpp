@@ -43,6 +43,7 @@ const std::vector<cli::Command>& commands()
          cli::grava},
         {"verifica", "orv verifica ARQUIVO.zip", "diz se um arquivo de envio recebido está completo e íntegro",
          cli::verifica},
+        {"tabela", "orv tabela [--csv] ARQUIVO.DB", "mostra uma tabela Paradox qualquer em JSON ou CSV", cli::tabela},
         {"lote", "orv lote [-j N] [--csv PASTA] [--sqlite ARQUIVO.db] [--spss PASTA] [--stata PASTA] ENTRADA...",
          "confere e consolida os arquivos de entrega recebidos", cli::lote},
         {"imprime", "orv imprime [--em-branco] [PASTA] SAIDA.pdf",
