@@ -93,5 +93,6 @@ void BM_OrvCritica(benchmark::State& state) { runProcess(state, {"critica", "PAS
 
 } // namespace
 
-BENCHMARK(BM_OrvVersion)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_OrvCritica)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Real time: the time spent is the child's, while this process waits.
+BENCHMARK(BM_OrvVersion)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_OrvCritica)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
