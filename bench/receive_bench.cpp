@@ -7,7 +7,6 @@
 #include "receive/batch.h"
 #include "receive/csv_output.h"
 #include "receive/questionnaire.h"
-#include "receive/sha256.h"
 #include "receive/sqlite_output.h"
 #include "store/schema.h"
 #include "testing/received_archives.h"

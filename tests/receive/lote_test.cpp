@@ -2,7 +2,7 @@
 // of each form type with and without messages, and crafted bad ones.
 #include "archive/zip_reader.h"
 #include "paradox/table.h"
-#include "receive/sha256.h"
+#include "receive/batch.h"
 #include "store/schema.h"
 #include "testing/cli_run.h"
 #include "testing/received_archives.h"
