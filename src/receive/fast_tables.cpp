@@ -7,6 +7,7 @@
 #include "paradox/table.h"
 #include "paradox/table_impl.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -21,6 +22,10 @@ using paradox::detail::Record;
 
 const unsigned char* u(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
+// The engine stamps the time of writing into the header of its data files
+// (data and secondary-index data); nothing reads it back.
+constexpr std::size_t kStampAt = 0x60, kStampSize = 4;
+
 // What our engine writes for one table, worked out once from its own writer.
 struct Layout {
     bool usable = false;
@@ -29,8 +34,117 @@ struct Layout {
     std::vector<int> offsets;     // of each field in the record
     std::size_t recordStart = 0;  // of the first record in the .DB
     std::size_t oneRecordSize = 0;
+    std::string head;                // the .DB up to its record, stamp zeroed
     paradox::detail::Prepared empty; // the files of the table without a record
+    // Each index file of a one-record table as the engine writes it: a base
+    // image and where the key bytes of the record go into it. Empty when
+    // the writer does not work that way; the index is then written whole.
+    struct Index {
+        std::string name;
+        std::string base;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> keyBytes; // file position, record position
+        bool stamped = false;                                          // a data header with the stamp
+    };
+    std::vector<Index> indexes;
+    bool indexesLearned = false;
 };
+
+// The files other than the .DB and .MB that the engine writes for `records`.
+bool indexFiles(const Layout& l, const Record& record, std::vector<paradox::detail::NewFile>& out)
+{
+    paradox::detail::Prepared p;
+    if (!paradox::detail::prepare(l.paths, l.image, {record}, p))
+        return false;
+    out.clear();
+    for (auto& f : p.files)
+        if (f.name != l.paths.db && f.name != l.paths.mb)
+            out.push_back(std::move(f));
+    return true;
+}
+
+// Works out how the engine's index files of a one-record table follow from
+// the record's key bytes, by writing probes whose key bytes all differ, and
+// checks the result on a third probe. Keys are texts here; another kind of
+// key leaves the indexes to be written whole for every archive.
+void learnIndexes(Layout& l)
+{
+    std::vector<int> keyFields;
+    for (int k = 0; k < l.image.primaryKeyFields; ++k)
+        keyFields.push_back(k);
+    for (const int k : l.image.secondary)
+        keyFields.push_back(k);
+    std::vector<std::uint32_t> positions; // record positions of the key bytes
+    for (const int k : keyFields) {
+        if (l.image.fields[static_cast<std::size_t>(k)].type != FieldType::Alpha)
+            return;
+        for (int b = 0; b < l.image.fields[static_cast<std::size_t>(k)].size; ++b)
+            positions.push_back(static_cast<std::uint32_t>(l.offsets[static_cast<std::size_t>(k)] + b));
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    constexpr std::size_t kSymbols = 94; // printable ASCII, one per key byte
+    if (positions.empty() || positions.size() > kSymbols)
+        return;
+    auto symbol = [&](std::size_t i, std::size_t shift) { return static_cast<char>(0x21 + (i + shift) % kSymbols); };
+    // Fills every key byte, or only the first of each field ("short" keys, NULs after).
+    auto probe = [&](std::size_t shift, bool shortKeys, std::string& raw) {
+        Record r(l.image.fields.size());
+        raw.assign(static_cast<std::size_t>(paradox::detail::recordSize(l.image.fields)), '\0');
+        for (const int k : keyFields) {
+            const auto& f = l.image.fields[static_cast<std::size_t>(k)];
+            std::string text;
+            for (int b = 0; b < (shortKeys ? 1 : f.size); ++b) {
+                const auto at = static_cast<std::uint32_t>(l.offsets[static_cast<std::size_t>(k)] + b);
+                const auto i = static_cast<std::size_t>(std::lower_bound(positions.begin(), positions.end(), at) -
+                                                        positions.begin());
+                text += symbol(i, shift);
+                raw[at] = text.back();
+            }
+            r[static_cast<std::size_t>(k)].null = false;
+            r[static_cast<std::size_t>(k)].text = text;
+        }
+        return r;
+    };
+    std::string raw1, raw2, raw3;
+    std::vector<paradox::detail::NewFile> one, two, three;
+    if (!indexFiles(l, probe(0, false, raw1), one) || !indexFiles(l, probe(47, false, raw2), two) ||
+        !indexFiles(l, probe(11, true, raw3), three) || one.size() != two.size() || one.size() != three.size())
+        return;
+    for (std::size_t n = 0; n < one.size(); ++n) {
+        Layout::Index index;
+        index.name = one[n].name;
+        index.base = one[n].bytes;
+        const std::string& b = two[n].bytes;
+        if (b.size() != index.base.size() || three[n].bytes.size() != index.base.size())
+            return;
+        fmt::Header h;
+        index.stamped =
+            !fmt::parseHeader(index.base, h) && h.hasDataHeader() && index.base.size() >= kStampAt + kStampSize;
+        for (std::size_t i = 0; i < index.base.size(); ++i) {
+            if (index.stamped && i >= kStampAt && i < kStampAt + kStampSize)
+                continue;
+            if (index.base[i] == b[i])
+                continue;
+            const auto c = static_cast<unsigned char>(index.base[i]);
+            if (c < 0x21 || c >= 0x21 + kSymbols)
+                return;
+            const std::uint32_t at = positions[c - 0x21];
+            if (raw2[at] != b[i])
+                return;
+            index.keyBytes.emplace_back(static_cast<std::uint32_t>(i), at);
+        }
+        // The third probe, written from the learned map, must be the engine's own.
+        std::string check = index.base;
+        for (const auto& [i, at] : index.keyBytes)
+            check[i] = raw3[at];
+        if (index.stamped)
+            std::memcpy(check.data() + kStampAt, three[n].bytes.data() + kStampAt, kStampSize);
+        if (check != three[n].bytes)
+            return;
+        l.indexes.push_back(std::move(index));
+    }
+    l.indexesLearned = true;
+}
 
 Layout compile(const TableSchema& t)
 {
@@ -100,6 +214,10 @@ Layout compile(const TableSchema& t)
         fmt::encodeNumber(1, expect);
     if (std::memcmp(db->data() + l.recordStart, expect, textFirst ? 1 : 8) != 0)
         return l;
+    l.head = db->substr(0, l.recordStart);
+    if (l.head.size() >= kStampAt + kStampSize)
+        std::memset(l.head.data() + kStampAt, 0, kStampSize);
+    learnIndexes(l);
     l.usable = true;
     return l;
 }
@@ -183,28 +301,62 @@ bool memoText(std::string_view mb, const unsigned char* field, int leader, std::
     return false;
 }
 
-// Whether the prepared files are those of the archive: data and memo files
-// byte for byte, indexes by size and stored CRC-32 (never inflated here).
-bool sameFiles(const Layout& l, const paradox::detail::Prepared& prepared, std::string_view db, std::string_view mb,
-               const archive::Archive& a)
+// Whether `ours`, as the engine writes it, is `theirs` but for the stamp.
+bool sameButStamp(std::string& ours, std::string_view theirs)
 {
-    for (const auto& f : prepared.files) {
-        if (f.name == l.paths.db) {
-            if (f.bytes != db)
-                return false;
-        } else if (f.name == l.paths.mb) {
-            if (f.bytes != mb)
-                return false;
-        } else {
-            const archive::Entry* e = a.find(f.name);
-            if (e == nullptr || e->size != f.bytes.size() || e->crc != archive::crc32(f.bytes))
-                return false;
-        }
-    }
-    return true;
+    if (ours.size() != theirs.size())
+        return false;
+    if (ours.size() >= kStampAt + kStampSize)
+        std::memcpy(ours.data() + kStampAt, theirs.data() + kStampAt, kStampSize);
+    return std::memcmp(ours.data(), theirs.data(), ours.size()) == 0;
+}
+
+// Whether the archive's index file `name` is `ours`: a stamped one
+// inflated and compared but for the stamp, the others by size and stored
+// CRC-32 without inflating them.
+bool sameIndex(std::string& ours, bool stamped, std::string_view zip, archive::Archive& a, const std::string& name,
+               std::string& why)
+{
+    const archive::Entry* e = a.find(name);
+    if (e == nullptr || e->size != ours.size())
+        return false;
+    if (!stamped)
+        return e->crc == archive::crc32(ours);
+    e = inflated(zip, a, name, why);
+    return e != nullptr && sameButStamp(ours, e->bytes);
 }
 
 enum class Fast { Done, Empty, General };
+
+// Whether the record's index files are the engine's own for it: built from
+// the learned images (the stamped one inflated and compared byte for byte,
+// the others by size and stored CRC-32, never inflated), or written whole
+// by the engine's writer where the images could not be learned.
+bool sameIndexes(const Layout& l, std::string_view zip, archive::Archive& a, const unsigned char* record,
+                 const std::vector<Record>& records, std::string& why)
+{
+    if (!l.indexesLearned) {
+        thread_local paradox::detail::Prepared prepared;
+        if (!paradox::detail::prepare(l.paths, l.image, records, prepared))
+            return false;
+        for (auto& f : prepared.files) {
+            if (f.name == l.paths.db || f.name == l.paths.mb)
+                continue;
+            if (!sameIndex(f.bytes, f.name == l.paths.xg, zip, a, f.name, why))
+                return false;
+        }
+        return true;
+    }
+    thread_local std::string image;
+    for (const auto& index : l.indexes) {
+        image.assign(index.base);
+        for (const auto& [i, at] : index.keyBytes)
+            image[i] = static_cast<char>(record[at]);
+        if (!sameIndex(image, index.stamped, zip, a, index.name, why))
+            return false;
+    }
+    return true;
+}
 
 Fast readFast(const TableSchema& t, const Layout& l, std::string_view zip, archive::Archive& a, check::Answers& out,
               std::string& why)
@@ -214,18 +366,31 @@ Fast readFast(const TableSchema& t, const Layout& l, std::string_view zip, archi
         return Fast::General;
     const std::string_view db = dbEntry->bytes;
     const std::size_t count = l.image.fields.size();
-    thread_local std::vector<Record> records(1);
-    thread_local paradox::detail::Prepared prepared;
     if (db.size() != l.oneRecordSize) {
-        std::string_view mb;
-        if (!l.paths.mb.empty()) {
-            const archive::Entry* mbEntry = inflated(zip, a, l.paths.mb, why);
-            if (mbEntry == nullptr)
+        thread_local paradox::detail::Prepared empty;
+        empty.files = l.empty.files;
+        for (auto& f : empty.files) {
+            if (f.name == l.paths.db && !sameButStamp(f.bytes, db))
                 return Fast::General;
-            mb = mbEntry->bytes;
+            if (f.name == l.paths.mb) {
+                const archive::Entry* mbEntry = inflated(zip, a, l.paths.mb, why);
+                if (mbEntry == nullptr || f.bytes != mbEntry->bytes)
+                    return Fast::General;
+            }
+            if (f.name != l.paths.db && f.name != l.paths.mb &&
+                !sameIndex(f.bytes, f.name == l.paths.xg, zip, a, f.name, why))
+                return Fast::General;
         }
-        return sameFiles(l, l.empty, db, mb, a) ? Fast::Empty : Fast::General;
+        return Fast::Empty;
     }
+    // The header and the block header exactly as the engine writes them for
+    // one record (but for the stamp): the general reading would find the
+    // record where it is decoded here.
+    const std::size_t stampEnd = std::min(kStampAt + kStampSize, l.recordStart);
+    if (std::memcmp(db.data(), l.head.data(), std::min(kStampAt, l.recordStart)) != 0 ||
+        std::memcmp(db.data() + stampEnd, l.head.data() + stampEnd, l.recordStart - stampEnd) != 0)
+        return Fast::General;
+    thread_local std::vector<Record> records(1);
     Record& rec = records[0];
     rec.resize(count);
     const unsigned char* record = u(db) + l.recordStart;
@@ -271,15 +436,7 @@ Fast readFast(const TableSchema& t, const Layout& l, std::string_view zip, archi
             }
         }
     }
-    if (!paradox::detail::prepare(l.paths, l.image, records, prepared))
-        return Fast::General;
-    if (!l.paths.mb.empty() && !mbRead) {
-        const archive::Entry* mbEntry = inflated(zip, a, l.paths.mb, why);
-        if (mbEntry == nullptr)
-            return Fast::General;
-        mb = mbEntry->bytes;
-    }
-    if (!sameFiles(l, prepared, db, mb, a))
+    if (!sameIndexes(l, zip, a, record, records, why))
         return Fast::General;
     for (std::size_t i = 0; i < count; ++i) {
         const auto& v = rec[i];
@@ -321,15 +478,19 @@ std::string readTableGeneral(const TableSchema& t, std::string_view zip, archive
 }
 
 std::string readTable(const TableSchema& t, std::string_view zip, archive::Archive& archive, check::Answers& out,
-                      bool& empty)
+                      bool& empty, bool* byPosition)
 {
     empty = false;
+    if (byPosition)
+        *byPosition = false;
     const Layout& l = layoutOf(t);
     if (l.usable) {
         std::string why;
         const Fast f = readFast(t, l, zip, archive, out, why);
         if (!why.empty())
             return why;
+        if (byPosition)
+            *byPosition = f != Fast::General;
         if (f == Fast::Done)
             return {};
         if (f == Fast::Empty) {

@@ -20,9 +20,10 @@ namespace orv::receive {
 
 // Reads table `t` from the archive (whose bytes are `zip`, "" when every
 // entry it needs is already inflated) into `out`. Returns "" or the reason
-// the archive is refused; `empty` tells a table without a record.
+// the archive is refused; `empty` tells a table without a record, and
+// `byPosition`, when given, whether it was decoded by position.
 std::string readTable(const TableSchema& t, std::string_view zip, archive::Archive& archive, check::Answers& out,
-                      bool& empty);
+                      bool& empty, bool* byPosition = nullptr);
 
 // The same through the general engine path only (for comparison).
 std::string readTableGeneral(const TableSchema& t, std::string_view zip, archive::Archive& archive, check::Answers& out,
