@@ -390,12 +390,19 @@ Fast readFast(const TableSchema& t, const Layout& l, std::string_view zip, archi
     if (std::memcmp(db.data(), l.head.data(), std::min(kStampAt, l.recordStart)) != 0 ||
         std::memcmp(db.data() + stampEnd, l.head.data() + stampEnd, l.recordStart - stampEnd) != 0)
         return Fast::General;
+    // The memo file is inflated, and so checked against the limits and its
+    // CRC, whether or not a memo lives in it.
+    std::string_view mb;
+    if (!l.paths.mb.empty()) {
+        const archive::Entry* mbEntry = inflated(zip, a, l.paths.mb, why);
+        if (mbEntry == nullptr)
+            return Fast::General;
+        mb = mbEntry->bytes;
+    }
     thread_local std::vector<Record> records(1);
     Record& rec = records[0];
     rec.resize(count);
     const unsigned char* record = u(db) + l.recordStart;
-    std::string_view mb;
-    bool mbRead = false;
     for (std::size_t i = 0; i < count; ++i) {
         const paradox::FieldDef& f = l.image.fields[i];
         const unsigned char* field = record + l.offsets[i];
@@ -423,16 +430,8 @@ Fast readFast(const TableSchema& t, const Layout& l, std::string_view zip, archi
                 if (length > static_cast<std::uint32_t>(f.size))
                     return Fast::General;
                 v.text.assign(reinterpret_cast<const char*>(field), length);
-            } else {
-                if (!mbRead) {
-                    const archive::Entry* mbEntry = inflated(zip, a, l.paths.mb, why);
-                    if (mbEntry == nullptr)
-                        return Fast::General;
-                    mb = mbEntry->bytes;
-                    mbRead = true;
-                }
-                if (!memoText(mb, field, f.size, v.text))
-                    return Fast::General;
+            } else if (!memoText(mb, field, f.size, v.text)) {
+                return Fast::General;
             }
         }
     }
