@@ -370,6 +370,8 @@ TEST_F(Lote, RefusesABadCommandLineOrAnOutputThatCannotBeWritten)
         {{"lote", "--xml", "x", received->in}, "opção desconhecida: --xml"},
         {{"lote", "-j", "0", received->in}, "valor inválido para -j"},
         {{"lote", "-j", received->in}, "valor inválido para -j"},
+        {{"lote", "-j", "65", received->in}, "-j aceita de 1 a 64"},
+        {{"lote", "-j9999", received->in}, "-j aceita de 1 a 64"},
         {{"lote", "--csv"}, "valor inválido para --csv"},
         {{"lote", out.file("nada")}, "entrada não encontrada"},
         {{"lote", "/dev/null"}, "não é um arquivo comum nem uma pasta: /dev/null"},
