@@ -4,9 +4,9 @@
 // rules), and reading the ten tables of a filled questionnaire with our
 // engine, with our positional decoder and with Debian's pxlib side by side.
 #include "archive/zip_reader.h"
+#include "check/run.h"
 #include "paradox/table.h"
 #include "receive/batch.h"
-#include "check/run.h"
 #include "receive/csv_output.h"
 #include "receive/fast_tables.h"
 #include "receive/questionnaire.h"

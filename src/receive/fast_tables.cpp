@@ -8,6 +8,7 @@
 #include "paradox/table_impl.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -246,6 +247,19 @@ archive::Entry* inflated(std::string_view zip, archive::Archive& a, std::string_
     return why.empty() ? e : nullptr;
 }
 
+// A Number field's 8 bytes as the engine decodes them (all zero: blank):
+// big-endian, the sign bit flipped for positives, every bit for negatives.
+std::optional<double> decodeNumber(const unsigned char* in)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, in, 8);
+    bits = __builtin_bswap64(bits);
+    if (bits == 0)
+        return std::nullopt;
+    bits = (bits >> 63) ? bits & ~(std::uint64_t{1} << 63) : ~bits;
+    return std::bit_cast<double>(bits);
+}
+
 // As the engine renders a number: whole numbers as plain digits, others in
 // their shortest decimal form.
 void setNumber(check::Answers& out, TableId id, int column, double v)
@@ -257,7 +271,7 @@ void setNumber(check::Answers& out, TableId id, int column, double v)
     out.set(id, column, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
-void setText(check::Answers& out, TableId id, int column, const std::string& cp1252)
+void setText(check::Answers& out, TableId id, int column, std::string_view cp1252)
 {
     for (const char c : cp1252)
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -269,7 +283,7 @@ void setText(check::Answers& out, TableId id, int column, const std::string& cp1
 
 // A memo's text from a memo file our engine wrote; false when it does not
 // read as one (the general path then says why).
-bool memoText(std::string_view mb, const unsigned char* field, int leader, std::string& text)
+bool memoText(std::string_view mb, const unsigned char* field, int leader, std::string_view& text)
 {
     const std::uint32_t pointer = fmt::get32(field + leader);
     const std::uint32_t length = fmt::get32(field + leader + 4);
@@ -284,7 +298,7 @@ bool memoText(std::string_view mb, const unsigned char* field, int leader, std::
     if (b[0] == 2) {
         if (index != 0xFF || fmt::get32(b + 3) != length || 9 + std::uint64_t{length} > chunks * fmt::kMbChunk)
             return false;
-        text.assign(reinterpret_cast<const char*>(b + 9), length);
+        text = mb.substr(offset + 9, length);
         return true;
     }
     if (b[0] == 3) {
@@ -295,7 +309,7 @@ bool memoText(std::string_view mb, const unsigned char* field, int leader, std::
         const std::uint32_t size = paragraphs == 0 ? 0 : (paragraphs - 1) * 16 + e[4];
         if (size != length || start < 12 + 64 * 5 || std::uint64_t{start} + size > fmt::kMbChunk)
             return false;
-        text.assign(reinterpret_cast<const char*>(b + start), length);
+        text = mb.substr(offset + start, length);
         return true;
     }
     return false;
@@ -311,17 +325,23 @@ bool sameButStamp(std::string& ours, std::string_view theirs)
     return std::memcmp(ours.data(), theirs.data(), ours.size()) == 0;
 }
 
-// Whether the archive's index file `name` is `ours`: a stamped one
-// inflated and compared but for the stamp, the others by size and stored
-// CRC-32 without inflating them.
-bool sameIndex(std::string& ours, bool stamped, std::string_view zip, archive::Archive& a, const std::string& name,
-               std::string& why)
+// Whether the archive's index file `name` is `ours`: by size and stored
+// CRC-32 without inflating it; a stamped one first with the stamp of the
+// data file `db` (written at the same moment, as a rule), else inflated and
+// compared but for the stamp.
+bool sameIndex(std::string& ours, bool stamped, std::string_view db, std::string_view zip, archive::Archive& a,
+               const std::string& name, std::string& why)
 {
     const archive::Entry* e = a.find(name);
     if (e == nullptr || e->size != ours.size())
         return false;
     if (!stamped)
         return e->crc == archive::crc32(ours);
+    if (!e->inflated && ours.size() >= kStampAt + kStampSize && db.size() >= kStampAt + kStampSize) {
+        std::memcpy(ours.data() + kStampAt, db.data() + kStampAt, kStampSize);
+        if (e->crc == archive::crc32(ours))
+            return true;
+    }
     e = inflated(zip, a, name, why);
     return e != nullptr && sameButStamp(ours, e->bytes);
 }
@@ -332,8 +352,8 @@ enum class Fast { Done, Empty, General };
 // the learned images (the stamped one inflated and compared byte for byte,
 // the others by size and stored CRC-32, never inflated), or written whole
 // by the engine's writer where the images could not be learned.
-bool sameIndexes(const Layout& l, std::string_view zip, archive::Archive& a, const unsigned char* record,
-                 const std::vector<Record>& records, std::string& why)
+bool sameIndexes(const Layout& l, std::string_view db, std::string_view zip, archive::Archive& a,
+                 const unsigned char* record, const std::vector<Record>& records, std::string& why)
 {
     if (!l.indexesLearned) {
         thread_local paradox::detail::Prepared prepared;
@@ -342,7 +362,7 @@ bool sameIndexes(const Layout& l, std::string_view zip, archive::Archive& a, con
         for (auto& f : prepared.files) {
             if (f.name == l.paths.db || f.name == l.paths.mb)
                 continue;
-            if (!sameIndex(f.bytes, f.name == l.paths.xg, zip, a, f.name, why))
+            if (!sameIndex(f.bytes, f.name == l.paths.xg, db, zip, a, f.name, why))
                 return false;
         }
         return true;
@@ -352,7 +372,7 @@ bool sameIndexes(const Layout& l, std::string_view zip, archive::Archive& a, con
         image.assign(index.base);
         for (const auto& [i, at] : index.keyBytes)
             image[i] = static_cast<char>(record[at]);
-        if (!sameIndex(image, index.stamped, zip, a, index.name, why))
+        if (!sameIndex(image, index.stamped, db, zip, a, index.name, why))
             return false;
     }
     return true;
@@ -378,7 +398,7 @@ Fast readFast(const TableSchema& t, const Layout& l, std::string_view zip, archi
                     return Fast::General;
             }
             if (f.name != l.paths.db && f.name != l.paths.mb &&
-                !sameIndex(f.bytes, f.name == l.paths.xg, zip, a, f.name, why))
+                !sameIndex(f.bytes, f.name == l.paths.xg, db, zip, a, f.name, why))
                 return Fast::General;
         }
         return Fast::Empty;
@@ -399,54 +419,57 @@ Fast readFast(const TableSchema& t, const Layout& l, std::string_view zip, archi
             return Fast::General;
         mb = mbEntry->bytes;
     }
+    // Straight into the answers; the record is built only for the engine's
+    // writer where the index images could not be learned.
     thread_local std::vector<Record> records(1);
     Record& rec = records[0];
-    rec.resize(count);
+    const bool keep = !l.indexesLearned;
+    if (keep)
+        rec.assign(count, {});
     const unsigned char* record = u(db) + l.recordStart;
     for (std::size_t i = 0; i < count; ++i) {
         const paradox::FieldDef& f = l.image.fields[i];
         const unsigned char* field = record + l.offsets[i];
-        auto& v = rec[i];
+        const int column = static_cast<int>(i);
+        std::string_view text;
+        if (f.type == FieldType::Number) {
+            const auto n = decodeNumber(field);
+            if (n && !std::isfinite(*n))
+                return Fast::General;
+            if (keep) {
+                rec[i].null = !n;
+                rec[i].number = n.value_or(0);
+            }
+            if (n)
+                setNumber(out, t.id, column, *n);
+            else
+                out.set(t.id, column, {});
+            continue;
+        }
         if (f.type == FieldType::Alpha) {
             const auto* end =
                 static_cast<const unsigned char*>(std::memchr(field, 0, static_cast<std::size_t>(f.size)));
-            const std::size_t len = end ? static_cast<std::size_t>(end - field) : static_cast<std::size_t>(f.size);
-            v.null = len == 0;
-            v.text.assign(reinterpret_cast<const char*>(field), len);
-        } else if (f.type == FieldType::Number) {
-            const auto n = fmt::decodeNumber(field);
-            if (n && !std::isfinite(*n))
-                return Fast::General;
-            v.null = !n;
-            v.number = n.value_or(0);
-            v.text.clear();
+            text = std::string_view(reinterpret_cast<const char*>(field),
+                                    end ? static_cast<std::size_t>(end - field) : static_cast<std::size_t>(f.size));
         } else {
             const std::uint32_t length = fmt::get32(field + f.size + 4);
             const std::uint32_t offset = fmt::get32(field + f.size) & 0xFFFFFF00u;
-            v.null = length == 0;
-            if (length == 0) {
-                v.text.clear();
-            } else if (offset == 0) {
+            if (length != 0 && offset == 0) {
                 if (length > static_cast<std::uint32_t>(f.size))
                     return Fast::General;
-                v.text.assign(reinterpret_cast<const char*>(field), length);
-            } else if (!memoText(mb, field, f.size, v.text)) {
+                text = std::string_view(reinterpret_cast<const char*>(field), length);
+            } else if (length != 0 && !memoText(mb, field, f.size, text)) {
                 return Fast::General;
             }
         }
+        if (keep) {
+            rec[i].null = text.empty();
+            rec[i].text.assign(text);
+        }
+        setText(out, t.id, column, text);
     }
-    if (!sameIndexes(l, zip, a, record, records, why))
+    if (!sameIndexes(l, db, zip, a, record, records, why))
         return Fast::General;
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto& v = rec[i];
-        const int column = static_cast<int>(i);
-        if (v.null)
-            out.set(t.id, column, {});
-        else if (l.image.fields[i].type == FieldType::Number)
-            setNumber(out, t.id, column, v.number);
-        else
-            setText(out, t.id, column, v.text);
-    }
     return Fast::Done;
 }
 

@@ -30,6 +30,8 @@ Files questionnaire(const std::string& tipo, int variant)
     for (const char* f : {"V0501", "V0502", "V0801", "V1201", "V1401", "V1701", "V2101"})
         a[f] = std::to_string(3 * variant + 1) + (variant % 2 ? ".25" : "");
     a["V1001"] = "T";
+    a["V0801"] = variant % 2 ? "-2.5" : "-7"; // negatives too, encoded apart from positives
+    a["V1201"] = "0";
     // Long enough to live in the memo file, not in the record's leader.
     a["T_OBS.OBS"] = std::string(300, 'o') + " observação " + std::to_string(variant);
     orv::test::writeQuestionnaire(tmp.file("q"), a);
@@ -74,6 +76,8 @@ TEST(FastTables, GiveTheGeneralPathsAnswersAndTakeThePositionalPathForTheEngines
             }
             EXPECT_EQ(fast.answers.textIn("T_CAD", "V021"), variant % 2 ? "Clínica São João Ãé" : "Hospital");
             EXPECT_EQ(fast.answers.textIn("T_0511", "V0501"), variant % 2 ? "4.25" : "1");
+            EXPECT_EQ(fast.answers.text("V0801"), variant % 2 ? "-2.5" : "-7");
+            EXPECT_EQ(fast.answers.text("V1201"), "0");
             EXPECT_EQ(fast.answers.textIn("T_OBS", "OBS").size(), 300 + std::strlen(" observação 0"));
         }
 }
