@@ -331,15 +331,25 @@ BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Si
         std::vector<Outcome> outcomes;
         std::atomic<std::size_t> next{0};
         ByteBudget* budget = nullptr;
+        bool keepData = true;
         void work(const std::vector<std::string>& all)
         {
-            for (std::size_t i; (i = next.fetch_add(1)) < n;)
-                outcomes[i] = processFileWithin(all[start + i], budget);
+            for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+                Outcome o = processFileWithin(all[start + i], budget);
+                // With no output to write them, the tables and messages go
+                // at once, freed by the thread that made them.
+                if (!keepData) {
+                    o.data.reset();
+                    o.messages = {};
+                }
+                outcomes[i] = std::move(o);
+            }
         }
     };
     ByteBudget budget(options.bytesInFlight);
     Job jobs[2];
     jobs[0].budget = jobs[1].budget = &budget;
+    jobs[0].keepData = jobs[1].keepData = !sinks.empty();
     auto prepare = [&](Job& job, std::size_t start) {
         job.start = start;
         job.n = std::min(chunkSize, paths.size() - start);
