@@ -24,6 +24,7 @@ extern "C" {
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -384,11 +385,22 @@ void BM_Lote(benchmark::State& state)
     options.threads = static_cast<unsigned>(state.range(0));
     options.chunkSize = 256;
     std::size_t refused = 0, done = 0;
+    // The CPU time of all threads: on a shared machine the rate at -j N also
+    // depends on how many cores the others leave; the CPU time per archive
+    // shows whether the threads themselves cost more together.
+    const auto cpu = [] {
+        rusage u{};
+        ::getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+    };
+    const double before = cpu();
     for (auto _ : state) {
         const auto r = orv::receive::runBatch(paths, {}, options);
         refused = r.refused;
         done += r.summary.size();
     }
+    state.counters["cpu_us_por_arquivo"] = (cpu() - before) / static_cast<double>(std::max<std::size_t>(done, 1));
     state.SetItemsProcessed(static_cast<std::int64_t>(done));
     state.counters["recusados"] = static_cast<double>(refused);
     state.counters["arquivos_por_s_por_nucleo"] = benchmark::Counter(
