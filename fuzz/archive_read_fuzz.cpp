@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto general = fast;
     if (!fast.ok)
         return 0;
-    for (const auto& t : orv::schema()) {
+    for (const auto& t : orv::store::schema()) {
         orv::check::Answers a, b;
         bool emptyA = false, emptyB = false;
         const std::string ra = orv::receive::readTable(t, bytes, fast.archive, a, emptyA);

@@ -74,7 +74,7 @@ int verifica(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 1;
     }
     out << path << ": completo e íntegro (" << submit::archiveFiles().size() << " arquivos)\n";
-    out << "NUMCAD: " << o.numcad << "\nV028: " << o.cnpj << "\nTIPO_FORM: " << o.tipoForm << "\nV021: " << o.nome
+    out << "NUMCAD: " << o.numcad << "\nV028: " << o.cnpj << "\nTIPO_FORM: " << o.formType << "\nV021: " << o.name
         << "\n";
     if (!o.reason.empty())
         out << "observação: " << o.reason << "\n";

@@ -147,7 +147,7 @@ void learnIndexes(Layout& l)
     l.indexesLearned = true;
 }
 
-Layout compile(const TableSchema& t)
+Layout compile(const store::TableSchema& t)
 {
     Layout l;
     const std::string stem(t.name);
@@ -223,11 +223,11 @@ Layout compile(const TableSchema& t)
     return l;
 }
 
-const Layout& layoutOf(const TableSchema& t)
+const Layout& layoutOf(const store::TableSchema& t)
 {
     static const std::vector<Layout> layouts = [] {
         std::vector<Layout> out;
-        for (const TableSchema& s : schema())
+        for (const store::TableSchema& s : store::schema())
             out.push_back(compile(s));
         return out;
     }();
@@ -262,7 +262,7 @@ std::optional<double> decodeNumber(const unsigned char* in)
 
 // As the engine renders a number: whole numbers as plain digits, others in
 // their shortest decimal form.
-void setNumber(check::Answers& out, TableId id, int column, double v)
+void setNumber(check::Answers& out, store::TableId id, int column, double v)
 {
     char buf[64];
     const auto r = v == std::trunc(v) && std::fabs(v) < 1e15
@@ -271,7 +271,7 @@ void setNumber(check::Answers& out, TableId id, int column, double v)
     out.set(id, column, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
-void setText(check::Answers& out, TableId id, int column, std::string_view cp1252)
+void setText(check::Answers& out, store::TableId id, int column, std::string_view cp1252)
 {
     for (const char c : cp1252)
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -378,8 +378,8 @@ bool sameIndexes(const Layout& l, std::string_view db, std::string_view zip, arc
     return true;
 }
 
-Fast readFast(const TableSchema& t, const Layout& l, std::string_view zip, archive::Archive& a, check::Answers& out,
-              std::string& why)
+Fast readFast(const store::TableSchema& t, const Layout& l, std::string_view zip, archive::Archive& a,
+              check::Answers& out, std::string& why)
 {
     const archive::Entry* dbEntry = inflated(zip, a, l.paths.db, why);
     if (dbEntry == nullptr)
@@ -475,8 +475,8 @@ Fast readFast(const TableSchema& t, const Layout& l, std::string_view zip, archi
 
 } // namespace
 
-std::string readTableGeneral(const TableSchema& t, std::string_view zip, archive::Archive& archive, check::Answers& out,
-                             bool& empty)
+std::string readTableGeneral(const store::TableSchema& t, std::string_view zip, archive::Archive& archive,
+                             check::Answers& out, bool& empty)
 {
     const std::string stem(t.name);
     paradox::MemoryFolder folder("arquivo recebido");
@@ -499,7 +499,7 @@ std::string readTableGeneral(const TableSchema& t, std::string_view zip, archive
     return {};
 }
 
-std::string readTable(const TableSchema& t, std::string_view zip, archive::Archive& archive, check::Answers& out,
+std::string readTable(const store::TableSchema& t, std::string_view zip, archive::Archive& archive, check::Answers& out,
                       bool& empty, bool* byPosition)
 {
     empty = false;

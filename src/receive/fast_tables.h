@@ -22,11 +22,11 @@ namespace orv::receive {
 // entry it needs is already inflated) into `out`. Returns "" or the reason
 // the archive is refused; `empty` tells a table without a record, and
 // `byPosition`, when given, whether it was decoded by position.
-std::string readTable(const TableSchema& t, std::string_view zip, archive::Archive& archive, check::Answers& out,
+std::string readTable(const store::TableSchema& t, std::string_view zip, archive::Archive& archive, check::Answers& out,
                       bool& empty, bool* byPosition = nullptr);
 
 // The same through the general engine path only (for comparison).
-std::string readTableGeneral(const TableSchema& t, std::string_view zip, archive::Archive& archive, check::Answers& out,
-                             bool& empty);
+std::string readTableGeneral(const store::TableSchema& t, std::string_view zip, archive::Archive& archive,
+                             check::Answers& out, bool& empty);
 
 } // namespace orv::receive

@@ -22,16 +22,16 @@ bool neededEntry(std::string_view name)
 
 std::string loadQuestionnaire(std::string_view zip, archive::Archive& archive, check::Answers& out)
 {
-    for (const std::string& name : tableFileNames())
+    for (const std::string& name : store::tableFileNames())
         if (archive.find(name) == nullptr)
             return "falta a entrada \"" + name + "\" no arquivo";
     out.clear();
-    for (const TableSchema& t : schema()) {
+    for (const store::TableSchema& t : store::schema()) {
         bool empty = false;
         std::string refused = readTable(t, zip, archive, out, empty);
         if (!refused.empty())
             return refused;
-        if (empty && t.id == TableId::Cad)
+        if (empty && t.id == store::TableId::Cad)
             return "o arquivo não contém questionário (T_CAD sem registro)";
     }
     return {};

@@ -11,9 +11,10 @@
 //
 // Units: every length is a report pixel, 1/96 inch, measured from the
 // top-left corner of the band (or, for the page, of the area inside the
-// margins). Font sizes are pixel heights in the same unit. The family names
-// of the original layouts are mapped to fonts that every Linux desktop has:
-// "Arial" to Liberation Sans, "MS Serif" to Liberation Serif.
+// margins). Font sizes are pixel heights in the same unit. The layouts name
+// the families "Arial" and "MS Serif"; they are mapped to Liberation Sans
+// and Liberation Serif, which every Linux desktop has, so that the printed
+// pages keep their metrics.
 //
 // Data-aware texts read a field of the current record of a DataSet. Just
 // before a text prints, its before-print handler may change the text and

@@ -25,7 +25,7 @@ using orv::print::QuestionnaireOptions;
 
 constexpr int obsPage = 14;
 
-QuestionnaireOptions filled(const TDataModuleORV& module, const std::string& support = ORV_SHARE_DIR)
+QuestionnaireOptions filled(const store::TDataModuleORV& module, const std::string& support = ORV_SHARE_DIR)
 {
     QuestionnaireOptions o;
     o.module = &module;
@@ -132,7 +132,7 @@ TEST(Paper, Block07EmergencyCareInThreeColumnsWithTheOtherSpecifiedOnItsLine)
 TEST(Paper, NoTypeBelowSixPoints)
 {
     std::map<std::string, std::string> widest;
-    for (const TableSchema& t : schema())
+    for (const store::TableSchema& t : store::schema())
         for (const paradox::FieldDef& f : t.def.fields) {
             const std::string name = std::string(t.name) + "." + f.name;
             if (f.type == paradox::FieldType::Alpha)
@@ -183,7 +183,7 @@ TEST(Paper, ACaptionTooLongAtTheFloorWrapsAndItsLineGrows)
         SCOPED_TRACE(width);
         report::Report r("R");
         print::Layouter layouter(
-            r.detail(), [](TableId) { return nullptr; }, "R", 10, 500);
+            r.detail(), [](store::TableId) { return nullptr; }, "R", 10, 500);
         r.detail().height = layouter.section("BLOCO", {&group}, 0, width);
         paradox_test::TempDir dir;
         std::string error;

@@ -49,7 +49,7 @@ Read readBoth(const std::string& zip, bool general)
     Read r;
     auto dir = readDirectory(zip, 0, zip.size());
     EXPECT_TRUE(dir.ok) << dir.reason;
-    for (const auto& t : orv::schema()) {
+    for (const auto& t : orv::store::schema()) {
         bool empty = false, fast = false;
         r.refused = general ? orv::receive::readTableGeneral(t, zip, dir.archive, r.answers, empty)
                             : orv::receive::readTable(t, zip, dir.archive, r.answers, empty, &fast);
@@ -68,7 +68,7 @@ TEST(FastTables, GiveTheGeneralPathsAnswersAndTakeThePositionalPathForTheEngines
             const Read fast = readBoth(zip, false), general = readBoth(zip, true);
             ASSERT_EQ(fast.refused, "") << tipo << variant;
             ASSERT_EQ(general.refused, "") << tipo << variant;
-            for (const auto& t : orv::schema()) {
+            for (const auto& t : orv::store::schema()) {
                 EXPECT_TRUE(fast.byPosition[static_cast<std::size_t>(t.id)]) << tipo << variant << " " << t.name;
                 for (int c = 0; c < Answers::columns(t.id); ++c)
                     EXPECT_EQ(fast.answers.at(t.id, c), general.answers.at(t.id, c))
@@ -153,10 +153,10 @@ TEST(FastTables, ReadAnotherWritersHeaderThroughTheGeneralPath)
     const Read fast = readBoth(zip, false), general = readBoth(zip, true);
     ASSERT_EQ(general.refused, "");
     ASSERT_EQ(fast.refused, "");
-    EXPECT_FALSE(fast.byPosition[static_cast<std::size_t>(orv::TableId::T1720)]);
-    EXPECT_TRUE(fast.byPosition[static_cast<std::size_t>(orv::TableId::T0104)]);
-    for (int c = 0; c < Answers::columns(orv::TableId::T1720); ++c)
-        EXPECT_EQ(fast.answers.at(orv::TableId::T1720, c), general.answers.at(orv::TableId::T1720, c));
+    EXPECT_FALSE(fast.byPosition[static_cast<std::size_t>(orv::store::TableId::T1720)]);
+    EXPECT_TRUE(fast.byPosition[static_cast<std::size_t>(orv::store::TableId::T0104)]);
+    for (int c = 0; c < Answers::columns(orv::store::TableId::T1720); ++c)
+        EXPECT_EQ(fast.answers.at(orv::store::TableId::T1720, c), general.answers.at(orv::store::TableId::T1720, c));
 }
 
 } // namespace
