@@ -12,7 +12,6 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_set>
 
 namespace orv::archive {
 
@@ -41,8 +40,6 @@ std::uint64_t get64(const unsigned char* p)
     return static_cast<std::uint64_t>(get32(p)) | (static_cast<std::uint64_t>(get32(p + 4)) << 32);
 }
 const unsigned char* u(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
-
-std::string upper(std::string_view s) { return paradox::upperCase(s); }
 
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
@@ -231,7 +228,6 @@ ReadResult readDirectory(std::string_view tail, std::uint64_t tailOffset, std::u
     // Names first: a refused name refuses the archive before anything is inflated.
     std::vector<Entry>& entries = result.archive.entries;
     entries.reserve(static_cast<std::size_t>(count));
-    std::unordered_set<std::string> seen;
     std::size_t at = static_cast<std::size_t>(cdOffset - tailOffset);
     const std::size_t cdEnd = static_cast<std::size_t>(cdLimit - tailOffset);
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -268,7 +264,10 @@ ReadResult readDirectory(std::string_view tail, std::uint64_t tailOffset, std::u
                             "unidades)";
             return result;
         }
-        if (!seen.insert(upper(en.name)).second) {
+        // Few entries: comparing with each earlier one costs less than hashing.
+        const bool repeated = std::any_of(entries.begin(), entries.end(),
+                                          [&](const Entry& other) { return paradox::sameName(other.name, en.name); });
+        if (repeated) {
             result.reason = "entrada " + quoted(en.name) + " repetida no arquivo: cada arquivo só pode vir uma vez";
             return result;
         }
