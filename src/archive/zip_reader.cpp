@@ -388,6 +388,21 @@ ReadResult readArchive(std::string_view bytes, const ReadOptions& options)
     return result;
 }
 
+bool readWhole(int fd, std::string& bytes, std::uint64_t size)
+{
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 ReadResult readArchiveFile(const std::string& path, const ReadOptions& options)
 {
     ReadResult result;
@@ -411,18 +426,10 @@ ReadResult readArchiveFile(const std::string& path, const ReadOptions& options)
         result.reason = "arquivo grande demais para um questionário (mais de " + sizeText(ceiling) + ")";
         return result;
     }
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
+    std::string bytes;
+    const bool whole = readWhole(fd, bytes, static_cast<std::uint64_t>(st.st_size));
     ::close(fd);
-    if (got != bytes.size()) {
+    if (!whole) {
         result.reason = "não foi possível ler o arquivo";
         return result;
     }

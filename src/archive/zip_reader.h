@@ -73,6 +73,10 @@ ReadResult readArchive(std::string_view bytes, const ReadOptions& options = {});
 // on a FIFO or a device: anything but a regular file is refused).
 ReadResult readArchiveFile(const std::string& path, const ReadOptions& options = {});
 
+// Reads `size` bytes from the start of the open file into `bytes`; false
+// when the file gives fewer (it shrank, or a read failed).
+bool readWhole(int fd, std::string& bytes, std::uint64_t size);
+
 // Reads and checks the directory only (names, limits, where each entry
 // lies); nothing is inflated. `tail` is the end of an archive of
 // `archiveSize` bytes, starting at `tailOffset`. When the directory starts

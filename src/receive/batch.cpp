@@ -188,21 +188,6 @@ Outcome check(std::string path, std::string_view bytes, archive::ReadResult read
     return o;
 }
 
-bool readAll(int fd, std::string& bytes, std::uint64_t size)
-{
-    bytes.resize(static_cast<std::size_t>(size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 struct Fd {
     int fd = -1;
     ~Fd()
@@ -230,7 +215,7 @@ Outcome processFileWithin(const std::string& path, ByteBudget* budget)
 
     Held held{budget, budget ? budget->acquire(size) : 0};
     std::string bytes;
-    if (!readAll(f.fd, bytes, size))
+    if (!archive::readWhole(f.fd, bytes, size))
         return refusedOutcome(path, "não foi possível ler o arquivo");
     archive::ReadResult read =
         bytes.empty() ? archive::readArchive(bytes) : archive::readDirectory(bytes, 0, bytes.size());
@@ -243,7 +228,7 @@ Outcome processFileWithin(const std::string& path, ByteBudget* budget)
             std::string().swap(bytes);
             budget->release(held.bytes);
             held.bytes = budget->acquire(size + claim);
-            if (!readAll(f.fd, bytes, size))
+            if (!archive::readWhole(f.fd, bytes, size))
                 return refusedOutcome(path, "não foi possível ler o arquivo");
             read = archive::readDirectory(bytes, 0, bytes.size());
         }
