@@ -6,6 +6,7 @@
 #include "check/data_module_reader.h"
 #include "entry/forms/block_form.h"
 #include "entry/frm_bloco01.h"
+#include "errors/ui/check_run.h"
 #include "errors/ui/frm_aguarde.h"
 #include "errors/ui/frm_relacao_erros.h"
 #include "store/data_module.h"
@@ -518,29 +519,14 @@ void TFrmPrincipal::SBValidaInformacoesClick()
         setErrorList(errors);
     }
 
-    auto* waitWindow = new errors::TFrmAguarde(this);
-    FrmAguarde = waitWindow;
-    waitWindow->present();
-    waitWindow->ProgressBar1->setValue(0);
-    waitWindow->ProgressBar1->setMaximum(check::progressMaximum);
-    errors->clear();
-
     check::DataModuleReader reader(data_);
     check::RunOptions options;
     options.origin = check::Origin::MainWindow;
-    options.step = [this] {
-        if (FrmAguarde)
-            FrmAguarde->step();
-    };
-    options.showList = [errors] { errors->present(); };
     // Read only: the list is shown, its saved copy is not tried.
     options.copyFolder = context_.readOnly ? std::string() : data_.folder();
     options.sets = ruleSets;
-    check::RunResult r = check::runCheck(context_.SessaoTipoForm, reader, errors->list(), options);
-
-    // What the error report prints is this run's list, whatever the disk did.
-    errors->concludeRun(r);
-    delete waitWindow;
+    const check::RunResult r =
+        errors::runWithWaitWindow(this, FrmAguarde, *errors, context_.SessaoTipoForm, reader, std::move(options));
 
     const std::size_t n = errors->list().size();
     if (n == 0) {
@@ -551,13 +537,7 @@ void TFrmPrincipal::SBValidaInformacoesClick()
         statusBar()->showMessage(n == 1 ? QStringLiteral("Validação concluída: 1 erro.")
                                         : QStringLiteral("Validação concluída: %1 erros.").arg(n));
     }
-    if (!r.fault)
-        prompter_.error(title, r.fault.message());
-    // Told once, after the list: the list itself is whole.
-    if (!r.copyFault)
-        prompter_.error(title, r.copyFault.message() +
-                                   "\n\nA relação de erros acima está completa; só a cópia salva para "
-                                   "impressão posterior não foi atualizada.");
+    (void)errors::tellRunFailures(prompter_, title, r);
 }
 
 bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)

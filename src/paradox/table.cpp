@@ -11,6 +11,7 @@
 #include "paradox/table_impl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -191,7 +192,16 @@ Status lockTable(const std::string& dir, const std::string& db, int& fd)
 
 } // namespace
 
+namespace {
+std::uint64_t nextIdentity()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+} // namespace
+
 struct Table::Impl {
+    const std::uint64_t identity = nextIdentity();
     State state = State::Inactive;
     detail::Paths paths;
     std::string dataPath;
@@ -257,6 +267,8 @@ struct Table::Impl {
 
 Table::Table() : d(std::make_unique<Impl>()) {}
 Table::~Table() { close(); }
+
+std::uint64_t Table::identity() const { return d->identity; }
 
 Status Table::create(const std::string& dir, const TableDef& def)
 {
