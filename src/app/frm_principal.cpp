@@ -399,10 +399,6 @@ void TFrmPrincipal::removeDataTriggered()
 
 void TFrmPrincipal::writeDiskTriggered()
 {
-    if (onWriteDisk) {
-        onWriteDisk(*this);
-        return;
-    }
     makeWizard()->exec();
 }
 
@@ -420,10 +416,7 @@ void TFrmPrincipal::EmBranco1Click()
     // block: nothing typed is lost by printing.
     if (VerificaZeros() || !GravaTabelas())
         return;
-    if (onPrintBlank)
-        onPrintBlank(*this);
-    else
-        ImprimeEmBranco();
+    ImprimeEmBranco();
 }
 
 void TFrmPrincipal::Preenchido1Click()
@@ -444,10 +437,6 @@ void TFrmPrincipal::exitTriggered()
 
 void TFrmPrincipal::Preenchimento1Click()
 {
-    if (onFillIn) {
-        onFillIn(*this);
-        return;
-    }
     paradox::Table& cad = data_.tblCad();
     if (!cad.isOpen() || cad.isEmpty())
         return;

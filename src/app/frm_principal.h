@@ -57,15 +57,11 @@ public:
     // in the program; tests watch it).
     std::function<void()> onEnd;
 
-    // Filled in by the features that come with the block tree, printing and
-    // the diskette; while empty the shell does what it can by itself.
-    // loadTree and onFillIn, when set, stand in for CarregaArvore
-    // and Preenchimento1Click (tests that look only at the shell).
-    std::function<void(TFrmPrincipal&, const std::string& formType)> loadTree; // CarregaArvore
-    std::function<void(TFrmPrincipal&)> onFillIn;                              // "&Preenchimento"
-    std::function<void(TFrmPrincipal&)> onWriteDisk;                           // the wizard
-    std::function<void(TFrmPrincipal&)> onPrintBlank;
-    std::function<void(TFrmPrincipal&)> onPrintFilled; // after the tables are posted
+    // Set by tests that look only at the shell; while empty the window does
+    // the work itself. loadTree stands in for CarregaArvore, onPrintFilled
+    // for the filled print (after the tables are posted).
+    std::function<void(TFrmPrincipal&, const std::string& formType)> loadTree;
+    std::function<void(TFrmPrincipal&)> onPrintFilled;
 
     // The program's support folder: the tree files, and help looked for last.
     QString supportFolder = defaultSupportFolder();
@@ -115,8 +111,6 @@ public:
     // A double-click on a line of the error list (error_navigation.cpp);
     // `campos`: the fields the line's rule names, marked on the opened form.
     void ListBoxRelacaoErrosDblClick(const QString& line, const QStringList& fieldNames = {});
-    // Closes the submission wizard when it is open; set, it stands in for that.
-    std::function<void(TFrmPrincipal&)> closeWizard;
 
     // The submission wizard (submission.cpp): made unless one exists, bound
     // to the shell's posting, error list, rule sets and support folder.
