@@ -397,10 +397,7 @@ void TFrmPrincipal::removeDataTriggered()
     close();
 }
 
-void TFrmPrincipal::writeDiskTriggered()
-{
-    makeWizard()->exec();
-}
+void TFrmPrincipal::writeDiskTriggered() { makeWizard()->exec(); }
 
 void TFrmPrincipal::printerSetupTriggered()
 {
