@@ -19,6 +19,7 @@ test_packages=(
     desktop-file-utils dpkg-dev man-db groff-base
     python3
     unzip
+    ccache
 )
 if [ "${1:-}" = "--test" ]; then packages+=("${test_packages[@]}"); fi
 if [ "${ORV_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi

@@ -57,6 +57,18 @@ public:
     // in the program; tests watch it).
     std::function<void()> onEnd;
 
+    // The program is told to end with no clerk to answer (SIGTERM, SIGHUP,
+    // SIGINT): the close box's way out without its question. Every zero goes
+    // blank, every pending edit and open table is posted as far as it can
+    // be, then onEnd. The prompter should not wait for clicks by then.
+    void endUnattended();
+    // The desktop session is ending (commitDataRequest). With `mayAsk` the
+    // close box's way out, questions and all: false when the clerk chose to
+    // stay, and the session is to be cancelled. Without it, everything is
+    // posted as by endUnattended and the program stays, as the session may
+    // still go on.
+    bool sessionEnding(bool mayAsk);
+
     // Set by tests that look only at the shell; while empty the window does
     // the work itself. loadTree stands in for CarregaArvore, onPrintFilled
     // for the filled print (after the tables are posted).
@@ -204,6 +216,8 @@ private:
     // The exit guard, question and posting that every way out shares;
     // false: the program stays open.
     bool exitApproved();
+    // The zero guard and the posting of everything, no question asked.
+    void postUnattended();
     void onSessionEnd(QSessionManager& session);
 
     ui::Context& context_;
