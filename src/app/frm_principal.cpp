@@ -235,6 +235,7 @@ void TFrmPrincipal::buildArea()
 
     blockArea = new entry::BlockArea(Splitter1);
     blockArea->setObjectName(QStringLiteral("AreaBlocos"));
+    blockTree = std::make_unique<BlockTree>(*treeModel, *blockArea, context_, data_, prompter_);
 
     Splitter1->addWidget(Panel1);
     Splitter1->addWidget(blockArea);
@@ -492,6 +493,39 @@ void TFrmPrincipal::spHelpClick()
         helpWindow = new HelpWindow(file, this);
     helpWindow->show();
     helpWindow->raise();
+}
+
+void TFrmPrincipal::showFormType(const std::string& formType)
+{
+    // A new label every time; the previous one goes first.
+    delete formTypeLabelWidget.data();
+    auto* l = new QLabel(formTypeLabel(formType), BarraFerramentas);
+    l->setObjectName(QStringLiteral("lblTipoForm"));
+    QFont f = entry::formFont();
+    f.setBold(true);
+    l->setFont(f);
+    putInHeader(l);
+    l->show();
+    l->raise();
+    formTypeLabelWidget = l;
+}
+
+void TFrmPrincipal::TreeView1Click()
+{
+    if (VerificaZeros())
+        return;
+    refreshHeader();
+    if (!GravaTabelas())
+        return;
+
+    showFormType(context_.SessaoTipoForm);
+    const QModelIndex node = TreeView1->currentIndex();
+    if (BlockTree::classOf(node) != QLatin1String("TFrmAdvertencias")) {
+        QList<int> sizes = Splitter1->sizes();
+        const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+        Splitter1->setSizes({210, total > 210 ? total - 210 : blockArea->width()});
+    }
+    blockTree->openNode(node);
 }
 
 void TFrmPrincipal::SBValidaInformacoesClick()

@@ -5,6 +5,7 @@
 // through the identification dialog, removal, exit and the validation run.
 #pragma once
 
+#include "app/block_tree.h"
 #include "app/frm_ajuda.h"
 #include "app/frm_sobre.h"
 #include "check/run.h"
@@ -101,21 +102,14 @@ public:
     bool GravaTabelas();
     bool VerificaZeros();
 
-    // The block tree (block_tree.cpp). CarregaArvore replaces the tree's
-    // nodes with those of the form type's file from the support folder;
-    // false (the user told) when the file cannot be read or has a bad level.
-    bool CarregaArvore(const std::string& formType);
+    // The block tree (app/block_tree.h), made with the window.
+    std::unique_ptr<BlockTree> blockTree;
+    bool CarregaArvore(const std::string& formType) { return blockTree->CarregaArvore(supportFolder, formType); }
     // Leaves the open block for the selected node: zero check, posting,
     // closing, then the node's block form or the instructions window.
     void TreeView1Click();
-    // Opens one block form by class: shown or created, bound, then what its
-    // catalogue entry asks (block 03's and 04's own step, the check-box
-    // marking, the form type's adjustments), and painted. nullptr, the user
-    // told, for a class the catalogue does not know.
-    QWidget* AbreBloco(const QString& className);
-    // Closes the instructions window and every open block form in the
-    // catalogue's close order; the observations form too when asked.
-    void closeBlocks(bool withObservations);
+    QWidget* AbreBloco(const QString& className) { return blockTree->AbreBloco(className); }
+    void closeBlocks(bool withObservations) { blockTree->closeBlocks(withObservations); }
     // The form-type label at the tool bar's right.
     void showFormType(const std::string& formType);
     QPointer<QLabel> formTypeLabelWidget;
