@@ -84,6 +84,7 @@ struct Paths {
 
 int recordSize(const std::vector<FieldDef>& fields);
 uint8_t diskSize(const FieldDef& f); // bytes in the record
+int fixedSize(FieldType t);          // the size a fixed-size type must have; 0 for the others
 uint8_t descSize(const FieldDef& f); // the descriptor's size byte (BCD: its decimals)
 uint8_t diskType(const FieldDef& f);
 

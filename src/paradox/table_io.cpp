@@ -67,13 +67,9 @@ uint8_t diskType(const FieldDef& f)
     return fmt::kAlpha;
 }
 
-uint8_t descSize(const FieldDef& f)
+int fixedSize(FieldType t)
 {
-    switch (f.type) {
-    case FieldType::Alpha:
-    case FieldType::Bytes:
-    case FieldType::Bcd:
-        return static_cast<uint8_t>(f.size);
+    switch (t) {
     case FieldType::Number:
     case FieldType::Money:
     case FieldType::Timestamp:
@@ -87,14 +83,27 @@ uint8_t descSize(const FieldDef& f)
         return 4;
     case FieldType::Logical:
         return 1;
+    default:
+        return 0;
+    }
+}
+
+uint8_t descSize(const FieldDef& f)
+{
+    switch (f.type) {
+    case FieldType::Alpha:
+    case FieldType::Bytes:
+    case FieldType::Bcd:
+        return static_cast<uint8_t>(f.size);
     case FieldType::Memo:
     case FieldType::Blob:
     case FieldType::FmtMemo:
     case FieldType::Graphic:
     case FieldType::Ole:
         return static_cast<uint8_t>(f.size + fmt::kMemoPointer);
+    default:
+        return static_cast<uint8_t>(fixedSize(f.type));
     }
-    return 0;
 }
 
 uint8_t diskSize(const FieldDef& f) { return static_cast<uint8_t>(fmt::recordBytes(diskType(f), descSize(f))); }

@@ -111,28 +111,6 @@ bool inMemoFile(FieldType t)
            t == FieldType::Ole;
 }
 
-// The size each fixed type must have.
-int fixedSize(FieldType t)
-{
-    switch (t) {
-    case FieldType::Number:
-    case FieldType::Money:
-    case FieldType::Timestamp:
-        return 8;
-    case FieldType::Short:
-        return 2;
-    case FieldType::Long:
-    case FieldType::AutoInc:
-    case FieldType::Date:
-    case FieldType::Time:
-        return 4;
-    case FieldType::Logical:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 // The fields of the data file, with each one's offset in the record.
 Status readFields(const Paths& p, const fmt::Header& h, Image& img, std::vector<int>& offsets, bool& hasMemo)
 {
