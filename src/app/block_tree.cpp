@@ -118,6 +118,8 @@ void preencheModelo(QStandardItemModel& modelo, const TreeFile& arquivo)
     for (const TreeNode& no : arquivo.nodes) {
         auto* item = new QStandardItem(QString::fromStdString(no.caption));
         item->setEditable(false);
+        // The whole name, however narrow the tree.
+        item->setToolTip(item->text());
         const size_t nivel = static_cast<size_t>(no.level);
         if (nivel == 0 || ultimos.size() < nivel)
             modelo.appendRow(item);
@@ -294,9 +296,7 @@ void TFrmPrincipal::TreeView1Click()
     const std::string legenda = no.isValid() ? no.data().toString().toStdString() : std::string();
     const QString classe = QString::fromStdString(formaDaLegenda(legenda));
     if (classe != QLatin1String("TFrmAdvertencias")) {
-        QList<int> tamanhos = Splitter1->sizes();
-        const int total = tamanhos.size() == 2 ? tamanhos[0] + tamanhos[1] : 0;
-        Splitter1->setSizes({210, total > 210 ? total - 210 : AreaBlocos->width()});
+        // The tree keeps its width: narrowed, it would cut the block names.
         AbreBloco(classe);
         return;
     }

@@ -31,6 +31,17 @@ void TFrmPrincipal::setRelacaoErros(check::ui::TFrmRelacaoErros* janela)
     };
 }
 
+QModelIndex TFrmPrincipal::noDoBloco(const QString& classe) const
+{
+    for (int n = 0;; ++n) {
+        const QModelIndex i = noDoIndice(*modeloArvore, n);
+        if (!i.isValid())
+            return {};
+        if (QString::fromStdString(formaDaLegenda(i.data().toString().toStdString())) == classe)
+            return i;
+    }
+}
+
 void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha, const QStringList& campos)
 {
     if (fechaAssistente)
@@ -61,7 +72,14 @@ void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha, const QStr
         // desktop would have chosen next.
         raise();
         activateWindow();
-        QWidget* form = AbreBloco(QString::fromStdString(*destino.form));
+        const QString classe = QString::fromStdString(*destino.form);
+        QWidget* form = AbreBloco(classe);
+        // The tree shows where the clerk now is.
+        const QModelIndex no = noDoBloco(classe);
+        if (no.isValid()) {
+            TreeView1->setCurrentIndex(no);
+            TreeView1->scrollTo(no);
+        }
         markRuleFields(form, campos);
         return;
     }

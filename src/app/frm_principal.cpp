@@ -8,15 +8,18 @@
 #include "entry/frm_bloco01.h"
 #include "errors/ui/frm_aguarde.h"
 #include "errors/ui/frm_relacao_erros.h"
+#include "print/ui/print_ui.h"
 #include "store/data_module.h"
 #include "store/prompter.h"
 #include "submit/ui/frm_grava_disquete.h"
 #include "ui/context.h"
 #include "ui/db_data_source.h"
+#include "ui/settings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,7 +31,9 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QSplitter>
@@ -40,6 +45,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orv::app {
 
@@ -68,6 +75,15 @@ TFrmPrincipal::TFrmPrincipal(ui::Context& contexto, QWidget* parent)
     montaArea();
     resize(1024, 720);
     setWindowState(windowState() | Qt::WindowMaximized);
+
+    lblSituacao = new QLabel(statusBar());
+    lblSituacao->setObjectName(QStringLiteral("lblSituacao"));
+    statusBar()->addPermanentWidget(lblSituacao, 1);
+
+    // The printer chosen at an earlier run, while the desktop still has it.
+    const QString salva = ui::UserSettings().value(QLatin1String(ui::kPrinterKey)).toString();
+    if (!salva.isEmpty() && QPrinterInfo::availablePrinterNames().contains(salva))
+        printer_->setPrinterName(salva);
 
     HabilitaComandos();
     carregaSessao();
@@ -235,11 +251,28 @@ void TFrmPrincipal::montaArea()
 
     AreaBlocos = new forms::BlockArea(Splitter1);
     AreaBlocos->setObjectName(QStringLiteral("AreaBlocos"));
+    // Under the block forms: what to do next while none is open.
+    lblProximoPasso = new QLabel(AreaBlocos->viewport());
+    lblProximoPasso->setObjectName(QStringLiteral("lblProximoPasso"));
+    lblProximoPasso->setAlignment(Qt::AlignCenter);
+    lblProximoPasso->setWordWrap(true);
+    QFont fp = lblProximoPasso->font();
+    fp.setPointSizeF(fp.pointSizeF() * 1.25);
+    lblProximoPasso->setFont(fp);
+    auto* lv = new QVBoxLayout(AreaBlocos->viewport());
+    lv->addWidget(lblProximoPasso, 0, Qt::AlignCenter);
 
     Splitter1->addWidget(Panel1);
     Splitter1->addWidget(AreaBlocos);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({353, 667});
+    // The tree keeps the width the clerk gave it, across blocks and runs.
+    const int largura = ui::UserSettings().value(QLatin1String(ui::kTreeWidthKey), 353).toInt();
+    Splitter1->setSizes({std::max(largura, Panel1->minimumWidth()), 667});
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> tamanhos = Splitter1->sizes();
+        if (!tamanhos.isEmpty() && tamanhos.first() > 0)
+            ui::UserSettings().setValue(QLatin1String(ui::kTreeWidthKey), tamanhos.first());
+    });
     Panel1->hide();
     setCentralWidget(Splitter1);
 }
@@ -269,7 +302,33 @@ void TFrmPrincipal::HabilitaComandos()
     Preenchimento1->setEnabled(existe && !arvore);
     SBTransmite->setEnabled(existe && arvore);
     SBValidaInformacoes->setEnabled(existe && arvore);
+    atualizaProximoPasso();
 }
+
+void TFrmPrincipal::atualizaProximoPasso()
+{
+    const paradox::Table& cad = dados_.tblCad();
+    const bool existe = cad.isOpen() && !cad.isEmpty();
+    if (!Panel1->isHidden()) {
+        lblProximoPasso->hide();
+        return;
+    }
+    lblProximoPasso->setText(
+        existe ? QStringLiteral("O questionário já foi criado.\n\nTecle F5 (menu Formulário, Preenchimento) para "
+                                "preenchê-lo bloco a bloco.")
+               : QStringLiteral("Nenhum questionário foi criado nesta instalação.\n\nTecle F3 (menu Arquivo, Novo "
+                                "Formulário) para criá-lo com os dados da etiqueta do disquete;\ndepois tecle F5 "
+                                "(menu Formulário, Preenchimento) para preenchê-lo."));
+    lblProximoPasso->show();
+}
+
+void TFrmPrincipal::mostraSituacao(const QString& texto)
+{
+    lblSituacao->setText(texto);
+    lblSituacao->setAccessibleName(texto);
+}
+
+QString TFrmPrincipal::situacao() const { return lblSituacao->text(); }
 
 void TFrmPrincipal::mostraNrCadastro(const QString& numcad)
 {
@@ -408,9 +467,26 @@ void TFrmPrincipal::GravarDisquete1Click()
 
 void TFrmPrincipal::ConfigurarImpressora1Click()
 {
+    // The file of an earlier print is never offered again: it would be overwritten.
+    if (printer_->outputFormat() == QPrinter::PdfFormat || !printer_->outputFileName().isEmpty())
+        printer_->setOutputFileName(print::ui::arquivoLivre(printer_->outputFileName()));
     QPrintDialog dialogo(printer_.get(), this);
     dialogo.setWindowTitle(QStringLiteral("Configurar Impressora"));
-    dialogo.exec();
+    // The dialog only stores the choice; printing is another command.
+    for (auto* caixa : dialogo.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = caixa->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
+    if (mostraConfiguracao)
+        mostraConfiguracao(dialogo);
+    else
+        dialogo.exec();
+    if (dialogo.result() != QDialog::Accepted)
+        return;
+    ui::UserSettings ajustes;
+    if (printer_->outputFormat() == QPrinter::NativeFormat && !printer_->printerName().isEmpty())
+        ajustes.setValue(QLatin1String(ui::kPrinterKey), printer_->printerName());
+    else
+        ajustes.remove(QLatin1String(ui::kPrinterKey));
 }
 
 void TFrmPrincipal::EmBranco1Click()
@@ -453,6 +529,7 @@ void TFrmPrincipal::Preenchimento1Click()
         return;
     Panel1->show();
     Splitter1->show();
+    atualizaProximoPasso();
     atualizaCabecalho();
     cad.first();
     const std::string tipo = cad.asString("TIPO_FORM");
@@ -482,6 +559,8 @@ void TFrmPrincipal::Preenchimento1Click()
     Preenchimento1->setEnabled(false);
     SBTransmite->setEnabled(true);
     SBValidaInformacoes->setEnabled(true);
+    // The arrow keys work on the tree at once.
+    TreeView1->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmPrincipal::SobreoPrograma1Click()
@@ -509,7 +588,7 @@ void TFrmPrincipal::spHelpClick()
 void TFrmPrincipal::SBValidaInformacoesClick()
 {
     if (VerificaZeros() || !GravaTabelas()) {
-        statusBar()->showMessage(QStringLiteral("Validação não realizada: há um valor a corrigir no bloco aberto."));
+        mostraSituacao(QStringLiteral("Validação não realizada: há um valor a corrigir no bloco aberto."));
         return;
     }
     check::ui::TFrmRelacaoErros* erros = FrmRelacaoErros;
@@ -547,10 +626,10 @@ void TFrmPrincipal::SBValidaInformacoesClick()
     if (n == 0) {
         // An empty list has nothing to show: an open window from an earlier run goes.
         erros->hide();
-        statusBar()->showMessage(QStringLiteral("Validação concluída: nenhum erro encontrado."));
+        mostraSituacao(QStringLiteral("Validação concluída: sem erros"));
     } else {
-        statusBar()->showMessage(n == 1 ? QStringLiteral("Validação concluída: 1 erro.")
-                                        : QStringLiteral("Validação concluída: %1 erros.").arg(n));
+        mostraSituacao(n == 1 ? QStringLiteral("Validação concluída: 1 erro")
+                              : QStringLiteral("Validação concluída: %1 erros").arg(n));
     }
     if (!r.fault)
         prompter_.error(titulo, r.fault.message());
@@ -585,12 +664,21 @@ void TFrmPrincipal::toggleFocus()
             TreeView1->setFocus(Qt::ShortcutFocusReason);
         return;
     }
-    // Back where the clerk left the block, else its first stop.
+    // Back to the box where the clerk left the block, else its first
+    // enabled box (never a heading, a button or a disabled item).
+    auto caixa = [bloco](QWidget* w) {
+        if (!w || !bloco->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            return false;
+        for (QWidget* p = w; p && p != bloco; p = p->parentWidget())
+            if (dynamic_cast<ui::TDBControl*>(p))
+                return true;
+        return false;
+    };
     QWidget* destino = bloco->focusWidget();
-    if (!destino || !destino->isVisible() || !destino->isEnabled()) {
+    if (!caixa(destino)) {
         destino = nullptr;
         for (QWidget* w = bloco->nextInFocusChain(); w && w != bloco; w = w->nextInFocusChain())
-            if (bloco->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            if (caixa(w)) {
                 destino = w;
                 break;
             }

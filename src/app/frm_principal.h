@@ -16,6 +16,7 @@
 #include "store/fwd.h"
 
 #include <QMainWindow>
+#include <QModelIndex>
 #include <QPointer>
 
 #include <functional>
@@ -23,6 +24,7 @@
 #include <string>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -136,8 +138,22 @@ public:
     // printer chosen with "&Configurar Impressora".
     void ImprimeEmBranco();
     void ImprimePreenchido();
+    // With no usable printer the clerk is told and may set one up; false:
+    // nothing is to be printed.
+    bool preparaImpressora();
+
+    // How the last command ended, in the status bar until the next one
+    // says otherwise (hovering the tool bar never wipes it).
+    void mostraSituacao(const QString& texto);
+    QString situacao() const;
+    QLabel* lblSituacao = nullptr;
+    // What the empty main window tells the clerk to do next.
+    QLabel* lblProximoPasso = nullptr;
+    void atualizaProximoPasso();
     // The error report's preview: shown modally unless a test stands in.
     std::function<void(QPrintPreviewDialog&)> mostraPrevia;
+    // The printer set-up dialog: shown modally unless a test stands in.
+    std::function<void(QDialog&)> mostraConfiguracao;
     void Sair1Click();
     void Preenchimento1Click();
     void SobreoPrograma1Click();
@@ -211,6 +227,9 @@ private:
     // false: the program stays open.
     bool exitApproved();
     void onSessionEnd(QSessionManager& sessao);
+    void contaImpressao(bool impresso, int paginas);
+    // The tree's node of a block form's class, or an invalid index.
+    QModelIndex noDoBloco(const QString& classe) const;
 
     ui::Context& contexto_;
     TDataModuleORV& dados_;

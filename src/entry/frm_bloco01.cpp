@@ -6,6 +6,7 @@
 #include "ui/db_data_source.h"
 #include "ui/db_edit.h"
 #include "ui/field_writes.h"
+#include "ui/screen_fit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +25,8 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orv::entry {
 
@@ -84,19 +88,30 @@ TFrmBloco01::TFrmBloco01(ui::Context& contexto, QWidget* parent)
 
     // Built from top to bottom, the order in which the clerk meets them.
     QLabel* titulo = buildTitle();
-    auto* corpo = new QVBoxLayout;
-    corpo->setContentsMargins(12, 8, 12, 12);
+    // The questions scroll when the screen is too small for them; the
+    // title and the buttons stay in sight.
+    auto* rolagem = new ui::FitScrollArea(this);
+    rolagem->setObjectName(QStringLiteral("ScrollBoxIdentificacao"));
+    rolagem->setFocusPolicy(Qt::NoFocus);
+    auto* conteudo = new QWidget(rolagem);
+    conteudo->setObjectName(QStringLiteral("PanelPerguntas"));
+    auto* corpo = new QVBoxLayout(conteudo);
+    corpo->setContentsMargins(12, 8, 12, 4);
     buildWelcome(corpo);
     buildFormType(corpo);
     buildEstablishment(corpo);
     buildOutsourcing(corpo);
     buildNumbers(corpo);
-    buildButtons(corpo);
+    rolagem->setWidget(conteudo);
+    auto* rodape = new QVBoxLayout;
+    rodape->setContentsMargins(12, 4, 12, 12);
+    buildButtons(rodape);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(titulo);
-    layout->addLayout(corpo);
+    layout->addWidget(rolagem, 1);
+    layout->addLayout(rodape);
     setMinimumWidth(560);
 
     setOptionHeights();
@@ -340,9 +355,7 @@ void TFrmBloco01::abre()
 {
     Dtstbl0104->setDataSet(&dados_.tbl0104());
     lockAnswers();
-    adjustSize();
-    if (QScreen* tela = screen())
-        move(tela->availableGeometry().center() - rect().center());
+    ui::fitToScreen(this);
     show();
     raise();
     activateWindow();
@@ -552,6 +565,16 @@ bool TFrmBloco01::saiDeCNPJ()
 
 bool TFrmBloco01::eventFilter(QObject* watched, QEvent* event)
 {
+    // An empty masked box takes its digits from its first position, wherever
+    // the mouse put the cursor: the digits would otherwise land mid-mask.
+    if (watched == V028 && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress)) {
+        const QString texto = V028->text();
+        const bool vazio = std::none_of(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); });
+        const bool digitando = event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty() &&
+                               static_cast<QKeyEvent*>(event)->text().at(0).isPrint();
+        if (vazio && (digitando || event->type() == QEvent::MouseButtonRelease) && !V028->hasSelectedText())
+            V028->setCursorPosition(0);
+    }
     if (event->type() == QEvent::FocusOut && !verificando_) {
         auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A box popping up or the window losing focus is not leaving the field.

@@ -2,7 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 
 #include <algorithm>
 #include <utility>
@@ -60,6 +64,22 @@ PromptButton semEscolha(const Prompt& p)
 
 } // namespace
 
+void QtPrompter::cabeTitulo(QMessageBox& box)
+{
+    // A message box is as wide as its text; a short text under a long
+    // caption would cut the caption ("OR…005"). A strut in its grid keeps
+    // the box at least as wide as the caption and the frame's buttons.
+    auto* grade = qobject_cast<QGridLayout*>(box.layout());
+    if (!grade)
+        return;
+    QFont fonte = QApplication::font("QMdiSubWindowTitleBar");
+    fonte.setBold(true);
+    const int titulo = QFontMetrics(fonte).horizontalAdvance(box.windowTitle());
+    const int moldura = 3 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box) + 64;
+    grade->addItem(new QSpacerItem(titulo + moldura, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grade->rowCount(), 0,
+                   1, grade->columnCount());
+}
+
 QString QtPrompter::legendaPadrao(const Prompt& prompt)
 {
     // A box that asks is a confirmation, as a Portuguese desktop captions
@@ -93,6 +113,7 @@ std::unique_ptr<QMessageBox> QtPrompter::criaCaixa(const Prompt& prompt, QWidget
     for (const auto& [b, nome] : nomes)
         if (QAbstractButton* botao = box->button(b))
             botao->setText(QString::fromUtf8(nome));
+    cabeTitulo(*box);
     if (tem(prompt, prompt.defaultButton) || prompt.buttons.empty())
         box->setDefaultButton(padrao(prompt.defaultButton));
     box->setEscapeButton(padrao(semEscolha(prompt)));

@@ -27,6 +27,8 @@ public:
     static QString legendaPadrao(const Prompt& prompt);
     // The box ask() shows, built but not shown; for the look and for tests.
     static std::unique_ptr<QMessageBox> criaCaixa(const Prompt& prompt, QWidget* parent = nullptr);
+    // Widens a box so that its caption is never cut.
+    static void cabeTitulo(QMessageBox& box);
     // The answer of a box that was closed; Cancel or No when closed without a choice.
     static PromptButton resposta(const QMessageBox& box, const Prompt& prompt);
 

@@ -117,23 +117,86 @@ TEST_F(PrintTest, FilledPrintFromTheToolBarPostsFirstAndNamesTheFormType)
     esperaTabelasAbertas();
 }
 
-// With no usable printer nothing prints and nothing is said; the forms are
-// closed all the same and the tables open.
-TEST_F(PrintTest, NoUsablePrinterPrintsNothingAndSaysNothing)
+// With no usable printer the clerk is told and offered the set-up: refused,
+// nothing prints and the open block stays; accepted, the set-up dialog
+// opens and the print goes where it was pointed.
+TEST_F(PrintTest, NoUsablePrinterSaysSoAndOffersTheSetUp)
 {
     app::TFrmPrincipal& j = cria("H");
     j.Preenchimento1->trigger();
     assenta();
-    j.impressora().setOutputFormat(QPrinter::PdfFormat);
-    j.impressora().setOutputFileName(QString());
-    prompter.clear();
+    int configuracoes = 0;
+    std::string destino;
+    j.mostraConfiguracao = [&](QDialog& d) {
+        ++configuracoes;
+        if (!destino.empty()) {
+            j.impressora().setOutputFormat(QPrinter::PdfFormat);
+            j.impressora().setOutputFileName(QString::fromStdString(destino));
+        }
+        d.accept();
+    };
     for (QAction* a : {j.EmBranco1, j.Preenchido1}) {
+        const std::string nome = a->text().toStdString();
+        ASSERT_TRUE(j.AbreBloco(QStringLiteral("TFrmBloco02")));
+        assenta();
+        j.impressora().setOutputFormat(QPrinter::PdfFormat);
+        j.impressora().setOutputFileName(QString());
+        prompter.clear();
+        prompter.answer(PromptButton::No);
         a->trigger();
         assenta();
-        EXPECT_TRUE(prompter.shown.empty()) << a->text().toStdString();
-        EXPECT_TRUE(j.AreaBlocos->subWindowList().isEmpty());
+        ASSERT_EQ(prompter.shown.size(), 1u) << nome;
+        EXPECT_NE(prompter.shown[0].text.find("Não há impressora disponível"), std::string::npos) << nome;
+        EXPECT_NE(prompter.shown[0].text.find("\"Configurar Impressora\""), std::string::npos) << nome;
+        EXPECT_EQ(configuracoes, 0) << nome;
+        EXPECT_NE(bloco("TFrmBloco02"), nullptr) << nome;
         esperaTabelasAbertas();
     }
+
+    // Yes: the set-up, then the print where it points.
+    destino = pasta + "/../configurada.pdf";
+    prompter.clear();
+    prompter.answer(PromptButton::Yes);
+    j.EmBranco1->trigger();
+    assenta();
+    EXPECT_EQ(configuracoes, 1);
+    EXPECT_EQ(pdfInfo(destino).pages, 14);
+    EXPECT_EQ(j.situacao(), QStringLiteral("Impresso: 14 páginas em ") + QString::fromStdString(destino));
+    esperaTabelasAbertas();
+}
+
+// A second print to a file never replaces the first, and the set-up dialog
+// never proposes the file of an earlier print; its button says what it does.
+TEST_F(PrintTest, APrintNeverTakesTheFileOfAnEarlierPrint)
+{
+    app::TFrmPrincipal& j = cria("H");
+    j.Preenchimento1->trigger();
+    assenta();
+    const std::string pdf = imprimeEmArquivo(j, "duas.pdf");
+    j.EmBranco1->trigger();
+    assenta();
+    ASSERT_EQ(pdfInfo(pdf).pages, 14);
+    const auto tamanho = fs::file_size(pdf);
+    j.Preenchido1->trigger();
+    assenta();
+    const std::string segundo = pasta + "/../duas (2).pdf";
+    EXPECT_EQ(fs::file_size(pdf), tamanho);
+    EXPECT_EQ(pdfInfo(segundo).pages, 14);
+    EXPECT_EQ(j.situacao(), QStringLiteral("Impresso: 14 páginas em ") + QString::fromStdString(segundo));
+
+    QString proposto;
+    QString botao;
+    j.mostraConfiguracao = [&](QDialog& d) {
+        proposto = j.impressora().outputFileName();
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->isDefault() || b->text() == QStringLiteral("OK"))
+                botao = b->text();
+        d.reject();
+    };
+    j.ConfigurarImpressora1Click();
+    EXPECT_FALSE(proposto.isEmpty());
+    EXPECT_FALSE(fs::exists(proposto.toStdString())) << proposto.toStdString();
+    EXPECT_EQ(botao, QStringLiteral("OK"));
 }
 
 // An unreadable check-mark picture: the print completes, one clear message,

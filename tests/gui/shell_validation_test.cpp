@@ -207,7 +207,7 @@ TEST_F(ValidationTest, CleanRunShowsNoBoxHidesAnOpenListAndSaysSoInTheStatusBar)
     cria("S", {&testeS, &testeD, &testeH1, &testeH2});
     w->SBValidaInformacoesClick();
     ASSERT_TRUE(erros->isVisible());
-    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("Validação concluída: 2 erros."));
+    EXPECT_EQ(w->situacao(), QStringLiteral("Validação concluída: 2 erros"));
 
     w->conjuntosCritica = {&limpoS, &testeD, &testeH1, &testeH2};
     w->SBValidaInformacoesClick();
@@ -215,7 +215,7 @@ TEST_F(ValidationTest, CleanRunShowsNoBoxHidesAnOpenListAndSaysSoInTheStatusBar)
     EXPECT_FALSE(erros->isVisible());
     EXPECT_EQ(erros->ListBoxRelacaoErros->count(), 0);
     EXPECT_TRUE(copiaNoDisco().empty());
-    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("Validação concluída: nenhum erro encontrado."));
+    EXPECT_EQ(w->situacao(), QStringLiteral("Validação concluída: sem erros"));
 }
 
 TEST_F(ValidationTest, CleanFirstRunKeepsTheListHidden)
@@ -242,8 +242,7 @@ TEST_F(ValidationTest, ZeroInTheOpenBlockStopsTheRun)
     EXPECT_FALSE(w->FrmAguarde);
     EXPECT_EQ(linhas(), QStringList{QStringLiteral("Bloco02 Erro: 000 - de uma execução anterior")});
     EXPECT_EQ(box->text(), QString());
-    EXPECT_EQ(w->statusBar()->currentMessage(),
-              QStringLiteral("Validação não realizada: há um valor a corrigir no bloco aberto."));
+    EXPECT_EQ(w->situacao(), QStringLiteral("Validação não realizada: há um valor a corrigir no bloco aberto."));
 }
 
 TEST_F(ValidationTest, WhatWasTypedIsPostedBeforeTheRulesRead)

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
@@ -190,22 +191,68 @@ TEST_F(OwnTreeTest, MissingFileLeavesTreeAndCommandsAsTheyWere)
     EXPECT_EQ(classeAtiva(), "");
 }
 
-TEST_F(TreeTest, BlockNodeNarrowsThePanelHeadingKeepsIt)
+// Drags the splitter's handle with the mouse until the tree is `largura` wide.
+void arrastaDivisoria(app::TFrmPrincipal& j, int largura)
+{
+    QSplitterHandle* alca = j.Splitter1->handle(1);
+    ASSERT_TRUE(alca);
+    const QPoint meio = alca->rect().center();
+    const QPoint origem = alca->mapToGlobal(meio);
+    const QPoint destino = origem + QPoint(largura - j.Panel1->width(), 0);
+    auto envia = [alca](QEvent::Type tipo, const QPoint& global, Qt::MouseButtons botoes) {
+        QMouseEvent e(tipo, QPointF(alca->mapFromGlobal(global)), QPointF(global), Qt::LeftButton, botoes,
+                      Qt::NoModifier);
+        QApplication::sendEvent(alca, &e);
+    };
+    envia(QEvent::MouseButtonPress, origem, Qt::LeftButton);
+    envia(QEvent::MouseMove, destino, Qt::LeftButton);
+    envia(QEvent::MouseButtonRelease, destino, Qt::NoButton);
+    QApplication::processEvents();
+}
+
+TEST_F(TreeTest, TheTreeKeepsItsWidthAcrossBlocksAndStarts)
 {
     app::TFrmPrincipal& j = cria("H");
     j.Preenchimento1Click();
     assenta();
     const int largura = j.Panel1->width();
-    EXPECT_NE(largura, 210);
     clica(QStringLiteral("EMERGÊNCIA"));
     EXPECT_EQ(classeAtiva(), "TFrmAdvertencias");
     EXPECT_EQ(j.Panel1->width(), largura);
     clica(QStringLiteral("BLOCO 07"));
-    EXPECT_EQ(j.Panel1->width(), 210);
-    j.Splitter1->setSizes({300, 800});
+    EXPECT_EQ(j.Panel1->width(), largura);
+    // The width the clerk drags to stays for every later block.
+    arrastaDivisoria(j, 300);
+    ASSERT_EQ(j.Panel1->width(), 300);
+    for (const char* no : {"RECURSOS HUMANOS", "BLOCO 02", "BLOCO 13"}) {
+        clica(QString::fromUtf8(no));
+        EXPECT_EQ(j.Panel1->width(), 300) << no;
+    }
+    // And at the next start.
+    w.reset();
     assenta();
-    clica(QStringLiteral("RECURSOS HUMANOS"));
-    EXPECT_EQ(j.Panel1->width(), 300);
+    w = std::make_unique<app::TFrmPrincipal>(*contexto);
+    w->resize(1100, 760);
+    w->show();
+    w->Preenchimento1Click();
+    assenta();
+    EXPECT_EQ(w->Panel1->width(), 300);
+}
+
+TEST_F(TreeTest, EveryNodeShowsItsWholeNameAsATooltip)
+{
+    app::TFrmPrincipal& j = cria("H");
+    j.Preenchimento1Click();
+    assenta();
+    int vistos = 0;
+    for (int n = 0;; ++n) {
+        const QModelIndex i = app::noDoIndice(*j.modeloArvore, n);
+        if (!i.isValid())
+            break;
+        EXPECT_EQ(i.data(Qt::ToolTipRole).toString(), i.data(Qt::DisplayRole).toString());
+        ++vistos;
+    }
+    EXPECT_GT(vistos, 20);
 }
 
 TEST_F(TreeTest, ClickingTheOpenBlockOpensAFreshInstance)

@@ -4,6 +4,8 @@
 #include "print/error_report.h"
 #include "store/prompter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -31,7 +33,7 @@ bool impressoraUtilizavel(const QPrinter& printer)
     return printer.isValid() && !printer.printerName().isEmpty();
 }
 
-bool imprimeDireto(const std::vector<report::Report*>& reports, QPrinter& printer, Prompter& prompter)
+bool imprimeDireto(const std::vector<report::Report*>& reports, QPrinter& printer, Prompter& prompter, int* pages)
 {
     if (!impressoraUtilizavel(printer))
         return false;
@@ -39,8 +41,31 @@ bool imprimeDireto(const std::vector<report::Report*>& reports, QPrinter& printe
     report::Document doc;
     if (!report::print(reports, printer, &doc))
         return false;
+    if (pages)
+        *pages = static_cast<int>(doc.pages.size());
     tellProblems(doc, prompter);
     return true;
+}
+
+QString destinoImpressao(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty())
+        return printer.outputFileName();
+    return printer.printerName();
+}
+
+QString arquivoLivre(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString base = info.completeBaseName();
+    const QString sufixo = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    for (int n = 2;; ++n) {
+        const QString candidato = info.dir().filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(sufixo));
+        if (!QFileInfo::exists(candidato))
+            return candidato;
+    }
 }
 
 ErrorReportHolder::ErrorReportHolder(const paradox::Table* tblCad, std::string supportFolder, QObject* owner)

@@ -1,0 +1,167 @@
+// The clerk's keyboard paths: the tree takes the arrows right after F5, the
+// error list opens on its first line, a group of options is walked with the
+// arrows in reading order and chosen with Space, F6 lands on a box, an empty
+// CNPJ takes its digits from the first position wherever it was clicked, and
+// a line of the error list moves the tree to the block it opened.
+#include "testing/tree_fixture.h"
+
+#include "app/block_tree.h"
+#include "entry/frm_bloco01.h"
+#include "ui/db_radio_group.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace orv::test {
+namespace {
+
+class ScreenKeyboardTest : public TreeTest {
+protected:
+    void abreArvore(const char* tipo)
+    {
+        cria(tipo);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w->windowHandle(), Qt::Key_F5);
+        assenta();
+        prompter.clear();
+    }
+
+    // The data control that a focused widget belongs to (a group's button
+    // belongs to its group), or nullptr.
+    static ui::TDBControl* controleDe(QWidget* w)
+    {
+        for (; w; w = w->parentWidget())
+            if (auto* c = dynamic_cast<ui::TDBControl*>(w))
+                return c;
+        return nullptr;
+    }
+};
+
+TEST_F(ScreenKeyboardTest, AfterF5TheTreeTakesTheArrowsAtOnce)
+{
+    abreArvore("H");
+    ASSERT_EQ(QApplication::focusWidget(), w->TreeView1);
+    const QModelIndex antes = w->TreeView1->currentIndex();
+    ASSERT_TRUE(antes.isValid());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    const QModelIndex depois = w->TreeView1->currentIndex();
+    EXPECT_NE(depois, antes);
+    // And Enter opens the node the arrow reached.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    assenta();
+    EXPECT_NE(classeAtiva(), "");
+    EXPECT_EQ(w->TreeView1->currentIndex(), depois);
+}
+
+TEST_F(ScreenKeyboardTest, TheErrorListOpensOnItsFirstLineAndDownEnterOpenTheNext)
+{
+    abreArvore("S");
+    paradox::Table& t = dados->tbl0104();
+    ASSERT_TRUE(t.edit().isOk());
+    ASSERT_TRUE(t.setString("V031", "1").isOk());
+    ASSERT_TRUE(t.post().isOk());
+    w->SBValidaInformacoesClick();
+    ASSERT_TRUE(erros->isVisible());
+    ASSERT_GT(erros->ListBoxRelacaoErros->count(), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(erros));
+    EXPECT_EQ(QApplication::focusWidget(), erros->ListBoxRelacaoErros);
+    EXPECT_EQ(erros->ListBoxRelacaoErros->currentRow(), 0);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(erros->ListBoxRelacaoErros->currentRow(), 1);
+    const QString linha = erros->ListBoxRelacaoErros->item(1)->text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    assenta();
+    EXPECT_TRUE(erros->isHidden());
+    // The block of that line is open, and the tree shows it.
+    const QString classe = classeAtiva();
+    ASSERT_NE(classe, "");
+    EXPECT_EQ(classe.mid(9, 2), linha.mid(5, 2)) << linha.toStdString();
+    const QString no = w->TreeView1->currentIndex().data().toString();
+    EXPECT_TRUE(no.contains(QStringLiteral("BLOCO ") + linha.mid(5, 2), Qt::CaseInsensitive)) << no.toStdString();
+}
+
+TEST_F(ScreenKeyboardTest, ArrowsWalkEveryOptionInReadingOrderAndSpaceChooses)
+{
+    abreArvore("H");
+    clica(QStringLiteral("BLOCO 03"));
+    forms::TFrmBloco* f = bloco("TFrmBloco03");
+    ASSERT_TRUE(f);
+    // Every group of several columns with nothing chosen yet.
+    int vistos = 0;
+    for (ui::TDBRadioGroup* g : f->findChildren<ui::TDBRadioGroup*>()) {
+        if (g->columns() < 2 || g->itemIndex() >= 0 || !g->isEnabled() || g->count() < 3)
+            continue;
+        ++vistos;
+        const std::string nome = g->objectName().toStdString();
+        g->button(0)->setFocus(Qt::TabFocusReason);
+        for (int i = 1; i < g->count(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            EXPECT_EQ(QApplication::focusWidget(), g->button(i)) << nome << " " << i;
+        }
+        // At the last option Down stays; Up goes back one; nothing chosen.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), g->button(g->count() - 1)) << nome;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), g->button(g->count() - 2)) << nome;
+        EXPECT_EQ(g->itemIndex(), -1) << nome;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(g->itemIndex(), g->count() - 2) << nome;
+        EXPECT_EQ(g->accessibleDescription(), QStringLiteral("escolhido: ") + g->button(g->count() - 2)->text());
+        assenta();
+    }
+    EXPECT_GT(vistos, 0);
+}
+
+TEST_F(ScreenKeyboardTest, F6IntoABlockLandsOnItsFirstEnabledBox)
+{
+    abreArvore("D");
+    for (const char* no : {"BLOCO 04", "BLOCO 03", "BLOCO 13", "BLOCO 02"}) {
+        clica(QString::fromLatin1(no));
+        QWidget* form = w->blocoAtivo();
+        ASSERT_TRUE(form) << no;
+        w->TreeView1->setFocus();
+        QTest::keyClick(w->windowHandle(), Qt::Key_F6);
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_TRUE(foco) << no;
+        ASSERT_TRUE(form->isAncestorOf(foco)) << no;
+        EXPECT_TRUE(controleDe(foco)) << no << ": " << foco->metaObject()->className() << " "
+                                      << foco->objectName().toStdString();
+        EXPECT_TRUE(foco->isEnabled()) << no;
+        // No enabled box comes before it in the tab order.
+        for (QWidget* x = form->nextInFocusChain(); x && x != foco; x = x->nextInFocusChain())
+            if (form->isAncestorOf(x) && controleDe(x) && x->isVisible() && x->isEnabled() &&
+                (x->focusPolicy() & Qt::TabFocus))
+                ADD_FAILURE() << no << ": " << x->objectName().toStdString() << " comes first";
+    }
+}
+
+TEST_F(ScreenKeyboardTest, AnEmptyCnpjTakesItsDigitsFromTheFirstPositionWhereverClicked)
+{
+    ShellTest::TearDown();
+    ShellTest::SetUp();
+    w = std::make_unique<app::TFrmPrincipal>(*contexto);
+    w->carregaArvore = [](app::TFrmPrincipal&, const std::string&) {};
+    w->show();
+    w->NovoFormulario1->trigger();
+    entry::TFrmBloco01* d = w->FrmBloco01;
+    ASSERT_TRUE(d);
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    const QLineEdit* e = d->V028;
+    for (double onde : {0.5, 0.9, 0.2}) {
+        d->V028->clear();
+        const QPoint ponto(static_cast<int>(e->width() * onde), e->height() / 2);
+        QTest::mouseClick(d->V028, Qt::LeftButton, {}, ponto);
+        QTest::keyClicks(d->V028, QStringLiteral("11222333000181"));
+        EXPECT_EQ(d->V028->displayText(), QStringLiteral("11.222.333/0001-81")) << onde;
+    }
+    // A box already holding digits is edited where the clerk clicked.
+    d->V028->setText(QStringLiteral("11.222.333/0001-81"));
+    QTest::mouseClick(d->V028, Qt::LeftButton, {}, QPoint(e->width() - 4, e->height() / 2));
+    EXPECT_EQ(d->V028->cursorPosition(), d->V028->displayText().size());
+}
+
+} // namespace
+} // namespace orv::test
