@@ -10,8 +10,10 @@ namespace orv::ui {
 // ~/.config/ZOLT/ORV 2005.conf (or $XDG_CONFIG_HOME/...).
 class UserSettings : public QSettings {
 public:
-    UserSettings() : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZOLT"),
-                               QStringLiteral("ORV 2005")) {}
+    UserSettings()
+        : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZOLT"), QStringLiteral("ORV 2005"))
+    {
+    }
 };
 
 inline constexpr const char* kTreeWidthKey = "janela/larguraArvore";

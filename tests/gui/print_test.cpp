@@ -129,11 +129,13 @@ TEST_F(PrintTest, NoUsablePrinterSaysSoAndOffersTheSetUp)
     std::string destino;
     j.mostraConfiguracao = [&](QDialog& d) {
         ++configuracoes;
+        // The dialog writes its own fields into the printer on accepting;
+        // the clerk's choice is what it then holds.
+        d.accept();
         if (!destino.empty()) {
             j.impressora().setOutputFormat(QPrinter::PdfFormat);
             j.impressora().setOutputFileName(QString::fromStdString(destino));
         }
-        d.accept();
     };
     for (QAction* a : {j.EmBranco1, j.Preenchido1}) {
         const std::string nome = a->text().toStdString();

@@ -9,6 +9,8 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -28,6 +30,38 @@ TFrmBloco::TFrmBloco(const catalogue::Form& form, ui::Context& contexto, QWidget
     nameItems();
 }
 
+namespace {
+
+// The word a field name adds after its item digits ("DDD", "TEL", "ESP"),
+// as a screen reader should say it.
+QString fieldWord(const QString& field)
+{
+    int i = field.startsWith(u'V', Qt::CaseInsensitive) ? 1 : 0;
+    while (i < field.size() && field.at(i).isDigit())
+        ++i;
+    const QString resto = field.mid(i).toUpper();
+    if (resto == u"DDD")
+        return QStringLiteral("DDD");
+    if (resto == u"TEL")
+        return QStringLiteral("número");
+    if (resto == u"ESP")
+        return QStringLiteral("especifique");
+    return resto.isEmpty() || i <= 1 ? field : resto.toLower();
+}
+
+// The captions of the titled boxes around a control, outermost first,
+// up to the form.
+QStringList groupsAround(QWidget* w, const QWidget* form)
+{
+    QStringList r;
+    for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+        if (auto* g = qobject_cast<QGroupBox*>(p); g && !g->title().trimmed().isEmpty())
+            r.prepend(g->title().trimmed());
+    return r;
+}
+
+} // namespace
+
 void TFrmBloco::nameItems()
 {
     // Messages about a box name its item as the clerk sees it.
@@ -36,10 +70,57 @@ void TFrmBloco::nameItems()
         auto* c = dynamic_cast<ui::TDBControl*>(w);
         if (!c || c->dataField().isEmpty())
             continue;
-        const std::string rotulo = catalogue::fieldCaption(form_, c->dataField().toStdString());
+        const std::string campo = c->dataField().toStdString();
+        const std::string rotulo = catalogue::fieldCaption(form_, campo);
         w->setProperty(ui::TDBControl::kItemProperty,
                        QString::fromStdString(rotulo.empty() ? bloco : rotulo + ", " + bloco));
+        // A screen reader names the box by its item number and caption
+        // (a grid cell by its row and column): "08.01 Sala de Emergência
+        // Adulto, Total de Salas e Consultórios".
+        const std::string numero = catalogue::itemNumber(campo);
+        std::string nome = numero.empty() || form_.block == "OBS" ? std::string() : form_.block + "." + numero;
+        if (!rotulo.empty())
+            nome += (nome.empty() ? "" : " ") + rotulo;
+        if (nome.empty())
+            nome = form_.block == "OBS" ? "Observações" : campo;
+        w->setAccessibleName(QString::fromStdString(nome).simplified());
     }
+    distinguishNames();
+}
+
+void TFrmBloco::distinguishNames()
+{
+    // Two boxes of one item (a telephone's DDD and number, a payer's
+    // count in each unit) would sound alike: each is told apart by the box
+    // it stands in, then by the word its field adds, then by its field.
+    QList<QWidget*> controles;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (auto* c = dynamic_cast<ui::TDBControl*>(w); c && !c->dataField().isEmpty())
+            controles << w;
+    auto repetidos = [&controles] {
+        QHash<QString, int> vezes;
+        for (QWidget* w : controles)
+            ++vezes[w->accessibleName()];
+        QList<QWidget*> r;
+        for (QWidget* w : controles)
+            if (vezes.value(w->accessibleName()) > 1)
+                r << w;
+        return r;
+    };
+    for (QWidget* w : repetidos()) {
+        const QStringList grupos = groupsAround(w, this);
+        for (auto g = grupos.rbegin(); g != grupos.rend(); ++g)
+            if (!w->accessibleName().contains(*g)) {
+                w->setAccessibleName(*g + QStringLiteral(", ") + w->accessibleName());
+                break;
+            }
+    }
+    for (QWidget* w : repetidos())
+        w->setAccessibleName(w->accessibleName() + QStringLiteral(", ") +
+                             fieldWord(dynamic_cast<ui::TDBControl*>(w)->dataField()));
+    for (QWidget* w : repetidos())
+        w->setAccessibleName(w->accessibleName() + QStringLiteral(" (") +
+                             dynamic_cast<ui::TDBControl*>(w)->dataField() + QStringLiteral(")"));
 }
 
 TFrmBloco::~TFrmBloco() = default;

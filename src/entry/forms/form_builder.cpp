@@ -378,8 +378,8 @@ void FormBuilder::addBox(const Item& item, QWidget* parent, QBoxLayout* line, bo
         e->setEntryWidth(item.width);
         e->setFixedWidth(boxWidth(e, item.width));
         if (item.readOnly) {
+            // Read only, yet a Tab stop: a screen reader reads it there.
             e->setReadOnly(true);
-            e->setFocusPolicy(Qt::NoFocus);
             QPalette p = e->palette();
             p.setColor(QPalette::Base, QColor(0xE4, 0xE4, 0xE4));
             e->setPalette(p);

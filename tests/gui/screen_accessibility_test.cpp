@@ -1,0 +1,176 @@
+// What a screen reader and a keyboard-only clerk get, read in-process
+// through Qt's accessibility interfaces: every input of every block form
+// named by its item (unique in its form), reached by Tab, its state told;
+// the tree and the error list exposing their lines.
+#include "testing/tree_fixture.h"
+
+#include "app/block_routing.h"
+#include "app/block_tree.h"
+#include "ui/db_check_box.h"
+#include "ui/db_radio_group.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QRadioButton>
+
+#include <map>
+
+namespace orv::test {
+namespace {
+
+class AccessibilityTest : public TreeTest {
+protected:
+    static QString nome(QWidget* w)
+    {
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+        return i ? i->text(QAccessible::Name) : QString();
+    }
+
+    // The input a focused widget belongs to (a group's button: its group).
+    static QWidget* entradaDe(QWidget* w, QWidget* form)
+    {
+        for (; w && w != form; w = w->parentWidget())
+            if (dynamic_cast<ui::TDBControl*>(w))
+                return w;
+        return nullptr;
+    }
+
+    // The block forms of the tree of the form type, in tree order.
+    std::vector<QModelIndex> nosDeBloco() const
+    {
+        std::vector<QModelIndex> r;
+        for (int n = 0;; ++n) {
+            const QModelIndex i = app::noDoIndice(*w->modeloArvore, n);
+            if (!i.isValid())
+                break;
+            if (app::formaDaLegenda(i.data().toString().toStdString()) != "TFrmAdvertencias")
+                r.push_back(i);
+        }
+        return r;
+    }
+};
+
+TEST_F(AccessibilityTest, EveryInputOfEveryBlockIsNamedUniquelyAndReachedByTab)
+{
+    cria("H");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->Preenchimento1Click();
+    assenta();
+    const std::vector<QModelIndex> nos = nosDeBloco();
+    ASSERT_GE(nos.size(), 20u);
+    for (const QModelIndex& no : nos) {
+        const std::string legenda = no.data().toString().toStdString();
+        w->TreeView1->setCurrentIndex(no);
+        w->TreeView1Click();
+        assenta();
+        QWidget* form = w->blocoAtivo();
+        ASSERT_TRUE(form) << legenda;
+
+        // Names: never empty, never twice in one form.
+        std::map<QString, QString> vistos;
+        std::vector<QWidget*> entradas;
+        for (QWidget* c : form->findChildren<QWidget*>()) {
+            auto* d = dynamic_cast<ui::TDBControl*>(c);
+            if (!d || !c->isVisibleTo(form))
+                continue;
+            const QString n = nome(c);
+            EXPECT_FALSE(n.trimmed().isEmpty()) << legenda << " " << d->dataField().toStdString();
+            const auto [onde, novo] = vistos.emplace(n, d->dataField());
+            EXPECT_TRUE(novo) << legenda << ": \"" << n.toStdString() << "\" names "
+                              << onde->second.toStdString() << " and " << d->dataField().toStdString();
+            if (c->isEnabled())
+                entradas.push_back(c);
+        }
+
+        // Tab from the first box walks every enabled input.
+        w->TreeView1->setFocus();
+        QTest::keyClick(w->windowHandle(), Qt::Key_F6);
+        QWidget* primeiro = QApplication::focusWidget();
+        ASSERT_TRUE(primeiro && form->isAncestorOf(primeiro)) << legenda;
+        std::set<QWidget*> alcancados;
+        for (int passo = 0; passo < 4000; ++passo) {
+            QWidget* f = QApplication::focusWidget();
+            if (!f || !form->isAncestorOf(f) || (passo > 0 && f == primeiro))
+                break;
+            if (QWidget* e = entradaDe(f, form))
+                alcancados.insert(e);
+            QTest::keyClick(f, Qt::Key_Tab);
+        }
+        for (QWidget* e : entradas)
+            EXPECT_TRUE(alcancados.count(e))
+                << legenda << ": Tab never reaches " << dynamic_cast<ui::TDBControl*>(e)->dataField().toStdString();
+        EXPECT_TRUE(prompter.shown.empty()) << legenda << ": " << prompter.shown[0].text;
+        prompter.clear();
+    }
+}
+
+TEST_F(AccessibilityTest, AGridCellIsNamedByItsNumberRowAndColumn)
+{
+    cria("H");
+    w->Preenchimento1Click();
+    assenta();
+    clica(QStringLiteral("BLOCO 08"));
+    ui::TDBEdit* e = caixa("TFrmBloco08", "V0801");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(nome(e), QStringLiteral("08.01 Sala de Emergência Adulto, Total de Salas e Consultórios"));
+}
+
+TEST_F(AccessibilityTest, ChecksAndOptionsTellTheirState)
+{
+    cria("H");
+    w->Preenchimento1Click();
+    assenta();
+    clica(QStringLiteral("BLOCO 05"));
+    forms::TFrmBloco* f = bloco("TFrmBloco05");
+    ASSERT_TRUE(f);
+    auto caixas = f->findChildren<ui::TDBCheckBox*>();
+    ASSERT_FALSE(caixas.isEmpty());
+    ui::TDBCheckBox* c = caixas.first();
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(c);
+    ASSERT_TRUE(i);
+    EXPECT_FALSE(i->state().checked);
+    c->click();
+    EXPECT_TRUE(i->state().checked);
+
+    clica(QStringLiteral("BLOCO 03"));
+    forms::TFrmBloco* b3 = bloco("TFrmBloco03");
+    ASSERT_TRUE(b3);
+    auto* g = qobject_cast<ui::TDBRadioGroup*>(b3->control(QStringLiteral("V031")));
+    ASSERT_TRUE(g);
+    g->chooseIndex(0);
+    QAccessibleInterface* gi = QAccessible::queryAccessibleInterface(g);
+    ASSERT_TRUE(gi);
+    EXPECT_EQ(gi->text(QAccessible::Description), QStringLiteral("escolhido: ") + g->button(0)->text());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(g->button(0))->state().checked);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(g->button(1))->state().checked);
+}
+
+TEST_F(AccessibilityTest, TheTreeAndTheErrorListExposeTheirLines)
+{
+    cria("S");
+    w->Preenchimento1Click();
+    assenta();
+    auto textosFilhos = [](QWidget* w) {
+        std::set<QString> r;
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+        if (!i)
+            return r;
+        for (int k = 0; k < i->childCount(); ++k)
+            if (QAccessibleInterface* c = i->child(k))
+                r.insert(c->text(QAccessible::Name));
+        return r;
+    };
+    const std::set<QString> arvore = textosFilhos(w->TreeView1);
+    const QString bloco05 = no(QStringLiteral("BLOCO 05")).data().toString();
+    EXPECT_TRUE(arvore.count(bloco05)) << bloco05.toStdString();
+
+    w->SBValidaInformacoesClick();
+    ASSERT_GT(erros->ListBoxRelacaoErros->count(), 0);
+    const std::set<QString> linhas = textosFilhos(erros->ListBoxRelacaoErros);
+    EXPECT_TRUE(linhas.count(erros->ListBoxRelacaoErros->item(0)->text()));
+    EXPECT_EQ(nome(erros->ListBoxRelacaoErros), QStringLiteral("Relação de Erros"));
+}
+
+} // namespace
+} // namespace orv::test
