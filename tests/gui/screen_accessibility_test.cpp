@@ -77,8 +77,8 @@ TEST_F(AccessibilityTest, EveryInputOfEveryBlockIsNamedUniquelyAndReachedByTab)
             const QString n = nome(c);
             EXPECT_FALSE(n.trimmed().isEmpty()) << legenda << " " << d->dataField().toStdString();
             const auto [onde, novo] = vistos.emplace(n, d->dataField());
-            EXPECT_TRUE(novo) << legenda << ": \"" << n.toStdString() << "\" names "
-                              << onde->second.toStdString() << " and " << d->dataField().toStdString();
+            EXPECT_TRUE(novo) << legenda << ": \"" << n.toStdString() << "\" names " << onde->second.toStdString()
+                              << " and " << d->dataField().toStdString();
             if (c->isEnabled())
                 entradas.push_back(c);
         }

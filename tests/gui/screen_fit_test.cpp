@@ -1,0 +1,173 @@
+// Every window fits a 1366×768 screen at the desktop scales a clerk meets
+// (1, 1.25, 1.5), or scrolls, with its buttons in sight. Each scale runs in
+// a process of its own (Qt takes the scale and the screen when it starts):
+// the case per scale starts this program again on the one child case.
+#include "testing/tree_fixture.h"
+
+#include "app/block_routing.h"
+#include "app/block_tree.h"
+#include "app/frm_sobre.h"
+#include "entry/frm_bloco01.h"
+#include "submit/ui/frm_grava_disquete.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace orv::test {
+namespace {
+
+constexpr const char* kChildVariable = "ORV_FIT_SCALE";
+
+// Whole inside `area`.
+::testing::AssertionResult dentro(const QRect& r, const QRect& area, const std::string& o_que)
+{
+    // A fractional scale rounds the screen's size one way and a maximised
+    // window's the other: one pixel is not a window off the screen.
+    if (area.adjusted(0, 0, 1, 1).contains(r))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << o_que << " at " << r.x() << "," << r.y() << " " << r.width() << "x"
+                                         << r.height() << " leaves the screen's " << area.width() << "x"
+                                         << area.height();
+}
+
+// A widget that the clerk can see whole inside its window.
+::testing::AssertionResult visivel(QWidget* w)
+{
+    if (!w || !w->isVisible())
+        return ::testing::AssertionFailure() << "hidden";
+    const QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    if (!w->window()->rect().contains(r) || w->visibleRegion().boundingRect().size() != w->size())
+        return ::testing::AssertionFailure() << w->objectName().toStdString() << " cut off";
+    return ::testing::AssertionSuccess();
+}
+
+class ScreenFitChild : public TreeTest {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv(kChildVariable))
+            GTEST_SKIP() << "run by ScreenFit at each scale";
+        TreeTest::SetUp();
+    }
+    QRect tela() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    std::string escala() const { return std::getenv(kChildVariable); }
+};
+
+TEST_F(ScreenFitChild, EveryWindowFitsTheScreen)
+{
+    // The screen as this scale makes it.
+    const double s = std::atof(escala().c_str());
+    ASSERT_NEAR(tela().width(), 1366 / s, 2);
+    ASSERT_NEAR(tela().height(), 768 / s, 2);
+
+    // The identification dialog, with its last box and its buttons reachable.
+    {
+        app::TFrmPrincipal j(*contexto);
+        j.carregaArvore = [](app::TFrmPrincipal&, const std::string&) {};
+        j.show();
+        j.NovoFormulario1->trigger();
+        assenta();
+        entry::TFrmBloco01* d = j.FrmBloco01;
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(dentro(d->frameGeometry(), tela(), "identification dialog"));
+        EXPECT_TRUE(visivel(d->btnOk));
+        EXPECT_TRUE(visivel(d->btnCancel));
+        d->rbHospitalar->click();
+        d->rbUnico->click();
+        d->NUMCAD->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(d->NUMCAD, QStringLiteral("0211000001"));
+        QTest::keyClick(d->NUMCAD, Qt::Key_Tab); // to V028 across the disabled V015
+        assenta();
+        EXPECT_EQ(QApplication::focusWidget(), d->V028);
+        EXPECT_TRUE(visivel(d->V028));
+        EXPECT_TRUE(
+            d->grab().save(QString::fromStdString(capturas() + "/Identificacao_escala_" + escala() + ".png")));
+        prompter.clear();
+        d->close();
+        assenta();
+    }
+
+    cria("H");
+    EXPECT_TRUE(dentro(w->frameGeometry(), tela(), "main window"));
+    EXPECT_LE(w->minimumSizeHint().width(), tela().width());
+    EXPECT_LE(w->minimumSizeHint().height(), tela().height());
+
+    // The about box and the wizard, every page with its buttons.
+    w->SobreoPrograma1Click();
+    assenta();
+    ASSERT_TRUE(w->FrmSobre);
+    EXPECT_TRUE(dentro(w->FrmSobre->frameGeometry(), tela(), "about box"));
+    w->FrmSobre->close();
+
+    submit::ui::TfrmGravaDisquete* a = w->criaAssistente();
+    a->show();
+    assenta();
+    EXPECT_TRUE(dentro(a->frameGeometry(), tela(), "wizard"));
+    EXPECT_TRUE(visivel(a->BitBtnProximo));
+    a->close();
+    assenta();
+
+    // Every block: inside the main window, its items in a box that scrolls.
+    w->Preenchimento1Click();
+    assenta();
+    for (int n = 0;; ++n) {
+        const QModelIndex i = app::noDoIndice(*w->modeloArvore, n);
+        if (!i.isValid())
+            break;
+        if (app::formaDaLegenda(i.data().toString().toStdString()) == "TFrmAdvertencias")
+            continue;
+        w->TreeView1->setCurrentIndex(i);
+        w->TreeView1Click();
+        assenta();
+        auto* f = qobject_cast<forms::TFrmBloco*>(w->blocoAtivo());
+        ASSERT_TRUE(f) << i.data().toString().toStdString();
+        const QRect r(f->mapTo(w.get(), QPoint(0, 0)), f->size());
+        EXPECT_TRUE(w->rect().contains(r)) << f->classe().toStdString();
+        EXPECT_GT(f->scrollBox1()->viewport()->height(), 0) << f->classe().toStdString();
+    }
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
+
+    // The error list, with its print button.
+    erros->mostra();
+    assenta();
+    EXPECT_TRUE(dentro(erros->frameGeometry(), tela(), "error list"));
+    EXPECT_TRUE(visivel(erros->BitBtnImprimir));
+}
+
+// Starts this program again on the child case at one scale, on an
+// offscreen screen of 1366×768.
+void rodaNaEscala(const std::string& escala)
+{
+    const std::string pasta = pastaTemporaria("tela");
+    const std::string config = pasta + "/tela.json";
+    std::ofstream(config) << R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+                          << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        ::setenv(kChildVariable, escala.c_str(), 1);
+        ::setenv("QT_SCALE_FACTOR", escala.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+        ::execl("/proc/self/exe", "screen_fit_test", "--gtest_filter=ScreenFitChild.*", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0) << "at scale " << escala << " (see the output above)";
+}
+
+TEST(ScreenFit, At1) { rodaNaEscala("1"); }
+TEST(ScreenFit, At1_25) { rodaNaEscala("1.25"); }
+TEST(ScreenFit, At1_5) { rodaNaEscala("1.5"); }
+
+} // namespace
+} // namespace orv::test
