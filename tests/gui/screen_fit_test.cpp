@@ -88,8 +88,7 @@ TEST_F(ScreenFitChild, EveryWindowFitsTheScreen)
         assenta();
         EXPECT_EQ(QApplication::focusWidget(), d->V028);
         EXPECT_TRUE(visivel(d->V028));
-        EXPECT_TRUE(
-            d->grab().save(QString::fromStdString(capturas() + "/Identificacao_escala_" + escala() + ".png")));
+        EXPECT_TRUE(d->grab().save(QString::fromStdString(capturas() + "/Identificacao_escala_" + escala() + ".png")));
         prompter.clear();
         d->close();
         assenta();
