@@ -194,6 +194,7 @@ ui::TDBEdit* TFrmBloco01::numberBox(const char* campo)
     box->setDataField(QString::fromLatin1(campo));
     box->setDataSource(Dtstbl0104);
     box->setEntryWidth(3);
+    box->setWholeNumber(true); // a total, an order number
     box->setMaximumWidth(60);
     box->installEventFilter(this);
     return box;

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStackedWidget>
 
 #include <cstdlib>
 #include <fstream>
@@ -111,6 +112,14 @@ TEST_F(ScreenFitChild, EveryWindowFitsTheScreen)
     assenta();
     EXPECT_TRUE(dentro(a->frameGeometry(), tela(), "wizard"));
     EXPECT_TRUE(visivel(a->BitBtnProximo));
+    // Each page as the clerk sees it at this scale.
+    for (int p = 0; p < a->Notebook1->count(); ++p) {
+        a->Notebook1->setCurrentIndex(p);
+        assenta();
+        EXPECT_TRUE(visivel(a->BitBtnProximo)) << p;
+        EXPECT_TRUE(a->grab().save(QString::fromStdString(capturas() + "/TfrmGravaDisquete_escala_" + escala() + "_" +
+                                                          std::to_string(p + 1) + ".png")));
+    }
     a->close();
     assenta();
 
