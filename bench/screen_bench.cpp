@@ -92,8 +92,8 @@ struct Session {
         fs::remove_all(path);
         fs::create_directories(path);
         std::map<std::string, std::string> values{{"TIPO_FORM", "H"}, {"V021", "HOSPITAL DE TESTE"}, {"V031", "1"}};
-        for (const char* t : {"T_CAD", "T_0104", "T_0511", "T_0511A", "T_1213", "T_1213A", "T_1416", "T_1720",
-                              "T_2124", "T_OBS"})
+        for (const char* t :
+             {"T_CAD", "T_0104", "T_0511", "T_0511A", "T_1213", "T_1213A", "T_1416", "T_1720", "T_2124", "T_OBS"})
             values[std::string(t) + ".NUMCAD"] = "0211000001";
         const orv::paradox::Status made = orv::check::testing::makeDataFolder(path, values);
         if (!made)

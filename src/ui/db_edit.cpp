@@ -86,8 +86,8 @@ paradox::Status TDBEdit::storeToField(paradox::Table& table)
             inteiro = inteiro && c.isDigit();
         if (!inteiro)
             return paradox::Status::error(paradox::Status::Code::InvalidValue,
-                                          "\"" + text().trimmed().toStdString() + "\" não é um número inteiro para o campo " +
-                                              field + ".");
+                                          "\"" + text().trimmed().toStdString() +
+                                              "\" não é um número inteiro para o campo " + field + ".");
     }
     return table.setString(field, shown.toStdString());
 }

@@ -6,11 +6,13 @@
 #include "testing/tree_fixture.h"
 
 #include "app/block_tree.h"
+#include "app/rule_marks.h"
 #include "entry/frm_bloco01.h"
 #include "ui/db_radio_group.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 
 namespace orv::test {
 namespace {
@@ -161,6 +163,65 @@ TEST_F(ScreenKeyboardTest, AnEmptyCnpjTakesItsDigitsFromTheFirstPositionWherever
     d->V028->setText(QStringLiteral("11.222.333/0001-81"));
     QTest::mouseClick(d->V028, Qt::LeftButton, {}, QPoint(e->width() - 4, e->height() / 2));
     EXPECT_EQ(d->V028->cursorPosition(), d->V028->displayText().size());
+}
+
+// A box is checked when it is left, whatever kind of box: a year of letters
+// is refused at Tab, not at the next block switch.
+TEST_F(ScreenKeyboardTest, AYearBoxIsCheckedWhenItIsLeft)
+{
+    abreArvore("H");
+    clica(QStringLiteral("BLOCO 03"));
+    ui::TDBEdit* ano = caixa("TFrmBloco03", "V031ANOATIV");
+    ASSERT_TRUE(ano);
+    ano->setFocus(Qt::TabFocusReason);
+    prompter.clear();
+    QTest::keyClicks(ano, QStringLiteral("ab/5"));
+    QTest::keyClick(ano, Qt::Key_Tab);
+    assenta();
+    EXPECT_EQ(textos(), (std::vector<std::string>{"ANO INVÁLIDO !!!"}));
+    EXPECT_EQ(QApplication::focusWidget(), ano);
+    EXPECT_TRUE(dados->tbl0104().isNull("V031ANOATIV") || dados->tbl0104().asString("V031ANOATIV").empty());
+}
+
+// The frame of a rule's boxes shows whole around every kind of box: the
+// four sides of each frame are painted on screen, none hidden by a neighbour.
+TEST_F(ScreenKeyboardTest, TheRuleFrameShowsWholeAroundEveryKindOfBox)
+{
+    abreArvore("H");
+    QWidget* form = w->AbreBloco(QStringLiteral("TFrmBloco09Inter"));
+    ASSERT_TRUE(form);
+    assenta();
+    QStringList campos;
+    for (QWidget* c : form->findChildren<QWidget*>())
+        if (auto* d = dynamic_cast<ui::TDBControl*>(c); d && c->isVisibleTo(form))
+            campos << d->dataField();
+    ASSERT_GT(campos.size(), 10);
+    app::markRuleFields(form, campos);
+    assenta();
+    const QImage imagem = w->grab().toImage();
+    EXPECT_TRUE(imagem.save(QString::fromStdString(capturas() + "/MarcaBloco09Internacao.png")));
+    const QColor vermelho = QColor::fromRgb(app::markColourRgb);
+    auto* f = qobject_cast<forms::TFrmBloco*>(form);
+    ASSERT_TRUE(f);
+    QWidget* janela = f->scrollBox1()->viewport();
+    const QRect visto(janela->mapTo(w.get(), QPoint(0, 0)), janela->size());
+    int vistos = 0;
+    for (QWidget* m : form->findChildren<QWidget*>(QStringLiteral("fieldMark"))) {
+        // The middle of each side of the frame, in the window's picture.
+        const QRect r(m->mapTo(w.get(), QPoint(0, 0)), m->size());
+        if (!m->isVisible() || !visto.contains(r))
+            continue;
+        ++vistos;
+        const QPoint lados[] = {{r.left() + 1, r.center().y()},
+                                {r.right() - 1, r.center().y()},
+                                {r.center().x(), r.top() + 1},
+                                {r.center().x(), r.bottom() - 1}};
+        int pintados = 0;
+        for (const QPoint& p : lados)
+            pintados += QColor(imagem.pixel(p)) == vermelho ? 1 : 0;
+        EXPECT_EQ(pintados, 4) << "frame at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+    EXPECT_GT(vistos, 5);
 }
 
 } // namespace
