@@ -150,29 +150,48 @@ struct Session {
     }
 
     // One switch, as a click on the node does, until the new form painted.
+    double tClick = 0, tDelete = 0, tPaint = 0;
     void open(const QModelIndex& node)
     {
+        using C = std::chrono::steady_clock;
+        const auto t0 = C::now();
         window->TreeView1->setCurrentIndex(node);
         window->TreeView1Click();
+        const auto t1 = C::now();
         QWidget* form = window->blocoAtivo();
         watch.target = form;
         watch.paints = 0;
         if (form)
             form->installEventFilter(&watch);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto t2 = C::now();
         for (int i = 0; i < 50 && form && watch.paints == 0; ++i)
             QApplication::processEvents();
+        const auto t3 = C::now();
+        tClick += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        tDelete += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        tPaint += std::chrono::duration<double, std::milli>(t3 - t2).count();
         if (form)
             form->removeEventFilter(&watch);
     }
 };
 
-void BM_BlockSwitch(benchmark::State& state)
+// `ahead`: the forms built in the idle time between clicks, as the program
+// does; without, each opening builds its form while the clerk waits (the
+// refill never gets its turn in a tight loop).
+void switchBlocks(benchmark::State& state, bool ahead)
 {
     Session s;
     std::vector<double> each;
     std::size_t next = 0;
     for (auto _ : state) {
+        if (ahead) {
+            // What the program does in the clerk's idle time between two
+            // clicks is not the switch's cost.
+            state.PauseTiming();
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
         const auto start = std::chrono::steady_clock::now();
         s.open(s.blocks[next]);
         each.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -187,8 +206,17 @@ void BM_BlockSwitch(benchmark::State& state)
         state.counters["best_ms"] = each.front();
     }
     state.counters["blocks"] = static_cast<double>(s.blocks.size());
+    const double n = static_cast<double>(each.size());
+    state.counters["click_ms"] = s.tClick / n;
+    state.counters["delete_ms"] = s.tDelete / n;
+    state.counters["paint_ms"] = s.tPaint / n;
 }
+
+void BM_BlockSwitch(benchmark::State& state) { switchBlocks(state, true); }
 BENCHMARK(BM_BlockSwitch)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_BlockSwitchBuildingEachForm(benchmark::State& state) { switchBlocks(state, false); }
+BENCHMARK(BM_BlockSwitchBuildingEachForm)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // Memory over many passes over every block: it must stay flat.
 void BM_HundredPasses(benchmark::State& state)
@@ -198,8 +226,9 @@ void BM_HundredPasses(benchmark::State& state)
     double afterLast = 0;
     for (auto _ : state) {
         for (int pass = 0; pass < 100; ++pass) {
-            for (const QModelIndex& b : s.blocks)
+            for (const QModelIndex& b : s.blocks) {
                 s.open(b);
+            }
             if (pass == 0)
                 afterFirst = residentMiB();
         }

@@ -71,7 +71,9 @@ bool gravaCampo(paradox::Table& t, const std::string& campo, const std::string& 
     return s.isOk();
 }
 
-// Keeps a freeze of the main window's drawing for the life of a scope.
+// Keeps a freeze of the drawing of the block area (where the forms open)
+// for the life of a scope, so that a form shows only when complete; the
+// tree and the tool bar, which do not change, are not drawn again.
 class CongelaDesenho {
 public:
     explicit CongelaDesenho(QWidget* janela) : janela_(janela), estava_(janela->updatesEnabled())
@@ -300,7 +302,7 @@ void TFrmPrincipal::TreeView1Click()
         AbreBloco(classe);
         return;
     }
-    CongelaDesenho congela(this);
+    CongelaDesenho congela(AreaBlocos);
     QWidget* instrucoes = forms::criaForm(classe, contexto_);
     forms::abreComoFilha(AreaBlocos, instrucoes, classe);
     ColoreBloco(instrucoes, cor);
@@ -308,7 +310,7 @@ void TFrmPrincipal::TreeView1Click()
 
 QWidget* TFrmPrincipal::AbreBloco(const QString& classe)
 {
-    CongelaDesenho congela(this);
+    CongelaDesenho congela(AreaBlocos);
 
     auto* form = qobject_cast<forms::TFrmBloco*>(AreaBlocos->formAberto(classe));
     if (form) {
