@@ -33,7 +33,7 @@ struct Folder {
     ~Folder() { fs::remove_all(path); }
 };
 
-orv::print::QuestionnaireOptions filled(const orv::TDataModuleORV& module)
+orv::print::QuestionnaireOptions filled(const orv::store::TDataModuleORV& module)
 {
     orv::print::QuestionnaireOptions o;
     o.module = &module;
@@ -48,8 +48,8 @@ void BM_FilledQuestionnaireToPdf(benchmark::State& state)
     orv::test::guiApp();
     Folder folder;
     orv::store::QuietPrompter prompter;
-    orv::TDataModuleORV module(prompter);
-    if (!module.abre(folder.path)) {
+    orv::store::TDataModuleORV module(prompter);
+    if (!module.open(folder.path)) {
         state.SkipWithError("tables not opened");
         return;
     }
@@ -71,8 +71,8 @@ void BM_FilledQuestionnaireLayoutOnly(benchmark::State& state)
     orv::test::guiApp();
     Folder folder;
     orv::store::QuietPrompter prompter;
-    orv::TDataModuleORV module(prompter);
-    if (!module.abre(folder.path)) {
+    orv::store::TDataModuleORV module(prompter);
+    if (!module.open(folder.path)) {
         state.SkipWithError("tables not opened");
         return;
     }

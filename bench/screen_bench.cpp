@@ -79,7 +79,7 @@ protected:
 struct Session {
     std::string path;
     orv::store::QuietPrompter prompter;
-    std::unique_ptr<orv::TDataModuleORV> module;
+    std::unique_ptr<orv::store::TDataModuleORV> module;
     std::unique_ptr<orv::ui::Context> context;
     std::unique_ptr<orv::app::TFrmPrincipal> window;
     std::vector<QModelIndex> blocks;
@@ -98,12 +98,12 @@ struct Session {
         const orv::paradox::Status made = orv::check::testing::makeDataFolder(path, values);
         if (!made)
             throw std::runtime_error(made.message());
-        module = std::make_unique<orv::TDataModuleORV>(prompter);
-        if (!module->abre(path))
+        module = std::make_unique<orv::store::TDataModuleORV>(prompter);
+        if (!module->open(path))
             throw std::runtime_error("tables not opened");
         // Every count answered: each box of every block shows a value.
-        for (const orv::TableSchema& ts : orv::schema()) {
-            orv::paradox::Table& t = module->tabela(ts.id);
+        for (const orv::store::TableSchema& ts : orv::store::schema()) {
+            orv::paradox::Table& t = module->table(ts.id);
             t.first();
             if (!t.edit())
                 throw std::runtime_error("no record to fill");
@@ -118,16 +118,16 @@ struct Session {
         prompter.messages.clear();
         context = std::make_unique<orv::ui::Context>(*module, prompter);
         window = std::make_unique<orv::app::TFrmPrincipal>(*context);
-        window->pastaApoio = QStringLiteral(ORV_BINARY_DIR "/share/orv2005");
+        window->supportFolder = QStringLiteral(ORV_BINARY_DIR "/share/orv2005");
         window->resize(1366, 768);
         window->show();
         window->Preenchimento1Click();
         settle();
         for (int n = 0;; ++n) {
-            const QModelIndex i = orv::app::noDoIndice(*window->modeloArvore, n);
+            const QModelIndex i = orv::app::nodeAtIndex(*window->treeModel, n);
             if (!i.isValid())
                 break;
-            if (orv::app::formaDaLegenda(i.data().toString().toStdString()) != "TFrmAdvertencias")
+            if (orv::app::captionShape(i.data().toString().toStdString()) != "TFrmAdvertencias")
                 blocks.push_back(i);
         }
         if (blocks.empty())
@@ -158,7 +158,7 @@ struct Session {
         window->TreeView1->setCurrentIndex(node);
         window->TreeView1Click();
         const auto t1 = C::now();
-        QWidget* form = window->blocoAtivo();
+        QWidget* form = window->activeBlock();
         watch.target = form;
         watch.paints = 0;
         if (form)

@@ -9,15 +9,15 @@ namespace orv::app {
 
 bool installPortuguese(QApplication& app)
 {
-    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-    QLocale::setDefault(brasil);
-    auto* traducao = new QTranslator(&app);
-    if (!traducao->load(brasil, QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete traducao;
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(brazil);
+    auto* translation = new QTranslator(&app);
+    if (!translation->load(brazil, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translation;
         return false;
     }
-    QApplication::installTranslator(traducao);
+    QApplication::installTranslator(translation);
     return true;
 }
 

@@ -16,17 +16,17 @@ namespace orv::app {
 
 namespace {
 
-const std::string titulo = "ORV 2005";
+const std::string kTitle = "ORV 2005";
 
 // Opens again every table closed for the blank print, however the print
 // ended; a table that will not open is told with the engine's message.
 class ReopenTables {
 public:
-    ReopenTables(TDataModuleORV& dados, Prompter& prompter) : dados_(dados), prompter_(prompter) {}
+    ReopenTables(store::TDataModuleORV& data, store::Prompter& prompter) : data_(data), prompter_(prompter) {}
     ~ReopenTables()
     {
-        for (const TableSchema& s : schema()) {
-            const paradox::Status st = AbreTabela(dados_.tabela(s.id));
+        for (const store::TableSchema& s : store::schema()) {
+            const paradox::Status st = store::AbreTabela(data_.table(s.id));
             if (!st)
                 prompter_.error(std::string("ORV 2005"), st.message());
         }
@@ -35,81 +35,81 @@ public:
     ReopenTables& operator=(const ReopenTables&) = delete;
 
 private:
-    TDataModuleORV& dados_;
-    Prompter& prompter_;
+    store::TDataModuleORV& data_;
+    store::Prompter& prompter_;
 };
 
 } // namespace
 
-bool TFrmPrincipal::preparaImpressora()
+bool TFrmPrincipal::ensurePrinter()
 {
-    if (!print::ui::impressoraUtilizavel(impressora())) {
+    if (!print::ui::usablePrinter(printer())) {
         // Saying nothing would leave the clerk waiting for a page.
-        if (!prompter_.askYesNo(titulo,
+        if (!prompter_.askYesNo(kTitle,
                                 "Não há impressora disponível para imprimir o formulário.\n\nDeseja escolher uma "
                                 "impressora (ou a impressão em arquivo PDF) em \"Configurar Impressora\" agora ?",
-                                PromptButton::Yes, PromptIcon::Warning))
+                                store::PromptButton::Yes, store::PromptIcon::Warning))
             return false;
-        ConfigurarImpressora1Click();
-        if (!print::ui::impressoraUtilizavel(impressora()))
+        printerSetupTriggered();
+        if (!print::ui::usablePrinter(printer()))
             return false;
     }
     // A print to a file never replaces the file of an earlier print.
-    if (impressora().outputFormat() == QPrinter::PdfFormat)
-        impressora().setOutputFileName(print::ui::arquivoLivre(impressora().outputFileName()));
+    if (printer().outputFormat() == QPrinter::PdfFormat)
+        printer().setOutputFileName(print::ui::freeFileName(printer().outputFileName()));
     return true;
 }
 
-void TFrmPrincipal::contaImpressao(bool impresso, int paginas)
+void TFrmPrincipal::reportPrint(bool printed, int pages)
 {
-    const QString onde = print::ui::destinoImpressao(impressora());
-    if (!impresso) {
-        mostraSituacao(QStringLiteral("Impressão não realizada."));
-        prompter_.error(titulo, "A impressora " + onde.toStdString() + " não aceitou a impressão do formulário.");
+    const QString where = print::ui::printDestination(printer());
+    if (!printed) {
+        showOutcome(QStringLiteral("Impressão não realizada."));
+        prompter_.error(kTitle, "A impressora " + where.toStdString() + " não aceitou a impressão do formulário.");
         return;
     }
-    const QString quantas = paginas == 1 ? QStringLiteral("1 página") : QStringLiteral("%1 páginas").arg(paginas);
-    mostraSituacao(QStringLiteral("Impresso: %1 em %2").arg(quantas, onde));
+    const QString count = pages == 1 ? QStringLiteral("1 página") : QStringLiteral("%1 páginas").arg(pages);
+    showOutcome(QStringLiteral("Impresso: %1 em %2").arg(count, where));
 }
 
 void TFrmPrincipal::ImprimeEmBranco()
 {
-    if (!preparaImpressora())
+    if (!ensurePrinter())
         return;
-    fechaBlocos(true);
-    if (QMdiSubWindow* resto = AreaBlocos->activeSubWindow())
-        resto->close();
+    closeBlocks(true);
+    if (QMdiSubWindow* remaining = blockArea->activeSubWindow())
+        remaining->close();
 
-    const ReopenTables reopen(dados_, prompter_);
-    for (const TableSchema& s : schema())
-        FechaTabela(dados_.tabela(s.id));
+    const ReopenTables reopen(data_, prompter_);
+    for (const store::TableSchema& s : store::schema())
+        store::FechaTabela(data_.table(s.id));
 
     print::QuestionnaireOptions options;
-    options.module = &dados_; // every table closed: every text prints blank
-    options.supportFolder = pastaApoio.toStdString();
-    const print::Questionnaire questionario(options);
-    int paginas = 0;
-    const bool impresso = print::ui::imprimeDireto(questionario.reports(), impressora(), prompter_, &paginas);
-    contaImpressao(impresso, paginas);
+    options.module = &data_; // every table closed: every text prints blank
+    options.supportFolder = supportFolder.toStdString();
+    const print::Questionnaire questionnaire(options);
+    int pages = 0;
+    const bool printed = print::ui::printDirect(questionnaire.reports(), printer(), prompter_, &pages);
+    reportPrint(printed, pages);
 }
 
 void TFrmPrincipal::ImprimePreenchido()
 {
-    if (!preparaImpressora())
+    if (!ensurePrinter())
         return;
-    fechaBlocos(true);
-    if (QMdiSubWindow* resto = AreaBlocos->activeSubWindow())
-        resto->close();
+    closeBlocks(true);
+    if (QMdiSubWindow* remaining = blockArea->activeSubWindow())
+        remaining->close();
 
     print::QuestionnaireOptions options;
-    options.module = &dados_;
+    options.module = &data_;
     options.setDescricao = true;
-    options.descricao = print::formTypeName(contexto_.SessaoTipoForm);
-    options.supportFolder = pastaApoio.toStdString();
-    const print::Questionnaire questionario(options);
-    int paginas = 0;
-    const bool impresso = print::ui::imprimeDireto(questionario.reports(), impressora(), prompter_, &paginas);
-    contaImpressao(impresso, paginas);
+    options.descricao = print::formTypeName(context_.SessaoTipoForm);
+    options.supportFolder = supportFolder.toStdString();
+    const print::Questionnaire questionnaire(options);
+    int pages = 0;
+    const bool printed = print::ui::printDirect(questionnaire.reports(), printer(), prompter_, &pages);
+    reportPrint(printed, pages);
 }
 
 } // namespace orv::app

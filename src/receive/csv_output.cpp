@@ -88,7 +88,7 @@ std::string CsvOutput::begin()
     errors_.name = "erros.csv";
     if (auto e = open(errors_, row({"arquivo", "numcad", "tipo_form", "bloco", "codigo", "mensagem"})); !e.empty())
         return e;
-    for (const TableSchema& t : schema()) {
+    for (const store::TableSchema& t : store::schema()) {
         File file;
         file.name = std::string(t.name) + ".csv";
         std::vector<std::string_view> header{"arquivo"};
@@ -107,15 +107,15 @@ std::string CsvOutput::chunk(const std::vector<Outcome>& outcomes)
     std::vector<std::string> tables(tables_.size());
     for (const Outcome& o : outcomes) {
         for (const std::string& m : o.messages) {
-            const auto [bloco, codigo] = messageParts(m);
-            errors += row({o.path, o.numcad, o.tipoForm, bloco, codigo, m});
+            const auto [block, code] = messageParts(m);
+            errors += row({o.path, o.numcad, o.formType, block, code, m});
         }
         if (o.situation == Situation::Refused)
             continue;
         for (std::size_t t = 0; t < tables_.size(); ++t) {
             std::string& out = tables[t];
             appendCsvField(out, o.path);
-            const TableSchema& table = schema()[t];
+            const store::TableSchema& table = store::schema()[t];
             for (int f = 0; f < static_cast<int>(table.def.fields.size()); ++f) {
                 out += ',';
                 appendCsvField(out, o.data->at(table.id, f));
@@ -133,22 +133,22 @@ std::string CsvOutput::chunk(const std::vector<Outcome>& outcomes)
 
 std::string CsvOutput::finish(const std::vector<Outcome>& summary)
 {
-    File resumo;
-    resumo.name = "resumo.csv";
-    if (auto e = open(resumo, row({"arquivo", "sha256", "numcad", "cnpj", "tipo_form", "nome", "situacao", "n_erros",
-                                   "motivo", "duplicado"}));
+    File summaryFile;
+    summaryFile.name = "resumo.csv";
+    if (auto e = open(summaryFile, row({"arquivo", "sha256", "numcad", "cnpj", "tipo_form", "nome", "situacao",
+                                        "n_erros", "motivo", "duplicado"}));
         !e.empty()) {
-        tables_.push_back(std::move(resumo));
+        tables_.push_back(std::move(summaryFile));
         return e;
     }
     std::string text;
     for (const Outcome& o : summary) {
         const std::string n = o.situation == Situation::Refused ? std::string() : std::to_string(o.errorCount);
-        text += row({o.path, o.sha256, o.numcad, o.cnpj, o.tipoForm, o.nome, situationText(o.situation), n, o.reason,
+        text += row({o.path, o.sha256, o.numcad, o.cnpj, o.formType, o.name, situationText(o.situation), n, o.reason,
                      o.duplicate ? "duplicado" : ""});
     }
-    const std::string e = write(resumo, text);
-    tables_.push_back(std::move(resumo));
+    const std::string e = write(summaryFile, text);
+    tables_.push_back(std::move(summaryFile));
     if (!e.empty())
         return e;
 

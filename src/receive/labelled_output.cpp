@@ -200,7 +200,7 @@ std::string LabelledOutput::begin()
     fs::create_directories(folder_, ec);
     if (!fs::is_directory(folder_, ec))
         return "pasta de saída inválida: " + folder_;
-    for (const TableSchema& t : schema()) {
+    for (const store::TableSchema& t : store::schema()) {
         Spool s;
         s.temp = (fs::path(folder_) / ("." + std::string(t.name) + ".linhas-" + std::to_string(::getpid()))).string();
         s.f = std::fopen(s.temp.c_str(), "w+bx");
@@ -224,7 +224,7 @@ std::string LabelledOutput::chunk(const std::vector<Outcome>& outcomes)
             putValue(buffer, o.path);
             stat(s.stats[0], o.path);
             for (std::size_t f = 0; f + 1 < s.stats.size(); ++f) {
-                const std::string v(o.data->at(schema()[t].id, static_cast<int>(f)));
+                const std::string v(o.data->at(store::schema()[t].id, static_cast<int>(f)));
                 putValue(buffer, v);
                 stat(s.stats[f + 1], v);
             }
@@ -245,7 +245,7 @@ std::string LabelledOutput::finish(const std::vector<Outcome>& summary)
     };
 
     for (std::size_t t = 0; t < spools_.size(); ++t) {
-        const TableSchema& ts = schema()[t];
+        const store::TableSchema& ts = store::schema()[t];
         Spool& s = spools_[t];
         std::vector<Column> columns;
         columns.push_back({"arquivo", "Arquivo recebido", Storage::Text, s.stats[0].width, nullptr});
@@ -318,7 +318,7 @@ std::string LabelledOutput::finish(const std::vector<Outcome>& summary)
     };
     std::vector<std::vector<std::string>> rows;
     for (const Outcome& o : summary) {
-        rows.push_back({o.path, o.sha256, o.numcad, o.cnpj, o.tipoForm, o.nome, situationText(o.situation),
+        rows.push_back({o.path, o.sha256, o.numcad, o.cnpj, o.formType, o.name, situationText(o.situation),
                         o.situation == Situation::Refused ? std::string() : std::to_string(o.errorCount), o.reason,
                         o.duplicate ? "1" : "0"});
         for (std::size_t i = 0; i < columns.size(); ++i)
@@ -347,7 +347,7 @@ std::string LabelledOutput::finish(const std::vector<Outcome>& summary)
         return e;
 
     std::vector<std::string> finals;
-    for (const TableSchema& t : schema())
+    for (const store::TableSchema& t : store::schema())
         finals.push_back(std::string(t.name) + ext);
     finals.push_back(name);
     for (std::size_t i = 0; i < finals.size(); ++i) {

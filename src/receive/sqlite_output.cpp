@@ -55,7 +55,7 @@ const std::vector<std::string>& tableNames()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n{"arquivos", "erros"};
-        for (const TableSchema& t : schema())
+        for (const store::TableSchema& t : store::schema())
             n.emplace_back(t.name);
         return n;
     }();
@@ -121,7 +121,7 @@ std::string SqliteOutput::begin()
                       "bloco TEXT, codigo TEXT, mensagem TEXT, ordem INTEGER);"
                       "CREATE INDEX IF NOT EXISTS erros_numcad ON erros(numcad);"
                       "CREATE INDEX IF NOT EXISTS erros_sha256 ON erros(sha256);";
-    for (const TableSchema& t : schema()) {
+    for (const store::TableSchema& t : store::schema()) {
         ddl += "CREATE TABLE IF NOT EXISTS " + quoteName(t.name) + " (sha256 TEXT PRIMARY KEY, arquivo TEXT";
         for (const auto& f : t.def.fields)
             ddl += ", " + quoteName(f.name) + (f.type == paradox::FieldType::Number ? " REAL" : " TEXT");
@@ -160,7 +160,7 @@ std::string SqliteOutput::begin()
     markDuplicate_ = prepare("UPDATE arquivos SET duplicado = ?2 WHERE sha256 = ?1", error);
     if (!error.empty())
         return error;
-    for (const TableSchema& t : schema()) {
+    for (const store::TableSchema& t : store::schema()) {
         std::string sql = "INSERT INTO " + quoteName(t.name) + " VALUES (?, ?";
         for (std::size_t i = 0; i < t.def.fields.size(); ++i)
             sql += ", ?";
@@ -195,8 +195,8 @@ std::string SqliteOutput::chunk(const std::vector<Outcome>& outcomes)
         bindText(insertArchive_, 2, o.path);
         bindText(insertArchive_, 3, o.numcad);
         bindText(insertArchive_, 4, o.cnpj);
-        bindText(insertArchive_, 5, o.tipoForm);
-        bindText(insertArchive_, 6, o.nome);
+        bindText(insertArchive_, 5, o.formType);
+        bindText(insertArchive_, 6, o.name);
         bindText(insertArchive_, 7, situationText(o.situation));
         if (refused)
             sqlite3_bind_null(insertArchive_, 8);
@@ -206,13 +206,13 @@ std::string SqliteOutput::chunk(const std::vector<Outcome>& outcomes)
         if (!step(insertArchive_))
             return failure("inclusão");
         for (std::size_t i = 0; i < o.messages.size(); ++i) {
-            const auto [bloco, codigo] = messageParts(o.messages[i]);
+            const auto [block, code] = messageParts(o.messages[i]);
             bindText(insertError_, 1, o.sha256);
             bindText(insertError_, 2, o.path);
             bindText(insertError_, 3, o.numcad);
-            bindText(insertError_, 4, o.tipoForm);
-            bindText(insertError_, 5, bloco);
-            bindText(insertError_, 6, codigo);
+            bindText(insertError_, 4, o.formType);
+            bindText(insertError_, 5, block);
+            bindText(insertError_, 6, code);
             bindText(insertError_, 7, o.messages[i]);
             sqlite3_bind_int64(insertError_, 8, static_cast<sqlite3_int64>(i + 1));
             if (!step(insertError_))
@@ -220,7 +220,7 @@ std::string SqliteOutput::chunk(const std::vector<Outcome>& outcomes)
         }
         if (!refused) {
             for (std::size_t t = 0; t < insertTable_.size(); ++t) {
-                const TableSchema& table = schema()[t];
+                const store::TableSchema& table = store::schema()[t];
                 sqlite3_stmt* s = insertTable_[t];
                 bindText(s, 1, o.sha256);
                 bindText(s, 2, o.path);

@@ -40,10 +40,10 @@ protected:
     {
         std::vector<QModelIndex> r;
         for (int n = 0;; ++n) {
-            const QModelIndex i = app::noDoIndice(*w->modeloArvore, n);
+            const QModelIndex i = app::nodeAtIndex(*w->treeModel, n);
             if (!i.isValid())
                 break;
-            if (app::formaDaLegenda(i.data().toString().toStdString()) != "TFrmAdvertencias")
+            if (app::captionShape(i.data().toString().toStdString()) != "TFrmAdvertencias")
                 r.push_back(i);
         }
         return r;
@@ -52,19 +52,19 @@ protected:
 
 TEST_F(AccessibilityTest, EveryInputOfEveryBlockIsNamedUniquelyAndReachedByTab)
 {
-    cria("H");
+    make("H");
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     w->Preenchimento1Click();
-    assenta();
+    settle();
     const std::vector<QModelIndex> nos = nosDeBloco();
     ASSERT_GE(nos.size(), 20u);
     for (const QModelIndex& no : nos) {
         const std::string legenda = no.data().toString().toStdString();
         w->TreeView1->setCurrentIndex(no);
         w->TreeView1Click();
-        assenta();
-        QWidget* form = w->blocoAtivo();
+        settle();
+        QWidget* form = w->activeBlock();
         ASSERT_TRUE(form) << legenda;
 
         // Names: never empty, never twice in one form.
@@ -107,22 +107,22 @@ TEST_F(AccessibilityTest, EveryInputOfEveryBlockIsNamedUniquelyAndReachedByTab)
 
 TEST_F(AccessibilityTest, AGridCellIsNamedByItsNumberRowAndColumn)
 {
-    cria("H");
+    make("H");
     w->Preenchimento1Click();
-    assenta();
-    clica(QStringLiteral("BLOCO 08"));
-    ui::TDBEdit* e = caixa("TFrmBloco08", "V0801");
+    settle();
+    click(QStringLiteral("BLOCO 08"));
+    ui::TDBEdit* e = box("TFrmBloco08", "V0801");
     ASSERT_TRUE(e);
     EXPECT_EQ(nome(e), QStringLiteral("08.01 Sala de Emergência Adulto, Total de Salas e Consultórios"));
 }
 
 TEST_F(AccessibilityTest, ChecksAndOptionsTellTheirState)
 {
-    cria("H");
+    make("H");
     w->Preenchimento1Click();
-    assenta();
-    clica(QStringLiteral("BLOCO 05"));
-    forms::TFrmBloco* f = bloco("TFrmBloco05");
+    settle();
+    click(QStringLiteral("BLOCO 05"));
+    entry::TFrmBloco* f = block("TFrmBloco05");
     ASSERT_TRUE(f);
     auto caixas = f->findChildren<ui::TDBCheckBox*>();
     ASSERT_FALSE(caixas.isEmpty());
@@ -133,8 +133,8 @@ TEST_F(AccessibilityTest, ChecksAndOptionsTellTheirState)
     c->click();
     EXPECT_TRUE(i->state().checked);
 
-    clica(QStringLiteral("BLOCO 03"));
-    forms::TFrmBloco* b3 = bloco("TFrmBloco03");
+    click(QStringLiteral("BLOCO 03"));
+    entry::TFrmBloco* b3 = block("TFrmBloco03");
     ASSERT_TRUE(b3);
     auto* g = qobject_cast<ui::TDBRadioGroup*>(b3->control(QStringLiteral("V031")));
     ASSERT_TRUE(g);
@@ -148,9 +148,9 @@ TEST_F(AccessibilityTest, ChecksAndOptionsTellTheirState)
 
 TEST_F(AccessibilityTest, TheTreeAndTheErrorListExposeTheirLines)
 {
-    cria("S");
+    make("S");
     w->Preenchimento1Click();
-    assenta();
+    settle();
     auto textosFilhos = [](QWidget* w) {
         std::set<QString> r;
         QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
@@ -162,14 +162,14 @@ TEST_F(AccessibilityTest, TheTreeAndTheErrorListExposeTheirLines)
         return r;
     };
     const std::set<QString> arvore = textosFilhos(w->TreeView1);
-    const QString bloco05 = no(QStringLiteral("BLOCO 05")).data().toString();
+    const QString bloco05 = node(QStringLiteral("BLOCO 05")).data().toString();
     EXPECT_TRUE(arvore.count(bloco05)) << bloco05.toStdString();
 
     w->SBValidaInformacoesClick();
-    ASSERT_GT(erros->ListBoxRelacaoErros->count(), 0);
-    const std::set<QString> linhas = textosFilhos(erros->ListBoxRelacaoErros);
-    EXPECT_TRUE(linhas.count(erros->ListBoxRelacaoErros->item(0)->text()));
-    EXPECT_EQ(nome(erros->ListBoxRelacaoErros), QStringLiteral("Relação de Erros"));
+    ASSERT_GT(errors->ListBoxRelacaoErros->count(), 0);
+    const std::set<QString> linhas = textosFilhos(errors->ListBoxRelacaoErros);
+    EXPECT_TRUE(linhas.count(errors->ListBoxRelacaoErros->item(0)->text()));
+    EXPECT_EQ(nome(errors->ListBoxRelacaoErros), QStringLiteral("Relação de Erros"));
 }
 
 } // namespace

@@ -71,90 +71,91 @@ TEST_F(ScreenFitChild, EveryWindowFitsTheScreen)
 
     // The identification dialog, with its last box and its buttons reachable.
     {
-        app::TFrmPrincipal j(*contexto);
-        j.carregaArvore = [](app::TFrmPrincipal&, const std::string&) {};
+        app::TFrmPrincipal j(*context);
+        j.loadTree = [](app::TFrmPrincipal&, const std::string&) {};
         j.show();
-        j.NovoFormulario1->trigger();
-        assenta();
+        j.newFormAction->trigger();
+        settle();
         entry::TFrmBloco01* d = j.FrmBloco01;
         ASSERT_TRUE(d);
         EXPECT_TRUE(dentro(d->frameGeometry(), tela(), "identification dialog"));
         EXPECT_TRUE(visivel(d->btnOk));
         EXPECT_TRUE(visivel(d->btnCancel));
-        d->rbHospitalar->click();
-        d->rbUnico->click();
+        d->rbHospital->click();
+        d->rbSingle->click();
         d->NUMCAD->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(d->NUMCAD, QStringLiteral("0211000001"));
         QTest::keyClick(d->NUMCAD, Qt::Key_Tab); // to V028 across the disabled V015
-        assenta();
+        settle();
         EXPECT_EQ(QApplication::focusWidget(), d->V028);
         EXPECT_TRUE(visivel(d->V028));
-        EXPECT_TRUE(d->grab().save(QString::fromStdString(capturas() + "/Identificacao_escala_" + escala() + ".png")));
+        EXPECT_TRUE(
+            d->grab().save(QString::fromStdString(screenshots() + "/Identificacao_escala_" + escala() + ".png")));
         prompter.clear();
         d->close();
-        assenta();
+        settle();
     }
 
-    cria("H");
+    make("H");
     EXPECT_TRUE(dentro(w->frameGeometry(), tela(), "main window"));
     EXPECT_LE(w->minimumSizeHint().width(), tela().width());
     EXPECT_LE(w->minimumSizeHint().height(), tela().height());
 
     // The about box and the wizard, every page with its buttons.
-    w->SobreoPrograma1Click();
-    assenta();
+    w->aboutTriggered();
+    settle();
     ASSERT_TRUE(w->FrmSobre);
     EXPECT_TRUE(dentro(w->FrmSobre->frameGeometry(), tela(), "about box"));
     w->FrmSobre->close();
 
-    submit::ui::TfrmGravaDisquete* a = w->criaAssistente();
+    submit::ui::TfrmGravaDisquete* a = w->makeWizard();
     a->show();
-    assenta();
+    settle();
     EXPECT_TRUE(dentro(a->frameGeometry(), tela(), "wizard"));
     EXPECT_TRUE(visivel(a->BitBtnProximo));
     // Each page as the clerk sees it at this scale.
     for (int p = 0; p < a->Notebook1->count(); ++p) {
         a->Notebook1->setCurrentIndex(p);
-        assenta();
+        settle();
         EXPECT_TRUE(visivel(a->BitBtnProximo)) << p;
-        EXPECT_TRUE(a->grab().save(QString::fromStdString(capturas() + "/TfrmGravaDisquete_escala_" + escala() + "_" +
-                                                          std::to_string(p + 1) + ".png")));
+        EXPECT_TRUE(a->grab().save(QString::fromStdString(screenshots() + "/TfrmGravaDisquete_escala_" + escala() +
+                                                          "_" + std::to_string(p + 1) + ".png")));
     }
     a->close();
-    assenta();
+    settle();
 
     // Every block: inside the main window, its items in a box that scrolls.
     w->Preenchimento1Click();
-    assenta();
+    settle();
     for (int n = 0;; ++n) {
-        const QModelIndex i = app::noDoIndice(*w->modeloArvore, n);
+        const QModelIndex i = app::nodeAtIndex(*w->treeModel, n);
         if (!i.isValid())
             break;
-        if (app::formaDaLegenda(i.data().toString().toStdString()) == "TFrmAdvertencias")
+        if (app::captionShape(i.data().toString().toStdString()) == "TFrmAdvertencias")
             continue;
         w->TreeView1->setCurrentIndex(i);
         w->TreeView1Click();
-        assenta();
-        auto* f = qobject_cast<forms::TFrmBloco*>(w->blocoAtivo());
+        settle();
+        auto* f = qobject_cast<entry::TFrmBloco*>(w->activeBlock());
         ASSERT_TRUE(f) << i.data().toString().toStdString();
         const QRect r(f->mapTo(w.get(), QPoint(0, 0)), f->size());
-        EXPECT_TRUE(w->rect().contains(r)) << f->classe().toStdString();
-        EXPECT_GT(f->scrollBox1()->viewport()->height(), 0) << f->classe().toStdString();
+        EXPECT_TRUE(w->rect().contains(r)) << f->className().toStdString();
+        EXPECT_GT(f->scrollBox1()->viewport()->height(), 0) << f->className().toStdString();
     }
     EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
 
     // The error list, with its print button.
-    erros->mostra();
-    assenta();
-    EXPECT_TRUE(dentro(erros->frameGeometry(), tela(), "error list"));
-    EXPECT_TRUE(visivel(erros->BitBtnImprimir));
+    errors->present();
+    settle();
+    EXPECT_TRUE(dentro(errors->frameGeometry(), tela(), "error list"));
+    EXPECT_TRUE(visivel(errors->BitBtnImprimir));
 }
 
 // Starts this program again on the child case at one scale, on an
 // offscreen screen of 1366×768.
 void rodaNaEscala(const std::string& escala)
 {
-    const std::string pasta = pastaTemporaria("tela");
+    const std::string pasta = tempFolder("tela");
     const std::string config = pasta + "/tela.json";
     std::ofstream(config) << R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 1366, "height": 768,)"
                           << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";

@@ -21,11 +21,11 @@ class ScreenKeyboardTest : public TreeTest {
 protected:
     void abreArvore(const char* tipo)
     {
-        cria(tipo);
+        make(tipo);
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(w->windowHandle(), Qt::Key_F5);
-        assenta();
+        settle();
         prompter.clear();
     }
 
@@ -51,33 +51,33 @@ TEST_F(ScreenKeyboardTest, AfterF5TheTreeTakesTheArrowsAtOnce)
     EXPECT_NE(depois, antes);
     // And Enter opens the node the arrow reached.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    assenta();
-    EXPECT_NE(classeAtiva(), "");
+    settle();
+    EXPECT_NE(activeClass(), "");
     EXPECT_EQ(w->TreeView1->currentIndex(), depois);
 }
 
 TEST_F(ScreenKeyboardTest, TheErrorListOpensOnItsFirstLineAndDownEnterOpenTheNext)
 {
     abreArvore("S");
-    paradox::Table& t = dados->tbl0104();
+    paradox::Table& t = data->tbl0104();
     ASSERT_TRUE(t.edit().isOk());
     ASSERT_TRUE(t.setString("V031", "1").isOk());
     ASSERT_TRUE(t.post().isOk());
     w->SBValidaInformacoesClick();
-    ASSERT_TRUE(erros->isVisible());
-    ASSERT_GT(erros->ListBoxRelacaoErros->count(), 1);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(erros));
-    EXPECT_EQ(QApplication::focusWidget(), erros->ListBoxRelacaoErros);
-    EXPECT_EQ(erros->ListBoxRelacaoErros->currentRow(), 0);
+    ASSERT_TRUE(errors->isVisible());
+    ASSERT_GT(errors->ListBoxRelacaoErros->count(), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(errors));
+    EXPECT_EQ(QApplication::focusWidget(), errors->ListBoxRelacaoErros);
+    EXPECT_EQ(errors->ListBoxRelacaoErros->currentRow(), 0);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    ASSERT_EQ(erros->ListBoxRelacaoErros->currentRow(), 1);
-    const QString linha = erros->ListBoxRelacaoErros->item(1)->text();
+    ASSERT_EQ(errors->ListBoxRelacaoErros->currentRow(), 1);
+    const QString linha = errors->ListBoxRelacaoErros->item(1)->text();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    assenta();
-    EXPECT_TRUE(erros->isHidden());
+    settle();
+    EXPECT_TRUE(errors->isHidden());
     // The block of that line is open, and the tree shows it.
-    const QString classe = classeAtiva();
+    const QString classe = activeClass();
     ASSERT_NE(classe, "");
     EXPECT_EQ(classe.mid(9, 2), linha.mid(5, 2)) << linha.toStdString();
     const QString no = w->TreeView1->currentIndex().data().toString();
@@ -87,8 +87,8 @@ TEST_F(ScreenKeyboardTest, TheErrorListOpensOnItsFirstLineAndDownEnterOpenTheNex
 TEST_F(ScreenKeyboardTest, ArrowsWalkEveryOptionInReadingOrderAndSpaceChooses)
 {
     abreArvore("H");
-    clica(QStringLiteral("BLOCO 03"));
-    forms::TFrmBloco* f = bloco("TFrmBloco03");
+    click(QStringLiteral("BLOCO 03"));
+    entry::TFrmBloco* f = block("TFrmBloco03");
     ASSERT_TRUE(f);
     // Every group of several columns with nothing chosen yet.
     int vistos = 0;
@@ -111,7 +111,7 @@ TEST_F(ScreenKeyboardTest, ArrowsWalkEveryOptionInReadingOrderAndSpaceChooses)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         EXPECT_EQ(g->itemIndex(), g->count() - 2) << nome;
         EXPECT_EQ(g->accessibleDescription(), QStringLiteral("escolhido: ") + g->button(g->count() - 2)->text());
-        assenta();
+        settle();
     }
     EXPECT_GT(vistos, 0);
 }
@@ -120,8 +120,8 @@ TEST_F(ScreenKeyboardTest, F6IntoABlockLandsOnItsFirstEnabledBox)
 {
     abreArvore("D");
     for (const char* no : {"BLOCO 04", "BLOCO 03", "BLOCO 13", "BLOCO 02"}) {
-        clica(QString::fromLatin1(no));
-        QWidget* form = w->blocoAtivo();
+        click(QString::fromLatin1(no));
+        QWidget* form = w->activeBlock();
         ASSERT_TRUE(form) << no;
         w->TreeView1->setFocus();
         QTest::keyClick(w->windowHandle(), Qt::Key_F6);
@@ -143,10 +143,10 @@ TEST_F(ScreenKeyboardTest, AnEmptyCnpjTakesItsDigitsFromTheFirstPositionWherever
 {
     ShellTest::TearDown();
     ShellTest::SetUp();
-    w = std::make_unique<app::TFrmPrincipal>(*contexto);
-    w->carregaArvore = [](app::TFrmPrincipal&, const std::string&) {};
+    w = std::make_unique<app::TFrmPrincipal>(*context);
+    w->loadTree = [](app::TFrmPrincipal&, const std::string&) {};
     w->show();
-    w->NovoFormulario1->trigger();
+    w->newFormAction->trigger();
     entry::TFrmBloco01* d = w->FrmBloco01;
     ASSERT_TRUE(d);
     d->activateWindow();
@@ -170,17 +170,17 @@ TEST_F(ScreenKeyboardTest, AnEmptyCnpjTakesItsDigitsFromTheFirstPositionWherever
 TEST_F(ScreenKeyboardTest, AYearBoxIsCheckedWhenItIsLeft)
 {
     abreArvore("H");
-    clica(QStringLiteral("BLOCO 03"));
-    ui::TDBEdit* ano = caixa("TFrmBloco03", "V031ANOATIV");
+    click(QStringLiteral("BLOCO 03"));
+    ui::TDBEdit* ano = box("TFrmBloco03", "V031ANOATIV");
     ASSERT_TRUE(ano);
     ano->setFocus(Qt::TabFocusReason);
     prompter.clear();
     QTest::keyClicks(ano, QStringLiteral("ab/5"));
     QTest::keyClick(ano, Qt::Key_Tab);
-    assenta();
-    EXPECT_EQ(textos(), (std::vector<std::string>{"ANO INVÁLIDO !!!"}));
+    settle();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"ANO INVÁLIDO !!!"}));
     EXPECT_EQ(QApplication::focusWidget(), ano);
-    EXPECT_TRUE(dados->tbl0104().isNull("V031ANOATIV") || dados->tbl0104().asString("V031ANOATIV").empty());
+    EXPECT_TRUE(data->tbl0104().isNull("V031ANOATIV") || data->tbl0104().asString("V031ANOATIV").empty());
 }
 
 // The frame of a rule's boxes shows whole around every kind of box: the
@@ -190,18 +190,18 @@ TEST_F(ScreenKeyboardTest, TheRuleFrameShowsWholeAroundEveryKindOfBox)
     abreArvore("H");
     QWidget* form = w->AbreBloco(QStringLiteral("TFrmBloco09Inter"));
     ASSERT_TRUE(form);
-    assenta();
+    settle();
     QStringList campos;
     for (QWidget* c : form->findChildren<QWidget*>())
         if (auto* d = dynamic_cast<ui::TDBControl*>(c); d && c->isVisibleTo(form))
             campos << d->dataField();
     ASSERT_GT(campos.size(), 10);
     app::markRuleFields(form, campos);
-    assenta();
+    settle();
     const QImage imagem = w->grab().toImage();
-    EXPECT_TRUE(imagem.save(QString::fromStdString(capturas() + "/MarcaBloco09Internacao.png")));
+    EXPECT_TRUE(imagem.save(QString::fromStdString(screenshots() + "/MarcaBloco09Internacao.png")));
     const QColor vermelho = QColor::fromRgb(app::markColourRgb);
-    auto* f = qobject_cast<forms::TFrmBloco*>(form);
+    auto* f = qobject_cast<entry::TFrmBloco*>(form);
     ASSERT_TRUE(f);
     QWidget* janela = f->scrollBox1()->viewport();
     const QRect visto(janela->mapTo(w.get(), QPoint(0, 0)), janela->size());

@@ -31,9 +31,9 @@ TEST(ErrorReport, TitleNamesTheFormTypeOfTheQuestionnaire)
         {"H", "Ambulatorial/Hospitalar"},
         {"X", "Simplificado"},
     };
-    for (const auto& [tipo, name] : cases) {
-        SCOPED_TRACE(tipo);
-        test::OpenQuestionnaire q(std::map<std::string, std::string>{{"TIPO_FORM", tipo}});
+    for (const auto& [type, name] : cases) {
+        SCOPED_TRACE(type);
+        test::OpenQuestionnaire q(std::map<std::string, std::string>{{"TIPO_FORM", type}});
         print::TFrmImprimeErros form(messages(3), &q.module.tblCad(), ORV_SHARE_DIR);
         std::string error;
         report::Document doc;

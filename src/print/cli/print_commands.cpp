@@ -76,18 +76,18 @@ int imprime(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 2;
     }
     const std::string output = positional.back();
-    const std::string folder = positional.size() == 2 ? positional.front() : resolveAlias("DB");
+    const std::string folder = positional.size() == 2 ? positional.front() : store::resolveAlias("DB");
     if (!isFolder(folder)) {
         err << "orv imprime: pasta de dados não encontrada: " << folder << "\n";
         return 2;
     }
 
     store::QuietPrompter prompter;
-    TDataModuleORV module(prompter);
+    store::TDataModuleORV module(prompter);
     QuestionnaireOptions options;
     options.supportFolder = orv::store::supportFolder();
     if (!blank) {
-        const paradox::Status opened = module.abre(folder);
+        const paradox::Status opened = module.open(folder);
         if (!opened) {
             err << "orv imprime: " << opened.message() << "\n";
             return 2;
@@ -140,7 +140,7 @@ int criticaPdf(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (!a.empty() && a[0] != '-')
             folder = a;
     if (folder.empty())
-        folder = resolveAlias("DB");
+        folder = store::resolveAlias("DB");
 
     std::vector<std::string> copy;
     const paradox::Status read = check::readPrintableCopy(folder, copy);
@@ -149,7 +149,7 @@ int criticaPdf(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 2;
     }
     paradox::Table cad;
-    const TableSchema& s = tableSchema(TableId::Cad);
+    const store::TableSchema& s = store::tableSchema(store::TableId::Cad);
     const paradox::Status opened = cad.open(folder, std::string(s.fileName), &s.def.fields);
     if (!opened) {
         err << "orv critica: " << opened.message() << "\n";
