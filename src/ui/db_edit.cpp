@@ -43,12 +43,12 @@ void TDBEdit::applyLimits()
     if (numeric_) {
         // A stored fraction shown in a count box stays editable, so that
         // the clerk can put it right; the post refuses it until then.
-        const QString padrao = whole_ ? QStringLiteral("[0-9]*([,.][0-9]*)?") : QStringLiteral("[0-9+\\-.,eE]*");
+        const QString pattern = whole_ ? QStringLiteral("[0-9]*([,.][0-9]*)?") : QStringLiteral("[0-9+\\-.,eE]*");
         auto* v = qobject_cast<const QRegularExpressionValidator*>(validator());
-        if (!v || v->regularExpression().pattern() != padrao) {
-            const QValidator* antigo = validator();
-            setValidator(new QRegularExpressionValidator(QRegularExpression(padrao), this));
-            delete antigo;
+        if (!v || v->regularExpression().pattern() != pattern) {
+            const QValidator* previous = validator();
+            setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+            delete previous;
         }
     } else if (validator()) {
         const QValidator* v = validator();
@@ -81,13 +81,13 @@ paradox::Status TDBEdit::storeToField(paradox::Table& table)
     if (numeric_)
         shown.replace(u',', u'.'); // the clerk's decimal comma
     if (numeric_ && whole_) {
-        bool inteiro = !shown.isEmpty();
+        bool whole = !shown.isEmpty();
         for (QChar c : shown)
-            inteiro = inteiro && c.isDigit();
-        if (!inteiro)
+            whole = whole && c.isDigit();
+        if (!whole)
             return paradox::Status::error(paradox::Status::Code::InvalidValue,
                                           "\"" + text().trimmed().toStdString() +
-                                              "\" não é um número inteiro para o campo " + field + ".");
+                                              "\" não é um número whole para o campo " + field + ".");
     }
     return table.setString(field, shown.toStdString());
 }

@@ -77,11 +77,11 @@ void TDBRadioGroup::arrange()
 bool TDBRadioGroup::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(event);
+        const auto* key = static_cast<QKeyEvent*>(event);
         const auto it = std::find(buttons_.begin(), buttons_.end(), watched);
-        if (it != buttons_.end() && !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (it != buttons_.end() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             const int from = static_cast<int>(it - buttons_.begin());
-            switch (tecla->key()) {
+            switch (key->key()) {
             case Qt::Key_Down:
             case Qt::Key_Right:
                 moveFocus(from, 1);
@@ -113,9 +113,9 @@ void TDBRadioGroup::describeState()
 {
     // A screen reader hears the group's item and what is chosen in it.
     const int i = itemIndex();
-    const QString escolha = i < 0 ? QStringLiteral("nenhuma opção escolhida")
+    const QString choice = i < 0 ? QStringLiteral("nenhuma opção escolhida")
                                   : QStringLiteral("escolhido: ") + buttons_[static_cast<size_t>(i)]->text();
-    setAccessibleDescription(escolha);
+    setAccessibleDescription(choice);
 }
 
 int TDBRadioGroup::itemIndex() const { return group_->checkedId(); }

@@ -20,14 +20,14 @@ namespace {
 
 class AccessibilityTest : public TreeTest {
 protected:
-    static QString nome(QWidget* w)
+    static QString name(QWidget* w)
     {
         QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
         return i ? i->text(QAccessible::Name) : QString();
     }
 
     // The input a focused widget belongs to (a group's button: its group).
-    static QWidget* entradaDe(QWidget* w, QWidget* form)
+    static QWidget* inputOf(QWidget* w, QWidget* form)
     {
         for (; w && w != form; w = w->parentWidget())
             if (dynamic_cast<ui::TDBControl*>(w))
@@ -36,7 +36,7 @@ protected:
     }
 
     // The block forms of the tree of the form type, in tree order.
-    std::vector<QModelIndex> nosDeBloco() const
+    std::vector<QModelIndex> blockNodes() const
     {
         std::vector<QModelIndex> r;
         for (int n = 0;; ++n) {
@@ -57,50 +57,50 @@ TEST_F(AccessibilityTest, EveryInputOfEveryBlockIsNamedUniquelyAndReachedByTab)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     w->Preenchimento1Click();
     settle();
-    const std::vector<QModelIndex> nos = nosDeBloco();
-    ASSERT_GE(nos.size(), 20u);
-    for (const QModelIndex& no : nos) {
-        const std::string legenda = no.data().toString().toStdString();
+    const std::vector<QModelIndex> nodes = blockNodes();
+    ASSERT_GE(nodes.size(), 20u);
+    for (const QModelIndex& no : nodes) {
+        const std::string caption = no.data().toString().toStdString();
         w->TreeView1->setCurrentIndex(no);
         w->TreeView1Click();
         settle();
         QWidget* form = w->activeBlock();
-        ASSERT_TRUE(form) << legenda;
+        ASSERT_TRUE(form) << caption;
 
         // Names: never empty, never twice in one form.
-        std::map<QString, QString> vistos;
-        std::vector<QWidget*> entradas;
+        std::map<QString, QString> seen;
+        std::vector<QWidget*> inputs;
         for (QWidget* c : form->findChildren<QWidget*>()) {
             auto* d = dynamic_cast<ui::TDBControl*>(c);
             if (!d || !c->isVisibleTo(form))
                 continue;
-            const QString n = nome(c);
-            EXPECT_FALSE(n.trimmed().isEmpty()) << legenda << " " << d->dataField().toStdString();
-            const auto [onde, novo] = vistos.emplace(n, d->dataField());
-            EXPECT_TRUE(novo) << legenda << ": \"" << n.toStdString() << "\" names " << onde->second.toStdString()
+            const QString n = name(c);
+            EXPECT_FALSE(n.trimmed().isEmpty()) << caption << " " << d->dataField().toStdString();
+            const auto [where, isNew] = seen.emplace(n, d->dataField());
+            EXPECT_TRUE(isNew) << caption << ": \"" << n.toStdString() << "\" names " << where->second.toStdString()
                               << " and " << d->dataField().toStdString();
             if (c->isEnabled())
-                entradas.push_back(c);
+                inputs.push_back(c);
         }
 
         // Tab from the first box walks every enabled input.
         w->TreeView1->setFocus();
         QTest::keyClick(w->windowHandle(), Qt::Key_F6);
-        QWidget* primeiro = QApplication::focusWidget();
-        ASSERT_TRUE(primeiro && form->isAncestorOf(primeiro)) << legenda;
-        std::set<QWidget*> alcancados;
-        for (int passo = 0; passo < 4000; ++passo) {
+        QWidget* first = QApplication::focusWidget();
+        ASSERT_TRUE(first && form->isAncestorOf(first)) << caption;
+        std::set<QWidget*> reached;
+        for (int step = 0; step < 4000; ++step) {
             QWidget* f = QApplication::focusWidget();
-            if (!f || !form->isAncestorOf(f) || (passo > 0 && f == primeiro))
+            if (!f || !form->isAncestorOf(f) || (step > 0 && f == first))
                 break;
-            if (QWidget* e = entradaDe(f, form))
-                alcancados.insert(e);
+            if (QWidget* e = inputOf(f, form))
+                reached.insert(e);
             QTest::keyClick(f, Qt::Key_Tab);
         }
-        for (QWidget* e : entradas)
-            EXPECT_TRUE(alcancados.count(e))
-                << legenda << ": Tab never reaches " << dynamic_cast<ui::TDBControl*>(e)->dataField().toStdString();
-        EXPECT_TRUE(prompter.shown.empty()) << legenda << ": " << prompter.shown[0].text;
+        for (QWidget* e : inputs)
+            EXPECT_TRUE(reached.count(e))
+                << caption << ": Tab never reaches " << dynamic_cast<ui::TDBControl*>(e)->dataField().toStdString();
+        EXPECT_TRUE(prompter.shown.empty()) << caption << ": " << prompter.shown[0].text;
         prompter.clear();
     }
 }
@@ -113,7 +113,7 @@ TEST_F(AccessibilityTest, AGridCellIsNamedByItsNumberRowAndColumn)
     click(QStringLiteral("BLOCO 08"));
     ui::TDBEdit* e = box("TFrmBloco08", "V0801");
     ASSERT_TRUE(e);
-    EXPECT_EQ(nome(e), QStringLiteral("08.01 Sala de Emergência Adulto, Total de Salas e Consultórios"));
+    EXPECT_EQ(name(e), QStringLiteral("08.01 Sala de Emergência Adulto, Total de Salas e Consultórios"));
 }
 
 TEST_F(AccessibilityTest, ChecksAndOptionsTellTheirState)
@@ -124,9 +124,9 @@ TEST_F(AccessibilityTest, ChecksAndOptionsTellTheirState)
     click(QStringLiteral("BLOCO 05"));
     entry::TFrmBloco* f = block("TFrmBloco05");
     ASSERT_TRUE(f);
-    auto caixas = f->findChildren<ui::TDBCheckBox*>();
-    ASSERT_FALSE(caixas.isEmpty());
-    ui::TDBCheckBox* c = caixas.first();
+    auto boxes = f->findChildren<ui::TDBCheckBox*>();
+    ASSERT_FALSE(boxes.isEmpty());
+    ui::TDBCheckBox* c = boxes.first();
     QAccessibleInterface* i = QAccessible::queryAccessibleInterface(c);
     ASSERT_TRUE(i);
     EXPECT_FALSE(i->state().checked);
@@ -134,14 +134,14 @@ TEST_F(AccessibilityTest, ChecksAndOptionsTellTheirState)
     EXPECT_TRUE(i->state().checked);
 
     click(QStringLiteral("BLOCO 03"));
-    entry::TFrmBloco* b3 = block("TFrmBloco03");
-    ASSERT_TRUE(b3);
-    auto* g = qobject_cast<ui::TDBRadioGroup*>(b3->control(QStringLiteral("V031")));
+    entry::TFrmBloco* block03 = block("TFrmBloco03");
+    ASSERT_TRUE(block03);
+    auto* g = qobject_cast<ui::TDBRadioGroup*>(block03->control(QStringLiteral("V031")));
     ASSERT_TRUE(g);
     g->chooseIndex(0);
-    QAccessibleInterface* gi = QAccessible::queryAccessibleInterface(g);
-    ASSERT_TRUE(gi);
-    EXPECT_EQ(gi->text(QAccessible::Description), QStringLiteral("escolhido: ") + g->button(0)->text());
+    QAccessibleInterface* groupFace = QAccessible::queryAccessibleInterface(g);
+    ASSERT_TRUE(groupFace);
+    EXPECT_EQ(groupFace->text(QAccessible::Description), QStringLiteral("escolhido: ") + g->button(0)->text());
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(g->button(0))->state().checked);
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(g->button(1))->state().checked);
 }
@@ -151,7 +151,7 @@ TEST_F(AccessibilityTest, TheTreeAndTheErrorListExposeTheirLines)
     make("S");
     w->Preenchimento1Click();
     settle();
-    auto textosFilhos = [](QWidget* w) {
+    auto childTexts = [](QWidget* w) {
         std::set<QString> r;
         QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
         if (!i)
@@ -161,15 +161,15 @@ TEST_F(AccessibilityTest, TheTreeAndTheErrorListExposeTheirLines)
                 r.insert(c->text(QAccessible::Name));
         return r;
     };
-    const std::set<QString> arvore = textosFilhos(w->TreeView1);
-    const QString bloco05 = node(QStringLiteral("BLOCO 05")).data().toString();
-    EXPECT_TRUE(arvore.count(bloco05)) << bloco05.toStdString();
+    const std::set<QString> tree = childTexts(w->TreeView1);
+    const QString block05 = node(QStringLiteral("BLOCO 05")).data().toString();
+    EXPECT_TRUE(tree.count(block05)) << block05.toStdString();
 
     w->SBValidaInformacoesClick();
     ASSERT_GT(errors->ListBoxRelacaoErros->count(), 0);
-    const std::set<QString> linhas = textosFilhos(errors->ListBoxRelacaoErros);
-    EXPECT_TRUE(linhas.count(errors->ListBoxRelacaoErros->item(0)->text()));
-    EXPECT_EQ(nome(errors->ListBoxRelacaoErros), QStringLiteral("Relação de Erros"));
+    const std::set<QString> lines = childTexts(errors->ListBoxRelacaoErros);
+    EXPECT_TRUE(lines.count(errors->ListBoxRelacaoErros->item(0)->text()));
+    EXPECT_EQ(name(errors->ListBoxRelacaoErros), QStringLiteral("Relação de Erros"));
 }
 
 } // namespace

@@ -28,19 +28,19 @@ namespace {
 constexpr const char* kChildVariable = "ORV_FIT_SCALE";
 
 // Whole inside `area`.
-::testing::AssertionResult dentro(const QRect& r, const QRect& area, const std::string& o_que)
+::testing::AssertionResult inside(const QRect& r, const QRect& area, const std::string& what)
 {
     // A fractional scale rounds the screen's size one way and a maximised
     // window's the other: one pixel is not a window off the screen.
     if (area.adjusted(0, 0, 1, 1).contains(r))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << o_que << " at " << r.x() << "," << r.y() << " " << r.width() << "x"
+    return ::testing::AssertionFailure() << what << " at " << r.x() << "," << r.y() << " " << r.width() << "x"
                                          << r.height() << " leaves the screen's " << area.width() << "x"
                                          << area.height();
 }
 
 // A widget that the clerk can see whole inside its window.
-::testing::AssertionResult visivel(QWidget* w)
+::testing::AssertionResult seenWhole(QWidget* w)
 {
     if (!w || !w->isVisible())
         return ::testing::AssertionFailure() << "hidden";
@@ -58,16 +58,16 @@ protected:
             GTEST_SKIP() << "run by ScreenFit at each scale";
         TreeTest::SetUp();
     }
-    QRect tela() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
-    std::string escala() const { return std::getenv(kChildVariable); }
+    QRect screenArea() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    std::string scale() const { return std::getenv(kChildVariable); }
 };
 
 TEST_F(ScreenFitChild, EveryWindowFitsTheScreen)
 {
     // The screen as this scale makes it.
-    const double s = std::atof(escala().c_str());
-    ASSERT_NEAR(tela().width(), 1366 / s, 2);
-    ASSERT_NEAR(tela().height(), 768 / s, 2);
+    const double s = std::atof(scale().c_str());
+    ASSERT_NEAR(screenArea().width(), 1366 / s, 2);
+    ASSERT_NEAR(screenArea().height(), 768 / s, 2);
 
     // The identification dialog, with its last box and its buttons reachable.
     {
@@ -78,9 +78,9 @@ TEST_F(ScreenFitChild, EveryWindowFitsTheScreen)
         settle();
         entry::TFrmBloco01* d = j.FrmBloco01;
         ASSERT_TRUE(d);
-        EXPECT_TRUE(dentro(d->frameGeometry(), tela(), "identification dialog"));
-        EXPECT_TRUE(visivel(d->btnOk));
-        EXPECT_TRUE(visivel(d->btnCancel));
+        EXPECT_TRUE(inside(d->frameGeometry(), screenArea(), "identification dialog"));
+        EXPECT_TRUE(seenWhole(d->btnOk));
+        EXPECT_TRUE(seenWhole(d->btnCancel));
         d->rbHospital->click();
         d->rbSingle->click();
         d->NUMCAD->setFocus(Qt::OtherFocusReason);
@@ -88,38 +88,38 @@ TEST_F(ScreenFitChild, EveryWindowFitsTheScreen)
         QTest::keyClick(d->NUMCAD, Qt::Key_Tab); // to V028 across the disabled V015
         settle();
         EXPECT_EQ(QApplication::focusWidget(), d->V028);
-        EXPECT_TRUE(visivel(d->V028));
+        EXPECT_TRUE(seenWhole(d->V028));
         EXPECT_TRUE(
-            d->grab().save(QString::fromStdString(screenshots() + "/Identificacao_escala_" + escala() + ".png")));
+            d->grab().save(QString::fromStdString(screenshots() + "/Identificacao_escala_" + scale() + ".png")));
         prompter.clear();
         d->close();
         settle();
     }
 
     make("H");
-    EXPECT_TRUE(dentro(w->frameGeometry(), tela(), "main window"));
-    EXPECT_LE(w->minimumSizeHint().width(), tela().width());
-    EXPECT_LE(w->minimumSizeHint().height(), tela().height());
+    EXPECT_TRUE(inside(w->frameGeometry(), screenArea(), "main window"));
+    EXPECT_LE(w->minimumSizeHint().width(), screenArea().width());
+    EXPECT_LE(w->minimumSizeHint().height(), screenArea().height());
 
     // The about box and the wizard, every page with its buttons.
     w->aboutTriggered();
     settle();
     ASSERT_TRUE(w->FrmSobre);
-    EXPECT_TRUE(dentro(w->FrmSobre->frameGeometry(), tela(), "about box"));
+    EXPECT_TRUE(inside(w->FrmSobre->frameGeometry(), screenArea(), "about box"));
     w->FrmSobre->close();
 
     submit::ui::TfrmGravaDisquete* a = w->makeWizard();
     a->show();
     settle();
-    EXPECT_TRUE(dentro(a->frameGeometry(), tela(), "wizard"));
-    EXPECT_TRUE(visivel(a->BitBtnProximo));
+    EXPECT_TRUE(inside(a->frameGeometry(), screenArea(), "wizard"));
+    EXPECT_TRUE(seenWhole(a->BitBtnProximo));
     // Each page as the clerk sees it at this scale.
     for (int p = 0; p < a->Notebook1->count(); ++p) {
         a->Notebook1->setCurrentIndex(p);
         settle();
-        EXPECT_TRUE(visivel(a->BitBtnProximo)) << p;
-        EXPECT_TRUE(a->grab().save(QString::fromStdString(screenshots() + "/TfrmGravaDisquete_escala_" + escala() +
-                                                          "_" + std::to_string(p + 1) + ".png")));
+        EXPECT_TRUE(seenWhole(a->BitBtnProximo)) << p;
+        EXPECT_TRUE(a->grab().save(QString::fromStdString(screenshots() + "/TfrmGravaDisquete_escala_" + scale() + "_" +
+                                                          std::to_string(p + 1) + ".png")));
     }
     a->close();
     settle();
@@ -147,36 +147,36 @@ TEST_F(ScreenFitChild, EveryWindowFitsTheScreen)
     // The error list, with its print button.
     errors->present();
     settle();
-    EXPECT_TRUE(dentro(errors->frameGeometry(), tela(), "error list"));
-    EXPECT_TRUE(visivel(errors->BitBtnImprimir));
+    EXPECT_TRUE(inside(errors->frameGeometry(), screenArea(), "error list"));
+    EXPECT_TRUE(seenWhole(errors->BitBtnImprimir));
 }
 
 // Starts this program again on the child case at one scale, on an
 // offscreen screen of 1366×768.
-void rodaNaEscala(const std::string& escala)
+void runAtScale(const std::string& scale)
 {
-    const std::string pasta = tempFolder("tela");
-    const std::string config = pasta + "/tela.json";
-    std::ofstream(config) << R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 1366, "height": 768,)"
-                          << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-    const pid_t filho = ::fork();
-    ASSERT_GE(filho, 0);
-    if (filho == 0) {
-        ::setenv(kChildVariable, escala.c_str(), 1);
-        ::setenv("QT_SCALE_FACTOR", escala.c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    const std::string folder = tempFolder("tela");
+    const std::string configFile = folder + "/tela.json";
+    std::ofstream(configFile) << R"({"screens": [{"name": "screenArea", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+                              << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv(kChildVariable, scale.c_str(), 1);
+        ::setenv("QT_SCALE_FACTOR", scale.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + configFile).c_str(), 1);
         ::execl("/proc/self/exe", "screen_fit_test", "--gtest_filter=ScreenFitChild.*", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    int estado = 0;
-    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
-    ASSERT_TRUE(WIFEXITED(estado));
-    EXPECT_EQ(WEXITSTATUS(estado), 0) << "at scale " << escala << " (see the output above)";
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "at scale " << scale << " (see the output above)";
 }
 
-TEST(ScreenFit, At1) { rodaNaEscala("1"); }
-TEST(ScreenFit, At1_25) { rodaNaEscala("1.25"); }
-TEST(ScreenFit, At1_5) { rodaNaEscala("1.5"); }
+TEST(ScreenFit, At1) { runAtScale("1"); }
+TEST(ScreenFit, At1_25) { runAtScale("1.25"); }
+TEST(ScreenFit, At1_5) { runAtScale("1.5"); }
 
 } // namespace
 } // namespace orv::test

@@ -19,7 +19,7 @@ namespace {
 
 class ScreenKeyboardTest : public TreeTest {
 protected:
-    void abreArvore(const char* tipo)
+    void openTree(const char* tipo)
     {
         make(tipo);
         w->activateWindow();
@@ -31,7 +31,7 @@ protected:
 
     // The data control that a focused widget belongs to (a group's button
     // belongs to its group), or nullptr.
-    static ui::TDBControl* controleDe(QWidget* w)
+    static ui::TDBControl* controlOf(QWidget* w)
     {
         for (; w; w = w->parentWidget())
             if (auto* c = dynamic_cast<ui::TDBControl*>(w))
@@ -42,23 +42,23 @@ protected:
 
 TEST_F(ScreenKeyboardTest, AfterF5TheTreeTakesTheArrowsAtOnce)
 {
-    abreArvore("H");
+    openTree("H");
     ASSERT_EQ(QApplication::focusWidget(), w->TreeView1);
-    const QModelIndex antes = w->TreeView1->currentIndex();
-    ASSERT_TRUE(antes.isValid());
+    const QModelIndex before = w->TreeView1->currentIndex();
+    ASSERT_TRUE(before.isValid());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    const QModelIndex depois = w->TreeView1->currentIndex();
-    EXPECT_NE(depois, antes);
+    const QModelIndex after = w->TreeView1->currentIndex();
+    EXPECT_NE(after, before);
     // And Enter opens the node the arrow reached.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     settle();
     EXPECT_NE(activeClass(), "");
-    EXPECT_EQ(w->TreeView1->currentIndex(), depois);
+    EXPECT_EQ(w->TreeView1->currentIndex(), after);
 }
 
 TEST_F(ScreenKeyboardTest, TheErrorListOpensOnItsFirstLineAndDownEnterOpenTheNext)
 {
-    abreArvore("S");
+    openTree("S");
     paradox::Table& t = data->tbl0104();
     ASSERT_TRUE(t.edit().isOk());
     ASSERT_TRUE(t.setString("V031", "1").isOk());
@@ -72,68 +72,68 @@ TEST_F(ScreenKeyboardTest, TheErrorListOpensOnItsFirstLineAndDownEnterOpenTheNex
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     ASSERT_EQ(errors->ListBoxRelacaoErros->currentRow(), 1);
-    const QString linha = errors->ListBoxRelacaoErros->item(1)->text();
+    const QString line = errors->ListBoxRelacaoErros->item(1)->text();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     settle();
     EXPECT_TRUE(errors->isHidden());
     // The block of that line is open, and the tree shows it.
-    const QString classe = activeClass();
-    ASSERT_NE(classe, "");
-    EXPECT_EQ(classe.mid(9, 2), linha.mid(5, 2)) << linha.toStdString();
+    const QString className = activeClass();
+    ASSERT_NE(className, "");
+    EXPECT_EQ(className.mid(9, 2), line.mid(5, 2)) << line.toStdString();
     const QString no = w->TreeView1->currentIndex().data().toString();
-    EXPECT_TRUE(no.contains(QStringLiteral("BLOCO ") + linha.mid(5, 2), Qt::CaseInsensitive)) << no.toStdString();
+    EXPECT_TRUE(no.contains(QStringLiteral("BLOCO ") + line.mid(5, 2), Qt::CaseInsensitive)) << no.toStdString();
 }
 
 TEST_F(ScreenKeyboardTest, ArrowsWalkEveryOptionInReadingOrderAndSpaceChooses)
 {
-    abreArvore("H");
+    openTree("H");
     click(QStringLiteral("BLOCO 03"));
     entry::TFrmBloco* f = block("TFrmBloco03");
     ASSERT_TRUE(f);
     // Every group of several columns with nothing chosen yet.
-    int vistos = 0;
+    int seen = 0;
     for (ui::TDBRadioGroup* g : f->findChildren<ui::TDBRadioGroup*>()) {
         if (g->columns() < 2 || g->itemIndex() >= 0 || !g->isEnabled() || g->count() < 3)
             continue;
-        ++vistos;
-        const std::string nome = g->objectName().toStdString();
+        ++seen;
+        const std::string name = g->objectName().toStdString();
         g->button(0)->setFocus(Qt::TabFocusReason);
         for (int i = 1; i < g->count(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-            EXPECT_EQ(QApplication::focusWidget(), g->button(i)) << nome << " " << i;
+            EXPECT_EQ(QApplication::focusWidget(), g->button(i)) << name << " " << i;
         }
         // At the last option Down stays; Up goes back one; nothing chosen.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        EXPECT_EQ(QApplication::focusWidget(), g->button(g->count() - 1)) << nome;
+        EXPECT_EQ(QApplication::focusWidget(), g->button(g->count() - 1)) << name;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-        EXPECT_EQ(QApplication::focusWidget(), g->button(g->count() - 2)) << nome;
-        EXPECT_EQ(g->itemIndex(), -1) << nome;
+        EXPECT_EQ(QApplication::focusWidget(), g->button(g->count() - 2)) << name;
+        EXPECT_EQ(g->itemIndex(), -1) << name;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        EXPECT_EQ(g->itemIndex(), g->count() - 2) << nome;
+        EXPECT_EQ(g->itemIndex(), g->count() - 2) << name;
         EXPECT_EQ(g->accessibleDescription(), QStringLiteral("escolhido: ") + g->button(g->count() - 2)->text());
         settle();
     }
-    EXPECT_GT(vistos, 0);
+    EXPECT_GT(seen, 0);
 }
 
 TEST_F(ScreenKeyboardTest, F6IntoABlockLandsOnItsFirstEnabledBox)
 {
-    abreArvore("D");
+    openTree("D");
     for (const char* no : {"BLOCO 04", "BLOCO 03", "BLOCO 13", "BLOCO 02"}) {
         click(QString::fromLatin1(no));
         QWidget* form = w->activeBlock();
         ASSERT_TRUE(form) << no;
         w->TreeView1->setFocus();
         QTest::keyClick(w->windowHandle(), Qt::Key_F6);
-        QWidget* foco = QApplication::focusWidget();
-        ASSERT_TRUE(foco) << no;
-        ASSERT_TRUE(form->isAncestorOf(foco)) << no;
-        EXPECT_TRUE(controleDe(foco)) << no << ": " << foco->metaObject()->className() << " "
-                                      << foco->objectName().toStdString();
-        EXPECT_TRUE(foco->isEnabled()) << no;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << no;
+        ASSERT_TRUE(form->isAncestorOf(focus)) << no;
+        EXPECT_TRUE(controlOf(focus)) << no << ": " << focus->metaObject()->className() << " "
+                                      << focus->objectName().toStdString();
+        EXPECT_TRUE(focus->isEnabled()) << no;
         // No enabled box comes before it in the tab order.
-        for (QWidget* x = form->nextInFocusChain(); x && x != foco; x = x->nextInFocusChain())
-            if (form->isAncestorOf(x) && controleDe(x) && x->isVisible() && x->isEnabled() &&
+        for (QWidget* x = form->nextInFocusChain(); x && x != focus; x = x->nextInFocusChain())
+            if (form->isAncestorOf(x) && controlOf(x) && x->isVisible() && x->isEnabled() &&
                 (x->focusPolicy() & Qt::TabFocus))
                 ADD_FAILURE() << no << ": " << x->objectName().toStdString() << " comes first";
     }
@@ -152,12 +152,12 @@ TEST_F(ScreenKeyboardTest, AnEmptyCnpjTakesItsDigitsFromTheFirstPositionWherever
     d->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(d));
     const QLineEdit* e = d->V028;
-    for (double onde : {0.5, 0.9, 0.2}) {
+    for (double where : {0.5, 0.9, 0.2}) {
         d->V028->clear();
-        const QPoint ponto(static_cast<int>(e->width() * onde), e->height() / 2);
-        QTest::mouseClick(d->V028, Qt::LeftButton, {}, ponto);
+        const QPoint point(static_cast<int>(e->width() * where), e->height() / 2);
+        QTest::mouseClick(d->V028, Qt::LeftButton, {}, point);
         QTest::keyClicks(d->V028, QStringLiteral("11222333000181"));
-        EXPECT_EQ(d->V028->displayText(), QStringLiteral("11.222.333/0001-81")) << onde;
+        EXPECT_EQ(d->V028->displayText(), QStringLiteral("11.222.333/0001-81")) << where;
     }
     // A box already holding digits is edited where the clerk clicked.
     d->V028->setText(QStringLiteral("11.222.333/0001-81"));
@@ -169,17 +169,17 @@ TEST_F(ScreenKeyboardTest, AnEmptyCnpjTakesItsDigitsFromTheFirstPositionWherever
 // is refused at Tab, not at the next block switch.
 TEST_F(ScreenKeyboardTest, AYearBoxIsCheckedWhenItIsLeft)
 {
-    abreArvore("H");
+    openTree("H");
     click(QStringLiteral("BLOCO 03"));
-    ui::TDBEdit* ano = box("TFrmBloco03", "V031ANOATIV");
-    ASSERT_TRUE(ano);
-    ano->setFocus(Qt::TabFocusReason);
+    ui::TDBEdit* year = box("TFrmBloco03", "V031ANOATIV");
+    ASSERT_TRUE(year);
+    year->setFocus(Qt::TabFocusReason);
     prompter.clear();
-    QTest::keyClicks(ano, QStringLiteral("ab/5"));
-    QTest::keyClick(ano, Qt::Key_Tab);
+    QTest::keyClicks(year, QStringLiteral("ab/5"));
+    QTest::keyClick(year, Qt::Key_Tab);
     settle();
     EXPECT_EQ(texts(), (std::vector<std::string>{"ANO INVÁLIDO !!!"}));
-    EXPECT_EQ(QApplication::focusWidget(), ano);
+    EXPECT_EQ(QApplication::focusWidget(), year);
     EXPECT_TRUE(data->tbl0104().isNull("V031ANOATIV") || data->tbl0104().asString("V031ANOATIV").empty());
 }
 
@@ -187,41 +187,41 @@ TEST_F(ScreenKeyboardTest, AYearBoxIsCheckedWhenItIsLeft)
 // four sides of each frame are painted on screen, none hidden by a neighbour.
 TEST_F(ScreenKeyboardTest, TheRuleFrameShowsWholeAroundEveryKindOfBox)
 {
-    abreArvore("H");
+    openTree("H");
     QWidget* form = w->AbreBloco(QStringLiteral("TFrmBloco09Inter"));
     ASSERT_TRUE(form);
     settle();
-    QStringList campos;
+    QStringList fields;
     for (QWidget* c : form->findChildren<QWidget*>())
         if (auto* d = dynamic_cast<ui::TDBControl*>(c); d && c->isVisibleTo(form))
-            campos << d->dataField();
-    ASSERT_GT(campos.size(), 10);
-    app::markRuleFields(form, campos);
+            fields << d->dataField();
+    ASSERT_GT(fields.size(), 10);
+    app::markRuleFields(form, fields);
     settle();
-    const QImage imagem = w->grab().toImage();
-    EXPECT_TRUE(imagem.save(QString::fromStdString(screenshots() + "/MarcaBloco09Internacao.png")));
-    const QColor vermelho = QColor::fromRgb(app::markColourRgb);
+    const QImage image = w->grab().toImage();
+    EXPECT_TRUE(image.save(QString::fromStdString(screenshots() + "/MarcaBloco09Internacao.png")));
+    const QColor red = QColor::fromRgb(app::markColourRgb);
     auto* f = qobject_cast<entry::TFrmBloco*>(form);
     ASSERT_TRUE(f);
-    QWidget* janela = f->scrollBox1()->viewport();
-    const QRect visto(janela->mapTo(w.get(), QPoint(0, 0)), janela->size());
-    int vistos = 0;
+    QWidget* viewport = f->scrollBox1()->viewport();
+    const QRect shown(viewport->mapTo(w.get(), QPoint(0, 0)), viewport->size());
+    int seen = 0;
     for (QWidget* m : form->findChildren<QWidget*>(QStringLiteral("fieldMark"))) {
         // The middle of each side of the frame, in the window's picture.
         const QRect r(m->mapTo(w.get(), QPoint(0, 0)), m->size());
-        if (!m->isVisible() || !visto.contains(r))
+        if (!m->isVisible() || !shown.contains(r))
             continue;
-        ++vistos;
-        const QPoint lados[] = {{r.left() + 1, r.center().y()},
+        ++seen;
+        const QPoint sides[] = {{r.left() + 1, r.center().y()},
                                 {r.right() - 1, r.center().y()},
                                 {r.center().x(), r.top() + 1},
                                 {r.center().x(), r.bottom() - 1}};
-        int pintados = 0;
-        for (const QPoint& p : lados)
-            pintados += QColor(imagem.pixel(p)) == vermelho ? 1 : 0;
-        EXPECT_EQ(pintados, 4) << "frame at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        int painted = 0;
+        for (const QPoint& p : sides)
+            painted += QColor(image.pixel(p)) == red ? 1 : 0;
+        EXPECT_EQ(painted, 4) << "frame at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     }
-    EXPECT_GT(vistos, 5);
+    EXPECT_GT(seen, 5);
 }
 
 } // namespace

@@ -39,14 +39,14 @@ QString fieldWord(const QString& field)
     int i = field.startsWith(u'V', Qt::CaseInsensitive) ? 1 : 0;
     while (i < field.size() && field.at(i).isDigit())
         ++i;
-    const QString resto = field.mid(i).toUpper();
-    if (resto == u"DDD")
+    const QString rest = field.mid(i).toUpper();
+    if (rest == u"DDD")
         return QStringLiteral("DDD");
-    if (resto == u"TEL")
+    if (rest == u"TEL")
         return QStringLiteral("número");
-    if (resto == u"ESP")
+    if (rest == u"ESP")
         return QStringLiteral("especifique");
-    return resto.isEmpty() || i <= 1 ? field : resto.toLower();
+    return rest.isEmpty() || i <= 1 ? field : rest.toLower();
 }
 
 // The captions of the titled boxes around a control, outermost first,
@@ -93,32 +93,32 @@ void TFrmBloco::distinguishNames()
     // Two boxes of one item (a telephone's DDD and number, a payer's
     // count in each unit) would sound alike: each is told apart by the box
     // it stands in, then by the word its field adds, then by its field.
-    QList<QWidget*> controles;
+    QList<QWidget*> controls;
     for (QWidget* w : findChildren<QWidget*>())
         if (auto* c = dynamic_cast<ui::TDBControl*>(w); c && !c->dataField().isEmpty())
-            controles << w;
-    auto repetidos = [&controles] {
-        QHash<QString, int> vezes;
-        for (QWidget* w : controles)
-            ++vezes[w->accessibleName()];
+            controls << w;
+    auto repeated = [&controls] {
+        QHash<QString, int> counts;
+        for (QWidget* w : controls)
+            ++counts[w->accessibleName()];
         QList<QWidget*> r;
-        for (QWidget* w : controles)
-            if (vezes.value(w->accessibleName()) > 1)
+        for (QWidget* w : controls)
+            if (counts.value(w->accessibleName()) > 1)
                 r << w;
         return r;
     };
-    for (QWidget* w : repetidos()) {
-        const QStringList grupos = groupsAround(w, this);
-        for (auto g = grupos.rbegin(); g != grupos.rend(); ++g)
+    for (QWidget* w : repeated()) {
+        const QStringList groups = groupsAround(w, this);
+        for (auto g = groups.rbegin(); g != groups.rend(); ++g)
             if (!w->accessibleName().contains(*g)) {
                 w->setAccessibleName(*g + QStringLiteral(", ") + w->accessibleName());
                 break;
             }
     }
-    for (QWidget* w : repetidos())
+    for (QWidget* w : repeated())
         w->setAccessibleName(w->accessibleName() + QStringLiteral(", ") +
                              fieldWord(dynamic_cast<ui::TDBControl*>(w)->dataField()));
-    for (QWidget* w : repetidos())
+    for (QWidget* w : repeated())
         w->setAccessibleName(w->accessibleName() + QStringLiteral(" (") +
                              dynamic_cast<ui::TDBControl*>(w)->dataField() + QStringLiteral(")"));
 }

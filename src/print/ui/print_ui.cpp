@@ -60,11 +60,11 @@ QString freeFileName(const QString& path)
         return path;
     const QFileInfo info(path);
     const QString base = info.completeBaseName();
-    const QString sufixo = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
     for (int n = 2;; ++n) {
-        const QString candidato = info.dir().filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(sufixo));
-        if (!QFileInfo::exists(candidato))
-            return candidato;
+        const QString candidate = info.dir().filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
     }
 }
 
