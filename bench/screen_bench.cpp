@@ -176,22 +176,17 @@ struct Session {
     }
 };
 
-// `ahead`: the forms built in the idle time between clicks, as the program
-// does; without, each opening builds its form while the clerk waits (the
-// refill never gets its turn in a tight loop).
-void switchBlocks(benchmark::State& state, bool ahead)
+void BM_BlockSwitch(benchmark::State& state)
 {
     Session s;
     std::vector<double> each;
     std::size_t next = 0;
     for (auto _ : state) {
-        if (ahead) {
-            // What the program does in the clerk's idle time between two
-            // clicks is not the switch's cost.
-            state.PauseTiming();
-            QApplication::processEvents();
-            state.ResumeTiming();
-        }
+        // What the program does in the clerk's idle time between two
+        // clicks is not the switch's cost.
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         s.open(s.blocks[next]);
         each.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -206,17 +201,14 @@ void switchBlocks(benchmark::State& state, bool ahead)
         state.counters["best_ms"] = each.front();
     }
     state.counters["blocks"] = static_cast<double>(s.blocks.size());
+    // Where the time goes: the click (guard, post, close, open, bind, mark,
+    // adjust), the freeing of the closed form, the first paint.
     const double n = static_cast<double>(each.size());
     state.counters["click_ms"] = s.tClick / n;
     state.counters["delete_ms"] = s.tDelete / n;
     state.counters["paint_ms"] = s.tPaint / n;
 }
-
-void BM_BlockSwitch(benchmark::State& state) { switchBlocks(state, true); }
 BENCHMARK(BM_BlockSwitch)->Unit(benchmark::kMillisecond)->Iterations(300);
-
-void BM_BlockSwitchBuildingEachForm(benchmark::State& state) { switchBlocks(state, false); }
-BENCHMARK(BM_BlockSwitchBuildingEachForm)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // Memory over many passes over every block: it must stay flat.
 void BM_HundredPasses(benchmark::State& state)

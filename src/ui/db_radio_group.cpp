@@ -114,7 +114,7 @@ void TDBRadioGroup::describeState()
     // A screen reader hears the group's item and what is chosen in it.
     const int i = itemIndex();
     const QString choice = i < 0 ? QStringLiteral("nenhuma opção escolhida")
-                                  : QStringLiteral("escolhido: ") + buttons_[static_cast<size_t>(i)]->text();
+                                 : QStringLiteral("escolhido: ") + buttons_[static_cast<size_t>(i)]->text();
     setAccessibleDescription(choice);
 }
 

@@ -78,7 +78,7 @@ TEST_F(AccessibilityTest, EveryInputOfEveryBlockIsNamedUniquelyAndReachedByTab)
             EXPECT_FALSE(n.trimmed().isEmpty()) << caption << " " << d->dataField().toStdString();
             const auto [where, isNew] = seen.emplace(n, d->dataField());
             EXPECT_TRUE(isNew) << caption << ": \"" << n.toStdString() << "\" names " << where->second.toStdString()
-                              << " and " << d->dataField().toStdString();
+                               << " and " << d->dataField().toStdString();
             if (c->isEnabled())
                 inputs.push_back(c);
         }
