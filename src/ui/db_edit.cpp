@@ -43,11 +43,14 @@ void TDBEdit::applyLimits()
     if (numeric_) {
         // A stored fraction shown in a count box stays editable, so that
         // the clerk can put it right; the post refuses it until then.
-        const QString pattern = whole_ ? QStringLiteral("[0-9]*([,.][0-9]*)?") : QStringLiteral("[0-9+\\-.,eE]*");
+        // Compiled once for every box of every form (the copies share it).
+        static const QRegularExpression wholeRule(QStringLiteral("[0-9]*([,.][0-9]*)?"));
+        static const QRegularExpression numberRule(QStringLiteral("[0-9+\\-.,eE]*"));
+        const QRegularExpression& rule = whole_ ? wholeRule : numberRule;
         auto* v = qobject_cast<const QRegularExpressionValidator*>(validator());
-        if (!v || v->regularExpression().pattern() != pattern) {
+        if (!v || v->regularExpression() != rule) {
             const QValidator* previous = validator();
-            setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+            setValidator(new QRegularExpressionValidator(rule, this));
             delete previous;
         }
     } else if (validator()) {
