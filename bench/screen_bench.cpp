@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -216,19 +217,31 @@ void BM_HundredPasses(benchmark::State& state)
     Session s;
     double afterFirst = 0;
     double afterLast = 0;
+    double trimmedFirst = 0;
+    double trimmedLast = 0;
     for (auto _ : state) {
         for (int pass = 0; pass < 100; ++pass) {
             for (const QModelIndex& b : s.blocks) {
                 s.open(b);
             }
-            if (pass == 0)
+            if (pass == 0) {
                 afterFirst = residentMiB();
+                ::malloc_trim(0);
+                trimmedFirst = residentMiB();
+            }
         }
         afterLast = residentMiB();
+        ::malloc_trim(0);
+        trimmedLast = residentMiB();
     }
     state.counters["rss_pass1_MiB"] = afterFirst;
     state.counters["rss_pass100_MiB"] = afterLast;
     state.counters["growth_per_pass_KiB"] = (afterLast - afterFirst) * 1024.0 / 99.0;
+    // What the program still holds once the allocator gives back its free
+    // pages: a leak grows here, a fragmented heap does not.
+    state.counters["held_pass1_MiB"] = trimmedFirst;
+    state.counters["held_pass100_MiB"] = trimmedLast;
+    state.counters["held_growth_per_pass_KiB"] = (trimmedLast - trimmedFirst) * 1024.0 / 99.0;
 }
 BENCHMARK(BM_HundredPasses)->Unit(benchmark::kMillisecond)->Iterations(1);
 
