@@ -56,9 +56,8 @@ void BM_FilledQuestionnaireToPdf(benchmark::State& state)
     const std::string pdf = folder.path + "/q.pdf";
     for (auto _ : state) {
         const orv::print::Questionnaire q(filled(module));
-        std::string error;
-        if (!orv::report::printToPdf(q.reports(), pdf, error)) {
-            state.SkipWithError(error.c_str());
+        if (const orv::paradox::Status written = orv::report::printToPdf(q.reports(), pdf); !written) {
+            state.SkipWithError(written.message().c_str());
             return;
         }
     }

@@ -9,6 +9,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libzip-dev zlib1g-dev libsqlite3-dev libreadstat-dev
+    libdeflate-dev libssl-dev
     fonts-liberation qt6-translations-l10n
 )
 test_packages=(
@@ -19,6 +20,7 @@ test_packages=(
     desktop-file-utils dpkg-dev man-db groff-base
     python3
     unzip
+    ccache
 )
 if [ "${1:-}" = "--test" ]; then packages+=("${test_packages[@]}"); fi
 if [ "${ORV_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi

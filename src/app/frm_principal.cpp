@@ -14,6 +14,8 @@
 #include "submit/ui/frm_grava_disquete.h"
 #include "ui/context.h"
 #include "ui/db_data_source.h"
+#include "ui/db_edit.h"
+#include "ui/prompter_qt.h"
 #include "ui/settings.h"
 
 #include <QAction>
@@ -763,26 +765,75 @@ bool TFrmPrincipal::exitApproved()
                               store::PromptButton::No);
 }
 
+void TFrmPrincipal::postUnattended()
+{
+    // Each pass blanks one zero box; they are finitely many.
+    const int boxes = static_cast<int>(findChildren<ui::TDBEdit*>().size());
+    for (int i = 0; i <= boxes && VerificaZeros(); ++i) {
+    }
+    (void)context_.flushAllPendingEdits();
+    // Table by table, so that one refusal loses nothing of the others.
+    for (store::TableId id : store::openOrder()) {
+        paradox::Table& t = data_.table(id);
+        if (!t.isOpen())
+            continue;
+        (void)context_.flushPendingEdits(t);
+        if (t.state() != paradox::State::Edit && t.state() != paradox::State::Insert)
+            continue;
+        if (const paradox::Status s = t.post(); !s && s.code() != paradox::Status::Code::Refused)
+            prompter_.error(std::string("ORV 2005"), s.message());
+    }
+}
+
+void TFrmPrincipal::endUnattended()
+{
+    if (ended_)
+        return;
+    // Set first: a dialog that was open when the end came returns into
+    // code that must not ask or post again.
+    ended_ = true;
+    postUnattended();
+    if (FrmBloco01)
+        FrmBloco01->deleteLater();
+    if (onEnd)
+        onEnd();
+}
+
+bool TFrmPrincipal::sessionEnding(bool mayAsk)
+{
+    if (ended_)
+        return true;
+    if (!mayAsk) {
+        // No box may be shown now: they would wait for a clerk who is gone.
+        auto* qt = dynamic_cast<ui::QtPrompter*>(&prompter_);
+        const bool was = qt && qt->unattended();
+        if (qt)
+            qt->setUnattended(true);
+        postUnattended();
+        if (qt)
+            qt->setUnattended(was);
+        return true;
+    }
+    if (!exitApproved())
+        return false;
+    ended_ = true;
+    if (onEnd)
+        onEnd();
+    return true;
+}
+
 void TFrmPrincipal::onSessionEnd(QSessionManager& session)
 {
     // The desktop is ending: the same way out as the close box. Without
     // the right to ask, what can be posted is posted and the session goes on.
-    if (ended_)
-        return;
-    if (!session.allowsInteraction()) {
-        VerificaZeros();
-        GravaTabelas();
-        return;
-    }
-    if (!exitApproved()) {
+    const bool mayAsk = session.allowsInteraction();
+    if (!sessionEnding(mayAsk)) {
         session.cancel();
         session.release();
         return;
     }
-    session.release();
-    ended_ = true;
-    if (onEnd)
-        onEnd();
+    if (mayAsk)
+        session.release();
 }
 
 } // namespace orv::app

@@ -59,6 +59,18 @@ public:
     // in the program; tests watch it).
     std::function<void()> onEnd;
 
+    // The program is told to end with no clerk to answer (SIGTERM, SIGHUP,
+    // SIGINT): the close box's way out without its question. Every zero goes
+    // blank, every pending edit and open table is posted as far as it can
+    // be, then onEnd. The prompter should not wait for clicks by then.
+    void endUnattended();
+    // The desktop session is ending (commitDataRequest). With `mayAsk` the
+    // close box's way out, questions and all: false when the clerk chose to
+    // stay, and the session is to be cancelled. Without it, everything is
+    // posted as by endUnattended and the program stays, as the session may
+    // still go on.
+    bool sessionEnding(bool mayAsk);
+
     // Filled in by the features that come with the block tree, printing and
     // the diskette; while empty the shell does what it can by itself.
     // loadTree and onFillIn, when set, stand in for CarregaArvore
@@ -226,6 +238,8 @@ private:
     // The exit guard, question and posting that every way out shares;
     // false: the program stays open.
     bool exitApproved();
+    // The zero guard and the posting of everything, no question asked.
+    void postUnattended();
     void onSessionEnd(QSessionManager& session);
     void reportPrint(bool printed, int pages);
     // The tree's node of a block form's class, or an invalid index.

@@ -73,6 +73,11 @@ int main(int argc, char** argv)
     orv::errors::TFrmRelacaoErros errors(prompter, data.folder());
     errors.writeCopyAtEnd = !context.readOnly;
     mainWindow.setErrorList(&errors);
+    // A logout, a shutdown or Ctrl-C: the close box's way out, unasked.
+    orv::app::endOnSignals(&mainWindow, [&mainWindow, &prompter](int) {
+        prompter.setUnattended(true);
+        mainWindow.endUnattended();
+    });
     mainWindow.show();
     // The package test starts the unpacked program far enough to show its
     // main window, then lets it end on its own.

@@ -15,5 +15,7 @@ int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 int critica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int verifica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Prints any Paradox table (JSON, or CSV with --csv), reading it from memory.
+int tabela(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace orv::cli

@@ -28,6 +28,9 @@ namespace {
 constexpr const char* usage =
     "uso: orv lote [-j N] [--csv PASTA] [--sqlite ARQUIVO.db] [--spss PASTA] [--stata PASTA] ENTRADA...";
 
+// More threads than this only add memory and contention.
+constexpr unsigned kMaxThreads = 64;
+
 bool parseCount(const std::string& text, unsigned& out)
 {
     if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -83,7 +86,7 @@ int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     // all threads share. Naming the same zone once keeps it loaded.
     if (std::getenv("TZ") == nullptr)
         ::setenv("TZ", ":/etc/localtime", 0);
-    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
     std::string csv, sqlite, spss, stata;
     std::vector<std::string> entries;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -118,6 +121,11 @@ int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             err << "orv lote: valor inválido para " << a << "\n" << usage << "\n";
             return 2;
         }
+    }
+    if (threads > kMaxThreads) {
+        err << "orv lote: -j aceita de 1 a " << kMaxThreads << " linhas de execução (foi dado " << threads << ")\n"
+            << usage << "\n";
+        return 2;
     }
     if (entries.empty()) {
         err << "orv lote: nenhum arquivo ou pasta foi dado\n" << usage << "\n";

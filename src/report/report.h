@@ -33,6 +33,8 @@
 // print starts with all boxes empty.
 #pragma once
 
+#include "paradox/status.h"
+
 #include <QImage>
 #include <QPageLayout>
 #include <QRectF>
@@ -356,10 +358,10 @@ inline Document layOut(const std::vector<Report*>& reports) { return render(repo
 // start (no usable printer); nothing is printed then.
 bool print(const std::vector<Report*>& reports, QPrinter& printer, Document* model = nullptr);
 
-// Writes the reports as one PDF. The file appears complete or not at all:
-// it is written under a temporary name beside the target and renamed.
-// false with `error` (in Portuguese) when the file cannot be written.
-bool printToPdf(const std::vector<Report*>& reports, const std::string& path, std::string& error,
-                Document* model = nullptr);
+// Writes the reports as one PDF. It is rendered in memory, then written
+// with the engine's output write (paradox::files::writeOutput): a file
+// appears complete or not at all, a device or FIFO is written in place. A
+// failure's message is in Portuguese and names the path.
+paradox::Status printToPdf(const std::vector<Report*>& reports, const std::string& path, Document* model = nullptr);
 
 } // namespace orv::report

@@ -9,6 +9,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace orv::ui {
@@ -141,6 +142,14 @@ store::PromptButton QtPrompter::answer(const QMessageBox& box, const store::Prom
 
 store::PromptButton QtPrompter::ask(const store::Prompt& prompt)
 {
+    if (unattended_) {
+        std::fprintf(stderr, "orv2005: %s\n", prompt.text.c_str());
+        for (const store::PromptButton keep : {store::PromptButton::Yes, store::PromptButton::Ok})
+            for (const store::PromptButton offered : prompt.buttons)
+                if (offered == keep)
+                    return keep;
+        return prompt.defaultButton;
+    }
     QWidget* parent = QApplication::activeWindow();
     if (!parent)
         parent = parent_;

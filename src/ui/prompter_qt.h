@@ -22,6 +22,15 @@ public:
 
     store::PromptButton ask(const store::Prompt& prompt) override;
 
+    // While the program ends without a clerk to answer (a signal, the end
+    // of the session): no box is shown and each text goes to the standard
+    // error, so that nothing waits for a click. The questions left at that
+    // point are the field checks' "confirm this value?", and each gets the
+    // answer that keeps what the clerk typed (Yes, else OK, else its
+    // default): the validation still looks at the value later.
+    void setUnattended(bool unattended) { unattended_ = unattended; }
+    bool unattended() const { return unattended_; }
+
     // The caption of a box that names none: "Confirmação" for a box that
     // asks (Yes/No, OK/Cancel), the application title for a plain message.
     static QString defaultCaption(const store::Prompt& prompt);
@@ -34,6 +43,7 @@ public:
 
 private:
     QWidget* parent_ = nullptr;
+    bool unattended_ = false;
 };
 
 } // namespace orv::ui

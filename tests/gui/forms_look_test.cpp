@@ -103,7 +103,7 @@ TEST_P(Look, ScreenshotOfTheWholeForm)
         height = std::max(height, box->mapTo(window.data(), QPoint(0, 0)).y() + box->widget()->sizeHint().height() + 4);
     window->resize(1024, height);
     QApplication::processEvents();
-    const QString folder = QStringLiteral(ORV_BINARY_DIR "/screenshots");
+    const QString folder = QString::fromUtf8(ORV_BINARY_DIR) + QStringLiteral("/screenshots");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = folder + QLatin1Char('/') + QString::fromStdString(GetParam()) + QStringLiteral(".png");
     ASSERT_TRUE(window->grab().save(file)) << file.toStdString();

@@ -460,9 +460,8 @@ TEST_F(WizardTest, TheReceiptCarriesTheModuleTitleAndTheRecordTheSameEachTime)
     const std::string output = screenshots();
     w.showReceipt = [&](submit::TRptRecibo& r) {
         const std::string pdf = output + "/TRptRecibo.pdf";
-        std::string ec;
         report::Document model;
-        ASSERT_TRUE(report::printToPdf(r.reports(), pdf, ec, &model)) << ec;
+        ASSERT_EQ(report::printToPdf(r.reports(), pdf, &model).message(), "");
         models.push_back(model);
         pdfTexts.push_back(pdfText(pdf));
         EXPECT_EQ(pdfInfo(pdf).pages, 1);

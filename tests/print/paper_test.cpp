@@ -37,8 +37,7 @@ QuestionnaireOptions filled(const store::TDataModuleORV& module, const std::stri
 
 std::string pdfOf(const Questionnaire& q, const std::string& path, report::Document* doc = nullptr)
 {
-    std::string error;
-    EXPECT_TRUE(report::printToPdf(q.reports(), path, error, doc)) << error;
+    EXPECT_EQ(report::printToPdf(q.reports(), path, doc).message(), "");
     return path;
 }
 
@@ -186,9 +185,8 @@ TEST(Paper, ACaptionTooLongAtTheFloorWrapsAndItsLineGrows)
             r.detail(), [](store::TableId) { return nullptr; }, "R", 10, 500);
         r.detail().height = layouter.section("BLOCO", {&group}, 0, width);
         paradox_test::TempDir dir;
-        std::string error;
         report::Document doc;
-        ASSERT_TRUE(report::printToPdf({&r}, dir.path + "/r.pdf", error, &doc)) << error;
+        ASSERT_EQ(report::printToPdf({&r}, dir.path + "/r.pdf", &doc).message(), "");
         const report::Page& p = doc.pages.at(0);
         test::expectTidy(p);
         const report::PageText* caption = p.labelWith(one.caption);

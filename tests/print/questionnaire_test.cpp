@@ -41,8 +41,7 @@ QuestionnaireOptions blank()
 
 std::string pdfOf(const Questionnaire& q, const std::string& path, report::Document* doc = nullptr)
 {
-    std::string error;
-    EXPECT_TRUE(report::printToPdf(q.reports(), path, error, doc)) << error;
+    EXPECT_EQ(report::printToPdf(q.reports(), path, doc).message(), "");
     return path;
 }
 

@@ -2,6 +2,7 @@
 
 #include "check/printable_copy.h"
 #include "cli/commands.h"
+#include "paradox/files.h"
 #include "paradox/table.h"
 #include "print/error_report.h"
 #include "print/questionnaire.h"
@@ -103,14 +104,14 @@ int imprime(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
     ensureGuiApplication();
     const Questionnaire q(options);
-    std::string error;
     report::Document doc;
-    if (!report::printToPdf(q.reports(), output, error, &doc)) {
-        err << "orv imprime: " << error << "\n";
+    if (const paradox::Status written = report::printToPdf(q.reports(), output, &doc); !written) {
+        err << "orv imprime: " << written.message() << "\n";
         return 2;
     }
     tellProblems(doc, "orv imprime", err);
-    out << "orv imprime: " << doc.pages.size() << " páginas gravadas em " << output << "\n";
+    (paradox::files::isStandardOutput(output) ? err : out)
+        << "orv imprime: " << doc.pages.size() << " páginas gravadas em " << output << "\n";
     return 0;
 }
 
@@ -158,10 +159,9 @@ int criticaPdf(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     ensureGuiApplication();
     TFrmImprimeErros form(copy, &cad, orv::store::supportFolder());
-    std::string error;
     report::Document doc;
-    if (!report::printToPdf({&form.QuickRep1()}, pdf, error, &doc)) {
-        err << "orv critica: " << error << "\n";
+    if (const paradox::Status written = report::printToPdf({&form.QuickRep1()}, pdf, &doc); !written) {
+        err << "orv critica: " << written.message() << "\n";
         return 2;
     }
     tellProblems(doc, "orv critica", err);

@@ -1,5 +1,6 @@
 #include "submit/receipt/recibo_cli.h"
 
+#include "paradox/files.h"
 #include "store/data_module.h"
 #include "store/quiet_prompter.h"
 #include "store/support_folder.h"
@@ -73,7 +74,7 @@ int recibo(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "orv recibo: " << error << "\n";
         return 2;
     }
-    out << pdf << "\n";
+    (paradox::files::isStandardOutput(pdf) ? err : out) << pdf << "\n";
     return 0;
 }
 

@@ -147,7 +147,10 @@ bool receiptPdf(paradox::Table& tCad, const std::string& formType, const std::st
         error = "A tabela T_CAD não está aberta.";
         return false;
     }
-    return report::printToPdf(rpt.reports(), pdfPath, error, model);
+    const paradox::Status written = report::printToPdf(rpt.reports(), pdfPath, model);
+    if (!written)
+        error = written.message();
+    return written.isOk();
 }
 
 } // namespace orv::submit
