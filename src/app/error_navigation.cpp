@@ -44,9 +44,7 @@ QModelIndex TFrmPrincipal::blockNode(const QString& className) const
 
 void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& line, const QStringList& fieldNames)
 {
-    if (closeWizard)
-        closeWizard(*this);
-    else if (writeDiskWizard)
+    if (writeDiskWizard)
         writeDiskWizard->close();
 
     // What was typed in the open block is posted before it closes: the
