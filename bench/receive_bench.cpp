@@ -6,6 +6,7 @@
 #include "paradox/table.h"
 #include "receive/batch.h"
 #include "receive/csv_output.h"
+#include "receive/labelled_output.h"
 #include "receive/questionnaire.h"
 #include "receive/sha256.h"
 #include "receive/sqlite_output.h"
@@ -18,9 +19,11 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -309,8 +312,8 @@ void BM_LoteWithOutputs(benchmark::State& state)
         orv::receive::CsvOutput csv((out / "csv").string());
         orv::receive::SqliteOutput db((out / "lote.db").string());
         const auto r = orv::receive::runBatch(paths, {&csv, &db}, options);
-        if (!r.outputError.empty()) {
-            state.SkipWithError(r.outputError.c_str());
+        if (!r.output) {
+            state.SkipWithError(r.output.message().c_str());
             break;
         }
         done += r.summary.size();
@@ -319,5 +322,52 @@ void BM_LoteWithOutputs(benchmark::State& state)
     fs::remove_all(out);
 }
 BENCHMARK(BM_LoteWithOutputs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Each output alone at one thread and at eight, against the same run with no
+// output (kind 0): 1 CSV, 2 SQLite, 3 SPSS, 4 Stata.
+void BM_LoteOutput(benchmark::State& state)
+{
+    const auto& paths = archives().paths;
+    const int kind = static_cast<int>(state.range(0));
+    const fs::path out = benchFolder("saida_uma");
+    orv::receive::BatchOptions options;
+    options.threads = static_cast<unsigned>(state.range(1));
+    options.chunkSize = std::clamp<std::size_t>(16 * std::size_t{options.threads}, 64, 1024);
+    std::size_t done = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(out);
+        fs::create_directories(out);
+        std::unique_ptr<orv::receive::Sink> sink;
+        if (kind == 1)
+            sink = std::make_unique<orv::receive::CsvOutput>((out / "csv").string());
+        else if (kind == 2)
+            sink = std::make_unique<orv::receive::SqliteOutput>((out / "lote.db").string());
+        else if (kind == 3)
+            sink = std::make_unique<orv::receive::LabelledOutput>((out / "spss").string(),
+                                                                  orv::receive::LabelledFormat::Spss);
+        else if (kind == 4)
+            sink = std::make_unique<orv::receive::LabelledOutput>((out / "stata").string(),
+                                                                  orv::receive::LabelledFormat::Stata);
+        std::vector<orv::receive::Sink*> sinks;
+        if (sink)
+            sinks.push_back(sink.get());
+        state.ResumeTiming();
+        const auto r = orv::receive::runBatch(paths, sinks, options);
+        if (!r.output) {
+            state.SkipWithError("a saída falhou");
+            break;
+        }
+        done += r.summary.size();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(done));
+    fs::remove_all(out);
+}
+BENCHMARK(BM_LoteOutput)
+    ->ArgNames({"saida", "j"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace

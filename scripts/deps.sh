@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libzip-dev zlib1g-dev libsqlite3-dev libreadstat-dev
+    libzip-dev zlib1g-dev libsqlite3-dev libreadstat-dev libjs-chart.js
     fonts-liberation qt6-translations-l10n
 )
 test_packages=(
@@ -19,6 +19,7 @@ test_packages=(
     desktop-file-utils dpkg-dev man-db groff-base
     python3
     unzip
+    gnumeric chromium
 )
 if [ "${1:-}" = "--test" ]; then packages+=("${test_packages[@]}"); fi
 if [ "${ORV_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi

@@ -14,6 +14,9 @@ int importa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int critica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `orv lote`'s usage line and its help text.
+const char* loteUsage();
+const char* loteHelp();
 int verifica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace orv::cli

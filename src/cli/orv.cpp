@@ -60,8 +60,7 @@ const std::vector<Command>& coreCommands()
          grava},
         {"verifica", "diz se um arquivo de envio recebido está completo e íntegro", "orv verifica ARQUIVO.zip",
          verifica},
-        {"lote", "confere e consolida os arquivos de entrega recebidos",
-         "orv lote [-j N] [--csv PASTA] [--sqlite ARQUIVO.db] [--spss PASTA] [--stata PASTA] ENTRADA...", lote},
+        {"lote", "confere e consolida os arquivos de entrega recebidos", loteUsage(), lote, loteHelp()},
     };
     return commands;
 }
@@ -89,7 +88,7 @@ int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (c.name != word)
             continue;
         if (asksForHelp(rest)) {
-            out << "uso: " << c.usage << "\n\n" << c.summary << "\n";
+            out << "uso: " << c.usage << "\n\n" << (c.help.empty() ? c.summary : c.help) << "\n";
             return 0;
         }
         return c.handler(rest, out, err);

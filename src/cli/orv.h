@@ -20,6 +20,7 @@ struct Command {
     std::string summary;
     std::string usage;
     Handler handler;
+    std::string help = {}; // what `orv COMANDO --help` adds after the usage (the summary when empty)
 };
 
 // The commands of the core, in the order `orv --help` lists them.

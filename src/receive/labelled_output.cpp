@@ -55,10 +55,34 @@ void putValue(std::string& out, const std::string& v)
     out += v;
 }
 
+// libreadstat's bytes gathered and written to the pending file in large pieces.
+struct DataSink {
+    paradox::files::PendingFile* file = nullptr;
+    std::string buffer;
+    Status failed;
+    bool flush()
+    {
+        if (failed)
+            failed = file->write(buffer);
+        buffer.clear();
+        return failed.isOk();
+    }
+};
+
 ssize_t writeData(const void* data, size_t len, void* ctx)
 {
-    return static_cast<ssize_t>(std::fwrite(data, 1, len, static_cast<std::FILE*>(ctx)) == len ? len : -1);
+    auto* sink = static_cast<DataSink*>(ctx);
+    sink->buffer.append(static_cast<const char*>(data), len);
+    if (sink->buffer.size() >= (1u << 20) && !sink->flush())
+        return -1;
+    return static_cast<ssize_t>(len);
 }
+
+// What one outcome adds to each table's spool: its encoded values and their statistics.
+struct SpoolRows : Prepared {
+    std::vector<std::string> bytes;                              // by table
+    std::vector<std::vector<LabelledOutput::ColumnStats>> stats; // by table, by column
+};
 
 enum class Storage { Text, TextRef, Number, Code, Check };
 
@@ -72,16 +96,15 @@ struct Column {
 
 using NextRow = std::function<bool(std::vector<std::string>& row)>;
 
-std::string sysError() { return std::strerror(errno); }
-
-// Writes one data file at `path` from the columns and rows.
-std::string writeDataset(const std::string& path, LabelledFormat format, std::vector<Column> columns, long rows,
-                         const NextRow& next, const NextRow& firstPassForRefs)
+// Writes one data file as a pending file for `path` from the columns and rows.
+Status writeDataset(const std::string& path, LabelledFormat format, std::vector<Column> columns, long rows,
+                    const NextRow& next, const NextRow& firstPassForRefs, paradox::files::PendingFile& out)
 {
     const bool stata = format == LabelledFormat::Stata;
-    std::FILE* f = std::fopen(path.c_str(), "wbx");
-    if (f == nullptr)
-        return "não foi possível criar " + path + ": " + sysError();
+    if (Status st = paradox::files::PendingFile::create(path, out); !st)
+        return st;
+    DataSink sink;
+    sink.file = &out;
     readstat_writer_t* w = readstat_writer_init();
     readstat_set_data_writer(w, writeData);
     if (stata)
@@ -141,7 +164,8 @@ std::string writeDataset(const std::string& path, LabelledFormat format, std::ve
         }
     }
 
-    readstat_error_t rc = stata ? readstat_begin_writing_dta(w, f, rows) : readstat_begin_writing_sav(w, f, rows);
+    readstat_error_t rc =
+        stata ? readstat_begin_writing_dta(w, &sink, rows) : readstat_begin_writing_sav(w, &sink, rows);
     for (long r = 0; rc == READSTAT_OK && r < rows; ++r) {
         if (!next(row)) {
             rc = READSTAT_ERROR_ROW_COUNT_MISMATCH;
@@ -177,13 +201,13 @@ std::string writeDataset(const std::string& path, LabelledFormat format, std::ve
     if (rc == READSTAT_OK)
         rc = readstat_end_writing(w);
     readstat_writer_free(w);
-    const bool flushed = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-    std::fclose(f);
+    sink.flush();
+    if (!sink.failed)
+        return sink.failed;
     if (rc != READSTAT_OK)
-        return "não foi possível gravar " + path + ": " + readstat_error_message(rc);
-    if (!flushed)
-        return "não foi possível gravar " + path + ": " + sysError();
-    return {};
+        return Status::error(Status::Code::IoError,
+                             "não foi possível gravar " + path + ": " + readstat_error_message(rc));
+    return Status::ok();
 }
 
 } // namespace
@@ -194,55 +218,81 @@ LabelledOutput::LabelledOutput(std::string folder, LabelledFormat format) : fold
 
 LabelledOutput::~LabelledOutput() { abandon(); }
 
-std::string LabelledOutput::begin()
+Status LabelledOutput::begin()
 {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (!fs::is_directory(folder_, ec))
-        return "pasta de saída inválida: " + folder_;
+        return Status::error(Status::Code::ReadOnly, "pasta de saída inválida: " + folder_);
+    paradox::files::removeLeftovers(folder_);
     for (const TableSchema& t : schema()) {
-        Spool s;
-        s.temp = (fs::path(folder_) / ("." + std::string(t.name) + ".linhas-" + std::to_string(::getpid()))).string();
-        s.f = std::fopen(s.temp.c_str(), "w+bx");
-        if (s.f == nullptr)
-            return "não foi possível criar " + s.temp + ": " + sysError();
+        Spool& s = spools_.emplace_back();
+        if (Status st = paradox::files::PendingFile::create(
+                (fs::path(folder_) / ("." + std::string(t.name) + ".linhas")).string(), s.file);
+            !st)
+            return st;
         s.stats.resize(t.def.fields.size() + 1);
-        spools_.push_back(std::move(s));
     }
-    return {};
+    return Status::ok();
 }
 
-std::string LabelledOutput::chunk(const std::vector<Outcome>& outcomes)
+std::unique_ptr<Prepared> LabelledOutput::prepare(const Outcome& o) const
 {
-    std::string buffer;
-    for (std::size_t t = 0; t < spools_.size(); ++t) {
-        Spool& s = spools_[t];
-        buffer.clear();
-        for (const Outcome& o : outcomes) {
-            if (o.situation == Situation::Refused)
-                continue;
-            putValue(buffer, o.path);
-            stat(s.stats[0], o.path);
-            for (std::size_t f = 0; f + 1 < s.stats.size(); ++f) {
-                const std::string v(o.data->at(schema()[t].id, static_cast<int>(f)));
-                putValue(buffer, v);
-                stat(s.stats[f + 1], v);
+    auto rows = std::make_unique<SpoolRows>();
+    if (o.situation == Situation::Refused || !o.data)
+        return rows;
+    rows->bytes.resize(schema().size());
+    rows->stats.resize(schema().size());
+    for (std::size_t t = 0; t < schema().size(); ++t) {
+        const TableSchema& ts = schema()[t];
+        std::string& buffer = rows->bytes[t];
+        auto& stats = rows->stats[t];
+        stats.resize(ts.def.fields.size() + 1);
+        putValue(buffer, o.path);
+        stat(stats[0], o.path);
+        for (std::size_t f = 0; f < ts.def.fields.size(); ++f) {
+            const std::string v(o.data->at(ts.id, static_cast<int>(f)));
+            putValue(buffer, v);
+            stat(stats[f + 1], v);
+        }
+    }
+    return rows;
+}
+
+Status LabelledOutput::chunk(const std::vector<Outcome>& outcomes,
+                             const std::vector<std::unique_ptr<Prepared>>& prepared)
+{
+    std::vector<std::string> buffers(spools_.size());
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        std::unique_ptr<Prepared> own;
+        const auto* rows = dynamic_cast<const SpoolRows*>(prepared.size() > i ? prepared[i].get() : nullptr);
+        if (rows == nullptr) {
+            own = prepare(outcomes[i]);
+            rows = static_cast<const SpoolRows*>(own.get());
+        }
+        for (std::size_t t = 0; t < rows->bytes.size() && t < spools_.size(); ++t) {
+            Spool& s = spools_[t];
+            buffers[t] += rows->bytes[t];
+            for (std::size_t c = 0; c < s.stats.size() && c < rows->stats[t].size(); ++c) {
+                ColumnStats& into = s.stats[c];
+                const ColumnStats& from = rows->stats[t][c];
+                into.width = std::max(into.width, from.width);
+                into.wholeNumbers = into.wholeNumbers && from.wholeNumbers;
+                into.checkValues = into.checkValues && from.checkValues;
             }
             ++s.rows;
         }
-        if (std::fwrite(buffer.data(), 1, buffer.size(), s.f) != buffer.size())
-            return "não foi possível gravar " + s.temp + ": " + sysError();
     }
-    return {};
+    for (std::size_t t = 0; t < spools_.size(); ++t)
+        if (Status st = spools_[t].file.write(buffers[t]); !st)
+            return st;
+    return Status::ok();
 }
 
-std::string LabelledOutput::finish(const std::vector<Outcome>& summary)
+Status LabelledOutput::finish(const std::vector<Outcome>& summary)
 {
     const bool stata = format_ == LabelledFormat::Stata;
     const std::string ext = stata ? ".dta" : ".sav";
-    auto tempOf = [&](const std::string& name) {
-        return (fs::path(folder_) / ("." + name + ".parcial-" + std::to_string(::getpid()))).string();
-    };
 
     for (std::size_t t = 0; t < spools_.size(); ++t) {
         const TableSchema& ts = schema()[t];
@@ -272,35 +322,43 @@ std::string LabelledOutput::finish(const std::vector<Outcome>& summary)
                 c.storage = Storage::TextRef;
             columns.push_back(std::move(c));
         }
-        auto reader = [&s](std::vector<std::string>& row) {
+        // The spool read back through a stream of its own, from the start.
+        const int copy = ::dup(s.file.fd());
+        std::FILE* in = copy >= 0 ? ::fdopen(copy, "rb") : nullptr;
+        if (in == nullptr) {
+            if (copy >= 0)
+                ::close(copy);
+            return Status::error(Status::Code::IoError, "não foi possível ler a área de trabalho em " + folder_);
+        }
+        std::rewind(in);
+        auto reader = [&s, in](std::vector<std::string>& row) {
             row.assign(s.stats.size(), {});
             for (auto& v : row) {
                 std::uint32_t n = 0;
-                if (std::fread(&n, sizeof n, 1, s.f) != 1)
+                if (std::fread(&n, sizeof n, 1, in) != 1)
                     return false;
                 v.resize(n);
-                if (n > 0 && std::fread(v.data(), 1, n, s.f) != n)
+                if (n > 0 && std::fread(v.data(), 1, n, in) != n)
                     return false;
             }
             return true;
         };
-        std::fflush(s.f);
-        std::rewind(s.f);
         bool firstPassDone = false;
         auto refs = [&](std::vector<std::string>& row) {
             if (reader(row))
                 return true;
             if (!firstPassDone) {
                 firstPassDone = true;
-                std::rewind(s.f);
+                std::rewind(in);
             }
             return false;
         };
-        const std::string name = std::string(ts.name) + ext;
-        const std::string temp = tempOf(name);
-        written_.push_back(temp);
-        if (auto e = writeDataset(temp, format_, columns, s.rows, reader, refs); !e.empty())
-            return e;
+        const std::string target = (fs::path(folder_) / (std::string(ts.name) + ext)).string();
+        Status st = writeDataset(target, format_, columns, s.rows, reader, refs, ready_.emplace_back());
+        std::fclose(in);
+        if (!st)
+            return st;
+        s.file.abandon(); // its rows are in the data file now
     }
 
     // The summary, small enough to be held.
@@ -315,12 +373,13 @@ std::string LabelledOutput::finish(const std::vector<Outcome>& summary)
         {"n_erros", "Número de erros", Storage::Number, 1, nullptr},
         {"motivo", "Motivo", Storage::Text, 1, nullptr},
         {"duplicado", "NUMCAD em mais de um arquivo", Storage::Number, 1, nullptr},
+        {"vigente", "Arquivo vigente do NUMCAD nesta execução", Storage::Number, 1, nullptr},
     };
     std::vector<std::vector<std::string>> rows;
     for (const Outcome& o : summary) {
         rows.push_back({o.path, o.sha256, o.numcad, o.cnpj, o.tipoForm, o.nome, situationText(o.situation),
                         o.situation == Situation::Refused ? std::string() : std::to_string(o.errorCount), o.reason,
-                        o.duplicate ? "1" : "0"});
+                        o.duplicate ? "1" : "0", o.current ? "1" : "0"});
         for (std::size_t i = 0; i < columns.size(); ++i)
             columns[i].width = std::max(columns[i].width, rows.back()[i].size());
     }
@@ -340,39 +399,23 @@ std::string LabelledOutput::finish(const std::vector<Outcome>& summary)
         row = rows[refAt++];
         return true;
     };
-    const std::string name = "resumo" + ext;
-    written_.push_back(tempOf(name));
-    if (auto e = writeDataset(written_.back(), format_, columns, static_cast<long>(rows.size()), next, refs);
-        !e.empty())
-        return e;
-
-    std::vector<std::string> finals;
-    for (const TableSchema& t : schema())
-        finals.push_back(std::string(t.name) + ext);
-    finals.push_back(name);
-    for (std::size_t i = 0; i < finals.size(); ++i) {
-        const std::string target = (fs::path(folder_) / finals[i]).string();
-        if (std::rename(written_[i].c_str(), target.c_str()) != 0)
-            return "não foi possível gravar " + target + ": " + sysError();
-        written_[i].clear();
-    }
-    written_.clear();
+    const std::string target = (fs::path(folder_) / ("resumo" + ext)).string();
+    if (Status st =
+            writeDataset(target, format_, columns, static_cast<long>(rows.size()), next, refs, ready_.emplace_back());
+        !st)
+        return st;
+    for (paradox::files::PendingFile& f : ready_)
+        if (Status st = f.commit(); !st)
+            return st;
+    ready_.clear();
     abandon(); // the spools
-    return {};
+    return Status::ok();
 }
 
 void LabelledOutput::abandon()
 {
-    for (Spool& s : spools_) {
-        if (s.f != nullptr)
-            std::fclose(s.f);
-        std::remove(s.temp.c_str());
-    }
     spools_.clear();
-    for (const std::string& w : written_)
-        if (!w.empty())
-            std::remove(w.c_str());
-    written_.clear();
+    ready_.clear();
 }
 
 } // namespace orv::receive
