@@ -106,9 +106,8 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept
 
 Status PendingFile::failure(const std::string& what, int error) const
 {
-    return Status::error(error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO
-                             ? Status::Code::IoError
-                             : Status::Code::ReadOnly,
+    return Status::error(error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO ? Status::Code::IoError
+                                                                                              : Status::Code::ReadOnly,
                          what + " " + target_ + ": " + systemMessage(error));
 }
 

@@ -57,7 +57,8 @@ std::string jsonText(std::string_view text)
             std::snprintf(buf, sizeof buf, "\\u%04x", c);
             out += buf;
         } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-                   (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+                   (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+                    static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
             out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
             i += 2;
         } else {
@@ -129,7 +130,7 @@ constexpr const char* script = R"js(
       type: 'bar',
       data: { labels: rotulos, datasets: [{ label: titulo, data: valores, backgroundColor: '#3d6fb4' }] },
       options: { indexAxis: deitado ? 'y' : 'x', plugins: { legend: { display: false } },
-                 scales: { x: { beginAtZero: true }, y: { beginAtZero: true } } }
+                 scales: { x: { beginAtZero: true, ticks: { precision: 0 } }, y: { beginAtZero: true, ticks: { precision: 0 } } } }
     });
   }
   barras('grafico-totais', dados.totais.rotulos, dados.totais.valores, 'Arquivos', false);
@@ -245,10 +246,10 @@ Status HtmlReport::finish(const std::vector<Outcome>& summary)
     if (worst.size() > worstShown)
         worst.resize(worstShown);
 
-    const std::vector<std::pair<const char*, std::size_t>> totals{
-        {"lidos", summary.size()}, {"sem-erros", clean},     {"com-erros", withErrors},
-        {"recusados", refused},    {"duplicados", duplicates}, {"vigentes", current}};
-    const std::vector<std::string> totalLabels{"Arquivos lidos", "Sem erros", "Com erros",
+    const std::vector<std::pair<const char*, std::size_t>> totals{{"lidos", summary.size()},  {"sem-erros", clean},
+                                                                  {"com-erros", withErrors},  {"recusados", refused},
+                                                                  {"duplicados", duplicates}, {"vigentes", current}};
+    const std::vector<std::string> totalLabels{"Arquivos lidos", "Sem erros",  "Com erros",
                                                "Recusados",      "Duplicados", "Vigentes"};
 
     std::string h;
@@ -290,7 +291,8 @@ Status HtmlReport::finish(const std::vector<Outcome>& summary)
             top.resize(20);
         const std::string id = "grafico-regras-" + escapeHtml(tipo);
         h += "<h3>" + escapeHtml(formName(tipo)) + "</h3>\n<canvas id=\"" + id + "\" width=\"800\" height=\"" +
-             std::to_string(60 + 22 * top.size()) + "\"></canvas>\n<table class=\"regras\">\n"
+             std::to_string(60 + 22 * top.size()) +
+             "\"></canvas>\n<table class=\"regras\">\n"
              "<thead><tr><th>Código</th><th>Mensagem</th><th>Ocorrências</th></tr></thead><tbody>\n";
         std::vector<std::string> codes;
         std::vector<std::size_t> counts;

@@ -39,7 +39,7 @@ private:
     std::string folder_;
     paradox::files::PendingFile file_;
     std::map<std::string, std::map<std::string, Rule>> rules_; // form type -> code -> rule
-    std::map<std::string, std::size_t> blocks_;               // block -> messages
+    std::map<std::string, std::size_t> blocks_;                // block -> messages
 };
 
 } // namespace orv::receive
