@@ -6,6 +6,7 @@
 #include "paradox/table.h"
 #include "receive/batch.h"
 #include "receive/csv_output.h"
+#include "receive/html_report.h"
 #include "receive/labelled_output.h"
 #include "receive/questionnaire.h"
 #include "receive/sha256.h"
@@ -324,7 +325,7 @@ void BM_LoteWithOutputs(benchmark::State& state)
 BENCHMARK(BM_LoteWithOutputs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Each output alone at one thread and at eight, against the same run with no
-// output (kind 0): 1 CSV, 2 SQLite, 3 SPSS, 4 Stata.
+// output (kind 0): 1 CSV, 2 SQLite, 3 SPSS, 4 Stata, 5 the HTML report.
 void BM_LoteOutput(benchmark::State& state)
 {
     const auto& paths = archives().paths;
@@ -349,6 +350,8 @@ void BM_LoteOutput(benchmark::State& state)
         else if (kind == 4)
             sink = std::make_unique<orv::receive::LabelledOutput>((out / "stata").string(),
                                                                   orv::receive::LabelledFormat::Stata);
+        else if (kind == 5)
+            sink = std::make_unique<orv::receive::HtmlReport>((out / "relatorio").string());
         std::vector<orv::receive::Sink*> sinks;
         if (sink)
             sinks.push_back(sink.get());
@@ -365,7 +368,7 @@ void BM_LoteOutput(benchmark::State& state)
 }
 BENCHMARK(BM_LoteOutput)
     ->ArgNames({"saida", "j"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 8}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

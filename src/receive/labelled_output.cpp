@@ -4,12 +4,15 @@
 
 #include <readstat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <unistd.h>
 
 namespace orv::receive {
@@ -294,7 +297,10 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
     const bool stata = format_ == LabelledFormat::Stata;
     const std::string ext = stata ? ".dta" : ".sav";
 
-    for (std::size_t t = 0; t < spools_.size(); ++t) {
+    // The tables' files are independent of one another: written side by side.
+    ready_.clear();
+    ready_.resize(spools_.size() + 1);
+    auto writeTable = [&](std::size_t t) -> Status {
         const TableSchema& ts = schema()[t];
         Spool& s = spools_[t];
         std::vector<Column> columns;
@@ -354,12 +360,31 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
             return false;
         };
         const std::string target = (fs::path(folder_) / (std::string(ts.name) + ext)).string();
-        Status st = writeDataset(target, format_, columns, s.rows, reader, refs, ready_.emplace_back());
+        Status st = writeDataset(target, format_, columns, s.rows, reader, refs, ready_[t]);
         std::fclose(in);
         if (!st)
             return st;
         s.file.abandon(); // its rows are in the data file now
+        return Status::ok();
+    };
+    std::vector<Status> done(spools_.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t t; (t = next.fetch_add(1)) < spools_.size();)
+            done[t] = writeTable(t);
+    };
+    {
+        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(spools_.size()));
+        std::vector<std::thread> pool;
+        for (unsigned i = 1; i < n; ++i)
+            pool.emplace_back(work);
+        work();
+        for (auto& th : pool)
+            th.join();
     }
+    for (Status& st : done)
+        if (!st)
+            return std::move(st);
 
     // The summary, small enough to be held.
     std::vector<Column> columns = {
@@ -387,7 +412,7 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
         if (stata && c.storage == Storage::Text && c.width > 2045)
             c.storage = Storage::TextRef;
     std::size_t at = 0, refAt = 0;
-    auto next = [&](std::vector<std::string>& row) {
+    auto nextRow = [&](std::vector<std::string>& row) {
         if (at >= rows.size())
             return false;
         row = rows[at++];
@@ -401,7 +426,7 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
     };
     const std::string target = (fs::path(folder_) / ("resumo" + ext)).string();
     if (Status st =
-            writeDataset(target, format_, columns, static_cast<long>(rows.size()), next, refs, ready_.emplace_back());
+            writeDataset(target, format_, columns, static_cast<long>(rows.size()), nextRow, refs, ready_.back());
         !st)
         return st;
     for (paradox::files::PendingFile& f : ready_)

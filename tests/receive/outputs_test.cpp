@@ -192,6 +192,15 @@ TEST(CsvOutput, ASpreadsheetOpensEveryFileWithoutAFormulaWhileTheDatabaseKeepsTh
     EXPECT_EQ(d.one("SELECT OBS FROM T_OBS WHERE NUMCAD = '0000000001'"), hostile[1]);
 }
 
+TEST(CsvOutput, TheHelpTellsOfTheApostropheAndOfEveryOutput)
+{
+    const auto r = orvRun({"lote", "--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* part : {"uso: orv lote ", "apóstrofo", "=, +, -, @, TAB ou CR", "--csv", "--sqlite", "--spss",
+                             "--stata", "--relatorio", "vigentes_T_"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+}
+
 // --- Resubmission -----------------------------------------------------------
 
 TEST(SqliteOutput, TwoRunsIntoOneDatabaseKeepOneCurrentArchivePerEstablishment)

@@ -145,10 +145,10 @@ TEST(HtmlReport, RendersInABrowserWithEveryChartPaintedAndTheFiguresOfTheSummary
     probed.insert(probed.rfind("</body>"), probe);
     writeBytes(work.file("sonda.html"), probed);
     const std::string log = work.file("chromium.log");
-    ASSERT_EQ(std::system((chromium("--dump-dom file://" + work.file("sonda.html"), log) + " >" +
-                           work.file("dom.html"))
-                              .c_str()),
-              0)
+    ASSERT_EQ(
+        std::system(
+            (chromium("--dump-dom file://" + work.file("sonda.html"), log) + " >" + work.file("dom.html")).c_str()),
+        0)
         << readBytes(log);
     const std::string dom = readBytes(work.file("dom.html"));
     const auto a = dom.find("SONDA{"), b = dom.rfind("}SONDA");
