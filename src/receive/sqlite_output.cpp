@@ -477,9 +477,9 @@ Status SqliteOutput::finish(const std::vector<Outcome>&)
     }
     finalizeAll();
     // The delivered file stands alone: no log beside it, and a reader on a
-    // read-only share can open it.
-    if (Status e = exec("PRAGMA journal_mode=DELETE", "fechamento"); !e)
-        return e;
+    // read-only share can open it. Everything is committed by now: while
+    // another program reads the database it stays in WAL, which is no fault.
+    sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     if (sqlite3_close(db_) != SQLITE_OK)
         return failure("fechamento");
     db_ = nullptr;

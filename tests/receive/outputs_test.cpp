@@ -214,7 +214,9 @@ TEST(SqliteOutput, TwoRunsIntoOneDatabaseKeepOneCurrentArchivePerEstablishment)
     putArchive(work, work.file("run2/HOSP_a.zip"), answers("H", "0000000001"), dosDate(2005, 3, 9));
     putArchive(work, work.file("run2/DIAG.zip"), answers("D", "0000000003"), dosDate(2005, 3, 9));
     // Same date as the one it competes with: the later path wins.
-    putArchive(work, work.file("run2/SIMP_z.zip"), answers("S", "0000000002"), dosDate(2005, 3, 1));
+    Answers simp = answers("S", "0000000002");
+    simp["V021"] = "Corrigido"; // other bytes: another archive
+    putArchive(work, work.file("run2/SIMP_z.zip"), simp, dosDate(2005, 3, 1));
 
     const auto first = orvRun({"lote", "--sqlite", db, work.file("run1")});
     ASSERT_NE(first.status, 2) << first.err;
@@ -258,8 +260,12 @@ TEST(SqliteOutput, TwoRunsIntoOneDatabaseKeepOneCurrentArchivePerEstablishment)
         EXPECT_FALSE(fs::exists(db + "-wal"));
     }
 
-    // A third run of the first folder again changes nothing but replaces its rows.
-    ASSERT_NE(orvRun({"lote", "--sqlite", db, work.file("run1")}).status, 2);
+    // A third run of the first folder again changes nothing but replaces its
+    // rows, while an analyst's program holds the database open.
+    Db holder(db);
+    EXPECT_EQ(holder.one("SELECT count(*) FROM arquivos"), "5");
+    const auto third = orvRun({"lote", "--sqlite", db, work.file("run1")});
+    ASSERT_NE(third.status, 2) << third.err;
     Db again(db);
     EXPECT_EQ(again.one("SELECT count(*) FROM arquivos"), "5");
     EXPECT_EQ(again.one("SELECT count(*) FROM vigentes_T_CAD"), "3");
