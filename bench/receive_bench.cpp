@@ -182,6 +182,75 @@ void BM_OneArchive(benchmark::State& state)
 }
 BENCHMARK(BM_OneArchive)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
+// The outputs' share of one archive's path: what each output makes of an
+// outcome on the worker thread (0 CSV, 1 SQLite, 2 SPSS, 3 the HTML report).
+void BM_PrepareOneArchive(benchmark::State& state)
+{
+    const fs::path out = benchFolder("preparo");
+    const auto o = orv::receive::processArchive("HOSP.ZIP", sample(0));
+    std::unique_ptr<orv::receive::Sink> sink;
+    switch (state.range(0)) {
+    case 0:
+        sink = std::make_unique<orv::receive::CsvOutput>((out / "csv").string());
+        break;
+    case 1:
+        sink = std::make_unique<orv::receive::SqliteOutput>((out / "lote.db").string());
+        break;
+    case 2:
+        sink =
+            std::make_unique<orv::receive::LabelledOutput>((out / "spss").string(), orv::receive::LabelledFormat::Spss);
+        break;
+    default:
+        sink = std::make_unique<orv::receive::HtmlReport>((out / "relatorio").string());
+        break;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sink->prepare(o));
+    sink->abandon();
+    fs::remove_all(out);
+}
+BENCHMARK(BM_PrepareOneArchive)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The writing thread's share: one chunk of 256 prepared archives handed to an
+// output (0 CSV, 1 SQLite, 2 SPSS), per archive; this is what bounds a run
+// with that output once the reading is faster than it.
+void BM_WriteChunk(benchmark::State& state)
+{
+    const fs::path out = benchFolder("escrita");
+    std::unique_ptr<orv::receive::Sink> sink;
+    if (state.range(0) == 0)
+        sink = std::make_unique<orv::receive::CsvOutput>((out / "csv").string());
+    else if (state.range(0) == 1)
+        sink = std::make_unique<orv::receive::SqliteOutput>((out / "lote.db").string());
+    else
+        sink =
+            std::make_unique<orv::receive::LabelledOutput>((out / "spss").string(), orv::receive::LabelledFormat::Spss);
+    if (!sink->begin()) {
+        state.SkipWithError("a saída não abriu");
+        return;
+    }
+    const auto one = orv::receive::processArchive("HOSP.ZIP", sample(0));
+    std::vector<orv::receive::Outcome> chunk(256, one);
+    std::size_t serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<orv::receive::Prepared>> prepared;
+        for (auto& o : chunk) {
+            o.sha256 = std::to_string(serial++); // each a new archive
+            prepared.push_back(sink->prepare(o));
+        }
+        state.ResumeTiming();
+        if (!sink->chunk(chunk, prepared)) {
+            state.SkipWithError("a saída falhou");
+            break;
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(serial));
+    sink->abandon();
+    fs::remove_all(out);
+}
+BENCHMARK(BM_WriteChunk)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 struct Filled {
     fs::path dir = benchFolder("tabelas");
     Filled() { orv::test::writeQuestionnaire(dir.string(), filled("H", "0000000001", 1)); }
