@@ -248,7 +248,10 @@ Status SqliteOutput::begin()
         if (!parent.empty() && !fs::is_directory(parent, ec))
             return refuse("a pasta " + parent.string() + " não pôde ser criada");
     }
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    // One thread at a time uses the connection (the run's writing thread):
+    // no lock around every call.
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         Status e = failure("não foi possível abrir");
         sqlite3_close(db_);
         db_ = nullptr;
@@ -423,10 +426,13 @@ Status SqliteOutput::chunk(const std::vector<Outcome>& outcomes, const std::vect
             for (std::size_t t = 0; t < insertTable_.size(); ++t) {
                 const TableSchema& table = schema()[t];
                 sqlite3_stmt* s = insertTable_[t];
+                // Most answers are blank: all NULL at once, then the others.
+                sqlite3_clear_bindings(s);
                 bindText(s, 1, o.sha256);
                 bindText(s, 2, o.path);
-                for (std::size_t f = 0; f < table.def.fields.size(); ++f)
-                    bind(s, static_cast<int>(f + 3), rows->values[at++]);
+                for (std::size_t f = 0; f < table.def.fields.size(); ++f, ++at)
+                    if (rows->values[at].kind != Value::Null)
+                        bind(s, static_cast<int>(f + 3), rows->values[at]);
                 if (!step(s))
                     return fail("inclusão");
             }
