@@ -147,8 +147,6 @@ ReadResult readArchive(std::string_view bytes, const ReadOptions& options)
             e.size = st.size;
         if (st.valid & ZIP_STAT_CRC)
             e.crc = st.crc;
-        if (st.valid & ZIP_STAT_MTIME)
-            e.modified = static_cast<std::int64_t>(st.mtime);
         if (!options.inflate || options.inflate(e.name))
             toInflate.push_back(static_cast<zip_uint64_t>(i));
         entries.push_back(std::move(e));

@@ -29,12 +29,11 @@ struct Limits {
 };
 
 struct Entry {
-    std::string name;          // as stored: a bare name
-    std::uint64_t size = 0;    // inflated size as the header claims it
-    std::uint32_t crc = 0;     // CRC-32 as the header claims it
-    std::int64_t modified = 0; // the entry's time as its header gives it, seconds since 1970 (0: none)
-    bool inflated = false;     // `bytes` holds the entry's content (CRC checked)
-    std::string bytes;         // the inflated content when `inflated`
+    std::string name;       // as stored: a bare name
+    std::uint64_t size = 0; // inflated size as the header claims it
+    std::uint32_t crc = 0;  // CRC-32 as the header claims it
+    bool inflated = false;  // `bytes` holds the entry's content (CRC checked)
+    std::string bytes;      // the inflated content when `inflated`
 };
 
 struct Archive {

@@ -4,6 +4,7 @@
 
 #include "archive/zip_reader.h"
 #include "check/run.h"
+#include "receive/entry_times.h"
 #include "receive/questionnaire.h"
 #include "receive/sha256.h"
 
@@ -64,8 +65,7 @@ Outcome processArchive(std::string path, std::string_view bytes)
         o.reason = read.reason;
         return o;
     }
-    for (const archive::Entry& e : read.archive.entries)
-        o.latestEntry = std::max(o.latestEntry, e.modified);
+    o.latestEntry = latestEntryTime(bytes);
     o.data.emplace();
     const std::string refused = loadQuestionnaire(read.archive, *o.data);
     if (!refused.empty()) {

@@ -34,7 +34,7 @@ struct Outcome {
     std::string reason;                 // refusal, or a remark on a readable archive (its name)
     bool duplicate = false;             // another archive of the run carries the same NUMCAD
     bool current = false;               // the latest archive of the run for its NUMCAD (readable only)
-    std::int64_t latestEntry = 0;       // the newest entry time in the archive, seconds since 1970 (0: none)
+    std::int64_t latestEntry = 0;       // the newest entry time in the archive (entry_times.h; 0: none)
     bool nameMatches = true;            // the file name begins as its form type's archive does
     std::vector<std::string> messages;  // as the error list shows them, in its order
     std::optional<check::Answers> data; // the tables (readable archives only)

@@ -1,12 +1,13 @@
 #include "receive/sqlite_output.h"
 
+#include "receive/entry_times.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -146,19 +147,6 @@ const std::vector<std::string>& tableNames()
         return n;
     }();
     return names;
-}
-
-std::string localTime(std::int64_t seconds)
-{
-    if (seconds <= 0)
-        return {};
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    if (::localtime_r(&t, &tm) == nullptr)
-        return {};
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
 }
 
 } // namespace
@@ -352,7 +340,7 @@ Status SqliteOutput::begin()
 std::unique_ptr<Prepared> SqliteOutput::prepare(const Outcome& o) const
 {
     auto rows = std::make_unique<SqliteRows>();
-    rows->written = localTime(o.latestEntry);
+    rows->written = entryTimeText(o.latestEntry);
     rows->messages.reserve(o.messages.size());
     for (const std::string& m : o.messages)
         rows->messages.push_back(messageParts(m));

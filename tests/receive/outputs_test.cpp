@@ -2,6 +2,7 @@
 // opens the CSV files, two runs into one database, runs stopped by a signal,
 // output paths that are not plain files.
 #include "receive/csv_output.h"
+#include "receive/entry_times.h"
 #include "testing/cli_run.h"
 #include "testing/received_archives.h"
 #include "testing/store_fixture.h"
@@ -201,7 +202,49 @@ TEST(CsvOutput, TheHelpTellsOfTheApostropheAndOfEveryOutput)
         EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
 }
 
-// --- Resubmission -----------------------------------------------------------
+// --- Resubmission ---
+
+// A ZIP of three entries whose central directory dates them as given.
+std::string datedZip(const std::vector<std::uint16_t>& dates)
+{
+    zip_test::ZipBuilder b;
+    for (std::size_t i = 0; i < dates.size(); ++i)
+        b.add("T" + std::to_string(i) + ".DB", "x");
+    std::string bytes = b.bytes();
+    std::size_t at = 0;
+    for (const std::uint16_t d : dates) {
+        at = bytes.find("PK\x01\x02", at);
+        bytes[at + 14] = static_cast<char>(d & 0xff);
+        bytes[at + 15] = static_cast<char>(d >> 8);
+        bytes[at + 12] = 0x20; // 01:01:00
+        bytes[at + 13] = 0x08;
+        at += 4;
+    }
+    return bytes;
+}
+
+TEST(EntryTimes, TheNewestEntryOfTheCentralDirectory)
+{
+    struct Case {
+        std::vector<std::uint16_t> dates;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{dosDate(2005, 3, 1)}, "2005-03-01 01:01:00"},
+        {{dosDate(2005, 3, 1), dosDate(2006, 12, 31), dosDate(2005, 7, 4)}, "2006-12-31 01:01:00"},
+        {{dosDate(2000, 2, 29), 0}, "2000-02-29 01:01:00"}, // a zero date is no date
+        {{0}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(orv::receive::entryTimeText(orv::receive::latestEntryTime(datedZip(c.dates))), c.text) << c.text;
+    EXPECT_LT(orv::receive::latestEntryTime(datedZip({dosDate(2005, 3, 1)})),
+              orv::receive::latestEntryTime(datedZip({dosDate(2005, 3, 2)})));
+    EXPECT_EQ(orv::receive::latestEntryTime("PK não é zip"), 0);
+    EXPECT_EQ(orv::receive::latestEntryTime(""), 0);
+    const std::string bytes = datedZip({dosDate(2005, 3, 9)});
+    EXPECT_EQ(orv::receive::latestEntryTime(bytes.substr(0, bytes.size() - 5)), 0) << "a cut end record";
+    EXPECT_EQ(orv::receive::latestEntryTime(bytes.substr(40)), 0) << "a directory out of reach";
+}
 
 TEST(SqliteOutput, TwoRunsIntoOneDatabaseKeepOneCurrentArchivePerEstablishment)
 {
