@@ -134,7 +134,7 @@ std::unique_ptr<report::Report> buildReport(const ReportLayout& layout, const Qu
                                             const QuestionnaireOptions& options, double* fontSize)
 {
     // The largest base size at which the page holds every section.
-    for (double size = 10; size >= 5; size -= 0.5) {
+    for (double size = 10; size >= report::minimumPixelSize; size -= 0.5) {
         auto r = std::make_unique<report::Report>(layout.className);
         r->setPageLayout(report::a4Layout(QPageLayout::Portrait, 10));
         r->setDataSet(data.table(layout.driving));
@@ -178,7 +178,7 @@ std::unique_ptr<report::Report> buildReport(const ReportLayout& layout, const Qu
             at += layouter.section(s.heading, sectionItems(*form, s.part), at, width) + sectionGap;
         }
         detail.height = std::max(0.0, at - sectionGap);
-        if (detail.height <= available || size <= 5) {
+        if (detail.height <= available || size <= report::minimumPixelSize) {
             if (fontSize)
                 *fontSize = size;
             return r;

@@ -8,10 +8,13 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <map>
+#include <memory>
 #include <set>
 
 namespace orv::report {
@@ -43,6 +46,76 @@ QSizeF needed(const Font& font, const std::string& text, const QRectF& rect, boo
         return QSizeF(0, 0);
     return measure(font, text, wrap ? rect.width() : 0);
 }
+
+// A memo laid out once in its width; its lines cut it into page slices
+// between whole lines.
+struct MemoLayout {
+    struct Line {
+        double top, bottom;
+        int start, end; // positions in the plain text
+        QTextBlock block;
+        int index; // of the line in its block
+    };
+    std::unique_ptr<QTextDocument> doc;
+    QString text;
+    std::vector<Line> lines;
+
+    MemoLayout(const Font& font, const std::string& value, double width) : doc(std::make_unique<QTextDocument>())
+    {
+        doc->setDefaultFont(qtFont(font));
+        doc->setDocumentMargin(2);
+        doc->setPlainText(QString::fromStdString(value));
+        text = doc->toPlainText(); // one character per position of the document
+        doc->setTextWidth(width);
+        (void)doc->size(); // lays the whole text out
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const QTextLayout* l = b.layout();
+            if (!l)
+                continue;
+            const double y = l->position().y();
+            for (int k = 0; k < l->lineCount(); ++k) {
+                const QTextLine line = l->lineAt(k);
+                const int start = b.position() + line.textStart();
+                lines.push_back({y + line.y(), y + line.y() + line.height(), start, start + line.textLength(), b, k});
+            }
+        }
+    }
+
+    // The end of the slice that starts at line `first` in `height`: at
+    // least one line, so that a page always moves the text on.
+    size_t sliceEnd(size_t first, double height) const
+    {
+        size_t end = first + 1;
+        while (end < lines.size() && lines[end].bottom - lines[first].top <= height + 1e-6)
+            ++end;
+        return end;
+    }
+
+    std::string sliceText(size_t first, size_t end) const
+    {
+        const int from = lines[first].start;
+        const int to = end < lines.size() ? lines[end].start : static_cast<int>(text.size());
+        QString part = text.mid(from, to - from);
+        while (part.endsWith(QLatin1Char('\n')))
+            part.chop(1);
+        return part.toStdString();
+    }
+
+    // Paints lines [first, end) with the first one's top at `at`: those
+    // lines only, so that the page holds no hidden text of another's.
+    void paint(QPainter* painter, QPointF at, size_t first, size_t end) const
+    {
+        const QPointF origin = at - QPointF(0, lines[first].top);
+        painter->save();
+        painter->setPen(Qt::black);
+        painter->setFont(doc->defaultFont());
+        for (size_t k = first; k < end; ++k) {
+            const QTextLayout* l = lines[k].block.layout();
+            l->lineAt(lines[k].index).draw(painter, origin + l->position());
+        }
+        painter->restore();
+    }
+};
 
 // Paints (when a painter is given) and records one page after another.
 class Renderer {
@@ -83,8 +156,46 @@ private:
             }
             paintBand(r.detail(), rec, y);
             y += r.detail().height;
+            continueMemos(r, size);
         }
         finishPage(r, size);
+    }
+
+    // The rest of the memos that did not fit their areas, on further pages
+    // under the title band and the continuation caption.
+    void continueMemos(Report& r, const QSizeF& size)
+    {
+        while (!pending_.empty()) {
+            Pending c = std::move(pending_.front());
+            pending_.erase(pending_.begin());
+            while (c.next < c.memo->lines.size()) {
+                finishPage(r, size);
+                startPage(r, size);
+                paintBand(r.title(), 0, 0);
+                double y = r.title().height + 2;
+                const Font captionFont{c.rt->font.family, c.rt->font.pixelSize, true};
+                const double width = c.rt->rect.width() + 4;
+                const double x = c.rt->rect.x() - 2;
+                const QRectF caption(x, y, width, measure(captionFont, c.rt->continuation, width).height() + 1);
+                Page& p = page();
+                p.texts.push_back({r.name(), "", c.rt->continuation, caption.translated(p.area.topLeft()),
+                                   needed(captionFont, c.rt->continuation, caption, true), captionFont.pixelSize});
+                drawText(caption, c.rt->continuation, captionFont, Align::Left, true);
+                y = caption.bottom() + 2;
+                const QRectF frame(x, y, width, size.height() - r.footer().height - y);
+                const QRectF area = frame.adjusted(2, 2, -2, -2);
+                const size_t end = c.memo->sliceEnd(c.next, area.height());
+                p.frames.push_back(frame.translated(p.area.topLeft()));
+                p.texts.push_back({r.name(), c.rt->field, c.memo->sliceText(c.next, end),
+                                   area.translated(p.area.topLeft()), QSizeF(0, 0), c.rt->font.pixelSize});
+                if (painter_) {
+                    setPen(0.5);
+                    painter_->drawRect(frame);
+                    c.memo->paint(painter_, area.topLeft(), c.next, end);
+                }
+                c.next = end;
+            }
+        }
     }
 
     void startPage(const Report& r, const QSizeF& size)
@@ -139,6 +250,51 @@ private:
             return nullptr;
         }
         return &it->second;
+    }
+
+    // The check-mark picture; nullptr for the drawn tick (no file there, or
+    // one that is not a picture, which is reported).
+    const QImage* checkImage()
+    {
+        const std::string& path = report_->checkPicture();
+        if (path.empty() || !QFileInfo::exists(QString::fromStdString(path)))
+            return nullptr;
+        return image(path);
+    }
+
+    void drawTick(const QRectF& box)
+    {
+        QPen pen(Qt::black);
+        pen.setWidthF(1.6);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter_->setPen(pen);
+        painter_->setBrush(Qt::NoBrush);
+        const QPointF tick[] = {box.topLeft() + QPointF(3, 6.5), box.topLeft() + QPointF(5.8, 9.8),
+                                box.topLeft() + QPointF(11, 3)};
+        painter_->drawPolyline(tick, 3);
+    }
+
+    void drawWrapped(const QRectF& rect, const std::string& text, const Font& font, Align align)
+    {
+        if (!painter_ || text.empty())
+            return;
+        QTextLayout layout(QString::fromStdString(text), qtFont(font));
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setAlignment(align == Align::Left ? Qt::AlignLeft
+                                                 : (align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter));
+        layout.setTextOption(option);
+        layout.beginLayout();
+        double y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(rect.width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        painter_->setPen(Qt::black);
+        layout.draw(painter_, rect.topLeft());
     }
 
     // The record a text reads: the report's own data set follows the
@@ -209,30 +365,39 @@ private:
         }
         for (const auto& l : band.labels()) {
             p.texts.push_back({report_->name(), "", l->text, l->rect.translated(pageOrigin),
-                               needed(l->font, l->text, l->rect, l->wrap)});
+                               needed(l->font, l->text, l->rect, l->wrap), l->font.pixelSize});
             drawText(l->rect.translated(o), l->text, l->font, l->align, l->wrap);
         }
         for (size_t i = 0; i < band.dataTexts().size(); ++i) {
             const DataText& t = *band.dataTexts()[i];
-            Font font = t.font;
-            if (t.shrinkToFit && !t.wrap)
-                while (font.pixelSize > 4 && needed(font, texts[i], t.rect, false).width() > t.rect.width())
-                    font.pixelSize -= 0.5;
+            const double size = texts[i].empty() ? 0 : t.font.pixelSize;
+            if (t.shrinkToFit && !t.wrap) {
+                const Fitted fit = fitAnswer(t.font, texts[i], t.rect.width());
+                p.texts.push_back({report_->name(), t.name, texts[i], t.rect.translated(pageOrigin), fit.size,
+                                   texts[i].empty() ? 0 : fit.font.pixelSize});
+                if (fit.wrapped)
+                    drawWrapped(t.rect.translated(o), texts[i], fit.font, t.align);
+                else
+                    drawText(t.rect.translated(o), texts[i], fit.font, t.align, false);
+                continue;
+            }
             p.texts.push_back({report_->name(), t.name, texts[i], t.rect.translated(pageOrigin),
-                               needed(font, texts[i], t.rect, t.wrap)});
-            drawText(t.rect.translated(o), texts[i], font, t.align, t.wrap);
+                               needed(t.font, texts[i], t.rect, t.wrap), size});
+            drawText(t.rect.translated(o), texts[i], t.font, t.align, t.wrap);
         }
         for (const auto& b : band.boxes()) {
             const QRectF r = b->rect().translated(o);
             p.boxes.push_back({report_->name(), b->name(), b->rect().translated(pageOrigin), b->marked()});
             if (b->marked()) {
-                const QImage* img = image(report_->checkPicture());
+                const QImage* img = checkImage();
                 if (painter_ && img) {
                     // Unscaled: one picture pixel per report pixel, from the
                     // box's top-left corner, never beyond the box.
                     const QSizeF s(std::min<double>(img->width(), AnswerBox::width),
                                    std::min<double>(img->height(), AnswerBox::height));
                     painter_->drawImage(QRectF(r.topLeft(), s), *img, QRectF(QPointF(0, 0), s));
+                } else if (painter_) {
+                    drawTick(r);
                 }
             }
             if (painter_) {
@@ -242,7 +407,19 @@ private:
         }
         for (const auto& rt : band.richTexts()) {
             const std::string text = valueOf(rt->dataSet, rt->field, record);
-            p.texts.push_back({report_->name(), rt->field, text, rt->rect.translated(pageOrigin), QSizeF(0, 0)});
+            if (rt->continues && !text.empty()) {
+                auto memo = std::make_shared<MemoLayout>(rt->font, text, rt->rect.width());
+                const size_t end = memo->sliceEnd(0, rt->rect.height());
+                p.texts.push_back({report_->name(), rt->field, memo->sliceText(0, end), rt->rect.translated(pageOrigin),
+                                   QSizeF(0, 0), rt->font.pixelSize});
+                if (painter_)
+                    memo->paint(painter_, rt->rect.translated(o).topLeft(), 0, end);
+                if (end < memo->lines.size())
+                    pending_.push_back({rt.get(), std::move(memo), end});
+                continue;
+            }
+            p.texts.push_back({report_->name(), rt->field, text, rt->rect.translated(pageOrigin), QSizeF(0, 0),
+                               text.empty() ? 0 : rt->font.pixelSize});
             if (painter_ && !text.empty()) {
                 QTextDocument doc;
                 doc.setDefaultFont(qtFont(rt->font));
@@ -257,8 +434,8 @@ private:
         }
         for (const PageNumber& n : band.pageNumbers()) {
             const std::string text = n.prefix + std::to_string(pageInReport());
-            p.texts.push_back(
-                {report_->name(), "", text, n.rect.translated(pageOrigin), needed(n.font, text, n.rect, false)});
+            p.texts.push_back({report_->name(), "", text, n.rect.translated(pageOrigin),
+                               needed(n.font, text, n.rect, false), n.font.pixelSize});
             drawText(n.rect.translated(o), text, n.font, n.align, false);
         }
     }
@@ -271,8 +448,15 @@ private:
         return n;
     }
 
+    struct Pending {
+        const RichText* rt;
+        std::shared_ptr<MemoLayout> memo;
+        size_t next; // the first line not printed yet
+    };
+
     QPainter* painter_;
     QPagedPaintDevice* device_;
+    std::vector<Pending> pending_;
     Report* report_ = nullptr;
     int pagesPainted_ = 0;
     Document doc_;

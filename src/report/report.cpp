@@ -4,8 +4,10 @@
 #include "paradox/table.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace orv::report {
 
@@ -22,7 +24,11 @@ std::string TableDataSet::value(int record, std::string_view field) const
 {
     if (record != 0 || recordCount() == 0)
         return {};
-    return table_->asString(field);
+    std::string text = table_->asString(field);
+    const int at = table_->fieldIndex(field);
+    if (at >= 0 && table_->fields()[static_cast<size_t>(at)].type == paradox::FieldType::Number)
+        std::replace(text.begin(), text.end(), '.', ',');
+    return text;
 }
 
 std::string ListDataSet::value(int record, std::string_view field) const
@@ -60,11 +66,63 @@ QFont qtFont(const Font& font)
 
 QSizeF measure(const Font& font, const std::string& text, double width)
 {
+    // A layout measures the same captions many times over (each base size
+    // tried, each arrangement weighed): remember what was measured. The
+    // cache belongs to the thread, as the fonts do.
+    std::string key = font.family;
+    key += '\0';
+    key += std::to_string(font.pixelSize);
+    key += font.bold ? 'b' : '-';
+    key += font.italic ? 'i' : '-';
+    key += std::to_string(width);
+    key += '\0';
+    key += text;
+    thread_local std::unordered_map<std::string, QSizeF> known;
+    if (const auto it = known.find(key); it != known.end())
+        return it->second;
+    if (known.size() > 50000)
+        known.clear();
     const QFontMetricsF fm(qtFont(font));
     const QString t = QString::fromStdString(text);
-    if (width <= 0)
-        return QSizeF(fm.horizontalAdvance(t), fm.height());
-    return fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, t).size();
+    const QSizeF size = width <= 0 ? QSizeF(fm.horizontalAdvance(t), fm.height())
+                                   : fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, t).size();
+    known.emplace(std::move(key), size);
+    return size;
+}
+
+QSizeF measureWrapped(const Font& font, const std::string& text, double width)
+{
+    QTextLayout layout(QString::fromStdString(text), qtFont(font));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0;
+    double widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return QSizeF(widest, height);
+}
+
+Fitted fitAnswer(const Font& font, const std::string& text, double width)
+{
+    Fitted fit{font, false, measure(font, text)};
+    if (text.empty())
+        return fit;
+    while (fit.size.width() > width && fit.font.pixelSize > minimumPixelSize) {
+        fit.font.pixelSize = std::max(minimumPixelSize, fit.font.pixelSize - 0.5);
+        fit.size = measure(fit.font, text);
+    }
+    if (fit.size.width() > width) {
+        fit.wrapped = true;
+        fit.size = measureWrapped(fit.font, text, width);
+    }
+    return fit;
 }
 
 // ----------------------------------------------------------------- elements

@@ -61,7 +61,7 @@ public:
     virtual ~DataSet() = default;
     virtual int recordCount() const = 0;
     // The displayed text of a field of a record; "" for a blank field or an
-    // unknown one.
+    // unknown one. Numbers show the decimal comma, as the clerk typed them.
     virtual std::string value(int record, std::string_view field) const = 0;
 };
 
@@ -106,6 +106,24 @@ QFont qtFont(const Font& font);
 // The rectangle a text needs when laid out in `width` with word wrap
 // (its height grows with the lines); width 0: one unwrapped line.
 QSizeF measure(const Font& font, const std::string& text, double width = 0);
+// The same wrapped in `width` between words, or anywhere in a word longer
+// than a line, as a fitted answer prints.
+QSizeF measureWrapped(const Font& font, const std::string& text, double width);
+
+// The smallest type printed: 8 report pixels, 6 points. Below it a text
+// reads as a smudge, so it wraps instead of shrinking further.
+inline constexpr double minimumPixelSize = 8;
+
+// How a one-line answer is fitted into `width`: in its own font when it
+// fits; else in a smaller one, never below minimumPixelSize; and when even
+// that is too wide, at minimumPixelSize wrapped onto further lines (between
+// words where it can, anywhere in a word longer than a line).
+struct Fitted {
+    Font font;
+    bool wrapped = false;
+    QSizeF size; // what the text needs: one line, or all its wrapped lines
+};
+Fitted fitAnswer(const Font& font, const std::string& text, double width);
 
 // ----------------------------------------------------------------- elements
 
@@ -134,14 +152,16 @@ struct DataText {
     bool wrap = true;
     BeforePrint beforePrint; // optional
     std::string name;        // the control's name for the page model; defaults to the field
-    // An unwrapped text wider than its area prints in a smaller font rather
-    // than being cut (never below 4 pixels).
+    // An unwrapped text wider than its area prints as fitAnswer fits it:
+    // smaller, down to minimumPixelSize, then wrapped in its area (which
+    // the layout makes tall enough for the value it prints).
     bool shrinkToFit = false;
 };
 
 // An answer box: an empty picture area framed in black on all four sides.
 // Marking it puts the check-mark picture into it, drawn unscaled from its
-// top-left corner (clipped to the box).
+// top-left corner (clipped to the box); without a picture file the mark is
+// drawn as a tick, so a marked answer never prints as an empty box.
 class AnswerBox {
 public:
     static constexpr double width = 14;
@@ -174,12 +194,18 @@ struct Picture {
     std::string path; // read when painted; unreadable: left empty, reported
 };
 
-// A memo printed as plain text wrapped in its area (clipped at its bottom).
+// A memo printed as plain text wrapped in its area. Unless it continues,
+// it is clipped at the area's bottom. A continuing one that is longer than
+// its area goes on, line after whole line, on further pages of the same
+// report: each with the title band, the continuation caption under it and
+// the rest of the text in a frame down to the footer.
 struct RichText {
     QRectF rect;
     const DataSet* dataSet = nullptr;
     std::string field;
     Font font;
+    bool continues = false;
+    std::string continuation = "(continuação)";
 };
 
 // Page numbers ("Página N"), for a footer band.
@@ -257,7 +283,9 @@ public:
     void setDetailWhenEmpty(bool print) { detailWhenEmpty_ = print; }
     bool detailWhenEmpty() const { return detailWhenEmpty_; }
 
-    // The check-mark picture that a marked box shows.
+    // The check-mark picture that a marked box shows. A path where no file
+    // is gives the drawn tick; a file that cannot be read as a picture is
+    // reported once, and the tick stands in for it.
     void setCheckPicture(std::string path) { checkPicture_ = std::move(path); }
     const std::string& checkPicture() const { return checkPicture_; }
 
@@ -279,10 +307,11 @@ QPageLayout a4Layout(QPageLayout::Orientation orientation, double marginMm = 10)
 
 struct PageText {
     std::string report;
-    std::string name; // the field (or control name) of a data-aware text; "" for a label
-    std::string text; // as printed, after the before-print handler
-    QRectF rect;      // the area given to the text, on the page
-    QSizeF needed;    // what the text needs at that width (taller or wider than rect: cut)
+    std::string name;     // the field (or control name) of a data-aware text; "" for a label
+    std::string text;     // as printed, after the before-print handler
+    QRectF rect;          // the area given to the text, on the page
+    QSizeF needed;        // what the text needs at that width (taller or wider than rect: cut)
+    double pixelSize = 0; // the type it printed in (0: nothing printed)
 };
 
 struct PageBox {

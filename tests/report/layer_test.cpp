@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -195,6 +196,68 @@ TEST_F(ReportLayer, FontsAreMappedToTheLiberationFamilies)
     const std::string fonts = orv::test::capture("pdffonts " + orv::test::shellQuote(file("f.pdf")));
     EXPECT_NE(fonts.find("LiberationSans-Bold"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("LiberationSerif"), std::string::npos) << fonts;
+}
+
+} // namespace
+
+namespace {
+
+struct FitCase {
+    const char* what;
+    std::string text;
+    double width;
+    bool wrapped;
+    double minSize, maxSize; // the pixel size it prints in
+};
+
+// An answer shrinks as far as 6 points (8 pixels) and wraps below that,
+// between words where it can and anywhere in one long word.
+TEST_F(ReportLayer, AnswersShrinkToTheTypeFloorAndWrapBelowIt)
+{
+    const Font base{"Arial", 10};
+    // clang-format off
+    const FitCase cases[] = {
+        {"fits as it is",           "ABC",                    200, false, 10, 10},
+        {"a little smaller",        "99999999",               40,  false, 8,  9.5},
+        {"one long word wraps",     std::string(30, 'W'),     150, true,  8,  8},
+        {"between words",           "HOSPITAL XAVANTINA DO NORTE", 60, true, 8, 8},
+    };
+    // clang-format on
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Fitted fit = fitAnswer(base, c.text, c.width);
+        EXPECT_EQ(fit.wrapped, c.wrapped);
+        EXPECT_GE(fit.font.pixelSize, c.minSize);
+        EXPECT_LE(fit.font.pixelSize, c.maxSize);
+        EXPECT_LE(fit.size.width(), c.width + 0.5);
+        if (c.wrapped) {
+            EXPECT_GT(fit.size.height(), 1.5 * measure(fit.font, "W").height());
+        }
+
+        // Printed in an area as tall as the fit asks: whole, and no word
+        // under 6 points.
+        ListDataSet data("F", {c.text});
+        Report r("R");
+        r.setDataSet(&data);
+        DataText& t = r.detail().addDataText(QRectF(10, 10, c.width, fit.size.height() + 1), &data, "F", base);
+        t.wrap = false;
+        t.shrinkToFit = true;
+        r.detail().height = fit.size.height() + 20;
+        std::string error;
+        Document doc;
+        ASSERT_TRUE(printToPdf({&r}, file("fit.pdf"), error, &doc)) << error;
+        const PageText& printed = doc.pages.at(0).texts.at(0);
+        EXPECT_EQ(printed.pixelSize, fit.font.pixelSize);
+        EXPECT_LE(printed.needed.height(), printed.rect.height() + 0.5);
+        std::string words;
+        for (const orv::test::PdfWord& w : orv::test::pdfWords(file("fit.pdf"), 1)) {
+            EXPECT_GE(w.height(), 6.2) << w.text;
+            words += w.text;
+        }
+        std::string expected = c.text;
+        expected.erase(std::remove(expected.begin(), expected.end(), ' '), expected.end());
+        EXPECT_EQ(words, expected);
+    }
 }
 
 } // namespace

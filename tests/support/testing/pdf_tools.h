@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdio>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace orv::test {
 
@@ -92,6 +95,67 @@ inline bool pdfToPng(const std::string& pdf, const std::string& stem, int first 
                 shellQuote(stem) + " 2>/dev/null",
             &status);
     return status == 0;
+}
+
+// One word as pdftotext -bbox places it, in points from the page's corner.
+struct PdfWord {
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    double height() const { return yMax - yMin; }
+};
+
+// The words of one page (1-based) with their boxes; the box height follows
+// the type size (about 1.12 times it for the sans-serif faces).
+inline std::vector<PdfWord> pdfWords(const std::string& path, int page)
+{
+    const std::string out = capture("pdftotext -bbox -enc UTF-8 -f " + std::to_string(page) + " -l " +
+                                    std::to_string(page) + " " + shellQuote(path) + " - 2>/dev/null");
+    std::vector<PdfWord> words;
+    static const std::regex word(
+        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), word); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        std::string text = m[5];
+        for (const auto& [entity, c] : {std::pair<std::string, std::string>{"&lt;", "<"},
+                                        {"&gt;", ">"},
+                                        {"&quot;", "\""},
+                                        {"&apos;", "'"},
+                                        {"&amp;", "&"}})
+            for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + c.size()))
+                text.replace(at, entity.size(), c);
+        words.push_back({text, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    }
+    return words;
+}
+
+// A page rendered in grey levels at `dpi` (pdftoppm), row after row.
+struct GreyPage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    int at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
+};
+
+inline GreyPage pdfGrey(const std::string& pdf, int page, int dpi, const std::string& stem)
+{
+    GreyPage g;
+    int status = -1;
+    capture("pdftoppm -gray -r " + std::to_string(dpi) + " -singlefile -f " + std::to_string(page) + " -l " +
+                std::to_string(page) + " " + shellQuote(pdf) + " " + shellQuote(stem) + " 2>/dev/null",
+            &status);
+    if (status != 0)
+        return g;
+    std::ifstream in(stem + ".pgm", std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> g.width >> g.height >> maxValue;
+    in.get();
+    if (magic != "P5" || maxValue != 255)
+        return GreyPage{};
+    g.pixels.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
+    in.read(reinterpret_cast<char*>(g.pixels.data()), static_cast<std::streamsize>(g.pixels.size()));
+    if (!in)
+        return GreyPage{};
+    return g;
 }
 
 } // namespace orv::test
