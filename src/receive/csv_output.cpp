@@ -1,5 +1,7 @@
 #include "receive/csv_output.h"
 
+#include "receive/leftovers.h"
+
 #include <filesystem>
 
 namespace orv::receive {
@@ -73,7 +75,7 @@ Status CsvOutput::begin()
     fs::create_directories(folder_, ec);
     if (!fs::is_directory(folder_, ec))
         return Status::error(Status::Code::ReadOnly, "pasta de saída inválida: " + folder_);
-    paradox::files::removeLeftovers(folder_);
+    removeLeftovers(folder_);
     errors_.name = "erros.csv";
     if (Status st = open(errors_, row({"arquivo", "numcad", "tipo_form", "bloco", "codigo", "mensagem"})); !st)
         return st;

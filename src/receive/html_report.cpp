@@ -1,5 +1,7 @@
 #include "receive/html_report.h"
 
+#include "receive/leftovers.h"
+
 #include "receive/chartjs_text.h"
 
 #include <algorithm>
@@ -186,7 +188,7 @@ Status HtmlReport::begin()
     fs::create_directories(folder_, ec);
     if (!fs::is_directory(folder_, ec))
         return Status::error(Status::Code::ReadOnly, "pasta de saída inválida: " + folder_);
-    paradox::files::removeLeftovers(folder_);
+    removeLeftovers(folder_);
     return paradox::files::PendingFile::create((fs::path(folder_) / "relatorio.html").string(), file_);
 }
 

@@ -1,5 +1,7 @@
 #include "receive/labelled_output.h"
 
+#include "receive/leftovers.h"
+
 #include "receive/labels.h"
 
 #include <readstat.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -42,16 +45,7 @@ std::string clip(const std::string& s, std::size_t max)
     return s.substr(0, n);
 }
 
-void stat(LabelledOutput::ColumnStats& c, const std::string& v)
-{
-    c.width = std::max(c.width, v.size());
-    if (!v.empty()) {
-        c.wholeNumbers = c.wholeNumbers && isWhole(v);
-        c.checkValues = c.checkValues && (v == "T" || v == "F");
-    }
-}
-
-void putValue(std::string& out, const std::string& v)
+void putValue(std::string& out, std::string_view v)
 {
     const auto n = static_cast<std::uint32_t>(v.size());
     out.append(reinterpret_cast<const char*>(&n), sizeof n);
@@ -82,10 +76,29 @@ ssize_t writeData(const void* data, size_t len, void* ctx)
 }
 
 // What one outcome adds to each table's spool: its encoded values and their statistics.
+// Per table: the encoded values, and a byte per column saying what the value
+// is not (its width is in its length prefix), kept small so that a chunk's
+// worth stays cheap to make and to free.
+constexpr char notWhole = 1, notCheck = 2;
 struct SpoolRows : Prepared {
-    std::vector<std::string> bytes;                              // by table
-    std::vector<std::vector<LabelledOutput::ColumnStats>> stats; // by table, by column
+    std::vector<std::string> bytes; // by table
+    std::vector<std::string> kinds; // by table, by column
 };
+
+char kindOf(std::string_view v)
+{
+    if (v.empty())
+        return 0;
+    char k = 0;
+    long n = 0;
+    const char* end = v.data() + v.size();
+    const auto r = std::from_chars(v.data(), end, n);
+    if (r.ec != std::errc() || r.ptr != end || n < INT32_MIN || n > INT32_MAX)
+        k |= notWhole;
+    if (v != "T" && v != "F")
+        k |= notCheck;
+    return k;
+}
 
 enum class Storage { Text, TextRef, Number, Code, Check };
 
@@ -227,7 +240,7 @@ Status LabelledOutput::begin()
     fs::create_directories(folder_, ec);
     if (!fs::is_directory(folder_, ec))
         return Status::error(Status::Code::ReadOnly, "pasta de saída inválida: " + folder_);
-    paradox::files::removeLeftovers(folder_);
+    removeLeftovers(folder_);
     for (const TableSchema& t : schema()) {
         Spool& s = spools_.emplace_back();
         if (Status st = paradox::files::PendingFile::create(
@@ -245,18 +258,18 @@ std::unique_ptr<Prepared> LabelledOutput::prepare(const Outcome& o) const
     if (o.situation == Situation::Refused || !o.data)
         return rows;
     rows->bytes.resize(schema().size());
-    rows->stats.resize(schema().size());
+    rows->kinds.resize(schema().size());
     for (std::size_t t = 0; t < schema().size(); ++t) {
         const TableSchema& ts = schema()[t];
         std::string& buffer = rows->bytes[t];
-        auto& stats = rows->stats[t];
-        stats.resize(ts.def.fields.size() + 1);
+        std::string& kinds = rows->kinds[t];
+        kinds.reserve(ts.def.fields.size() + 1);
         putValue(buffer, o.path);
-        stat(stats[0], o.path);
+        kinds += kindOf(o.path);
         for (std::size_t f = 0; f < ts.def.fields.size(); ++f) {
-            const std::string v(o.data->at(ts.id, static_cast<int>(f)));
+            const std::string_view v = o.data->at(ts.id, static_cast<int>(f));
             putValue(buffer, v);
-            stat(stats[f + 1], v);
+            kinds += kindOf(v);
         }
     }
     return rows;
@@ -275,13 +288,18 @@ Status LabelledOutput::chunk(const std::vector<Outcome>& outcomes,
         }
         for (std::size_t t = 0; t < rows->bytes.size() && t < spools_.size(); ++t) {
             Spool& s = spools_[t];
-            buffers[t] += rows->bytes[t];
-            for (std::size_t c = 0; c < s.stats.size() && c < rows->stats[t].size(); ++c) {
+            const std::string& bytes = rows->bytes[t];
+            buffers[t] += bytes;
+            std::size_t at = 0;
+            for (std::size_t c = 0; c < s.stats.size() && c < rows->kinds[t].size() && at + 4 <= bytes.size(); ++c) {
+                std::uint32_t n = 0;
+                std::memcpy(&n, bytes.data() + at, sizeof n);
+                at += sizeof n + n;
                 ColumnStats& into = s.stats[c];
-                const ColumnStats& from = rows->stats[t][c];
-                into.width = std::max(into.width, from.width);
-                into.wholeNumbers = into.wholeNumbers && from.wholeNumbers;
-                into.checkValues = into.checkValues && from.checkValues;
+                const char k = rows->kinds[t][c];
+                into.width = std::max<std::size_t>(into.width, n);
+                into.wholeNumbers = into.wholeNumbers && !(k & notWhole);
+                into.checkValues = into.checkValues && !(k & notCheck);
             }
             ++s.rows;
         }

@@ -382,6 +382,42 @@ TEST(Outputs, EveryOutputCreatesTheFoldersItIsGiven)
         EXPECT_TRUE(fs::is_regular_file(work.file(f))) << f;
 }
 
+// A process id that is surely gone: a child that has ended and been reaped.
+pid_t deadPid()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+TEST(Outputs, ARunClearsWhatStoppedRunsLeftAndNothingElse)
+{
+    TempDir work;
+    putArchive(work, work.file("in/HOSP_1.zip"), answers("H", "0000000001"));
+    const std::string dead = std::to_string(deadPid());
+    const std::vector<std::string> gone = {".T_CAD.csv.parcial-" + dead, ".T_CAD.linhas-" + dead,
+                                           ".resumo.csv.orv-pendente-" + dead + "-3"};
+    // A live process's files (init's), and files of the user's own.
+    const std::vector<std::string> kept = {".T_CAD.csv.parcial-1", ".erros.csv.orv-pendente-1-0", ".notas.parcial-x",
+                                           "notas.txt"};
+    for (const char* option : {"--csv", "--spss", "--relatorio"}) {
+        const std::string out = work.file(std::string("saida") + option);
+        fs::create_directories(out);
+        for (const auto& n : gone)
+            writeBytes(out + "/" + n, "meio arquivo");
+        for (const auto& n : kept)
+            writeBytes(out + "/" + n, "de outro");
+        ASSERT_NE(orvRun({"lote", option, out, work.file("in")}).status, 2) << option;
+        for (const auto& n : gone)
+            EXPECT_FALSE(fs::exists(out + "/" + n)) << option << " " << n;
+        for (const auto& n : kept)
+            EXPECT_EQ(readBytes(out + "/" + n), "de outro") << option << " " << n;
+    }
+}
+
 // --- Runs stopped by a signal -------------------------------------------------
 
 struct Stopped {
