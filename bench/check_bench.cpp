@@ -70,7 +70,7 @@ void BM_CriticaD_Tables(benchmark::State& state)
         return;
     }
     orv::test::ScriptedPrompter prompter;
-    orv::TDataModuleORV module(prompter);
+    orv::store::TDataModuleORV module(prompter);
     const auto opened = module.open(dir.string());
     if (!opened) {
         state.SkipWithError(opened.message().c_str());
@@ -173,7 +173,7 @@ void BM_CriticaH_Tables(benchmark::State& state)
         return;
     }
     orv::test::ScriptedPrompter prompter;
-    orv::TDataModuleORV module(prompter);
+    orv::store::TDataModuleORV module(prompter);
     const auto opened = module.open(dir.string());
     if (!opened) {
         state.SkipWithError(opened.message().c_str());
@@ -209,7 +209,7 @@ void BM_CriticaH_TablesCopied(benchmark::State& state)
         return;
     }
     orv::test::ScriptedPrompter prompter;
-    orv::TDataModuleORV module(prompter);
+    orv::store::TDataModuleORV module(prompter);
     const auto opened = module.open(dir.string());
     if (!opened) {
         state.SkipWithError(opened.message().c_str());

@@ -33,7 +33,7 @@ struct Folder {
     ~Folder() { fs::remove_all(path); }
 };
 
-orv::print::QuestionnaireOptions filled(const orv::TDataModuleORV& module)
+orv::print::QuestionnaireOptions filled(const orv::store::TDataModuleORV& module)
 {
     orv::print::QuestionnaireOptions o;
     o.module = &module;
@@ -48,17 +48,16 @@ void BM_FilledQuestionnaireToPdf(benchmark::State& state)
     orv::test::guiApp();
     Folder folder;
     orv::store::QuietPrompter prompter;
-    orv::TDataModuleORV module(prompter);
-    if (!module.abre(folder.path)) {
+    orv::store::TDataModuleORV module(prompter);
+    if (!module.open(folder.path)) {
         state.SkipWithError("tables not opened");
         return;
     }
     const std::string pdf = folder.path + "/q.pdf";
     for (auto _ : state) {
         const orv::print::Questionnaire q(filled(module));
-        std::string error;
-        if (!orv::report::printToPdf(q.reports(), pdf, error)) {
-            state.SkipWithError(error.c_str());
+        if (const orv::paradox::Status written = orv::report::printToPdf(q.reports(), pdf); !written) {
+            state.SkipWithError(written.message().c_str());
             return;
         }
     }
@@ -71,8 +70,8 @@ void BM_FilledQuestionnaireLayoutOnly(benchmark::State& state)
     orv::test::guiApp();
     Folder folder;
     orv::store::QuietPrompter prompter;
-    orv::TDataModuleORV module(prompter);
-    if (!module.abre(folder.path)) {
+    orv::store::TDataModuleORV module(prompter);
+    if (!module.open(folder.path)) {
         state.SkipWithError("tables not opened");
         return;
     }

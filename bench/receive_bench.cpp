@@ -49,9 +49,9 @@ fs::path benchFolder(const char* name)
     return dir;
 }
 
-orv::test::Answers filled(const std::string& tipo, const std::string& numcad, int variant)
+orv::test::Answers filled(const std::string& type, const std::string& numcad, int variant)
 {
-    orv::test::Answers a = orv::test::identified(tipo, numcad);
+    orv::test::Answers a = orv::test::identified(type, numcad);
     a["V031"] = "1";
     a["V035"] = "2";
     a["V021"] = "Estabelecimento " + std::to_string(variant);
@@ -262,7 +262,7 @@ void BM_ReadTenTables_Ours(benchmark::State& state)
     Filled f;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        for (const auto& t : orv::schema()) {
+        for (const auto& t : orv::store::schema()) {
             orv::paradox::Table table;
             if (!table.open(f.dir.string(), std::string(t.name))) {
                 state.SkipWithError("tabela não abriu");
@@ -294,7 +294,7 @@ void BM_ReadTenTables_Pxlib(benchmark::State& state)
         }
     std::size_t bytes = 0;
     for (auto _ : state) {
-        for (const auto& t : orv::schema()) {
+        for (const auto& t : orv::store::schema()) {
             pxdoc_t* doc = PX_new2(ignoreError, nullptr, nullptr, nullptr);
             const std::string db = (copies / (std::string(t.name) + ".DB")).string();
             if (PX_open_file(doc, db.c_str()) != 0) {

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string> everyField()
 {
     std::map<std::string, std::string> out;
-    for (const auto& ts : orv::schema())
+    for (const auto& ts : orv::store::schema())
         for (const auto& f : ts.def.fields) {
             std::string v;
             if (f.name == "NUMCAD")
@@ -66,14 +66,14 @@ private:
     orv::paradox::Status status_ = orv::paradox::Status::ok();
 };
 
-void BM_AbreTabelas(benchmark::State& state)
+void BM_OpenTables(benchmark::State& state)
 {
     Folder folder;
     if (!folder.ready(state))
         return;
     orv::test::ScriptedPrompter prompter;
     for (auto _ : state) {
-        orv::TDataModuleORV module(prompter);
+        orv::store::TDataModuleORV module(prompter);
         if (const auto st = module.open(folder.path()); !st) {
             state.SkipWithError(st.message().c_str());
             break;
@@ -81,16 +81,16 @@ void BM_AbreTabelas(benchmark::State& state)
         benchmark::DoNotOptimize(module.tblCad().recordCount());
     }
 }
-BENCHMARK(BM_AbreTabelas)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenTables)->Unit(benchmark::kMicrosecond);
 
 // T_0511 is the widest table (254 fields): its post rewrites the most bytes.
-void BM_PostDuravel(benchmark::State& state)
+void BM_PostDurable(benchmark::State& state)
 {
     Folder folder;
     if (!folder.ready(state))
         return;
     orv::test::ScriptedPrompter prompter;
-    orv::TDataModuleORV module(prompter);
+    orv::store::TDataModuleORV module(prompter);
     if (const auto st = module.open(folder.path()); !st) {
         state.SkipWithError(st.message().c_str());
         return;
@@ -105,28 +105,28 @@ void BM_PostDuravel(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_PostDuravel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostDurable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ExportaJson(benchmark::State& state)
+void BM_ExportJson(benchmark::State& state)
 {
     Folder folder;
     if (!folder.ready(state))
         return;
     orv::test::ScriptedPrompter prompter;
-    orv::TDataModuleORV module(prompter);
+    orv::store::TDataModuleORV module(prompter);
     if (const auto st = module.open(folder.path()); !st) {
         state.SkipWithError(st.message().c_str());
         return;
     }
     size_t bytes = 0;
     for (auto _ : state) {
-        const std::string json = orv::store::exportaJson(module);
+        const std::string json = orv::store::exportJson(module);
         bytes = json.size();
         benchmark::DoNotOptimize(json.data());
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_ExportaJson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExportJson)->Unit(benchmark::kMicrosecond);
 
 // The command as a whole: alias, opening the tables, the JSON, the output.
 void BM_OrvExporta(benchmark::State& state)

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string> everyField()
 {
     std::map<std::string, std::string> out;
-    for (const auto& ts : orv::schema())
+    for (const auto& ts : orv::store::schema())
         for (const auto& f : ts.def.fields) {
             std::string v;
             if (f.name == "NUMCAD")

@@ -5,11 +5,22 @@ include(GoogleTest)
 function(orv_add_test name)
     cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
+    if(NOT TARGET orv_test_paths)
+        add_library(orv_test_paths STATIC ${CMAKE_SOURCE_DIR}/tests/support/testing/build_paths.cpp)
+        target_include_directories(orv_test_paths PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+        target_compile_definitions(orv_test_paths PRIVATE
+            ORV_TREE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORV_TREE_BINARY_DIR="${CMAKE_BINARY_DIR}"
+            ORV_TREE_SHARE_DIR="${ORV_SHARE_DIR}")
+    endif()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    # The code under test keeps the build's optimisation; the tests' own code
+    # needs neither optimisation nor full debug information, which took
+    # most of the time a build of the suite took.
+    target_compile_options(${name} PRIVATE -O0 -g1)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/support)
-    target_compile_definitions(${name} PRIVATE
-        ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORV_BINARY_DIR="${CMAKE_BINARY_DIR}"
-        ORV_SHARE_DIR="${ORV_SHARE_DIR}")
+    # ORV_SOURCE_DIR, ORV_BINARY_DIR and ORV_SHARE_DIR, from one object.
+    target_link_libraries(${name} PRIVATE orv_test_paths)
+    target_compile_options(${name} PRIVATE -include testing/build_paths.h)
     add_dependencies(${name} orv_data)
     set(env "ORV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
     if(T_GUI)

@@ -78,7 +78,7 @@ struct Folder {
         data = tmpl + "/dados";
         document = tmpl + "/doc.json";
         ::mkdir(data.c_str(), 0755);
-        for (const auto& s : orv::schema())
+        for (const auto& s : orv::store::schema())
             if (!orv::paradox::Table::create(data, s.def))
                 std::abort();
         empty = snapshot(data);

@@ -19,6 +19,7 @@ test_packages=(
     desktop-file-utils dpkg-dev man-db groff-base
     python3
     unzip
+    ccache
     gnumeric chromium
 )
 if [ "${1:-}" = "--test" ]; then packages+=("${test_packages[@]}"); fi

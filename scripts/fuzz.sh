@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 ORV_WITH_FUZZ=1 scripts/deps.sh --test
 seconds="${ORV_FUZZ_SECONDS:-30}"
 dir=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DORV_FUZZ=ON -DORV_GUI=OFF \
-    -DBUILD_TESTING=OFF -DORV_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+CC=clang CXX=clang++ ORV_BUILD_DIR="$dir" scripts/build.sh -DORV_FUZZ=ON -DORV_GUI=OFF \
+    -DBUILD_TESTING=OFF -DORV_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 rm -rf "$dir/seeds" "$dir/json-seeds"
 fuzz/make_seeds.sh "$dir/bin/orv" "$dir/seeds" "$dir/json-seeds" >/dev/null
 # Archive seeds: the tables of a fresh installation, zipped as a clerk's
@@ -25,6 +25,10 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
         if name.upper().startswith("T_"):
             z.write(os.path.join(folder, name), name)
 PY
+# The targets run side by side, as many at once as there are cores.
+jobs="$(nproc)"
+pids=()
+names=()
 for target in "$dir"/bin/*_fuzz; do
     name="$(basename "$target")"
     seeds="json-seeds"
@@ -32,5 +36,16 @@ for target in "$dir"/bin/*_fuzz; do
     mkdir -p "$dir/corpus-$name"
     echo "fuzz: $name por ${seconds}s"
     (cd "$dir" && "bin/$name" -max_total_time="$seconds" -print_final_stats=0 \
-        "corpus-$name" "$seeds" 2>"$name.log") || { tail -40 "$dir/$name.log"; exit 1; }
+        "corpus-$name" "$seeds" 2>"$name.log") &
+    pids+=($!)
+    names+=("$name")
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
 done
+failed=0
+for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+        tail -40 "$dir/${names[$i]}.log"
+        failed=1
+    fi
+done
+exit "$failed"

@@ -3,21 +3,42 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSocketNotifier>
 #include <QTranslator>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orv::app {
 
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+extern "C" void onEndSignal(int signal)
+{
+    // Only what is safe in a handler: one byte into the pipe.
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
 bool installPortuguese(QApplication& app)
 {
-    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-    QLocale::setDefault(brasil);
-    auto* traducao = new QTranslator(&app);
-    if (!traducao->load(brasil, QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete traducao;
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(brazil);
+    auto* translation = new QTranslator(&app);
+    if (!translation->load(brazil, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translation;
         return false;
     }
-    QApplication::installTranslator(traducao);
+    QApplication::installTranslator(translation);
     return true;
 }
 
@@ -29,6 +50,34 @@ void configureApplication(QApplication& app)
     // The main window decides when the program ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     installPortuguese(app);
+}
+
+bool endOnSignals(QObject* owner, std::function<void(int signal)> end)
+{
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, end = std::move(end)] {
+        unsigned char byte = 0;
+        int signal = 0;
+        while (::read(signalPipe[0], &byte, 1) == 1)
+            signal = byte;
+        if (signal == 0)
+            return;
+        // Once. A second signal ends the program at once, as a second
+        // Ctrl-C does elsewhere; every post is atomic, so nothing is torn.
+        notifier->setEnabled(false);
+        for (const int s : {SIGTERM, SIGHUP, SIGINT})
+            ::signal(s, SIG_DFL);
+        end(signal);
+    });
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(signal, &action, nullptr);
+    return true;
 }
 
 } // namespace orv::app

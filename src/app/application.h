@@ -3,7 +3,10 @@
 // (the printer set-up dialog, the boxes' context menus) and number boxes.
 #pragma once
 
+#include <functional>
+
 class QApplication;
+class QObject;
 
 namespace orv::app {
 
@@ -14,5 +17,13 @@ bool installPortuguese(QApplication& app);
 
 // Name, end of the program by the main window alone, and the language.
 void configureApplication(QApplication& app);
+
+// SIGTERM (logout, shutdown, systemctl), SIGHUP (the terminal gone) and
+// SIGINT (Ctrl-C) call `end` with the signal's number from the event loop,
+// through a pipe the handler writes and a QSocketNotifier owned by `owner`
+// reads; nothing but that write runs in the handler. `end` runs once, and a
+// second signal then has its default effect; false when the pipe could not
+// be made (the signals then keep their default).
+bool endOnSignals(QObject* owner, std::function<void(int signal)> end);
 
 } // namespace orv::app

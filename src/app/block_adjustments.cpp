@@ -9,14 +9,14 @@ namespace orv::app {
 
 namespace {
 
-struct Linha {
+struct AdjustedLine {
     std::string_view form;
-    std::string_view tipo;
-    std::initializer_list<std::string_view> campos; // names or ranges "Fa..Fb"
+    std::string_view type;
+    std::initializer_list<std::string_view> fieldNames; // names or ranges "Fa..Fb"
 };
 
 // Disabled items per form and form type, in the order the questionnaire lists them.
-const Linha kDesabilitados[] = {
+const AdjustedLine kDisabled[] = {
     {"TFrmBloco03", "S", {"V033", "V0318", "V0319", "V030801..V030805", "V030809..V030814", "V030822", "V030823"}},
     {"TFrmBloco03",
      "D",
@@ -38,16 +38,16 @@ const Linha kDesabilitados[] = {
 
 // Block 13 disables whole rows, named by their first item; a row is six
 // consecutive items.
-struct Linhas13 {
-    std::string_view tipo;
-    std::initializer_list<int> primeiros;
+struct Block13Lines {
+    std::string_view type;
+    std::initializer_list<int> firstOnes;
 };
-const Linhas13 kLinhasDoBloco13[] = {
+const Block13Lines kBlock13Lines[] = {
     {"S", {1, 7, 13, 19, 133, 127, 37, 43, 139, 49, 97, 61, 121, 73, 79, 85, 91, 103}},
     {"D", {19, 25, 139, 49, 55, 97, 73, 85, 103}},
 };
 
-void acrescenta(std::vector<std::string>& out, std::string_view item)
+void append(std::vector<std::string>& out, std::string_view item)
 {
     // The lists are fixed and tested; a bad run would add nothing.
     (void)store::appendNames(item, out);
@@ -55,25 +55,25 @@ void acrescenta(std::vector<std::string>& out, std::string_view item)
 
 } // namespace
 
-AjusteBloco ajusteDoBloco(std::string_view formClass, std::string_view tipoForm)
+BlockAdjustment blockAdjustment(std::string_view formClass, std::string_view formType)
 {
-    AjusteBloco ajuste;
-    for (const Linha& linha : kDesabilitados)
-        if (linha.form == formClass && linha.tipo == tipoForm)
-            for (std::string_view item : linha.campos)
-                acrescenta(ajuste.desabilitados, item);
+    BlockAdjustment adjustment;
+    for (const AdjustedLine& line : kDisabled)
+        if (line.form == formClass && line.type == formType)
+            for (std::string_view item : line.fieldNames)
+                append(adjustment.disabled, item);
     if (formClass == "TFrmBloco13")
-        for (const Linhas13& linhas : kLinhasDoBloco13)
-            if (linhas.tipo == tipoForm)
-                for (int primeiro : linhas.primeiros)
-                    for (int item = primeiro; item < primeiro + 6; ++item) {
+        for (const Block13Lines& lines : kBlock13Lines)
+            if (lines.type == formType)
+                for (int first : lines.firstOnes)
+                    for (int item = first; item < first + 6; ++item) {
                         char name[16];
                         std::snprintf(name, sizeof name, "V13%03d", item);
-                        ajuste.desabilitados.emplace_back(name);
+                        adjustment.disabled.emplace_back(name);
                     }
-    ajuste.gravaV033Sem = formClass == "TFrmBloco03" && tipoForm == "S";
-    ajuste.escondePaineisDoBloco11 = formClass == "TFrmBloco11" && tipoForm == "S";
-    return ajuste;
+    adjustment.storeV033No = formClass == "TFrmBloco03" && formType == "S";
+    adjustment.hideBlock11Panels = formClass == "TFrmBloco11" && formType == "S";
+    return adjustment;
 }
 
 } // namespace orv::app

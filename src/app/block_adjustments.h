@@ -10,14 +10,14 @@
 
 namespace orv::app {
 
-struct AjusteBloco {
-    std::vector<std::string> desabilitados; // bound field names, expanded
-    bool gravaV033Sem = false;              // set V033 to "2" ("02 - Sem Internação") and post
-    bool escondePaineisDoBloco11 = false;   // hide Panel2 and Panel3: Panel4 moves up in their place
+struct BlockAdjustment {
+    std::vector<std::string> disabled; // bound field names, expanded
+    bool storeV033No = false;          // set V033 to "2" ("02 - Sem Internação") and post
+    bool hideBlock11Panels = false;    // hide Panel2 and Panel3: Panel4 moves up in their place
 };
 
 // The adjustments for a form class ("TFrmBloco13") and form type ("S").
 // Blocks and form types without adjustments give an empty result.
-AjusteBloco ajusteDoBloco(std::string_view formClass, std::string_view tipoForm);
+BlockAdjustment blockAdjustment(std::string_view formClass, std::string_view formType);
 
 } // namespace orv::app

@@ -7,28 +7,28 @@
 
 namespace orv::app {
 
-std::string formaDaLegenda(std::string_view caption)
+std::string captionShape(std::string_view caption)
 {
     const catalogue::Form* f = catalogue::formForCaption(caption);
     return f ? f->className : "TFrmAdvertencias";
 }
 
-DestinoErro destinoDaLinha(std::string_view line, std::string_view tipoForm)
+ErrorTarget targetOfLine(std::string_view line, std::string_view formType)
 {
-    DestinoErro destino;
+    ErrorTarget target;
     if (line.size() < 7 || !std::isdigit(static_cast<unsigned char>(line[5])) ||
         !std::isdigit(static_cast<unsigned char>(line[6]))) {
-        destino.conversaoInvalida = true;
-        return destino;
+        target.invalidConversion = true;
+        return target;
     }
-    if (tipoForm != "H" && tipoForm != "D" && tipoForm != "S")
-        return destino;
+    if (formType != "H" && formType != "D" && formType != "S")
+        return target;
     const std::string_view tag = line.size() >= 9 ? line.substr(7, 2) : std::string_view{};
-    if (const catalogue::Form* f = catalogue::formForError(line.substr(5, 2), tag, tipoForm))
-        destino.form = f->className;
-    else if (tipoForm == "S")
-        destino.selecionaObservacoes = true;
-    return destino;
+    if (const catalogue::Form* f = catalogue::formForError(line.substr(5, 2), tag, formType))
+        target.form = f->className;
+    else if (formType == "S")
+        target.selectObservations = true;
+    return target;
 }
 
 } // namespace orv::app

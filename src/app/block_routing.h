@@ -15,16 +15,16 @@ namespace orv::app {
 // The caption is compared in upper case with each form's tree keys, in
 // catalogue order ("BLOCO 02" up to "BLOCO 24", then "BLOCO OBSERVA"); the
 // first match wins.
-std::string formaDaLegenda(std::string_view caption);
+std::string captionShape(std::string_view caption);
 
 // What a double-click on an error-list line opens for the form type: the
 // form of the block at positions 6 and 7 (and of the tag at 8 and 9 where
 // two forms share the block) when the form type offers it.
-struct DestinoErro {
-    std::optional<std::string> form;   // the form class to open
-    bool selecionaObservacoes = false; // simplified form: select the tree's node 18 instead
-    bool conversaoInvalida = false;    // characters 6 and 7 are not a number
+struct ErrorTarget {
+    std::optional<std::string> form; // the form class to open
+    bool selectObservations = false; // simplified form: select the tree's node 18 instead
+    bool invalidConversion = false;  // characters 6 and 7 are not a number
 };
-DestinoErro destinoDaLinha(std::string_view line, std::string_view tipoForm);
+ErrorTarget targetOfLine(std::string_view line, std::string_view formType);
 
 } // namespace orv::app

@@ -36,9 +36,9 @@ namespace orv::app {
 
 namespace {
 
-const std::string titulo = "ORV 2005";
+const std::string title = "ORV 2005";
 
-void fecha(QWidget* form)
+void closeForm(QWidget* form)
 {
     if (!form)
         return;
@@ -50,228 +50,228 @@ void fecha(QWidget* form)
         form->close();
 }
 
-void refrescaFontes(QWidget* form, const paradox::Table& tabela)
+void refreshFonts(QWidget* form, const paradox::Table& table)
 {
-    for (ui::TDataSource* fonte : form->findChildren<ui::TDataSource*>())
-        if (fonte->dataSet() == &tabela)
-            fonte->refresh();
+    for (ui::TDataSource* font : form->findChildren<ui::TDataSource*>())
+        if (font->dataSet() == &table)
+            font->refresh();
 }
 
 // Posts one field written by the program itself, telling the user when the
 // table refuses.
-bool gravaCampo(paradox::Table& t, const std::string& campo, const std::string& valor, ui::Context& contexto)
+bool storeField(paradox::Table& t, const std::string& field, const std::string& value, ui::Context& context)
 {
-    if (contexto.readOnly)
+    if (context.readOnly)
         return false;
-    paradox::Status s = contexto.flushPendingEdits(t);
+    paradox::Status s = context.flushPendingEdits(t);
     if (s)
-        s = ui::writeFields(t, {{campo, valor}});
+        s = ui::writeFields(t, {{field, value}});
     if (!s)
-        contexto.prompter.error(titulo, s.message());
+        context.prompter.error(title, s.message());
     return s.isOk();
 }
 
 // Keeps a freeze of the main window's drawing for the life of a scope.
-class CongelaDesenho {
+class PaintFreeze {
 public:
-    explicit CongelaDesenho(QWidget* janela) : janela_(janela), estava_(janela->updatesEnabled())
+    explicit PaintFreeze(QWidget* window) : window_(window), wasEnabled_(window->updatesEnabled())
     {
-        janela_->setUpdatesEnabled(false);
+        window_->setUpdatesEnabled(false);
     }
-    ~CongelaDesenho() { janela_->setUpdatesEnabled(estava_); }
-    CongelaDesenho(const CongelaDesenho&) = delete;
-    CongelaDesenho& operator=(const CongelaDesenho&) = delete;
+    ~PaintFreeze() { window_->setUpdatesEnabled(wasEnabled_); }
+    PaintFreeze(const PaintFreeze&) = delete;
+    PaintFreeze& operator=(const PaintFreeze&) = delete;
 
 private:
-    QWidget* janela_;
-    bool estava_;
+    QWidget* window_;
+    bool wasEnabled_;
 };
 
 } // namespace
 
-QColor CorTipoForm(const std::string& tipoForm)
+QColor CorTipoForm(const std::string& formType)
 {
-    if (tipoForm == "H")
+    if (formType == "H")
         return QColor(255, 219, 136);
-    if (tipoForm == "D")
+    if (formType == "D")
         return QColor(255, 230, 255);
     return QColor(207, 224, 207);
 }
 
-QString RotuloTipoForm(const std::string& tipoForm)
+QString formTypeLabel(const std::string& formType)
 {
-    if (tipoForm == "H")
+    if (formType == "H")
         return QStringLiteral("AMB./HOSP.");
-    if (tipoForm == "D")
+    if (formType == "D")
         return QStringLiteral("SADT");
     return QStringLiteral("SIMPLIFICADO");
 }
 
-QColor corDesabilitado() { return QApplication::palette("QMenu").color(QPalette::Active, QPalette::Window); }
+QColor disabledColour() { return QApplication::palette("QMenu").color(QPalette::Active, QPalette::Window); }
 
-void preencheModelo(QStandardItemModel& modelo, const TreeFile& arquivo)
+void fillModel(QStandardItemModel& model, const TreeFile& file)
 {
-    modelo.clear();
+    model.clear();
     // The last node of each level so far: a node of level L hangs under the
     // last node of level L - 1 (the parser refuses deeper jumps).
-    std::vector<QStandardItem*> ultimos;
-    for (const TreeNode& no : arquivo.nodes) {
-        auto* item = new QStandardItem(QString::fromStdString(no.caption));
+    std::vector<QStandardItem*> lastAtLevel;
+    for (const TreeNode& node : file.nodes) {
+        auto* item = new QStandardItem(QString::fromStdString(node.caption));
         item->setEditable(false);
-        const size_t nivel = static_cast<size_t>(no.level);
-        if (nivel == 0 || ultimos.size() < nivel)
-            modelo.appendRow(item);
+        const size_t level = static_cast<size_t>(node.level);
+        if (level == 0 || lastAtLevel.size() < level)
+            model.appendRow(item);
         else
-            ultimos[nivel - 1]->appendRow(item);
-        ultimos.resize(nivel + 1);
-        ultimos[nivel] = item;
+            lastAtLevel[level - 1]->appendRow(item);
+        lastAtLevel.resize(level + 1);
+        lastAtLevel[level] = item;
     }
 }
 
-QModelIndex noDoIndice(const QStandardItemModel& modelo, int n)
+QModelIndex nodeAtIndex(const QStandardItemModel& model, int n)
 {
     if (n < 0)
         return {};
-    int contador = 0;
+    int counter = 0;
     // Pre-order walk: the order of the file's lines.
-    std::vector<QModelIndex> pilha;
-    for (int r = modelo.rowCount() - 1; r >= 0; --r)
-        pilha.push_back(modelo.index(r, 0));
-    while (!pilha.empty()) {
-        QModelIndex i = pilha.back();
-        pilha.pop_back();
-        if (contador++ == n)
+    std::vector<QModelIndex> stack;
+    for (int r = model.rowCount() - 1; r >= 0; --r)
+        stack.push_back(model.index(r, 0));
+    while (!stack.empty()) {
+        QModelIndex i = stack.back();
+        stack.pop_back();
+        if (counter++ == n)
             return i;
-        for (int r = modelo.rowCount(i) - 1; r >= 0; --r)
-            pilha.push_back(modelo.index(r, 0, i));
+        for (int r = model.rowCount(i) - 1; r >= 0; --r)
+            stack.push_back(model.index(r, 0, i));
     }
     return {};
 }
 
-bool MarcaCheckBoxes(QWidget* form, paradox::Table& tabela, ui::Context& contexto)
+bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context)
 {
     // Read only: the blank boxes stay blank on disk, and nobody is bothered.
-    if (!form || !tabela.isOpen() || tabela.isEmpty() || contexto.readOnly)
+    if (!form || !table.isOpen() || table.isEmpty() || context.readOnly)
         return true;
-    std::vector<std::string> vazios;
-    for (ui::TDBCheckBox* caixa : form->findChildren<ui::TDBCheckBox*>()) {
-        const std::string campo = caixa->objectName().toStdString();
-        if (!tabela.hasField(campo))
+    std::vector<std::string> emptyFields;
+    for (ui::TDBCheckBox* box : form->findChildren<ui::TDBCheckBox*>()) {
+        const std::string field = box->objectName().toStdString();
+        if (!table.hasField(field))
             continue;
-        if (tabela.isNull(campo) || tabela.asString(campo).empty())
-            vazios.push_back(campo);
+        if (table.isNull(field) || table.asString(field).empty())
+            emptyFields.push_back(field);
     }
-    if (vazios.empty())
+    if (emptyFields.empty())
         return true;
     // One post for the whole form: the same record on disk as one post per
     // box, without a write for every box.
-    std::vector<ui::FieldValue> desmarcados;
-    for (const std::string& campo : vazios)
-        desmarcados.push_back({campo, ui::TDBCheckBox::kUnticked});
-    paradox::Status s = contexto.flushPendingEdits(tabela);
+    std::vector<ui::FieldValue> unticked;
+    for (const std::string& field : emptyFields)
+        unticked.push_back({field, ui::TDBCheckBox::kUnticked});
+    paradox::Status s = context.flushPendingEdits(table);
     if (s)
-        s = ui::writeFields(tabela, desmarcados);
-    refrescaFontes(form, tabela);
+        s = ui::writeFields(table, unticked);
+    refreshFonts(form, table);
     if (!s)
-        contexto.prompter.error(titulo, s.message());
+        context.prompter.error(title, s.message());
     return s.isOk();
 }
 
-void ColoreBloco(QWidget* form, const QColor& cor)
+void ColoreBloco(QWidget* form, const QColor& colour)
 {
     if (form)
-        forms::pintaPaineis(form, cor);
+        entry::paintPanels(form, colour);
 }
 
-void AjustaBloco(QWidget* form, const QString& classe, const std::string& tipoForm, ui::Context& contexto)
+void AjustaBloco(QWidget* form, const QString& className, const std::string& formType, ui::Context& context)
 {
     if (!form)
         return;
-    const AjusteBloco ajuste = ajusteDoBloco(classe.toStdString(), tipoForm);
-    if (!ajuste.desabilitados.empty()) {
+    const BlockAdjustment adjustment = blockAdjustment(className.toStdString(), formType);
+    if (!adjustment.disabled.empty()) {
         // Items are named by the field they edit; a few boxes bear a
         // shorter name than their field, so both count.
-        QHash<QString, QWidget*> controles;
+        QHash<QString, QWidget*> controls;
         for (QWidget* w : form->findChildren<QWidget*>()) {
             auto* c = dynamic_cast<ui::TDBControl*>(w);
             if (!c)
                 continue;
             if (!w->objectName().isEmpty())
-                controles.insert(w->objectName().toUpper(), w);
+                controls.insert(w->objectName().toUpper(), w);
             if (!c->dataField().isEmpty())
-                controles.insert(c->dataField().toUpper(), w);
+                controls.insert(c->dataField().toUpper(), w);
         }
-        const QColor cinza = corDesabilitado();
-        for (const std::string& campo : ajuste.desabilitados) {
-            QWidget* w = controles.value(QString::fromStdString(campo).toUpper());
+        const QColor grey = disabledColour();
+        for (const std::string& field : adjustment.disabled) {
+            QWidget* w = controls.value(QString::fromStdString(field).toUpper());
             if (!w)
                 continue;
             w->setEnabled(false);
             if (qobject_cast<ui::TDBEdit*>(w)) {
                 QPalette p = w->palette();
                 for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-                    p.setColor(g, QPalette::Base, cinza);
+                    p.setColor(g, QPalette::Base, grey);
                 w->setPalette(p);
             }
         }
     }
-    if (ajuste.gravaV033Sem) {
-        paradox::Table& t = contexto.dados.tbl0104();
-        if (t.isOpen() && !t.isEmpty() && gravaCampo(t, "V033", "2", contexto))
-            refrescaFontes(form, t);
+    if (adjustment.storeV033No) {
+        paradox::Table& t = context.data.tbl0104();
+        if (t.isOpen() && !t.isEmpty() && storeField(t, "V033", "2", context))
+            refreshFonts(form, t);
     }
-    if (ajuste.escondePaineisDoBloco11) {
+    if (adjustment.hideBlock11Panels) {
         // The block's panels stand in one column: with the two in-patient
         // panels hidden, the neonatal panel moves up into their place at
         // the top of the block, as wide as the column.
-        for (const char* nome : {"Panel2", "Panel3"})
-            if (auto* p = form->findChild<QWidget*>(QString::fromLatin1(nome)))
+        for (const char* name : {"Panel2", "Panel3"})
+            if (auto* p = form->findChild<QWidget*>(QString::fromLatin1(name)))
                 p->hide();
     }
 }
 
 // ---- The main window's side -------------------------------------------
 
-bool TFrmPrincipal::CarregaArvore(const std::string& tipoForm)
+bool TFrmPrincipal::CarregaArvore(const std::string& formType)
 {
-    const QString caminho = QDir(pastaApoio).filePath(QString::fromStdString(treeFileName(tipoForm)));
-    const TreeFile arquivo = loadTreeFile(caminho.toStdString());
+    const QString path = QDir(supportFolder).filePath(QString::fromStdString(treeFileName(formType)));
+    const TreeFile file = loadTreeFile(path.toStdString());
     // A file that cannot be read leaves the tree as it was; a level error
     // keeps the nodes read before it.
-    if (arquivo.nodes.empty() && arquivo.error) {
-        prompter_.error(titulo, *arquivo.error);
+    if (file.nodes.empty() && file.error) {
+        prompter_.error(title, *file.error);
         return false;
     }
-    preencheModelo(*modeloArvore, arquivo);
-    if (arquivo.error) {
-        prompter_.error(titulo, *arquivo.error);
+    fillModel(*treeModel, file);
+    if (file.error) {
+        prompter_.error(title, *file.error);
         return false;
     }
     return true;
 }
 
-void TFrmPrincipal::mostraTipoForm(const std::string& tipoForm)
+void TFrmPrincipal::showFormType(const std::string& formType)
 {
     // A new label every time; the previous one goes first.
-    delete lblTipoForm.data();
-    auto* l = new QLabel(RotuloTipoForm(tipoForm), BarraFerramentas);
+    delete formTypeLabelWidget.data();
+    auto* l = new QLabel(formTypeLabel(formType), BarraFerramentas);
     l->setObjectName(QStringLiteral("lblTipoForm"));
-    QFont f = forms::formFont();
+    QFont f = entry::formFont();
     f.setBold(true);
     l->setFont(f);
-    poeNoCabecalho(l);
+    putInHeader(l);
     l->show();
     l->raise();
-    lblTipoForm = l;
+    formTypeLabelWidget = l;
 }
 
-void TFrmPrincipal::fechaBlocos(bool observacoes)
+void TFrmPrincipal::closeBlocks(bool withObservations)
 {
-    fecha(AreaBlocos->formAberto(QStringLiteral("TFrmAdvertencias")));
+    closeForm(blockArea->openForm(QStringLiteral("TFrmAdvertencias")));
     for (const catalogue::Form* f : catalogue::closeOrder()) {
-        if (!observacoes && f->block == catalogue::kObservations)
+        if (!withObservations && f->block == catalogue::kObservations)
             continue;
-        fecha(AreaBlocos->formAberto(QString::fromStdString(f->className)));
+        closeForm(blockArea->openForm(QString::fromStdString(f->className)));
     }
 }
 
@@ -279,64 +279,64 @@ void TFrmPrincipal::TreeView1Click()
 {
     if (VerificaZeros())
         return;
-    atualizaCabecalho();
+    refreshHeader();
     if (!GravaTabelas())
         return;
 
-    fechaBlocos(true);
-    if (QMdiSubWindow* resto = AreaBlocos->activeSubWindow())
-        resto->close();
+    closeBlocks(true);
+    if (QMdiSubWindow* remaining = blockArea->activeSubWindow())
+        remaining->close();
 
-    mostraTipoForm(contexto_.SessaoTipoForm);
-    const QColor cor = CorTipoForm(contexto_.SessaoTipoForm);
+    showFormType(context_.SessaoTipoForm);
+    const QColor colour = CorTipoForm(context_.SessaoTipoForm);
 
-    const QModelIndex no = TreeView1->currentIndex();
-    const std::string legenda = no.isValid() ? no.data().toString().toStdString() : std::string();
-    const QString classe = QString::fromStdString(formaDaLegenda(legenda));
-    if (classe != QLatin1String("TFrmAdvertencias")) {
-        QList<int> tamanhos = Splitter1->sizes();
-        const int total = tamanhos.size() == 2 ? tamanhos[0] + tamanhos[1] : 0;
-        Splitter1->setSizes({210, total > 210 ? total - 210 : AreaBlocos->width()});
-        AbreBloco(classe);
+    const QModelIndex node = TreeView1->currentIndex();
+    const std::string caption = node.isValid() ? node.data().toString().toStdString() : std::string();
+    const QString className = QString::fromStdString(captionShape(caption));
+    if (className != QLatin1String("TFrmAdvertencias")) {
+        QList<int> sizes = Splitter1->sizes();
+        const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+        Splitter1->setSizes({210, total > 210 ? total - 210 : blockArea->width()});
+        AbreBloco(className);
         return;
     }
-    CongelaDesenho congela(this);
-    QWidget* instrucoes = forms::criaForm(classe, contexto_);
-    forms::abreComoFilha(AreaBlocos, instrucoes, classe);
-    ColoreBloco(instrucoes, cor);
+    PaintFreeze freeze(this);
+    QWidget* instructions = entry::makeForm(className, context_);
+    entry::openAsChild(blockArea, instructions, className);
+    ColoreBloco(instructions, colour);
 }
 
-QWidget* TFrmPrincipal::AbreBloco(const QString& classe)
+QWidget* TFrmPrincipal::AbreBloco(const QString& className)
 {
-    CongelaDesenho congela(this);
+    PaintFreeze freeze(this);
 
-    auto* form = qobject_cast<forms::TFrmBloco*>(AreaBlocos->formAberto(classe));
+    auto* form = qobject_cast<entry::TFrmBloco*>(blockArea->openForm(className));
     if (form) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
             sub->showMaximized();
-            AreaBlocos->setActiveSubWindow(sub);
+            blockArea->setActiveSubWindow(sub);
         }
         form->show();
     } else {
-        form = forms::criaFormBloco(classe, contexto_);
+        form = entry::makeBlockForm(className, context_);
         if (!form) {
-            prompter_.error(titulo, "O bloco " + classe.toStdString() + " não existe nesta versão.");
+            prompter_.error(title, "O bloco " + className.toStdString() + " não existe nesta versão.");
             return nullptr;
         }
-        forms::abreComoFilha(AreaBlocos, form, form->classe());
+        entry::openAsChild(blockArea, form, form->className());
     }
 
-    form->bindTables(dados_);
+    form->bindTables(data_);
 
-    const catalogue::Handling& h = form->catalogo().handling;
-    const std::string& tipo = contexto_.SessaoTipoForm;
-    form->aoAbrir(tipo);
-    for (TableId tabela : h.markedTables)
-        MarcaCheckBoxes(form, dados_.tabela(tabela), contexto_);
+    const catalogue::Handling& h = form->catalogueForm().handling;
+    const std::string& type = context_.SessaoTipoForm;
+    form->onOpen(type);
+    for (store::TableId table : h.markedTables)
+        MarcaCheckBoxes(form, data_.table(table), context_);
     if (h.adjusted)
-        AjustaBloco(form, form->classe(), tipo, contexto_);
+        AjustaBloco(form, form->className(), type, context_);
 
-    ColoreBloco(form, CorTipoForm(tipo));
+    ColoreBloco(form, CorTipoForm(type));
     return form;
 }
 

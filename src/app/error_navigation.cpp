@@ -17,26 +17,26 @@
 
 namespace orv::app {
 
-void TFrmPrincipal::setRelacaoErros(check::ui::TFrmRelacaoErros* janela)
+void TFrmPrincipal::setErrorList(errors::TFrmRelacaoErros* window)
 {
-    FrmRelacaoErros = janela;
-    if (!janela)
+    FrmRelacaoErros = window;
+    if (!window)
         return;
-    janela->aoAbrirLinha = [this](const QString& linha, const QStringList& campos) {
-        ListBoxRelacaoErrosDblClick(linha, campos);
+    window->onOpenLine = [this](const QString& line, const QStringList& fieldNames) {
+        ListBoxRelacaoErrosDblClick(line, fieldNames);
     };
-    janela->aoImprimir = [this, janela] {
-        print::ui::BitBtnImprimirClick(*janela, &dados_.tblCad(), pastaApoio.toStdString(), impressora(), prompter_,
-                                       mostraPrevia);
+    window->onPrint = [this, window] {
+        print::ui::BitBtnImprimirClick(*window, &data_.tblCad(), supportFolder.toStdString(), printer(), prompter_,
+                                       showPreview);
     };
 }
 
-void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha, const QStringList& campos)
+void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& line, const QStringList& fieldNames)
 {
-    if (fechaAssistente)
-        fechaAssistente(*this);
-    else if (frmGravaDisquete)
-        frmGravaDisquete->close();
+    if (closeWizard)
+        closeWizard(*this);
+    else if (writeDiskWizard)
+        writeDiskWizard->close();
 
     // What was typed in the open block is posted before it closes: the
     // block about to open may read the same tables, and nothing typed may
@@ -45,34 +45,34 @@ void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& linha, const QStr
     // a refused value stops here with its block open.
     if (VerificaZeros() || !GravaTabelas())
         return;
-    fechaBlocos(false);
+    closeBlocks(false);
 
-    const std::string texto = linha.toStdString();
-    const DestinoErro destino = destinoDaLinha(texto, contexto_.SessaoTipoForm);
-    if (destino.conversaoInvalida) {
+    const std::string text = line.toStdString();
+    const ErrorTarget target = targetOfLine(text, context_.SessaoTipoForm);
+    if (target.invalidConversion) {
         prompter_.error(std::string("ORV 2005"),
-                        "A linha \"" + texto + "\" não indica o número do bloco nas posições 6 e 7.");
+                        "A linha \"" + text + "\" não indica o número do bloco nas posições 6 e 7.");
         return;
     }
-    if (destino.form) {
+    if (target.form) {
         if (FrmRelacaoErros)
             FrmRelacaoErros->hide();
         // The keyboard follows the clerk to the block, whatever window the
         // desktop would have chosen next.
         raise();
         activateWindow();
-        QWidget* form = AbreBloco(QString::fromStdString(*destino.form));
-        markRuleFields(form, campos);
+        QWidget* form = AbreBloco(QString::fromStdString(*target.form));
+        markRuleFields(form, fieldNames);
         return;
     }
-    if (destino.selecionaObservacoes) {
+    if (target.selectObservations) {
         if (FrmRelacaoErros)
             FrmRelacaoErros->hide();
-        const QModelIndex obs = noDoIndice(*modeloArvore, 18);
+        const QModelIndex obs = nodeAtIndex(*treeModel, 18);
         if (!obs.isValid()) {
             prompter_.error(std::string("ORV 2005"),
                             "A árvore de blocos não tem o item de observações (19ª linha do arquivo " +
-                                treeFileName(contexto_.SessaoTipoForm) + ").");
+                                treeFileName(context_.SessaoTipoForm) + ").");
             return;
         }
         TreeView1->setCurrentIndex(obs);

@@ -10,36 +10,36 @@
 
 namespace orv::app {
 
-QString pastaApoioPadrao() { return QString::fromStdString(store::supportFolder()); }
+QString defaultSupportFolder() { return QString::fromStdString(store::supportFolder()); }
 
-QString localizaAjuda(const QString& pastaDados, const QString& pastaApoio)
+QString findHelp(const QString& dataFolder, const QString& supportFolder)
 {
-    const QString nome = QStringLiteral("ORV2005.html");
-    QStringList candidatos;
-    if (!pastaDados.isEmpty()) {
-        candidatos << QDir(pastaDados).filePath(nome) << QDir(pastaDados).filePath(QStringLiteral("help/") + nome);
+    const QString name = QStringLiteral("ORV2005.html");
+    QStringList candidates;
+    if (!dataFolder.isEmpty()) {
+        candidates << QDir(dataFolder).filePath(name) << QDir(dataFolder).filePath(QStringLiteral("help/") + name);
     }
-    if (!pastaApoio.isEmpty())
-        candidatos << QDir(pastaApoio).filePath(QStringLiteral("help/") + nome);
-    for (const QString& c : candidatos)
+    if (!supportFolder.isEmpty())
+        candidates << QDir(supportFolder).filePath(QStringLiteral("help/") + name);
+    for (const QString& c : candidates)
         if (QFileInfo(c).isFile())
             return QFileInfo(c).absoluteFilePath();
     return {};
 }
 
-TFrmAjuda::TFrmAjuda(const QString& arquivo, QWidget* parent) : QDialog(parent)
+HelpWindow::HelpWindow(const QString& file, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmAjuda"));
     setWindowTitle(QStringLiteral("ORV 2005 - Ajuda"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    Conteudo = new QTextBrowser(this);
-    Conteudo->setObjectName(QStringLiteral("Conteudo"));
-    Conteudo->setOpenExternalLinks(false);
-    Conteudo->setSource(QUrl::fromLocalFile(arquivo));
+    contents = new QTextBrowser(this);
+    contents->setObjectName(QStringLiteral("Conteudo"));
+    contents->setOpenExternalLinks(false);
+    contents->setSource(QUrl::fromLocalFile(file));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Conteudo);
+    layout->addWidget(contents);
     resize(720, 560);
 }
 

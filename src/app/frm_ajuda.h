@@ -10,17 +10,17 @@ class QTextBrowser;
 namespace orv::app {
 
 // The program's own support folder (tree files, help), beside its executable.
-QString pastaApoioPadrao();
+QString defaultSupportFolder();
 
 // Where the help document lies: in the data folder (where the installer
 // puts it), else in the program's support folder. "" when neither has it.
-QString localizaAjuda(const QString& pastaDados, const QString& pastaApoio = pastaApoioPadrao());
+QString findHelp(const QString& dataFolder, const QString& supportFolder = defaultSupportFolder());
 
-class TFrmAjuda : public QDialog {
+class HelpWindow : public QDialog {
     Q_OBJECT
 public:
-    TFrmAjuda(const QString& arquivo, QWidget* parent = nullptr);
-    QTextBrowser* Conteudo = nullptr;
+    HelpWindow(const QString& file, QWidget* parent = nullptr);
+    QTextBrowser* contents = nullptr;
 };
 
 } // namespace orv::app

@@ -13,6 +13,8 @@
 #include "submit/ui/frm_grava_disquete.h"
 #include "ui/context.h"
 #include "ui/db_data_source.h"
+#include "ui/db_edit.h"
+#include "ui/prompter_qt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,12 +46,12 @@
 namespace orv::app {
 
 namespace {
-const std::string titulo = "ORV 2005";
+const std::string title = "ORV 2005";
 
 // The header takes whatever the tool bar has left; asking for its labels'
 // full width would push it into the tool bar's overflow menu on a narrow
 // screen, out of sight.
-class Cabecalho : public QWidget {
+class HeaderStrip : public QWidget {
 public:
     using QWidget::QWidget;
     QSize sizeHint() const override { return {80, QWidget::sizeHint().height()}; }
@@ -57,71 +59,68 @@ public:
 };
 } // namespace
 
-TFrmPrincipal::TFrmPrincipal(ui::Context& contexto, QWidget* parent)
-    : QMainWindow(parent), contexto_(contexto), dados_(contexto.dados), prompter_(contexto.prompter),
+TFrmPrincipal::TFrmPrincipal(ui::Context& context, QWidget* parent)
+    : QMainWindow(parent), context_(context), data_(context.data), prompter_(context.prompter),
       printer_(std::make_unique<QPrinter>())
 {
     setObjectName(QStringLiteral("FrmPrincipal"));
-    setWindowTitle(tituloPrincipal);
-    montaMenu();
-    montaBarra();
-    montaArea();
+    setWindowTitle(mainTitle);
+    buildMenu();
+    buildToolBar();
+    buildArea();
     resize(1024, 720);
     setWindowState(windowState() | Qt::WindowMaximized);
 
-    HabilitaComandos();
-    carregaSessao();
+    enableCommands();
+    loadSession();
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TFrmPrincipal::onSessionEnd);
 }
 
 TFrmPrincipal::~TFrmPrincipal() = default;
 
-void TFrmPrincipal::montaMenu()
+void TFrmPrincipal::buildMenu()
 {
     QMenuBar* MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    auto item = [this](QMenu* menu, const QString& texto, const char* nome, void (TFrmPrincipal::*slot)()) {
-        QAction* a = menu->addAction(texto);
-        a->setObjectName(QString::fromLatin1(nome));
+    auto item = [this](QMenu* menu, const QString& text, const char* name, void (TFrmPrincipal::*slot)()) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
 
-    QMenu* arquivo = MainMenu1->addMenu(QStringLiteral("&Arquivo"));
-    arquivo->setObjectName(QStringLiteral("Arquivo1"));
-    NovoFormulario1 =
-        item(arquivo, QStringLiteral("&Novo Formulário"), "NovoFormulario1", &TFrmPrincipal::NovoFormulario1Click);
-    NovoFormulario1->setShortcut(QKeySequence(Qt::Key_F3));
-    arquivo->addSeparator();
-    RemoverDados1 = item(arquivo, QStringLiteral("&Remover dados do Formulário"), "RemoverDados1",
-                         &TFrmPrincipal::RemoverDados1Click);
-    arquivo->addSeparator();
-    GravarDisquete1 =
-        item(arquivo, QStringLiteral("&Gravar Disquete"), "GravarDisquete1", &TFrmPrincipal::GravarDisquete1Click);
-    arquivo->addSeparator();
-    ConfigurarImpressora1 = item(arquivo, QStringLiteral("&Configurar Impressora"), "ConfigurarImpressora1",
-                                 &TFrmPrincipal::ConfigurarImpressora1Click);
-    arquivo->addSeparator();
-    Imprimir1 = arquivo->addMenu(QStringLiteral("&Imprimir"));
-    Imprimir1->setObjectName(QStringLiteral("Imprimir1"));
-    EmBranco1 = item(Imprimir1, QStringLiteral("Em Branco"), "EmBranco1", &TFrmPrincipal::EmBranco1Click);
-    Preenchido1 = item(Imprimir1, QStringLiteral("Preenchido"), "Preenchido1", &TFrmPrincipal::Preenchido1Click);
-    arquivo->addSeparator();
-    SairdoSistema1 = item(arquivo, QStringLiteral("&Sair do Sistema"), "SairdoSistema1", &TFrmPrincipal::Sair1Click);
+    QMenu* file = MainMenu1->addMenu(QStringLiteral("&Arquivo"));
+    file->setObjectName(QStringLiteral("Arquivo1"));
+    newFormAction = item(file, QStringLiteral("&Novo Formulário"), "NovoFormulario1", &TFrmPrincipal::newFormTriggered);
+    newFormAction->setShortcut(QKeySequence(Qt::Key_F3));
+    file->addSeparator();
+    removeDataAction = item(file, QStringLiteral("&Remover dados do Formulário"), "RemoverDados1",
+                            &TFrmPrincipal::removeDataTriggered);
+    file->addSeparator();
+    writeDiskAction =
+        item(file, QStringLiteral("&Gravar Disquete"), "GravarDisquete1", &TFrmPrincipal::writeDiskTriggered);
+    file->addSeparator();
+    printerSetupAction = item(file, QStringLiteral("&Configurar Impressora"), "ConfigurarImpressora1",
+                              &TFrmPrincipal::printerSetupTriggered);
+    file->addSeparator();
+    printMenu = file->addMenu(QStringLiteral("&Imprimir"));
+    printMenu->setObjectName(QStringLiteral("Imprimir1"));
+    printBlankAction = item(printMenu, QStringLiteral("Em Branco"), "EmBranco1", &TFrmPrincipal::EmBranco1Click);
+    printFilledAction = item(printMenu, QStringLiteral("Preenchido"), "Preenchido1", &TFrmPrincipal::Preenchido1Click);
+    file->addSeparator();
+    exitAction = item(file, QStringLiteral("&Sair do Sistema"), "SairdoSistema1", &TFrmPrincipal::exitTriggered);
 
-    QMenu* formulario = MainMenu1->addMenu(QStringLiteral("&Formulário"));
-    formulario->setObjectName(QStringLiteral("Formulario1"));
-    Preenchimento1 =
-        item(formulario, QStringLiteral("&Preenchimento"), "Preenchimento1", &TFrmPrincipal::Preenchimento1Click);
-    Preenchimento1->setShortcut(QKeySequence(Qt::Key_F5));
+    QMenu* form = MainMenu1->addMenu(QStringLiteral("&Formulário"));
+    form->setObjectName(QStringLiteral("Formulario1"));
+    fillInAction = item(form, QStringLiteral("&Preenchimento"), "Preenchimento1", &TFrmPrincipal::Preenchimento1Click);
+    fillInAction->setShortcut(QKeySequence(Qt::Key_F5));
 
-    QMenu* ajuda = MainMenu1->addMenu(QStringLiteral("&Ajuda"));
-    ajuda->setObjectName(QStringLiteral("Ajuda1"));
-    SobreoPrograma1 =
-        item(ajuda, QStringLiteral("Sobre o Programa"), "SobreoPrograma1", &TFrmPrincipal::SobreoPrograma1Click);
+    QMenu* help = MainMenu1->addMenu(QStringLiteral("&Ajuda"));
+    help->setObjectName(QStringLiteral("Ajuda1"));
+    aboutAction = item(help, QStringLiteral("Sobre o Programa"), "SobreoPrograma1", &TFrmPrincipal::aboutTriggered);
 }
 
-void TFrmPrincipal::montaBarra()
+void TFrmPrincipal::buildToolBar()
 {
     BarraFerramentas = addToolBar(QStringLiteral("Barra de Ferramentas"));
     BarraFerramentas->setObjectName(QStringLiteral("BarraFerramentas"));
@@ -131,62 +130,62 @@ void TFrmPrincipal::montaBarra()
     BarraFerramentas->setContextMenuPolicy(Qt::PreventContextMenu);
     BarraFerramentas->toggleViewAction()->setEnabled(false);
 
-    auto botao = [this](const char* nome, const QString& dica, QStyle::StandardPixmap figura,
-                        void (TFrmPrincipal::*slot)()) {
+    auto button = [this](const char* name, const QString& hint, QStyle::StandardPixmap picture,
+                         void (TFrmPrincipal::*slot)()) {
         auto* b = new QToolButton(BarraFerramentas);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setStatusTip(dica);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setStatusTip(hint);
         // The desktop's own pictures where its icon theme has them.
-        static const std::pair<const char*, const char*> temas[] = {{"SBNovoFormulario", "document-new"},
-                                                                    {"SBTransmite", "media-floppy"},
-                                                                    {"SBValidaInformacoes", "tools-check-spelling"},
-                                                                    {"spFilePrinterSetup", "document-properties"},
-                                                                    {"spPrintBlank", "document-print"},
-                                                                    {"spPrintFilled", "document-print-preview"},
-                                                                    {"spHelp", "help-contents"},
-                                                                    {"spExit", "application-exit"}};
-        QIcon figuraPadrao = style()->standardIcon(figura);
-        QIcon icone = figuraPadrao;
-        for (const auto& [botaoTema, tema] : temas)
-            if (qstrcmp(botaoTema, nome) == 0)
-                icone = QIcon::fromTheme(QString::fromLatin1(tema), figuraPadrao);
-        b->setIcon(icone);
+        static const std::pair<const char*, const char*> themes[] = {{"SBNovoFormulario", "document-new"},
+                                                                     {"SBTransmite", "media-floppy"},
+                                                                     {"SBValidaInformacoes", "tools-check-spelling"},
+                                                                     {"spFilePrinterSetup", "document-properties"},
+                                                                     {"spPrintBlank", "document-print"},
+                                                                     {"spPrintFilled", "document-print-preview"},
+                                                                     {"spHelp", "help-contents"},
+                                                                     {"spExit", "application-exit"}};
+        QIcon defaultPicture = style()->standardIcon(picture);
+        QIcon icon = defaultPicture;
+        for (const auto& [buttonTheme, theme] : themes)
+            if (qstrcmp(buttonTheme, name) == 0)
+                icon = QIcon::fromTheme(QString::fromLatin1(theme), defaultPicture);
+        b->setIcon(icon);
         b->setIconSize(QSize(28, 28));
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, slot);
         BarraFerramentas->addWidget(b);
         return b;
     };
-    SBNovoFormulario = botao("SBNovoFormulario", QStringLiteral("Novo formulário para Digitação"), QStyle::SP_FileIcon,
-                             &TFrmPrincipal::SBNovoFormularioClick);
-    SBTransmite = botao("SBTransmite", QStringLiteral("Gravar disquete para enviar para o ZOLT"),
-                        QStyle::SP_DriveFDIcon, &TFrmPrincipal::GravarDisquete1Click);
-    SBValidaInformacoes = botao("SBValidaInformacoes", QStringLiteral("Validação de todos os Formulários"),
-                                QStyle::SP_DialogApplyButton, &TFrmPrincipal::SBValidaInformacoesClick);
+    SBNovoFormulario = button("SBNovoFormulario", QStringLiteral("Novo formulário para Digitação"), QStyle::SP_FileIcon,
+                              &TFrmPrincipal::newFormClicked);
+    SBTransmite = button("SBTransmite", QStringLiteral("Gravar disquete para enviar para o ZOLT"),
+                         QStyle::SP_DriveFDIcon, &TFrmPrincipal::writeDiskTriggered);
+    SBValidaInformacoes = button("SBValidaInformacoes", QStringLiteral("Validação de todos os Formulários"),
+                                 QStyle::SP_DialogApplyButton, &TFrmPrincipal::SBValidaInformacoesClick);
     BarraFerramentas->addSeparator();
-    spFilePrinterSetup = botao("spFilePrinterSetup", QStringLiteral("Configurar a Impressora"), QStyle::SP_ComputerIcon,
-                               &TFrmPrincipal::ConfigurarImpressora1Click);
-    spPrintBlank = botao("spPrintBlank", QStringLiteral("Imprime formulário em branco"), QStyle::SP_FileDialogNewFolder,
-                         &TFrmPrincipal::EmBranco1Click);
-    spPrintFilled = botao("spPrintFilled", QStringLiteral("Imprime formulário preenchido"),
-                          QStyle::SP_FileDialogContentsView, &TFrmPrincipal::Preenchido1Click);
+    spFilePrinterSetup = button("spFilePrinterSetup", QStringLiteral("Configurar a Impressora"),
+                                QStyle::SP_ComputerIcon, &TFrmPrincipal::printerSetupTriggered);
+    spPrintBlank = button("spPrintBlank", QStringLiteral("Imprime formulário em branco"),
+                          QStyle::SP_FileDialogNewFolder, &TFrmPrincipal::EmBranco1Click);
+    spPrintFilled = button("spPrintFilled", QStringLiteral("Imprime formulário preenchido"),
+                           QStyle::SP_FileDialogContentsView, &TFrmPrincipal::Preenchido1Click);
     BarraFerramentas->addSeparator();
-    spHelp = botao("spHelp", QStringLiteral("Help Geral"), QStyle::SP_DialogHelpButton, &TFrmPrincipal::spHelpClick);
-    spExit =
-        botao("spExit", QStringLiteral("Termina o Programa"), QStyle::SP_DialogCloseButton, &TFrmPrincipal::Sair1Click);
+    spHelp = button("spHelp", QStringLiteral("Help Geral"), QStyle::SP_DialogHelpButton, &TFrmPrincipal::spHelpClick);
+    spExit = button("spExit", QStringLiteral("Termina o Programa"), QStyle::SP_DialogCloseButton,
+                    &TFrmPrincipal::exitTriggered);
 
     // The labels sit in a holder of their own so that each can be hidden.
-    auto* cabecalho = new Cabecalho(BarraFerramentas);
-    cabecalho->setObjectName(QStringLiteral("PanelCabecalho"));
-    cabecalho->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    PanelCabecalho = cabecalho;
-    auto* lc = new QHBoxLayout(cabecalho);
+    auto* header = new HeaderStrip(BarraFerramentas);
+    header->setObjectName(QStringLiteral("PanelCabecalho"));
+    header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    headerPanel = header;
+    auto* lc = new QHBoxLayout(header);
     lc->setContentsMargins(12, 0, 8, 0);
     lc->setSpacing(16);
-    auto rotulo = [cabecalho, lc](const char* nome) {
-        auto* l = new QLabel(cabecalho);
-        l->setObjectName(QString::fromLatin1(nome));
+    auto label = [header, lc](const char* name) {
+        auto* l = new QLabel(header);
+        l->setObjectName(QString::fromLatin1(name));
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
@@ -194,20 +193,20 @@ void TFrmPrincipal::montaBarra()
         lc->addWidget(l);
         return l;
     };
-    lblNrCadastro = rotulo("lblNrCadastro");
-    lblEstabelecimento = rotulo("lblEstabelecimento");
+    lblNrCadastro = label("lblNrCadastro");
+    lblEstabelecimento = label("lblEstabelecimento");
     lc->addStretch(1);
-    BarraFerramentas->addWidget(cabecalho);
+    BarraFerramentas->addWidget(header);
 }
 
-void TFrmPrincipal::poeNoCabecalho(QLabel* rotulo)
+void TFrmPrincipal::putInHeader(QLabel* label)
 {
     // After the stretch: the far right, clear of the other two labels.
-    if (auto* lc = qobject_cast<QHBoxLayout*>(PanelCabecalho->layout()))
-        lc->addWidget(rotulo);
+    if (auto* lc = qobject_cast<QHBoxLayout*>(headerPanel->layout()))
+        lc->addWidget(label);
 }
 
-void TFrmPrincipal::montaArea()
+void TFrmPrincipal::buildArea()
 {
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -221,8 +220,8 @@ void TFrmPrincipal::montaArea()
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    modeloArvore = new QStandardItemModel(this);
-    TreeView1->setModel(modeloArvore);
+    treeModel = new QStandardItemModel(this);
+    TreeView1->setModel(treeModel);
     connect(TreeView1, &QTreeView::clicked, this, [this] { TreeView1Click(); });
     // Enter or Space on a node opens it as a click does.
     TreeView1->installEventFilter(this);
@@ -233,97 +232,97 @@ void TFrmPrincipal::montaArea()
     lp->addWidget(TreeView1);
     Panel1->setMinimumWidth(120);
 
-    AreaBlocos = new forms::BlockArea(Splitter1);
-    AreaBlocos->setObjectName(QStringLiteral("AreaBlocos"));
+    blockArea = new entry::BlockArea(Splitter1);
+    blockArea->setObjectName(QStringLiteral("AreaBlocos"));
 
     Splitter1->addWidget(Panel1);
-    Splitter1->addWidget(AreaBlocos);
+    Splitter1->addWidget(blockArea);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({353, 667});
     Panel1->hide();
     setCentralWidget(Splitter1);
 }
 
-void TFrmPrincipal::carregaSessao()
+void TFrmPrincipal::loadSession()
 {
-    paradox::Table& cad = dados_.tblCad();
+    paradox::Table& cad = data_.tblCad();
     if (!cad.isOpen() || cad.isEmpty())
         return;
     cad.first();
-    contexto_.SessaoNumCad = cad.asString("NUMCAD");
-    contexto_.SessaoCNPJ = cad.asString("V028");
-    contexto_.SessaoTipoForm = cad.asString("TIPO_FORM");
+    context_.SessaoNumCad = cad.asString("NUMCAD");
+    context_.SessaoCNPJ = cad.asString("V028");
+    context_.SessaoTipoForm = cad.asString("TIPO_FORM");
 }
 
-void TFrmPrincipal::HabilitaComandos()
+void TFrmPrincipal::enableCommands()
 {
-    const paradox::Table& cad = dados_.tblCad();
-    const bool existe = cad.isOpen() && !cad.isEmpty();
-    const bool arvore = !Panel1->isHidden();
+    const paradox::Table& cad = data_.tblCad();
+    const bool exists = cad.isOpen() && !cad.isEmpty();
+    const bool tree = !Panel1->isHidden();
 
-    NovoFormulario1->setEnabled(!existe);
-    SBNovoFormulario->setEnabled(!existe);
-    RemoverDados1->setEnabled(existe);
-    GravarDisquete1->setEnabled(existe);
-    Preenchido1->setEnabled(existe);
-    Preenchimento1->setEnabled(existe && !arvore);
-    SBTransmite->setEnabled(existe && arvore);
-    SBValidaInformacoes->setEnabled(existe && arvore);
+    newFormAction->setEnabled(!exists);
+    SBNovoFormulario->setEnabled(!exists);
+    removeDataAction->setEnabled(exists);
+    writeDiskAction->setEnabled(exists);
+    printFilledAction->setEnabled(exists);
+    fillInAction->setEnabled(exists && !tree);
+    SBTransmite->setEnabled(exists && tree);
+    SBValidaInformacoes->setEnabled(exists && tree);
 }
 
-void TFrmPrincipal::mostraNrCadastro(const QString& numcad)
+void TFrmPrincipal::showNrCadastro(const QString& numcad)
 {
     lblNrCadastro->setText(QStringLiteral("Nr. Cad.: ") + numcad);
     lblNrCadastro->show();
 }
 
-void TFrmPrincipal::atualizaCabecalho()
+void TFrmPrincipal::refreshHeader()
 {
-    paradox::Table& cad = dados_.tblCad();
+    paradox::Table& cad = data_.tblCad();
     if (!cad.isOpen() || cad.isEmpty())
         return;
     cad.first();
-    mostraNrCadastro(QString::fromStdString(cad.asString("NUMCAD")));
+    showNrCadastro(QString::fromStdString(cad.asString("NUMCAD")));
     const std::string v012 = cad.asString("V012");
-    QString tipo = v012 == "1"   ? QStringLiteral("Único")
+    QString type = v012 == "1"   ? QStringLiteral("Único")
                    : v012 == "2" ? QStringLiteral("Terceirizado")
                                  : QStringLiteral("Com Terceirização");
-    lblEstabelecimento->setText(QStringLiteral("Tipo Estab.: ") + tipo);
+    lblEstabelecimento->setText(QStringLiteral("Tipo Estab.: ") + type);
     lblEstabelecimento->show();
 }
 
-void TFrmPrincipal::mostraArvore(const std::string& tipoForm)
+void TFrmPrincipal::showTree(const std::string& formType)
 {
     Panel1->show();
-    if (carregaArvore)
-        carregaArvore(*this, tipoForm);
+    if (loadTree)
+        loadTree(*this, formType);
     else
-        CarregaArvore(tipoForm);
+        CarregaArvore(formType);
     Splitter1->refresh();
     TreeView1->setFocus(Qt::OtherFocusReason);
-    HabilitaComandos();
+    enableCommands();
 }
 
-QWidget* TFrmPrincipal::blocoAtivo() const
+QWidget* TFrmPrincipal::activeBlock() const
 {
-    QMdiSubWindow* sub = AreaBlocos->activeSubWindow();
+    QMdiSubWindow* sub = blockArea->activeSubWindow();
     if (!sub)
-        sub = AreaBlocos->currentSubWindow();
+        sub = blockArea->currentSubWindow();
     if (!sub) {
-        const auto lista = AreaBlocos->subWindowList();
-        if (!lista.isEmpty())
-            sub = lista.last();
+        const auto list = blockArea->subWindowList();
+        if (!list.isEmpty())
+            sub = list.last();
     }
     return sub ? sub->widget() : nullptr;
 }
 
-bool TFrmPrincipal::GravaTabelas() { return orv::GravaTabelas(contexto_); }
+bool TFrmPrincipal::GravaTabelas() { return orv::GravaTabelas(context_); }
 
-bool TFrmPrincipal::VerificaZeros() { return orv::VerificaZeros(blocoAtivo(), prompter_); }
+bool TFrmPrincipal::VerificaZeros() { return orv::VerificaZeros(activeBlock(), prompter_); }
 
-void TFrmPrincipal::indisponivel() { prompter_.inform(titulo, "Função ainda não disponível nesta versão."); }
+void TFrmPrincipal::unavailable() { prompter_.inform(title, "Função ainda não disponível nesta versão."); }
 
-void TFrmPrincipal::NovoFormulario1Click()
+void TFrmPrincipal::newFormTriggered()
 {
     if (FrmBloco01) {
         FrmBloco01->show();
@@ -331,52 +330,54 @@ void TFrmPrincipal::NovoFormulario1Click()
         FrmBloco01->activateWindow();
         return;
     }
-    auto* dlg = new entry::TFrmBloco01(contexto_, this);
+    auto* dlg = new entry::TFrmBloco01(context_, this);
     FrmBloco01 = dlg;
-    connect(dlg, &entry::TFrmBloco01::fechado, this, &TFrmPrincipal::aoFecharIdentificacao);
-    dlg->abre();
+    connect(dlg, &entry::TFrmBloco01::closed, this, &TFrmPrincipal::onIdentificationClosed);
+    dlg->start();
 }
 
-void TFrmPrincipal::SBNovoFormularioClick()
+void TFrmPrincipal::newFormClicked()
 {
     if (!Panel1->isHidden())
         return;
-    if (!dados_.tblCad().isEmpty()) {
+    if (!data_.tblCad().isEmpty()) {
         SBNovoFormulario->setEnabled(false);
         return;
     }
     SBNovoFormulario->setEnabled(true);
-    NovoFormulario1Click();
+    newFormTriggered();
 }
 
-void TFrmPrincipal::aoFecharIdentificacao(bool criado)
+void TFrmPrincipal::onIdentificationClosed(bool created)
 {
-    if (!criado) {
+    if (!created) {
         // Closing the dialog hands the activation back to this window, which
         // ends the program when the dialog left the exit marker.
-        QTimer::singleShot(0, this, &TFrmPrincipal::encerraSeMarcado);
+        QTimer::singleShot(0, this, &TFrmPrincipal::endIfTicked);
         return;
     }
-    paradox::Table& cad = dados_.tblCad();
+    paradox::Table& cad = data_.tblCad();
     if (!cad.isEmpty()) {
         cad.first();
-        if (cad.asString("NUMCAD") == contexto_.SessaoNumCad)
-            mostraNrCadastro(QString::fromStdString(contexto_.SessaoNumCad));
+        if (cad.asString("NUMCAD") == context_.SessaoNumCad)
+            showNrCadastro(QString::fromStdString(context_.SessaoNumCad));
     }
-    mostraArvore(contexto_.SessaoTipoForm);
+    showTree(context_.SessaoTipoForm);
 }
 
-void TFrmPrincipal::RemoverDados1Click()
+void TFrmPrincipal::removeDataTriggered()
 {
     if (!prompter_.askYesNo(std::string("CONFIRMAÇÃO"), "OS DADOS DE TODOS OS FORMULÁRIOS SERÃO EXCLUÍDOS, CONFIRMA ?",
-                            PromptButton::No))
+                            store::PromptButton::No))
         return;
-    const TableId ordem[] = {TableId::Cad,   TableId::T0104, TableId::T0511, TableId::Obs,    TableId::T1213,
-                             TableId::T1416, TableId::T1720, TableId::T2124, TableId::T0511A, TableId::T1213A};
-    for (TableId id : ordem) {
-        paradox::Table& t = dados_.tabela(id);
+    const store::TableId order[] = {store::TableId::Cad,   store::TableId::T0104, store::TableId::T0511,
+                                    store::TableId::Obs,   store::TableId::T1213, store::TableId::T1416,
+                                    store::TableId::T1720, store::TableId::T2124, store::TableId::T0511A,
+                                    store::TableId::T1213A};
+    for (store::TableId id : order) {
+        paradox::Table& t = data_.table(id);
         // A pending edit is posted first, then goes with its record.
-        paradox::Status s = contexto_.flushPendingEdits(t);
+        paradox::Status s = context_.flushPendingEdits(t);
         if (s && (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert))
             s = t.post();
         if (s && t.isOpen() && !t.isEmpty()) {
@@ -384,33 +385,33 @@ void TFrmPrincipal::RemoverDados1Click()
             s = t.remove();
         } else if (s && !t.isOpen()) {
             s = paradox::Status::error(paradox::Status::Code::WrongState,
-                                       "A tabela " + std::string(tableSchema(id).name) + " não está aberta.");
+                                       "A tabela " + std::string(store::tableSchema(id).name) + " não está aberta.");
         }
         if (!s) {
-            prompter_.error(titulo, "Houve uma exceção, favor entrar em contato com o Analista...\n\n" + s.message());
+            prompter_.error(title, "Houve uma exceção, favor entrar em contato com o Analista...\n\n" + s.message());
             break;
         }
     }
-    prompter_.inform(titulo, "A APLICAÇÃO SERÁ FECHADA, FAVOR ENTRAR NOVAMENTE \r\nNO SISTEMA PARA FAZER UMA NOVA "
-                             "DIGITAÇÃO !!!");
-    contexto_.marcaSaida();
+    prompter_.inform(title, "A APLICAÇÃO SERÁ FECHADA, FAVOR ENTRAR NOVAMENTE \r\nNO SISTEMA PARA FAZER UMA NOVA "
+                            "DIGITAÇÃO !!!");
+    context_.exitMark();
     close();
 }
 
-void TFrmPrincipal::GravarDisquete1Click()
+void TFrmPrincipal::writeDiskTriggered()
 {
-    if (aoGravarDisquete) {
-        aoGravarDisquete(*this);
+    if (onWriteDisk) {
+        onWriteDisk(*this);
         return;
     }
-    criaAssistente()->exec();
+    makeWizard()->exec();
 }
 
-void TFrmPrincipal::ConfigurarImpressora1Click()
+void TFrmPrincipal::printerSetupTriggered()
 {
-    QPrintDialog dialogo(printer_.get(), this);
-    dialogo.setWindowTitle(QStringLiteral("Configurar Impressora"));
-    dialogo.exec();
+    QPrintDialog dialog(printer_.get(), this);
+    dialog.setWindowTitle(QStringLiteral("Configurar Impressora"));
+    dialog.exec();
 }
 
 void TFrmPrincipal::EmBranco1Click()
@@ -420,8 +421,8 @@ void TFrmPrincipal::EmBranco1Click()
     // block: nothing typed is lost by printing.
     if (VerificaZeros() || !GravaTabelas())
         return;
-    if (aoImprimirBranco)
-        aoImprimirBranco(*this);
+    if (onPrintBlank)
+        onPrintBlank(*this);
     else
         ImprimeEmBranco();
 }
@@ -430,13 +431,13 @@ void TFrmPrincipal::Preenchido1Click()
 {
     if (!GravaTabelas())
         return;
-    if (aoImprimirPreenchido)
-        aoImprimirPreenchido(*this);
+    if (onPrintFilled)
+        onPrintFilled(*this);
     else
         ImprimePreenchido();
 }
 
-void TFrmPrincipal::Sair1Click()
+void TFrmPrincipal::exitTriggered()
 {
     // The zero guard and the rest run in the close query, as for the close box.
     close();
@@ -444,47 +445,47 @@ void TFrmPrincipal::Sair1Click()
 
 void TFrmPrincipal::Preenchimento1Click()
 {
-    if (aoPreenchimento) {
-        aoPreenchimento(*this);
+    if (onFillIn) {
+        onFillIn(*this);
         return;
     }
-    paradox::Table& cad = dados_.tblCad();
+    paradox::Table& cad = data_.tblCad();
     if (!cad.isOpen() || cad.isEmpty())
         return;
     Panel1->show();
     Splitter1->show();
-    atualizaCabecalho();
+    refreshHeader();
     cad.first();
-    const std::string tipo = cad.asString("TIPO_FORM");
-    if (tipo != "H" && tipo != "D" && tipo != "S") {
-        prompter_.error(titulo, "O tipo de formulário gravado no questionário (\"" + tipo +
-                                    "\") não é Hospitalar, Diagnose nem Simplificado.");
+    const std::string type = cad.asString("TIPO_FORM");
+    if (type != "H" && type != "D" && type != "S") {
+        prompter_.error(title, "O tipo de formulário gravado no questionário (\"" + type +
+                                   "\") não é Hospitalar, Diagnose nem Simplificado.");
         return;
     }
-    contexto_.SessaoTipoForm = tipo;
-    contexto_.SessaoNumCad = cad.asString("NUMCAD");
-    contexto_.SessaoCNPJ = cad.asString("V028");
-    bool carregou = true;
-    if (carregaArvore)
-        carregaArvore(*this, tipo);
+    context_.SessaoTipoForm = type;
+    context_.SessaoNumCad = cad.asString("NUMCAD");
+    context_.SessaoCNPJ = cad.asString("V028");
+    bool loaded = true;
+    if (loadTree)
+        loadTree(*this, type);
     else
-        carregou = CarregaArvore(tipo);
-    if (!carregou)
+        loaded = CarregaArvore(type);
+    if (!loaded)
         return;
-    mostraTipoForm(tipo);
+    showFormType(type);
 
     TreeView1->expandAll();
-    const QModelIndex primeiro = modeloArvore->index(0, 0);
-    if (primeiro.isValid()) {
-        TreeView1->setCurrentIndex(primeiro);
+    const QModelIndex first = treeModel->index(0, 0);
+    if (first.isValid()) {
+        TreeView1->setCurrentIndex(first);
         TreeView1Click();
     }
-    Preenchimento1->setEnabled(false);
+    fillInAction->setEnabled(false);
     SBTransmite->setEnabled(true);
     SBValidaInformacoes->setEnabled(true);
 }
 
-void TFrmPrincipal::SobreoPrograma1Click()
+void TFrmPrincipal::aboutTriggered()
 {
     if (!FrmSobre)
         FrmSobre = new TFrmSobre(this);
@@ -494,16 +495,16 @@ void TFrmPrincipal::SobreoPrograma1Click()
 
 void TFrmPrincipal::spHelpClick()
 {
-    const QString arquivo = localizaAjuda(QString::fromStdString(dados_.pasta()), pastaApoio);
-    if (arquivo.isEmpty()) {
-        prompter_.error(titulo, "O arquivo de ajuda ORV2005.html não foi encontrado na pasta de dados (" +
-                                    dados_.pasta() + "). Execute \"orv instala\" para instalá-lo.");
+    const QString file = findHelp(QString::fromStdString(data_.folder()), supportFolder);
+    if (file.isEmpty()) {
+        prompter_.error(title, "O arquivo de ajuda ORV2005.html não foi encontrado na pasta de dados (" +
+                                   data_.folder() + "). Execute \"orv instala\" para instalá-lo.");
         return;
     }
-    if (!FrmAjuda)
-        FrmAjuda = new TFrmAjuda(arquivo, this);
-    FrmAjuda->show();
-    FrmAjuda->raise();
+    if (!helpWindow)
+        helpWindow = new HelpWindow(file, this);
+    helpWindow->show();
+    helpWindow->raise();
 }
 
 void TFrmPrincipal::SBValidaInformacoesClick()
@@ -512,62 +513,62 @@ void TFrmPrincipal::SBValidaInformacoesClick()
         statusBar()->showMessage(QStringLiteral("Validação não realizada: há um valor a corrigir no bloco aberto."));
         return;
     }
-    check::ui::TFrmRelacaoErros* erros = FrmRelacaoErros;
-    if (!erros) {
+    errors::TFrmRelacaoErros* errors = FrmRelacaoErros;
+    if (!errors) {
         // Normally made at start-up; made here only when nobody did.
-        erros = new check::ui::TFrmRelacaoErros(prompter_, dados_.pasta(), this);
-        setRelacaoErros(erros);
+        errors = new errors::TFrmRelacaoErros(prompter_, data_.folder(), this);
+        setErrorList(errors);
     }
 
-    auto* aguarde = new check::ui::TFrmAguarde(this);
-    FrmAguarde = aguarde;
-    aguarde->mostra();
-    aguarde->ProgressBar1->setValue(0);
-    aguarde->ProgressBar1->setMaximum(check::progressMaximum);
-    erros->limpa();
+    auto* waitWindow = new errors::TFrmAguarde(this);
+    FrmAguarde = waitWindow;
+    waitWindow->present();
+    waitWindow->ProgressBar1->setValue(0);
+    waitWindow->ProgressBar1->setMaximum(check::progressMaximum);
+    errors->clear();
 
-    check::DataModuleReader leitor(dados_);
-    check::RunOptions opcoes;
-    opcoes.origin = check::Origin::MainWindow;
-    opcoes.step = [this] {
+    check::DataModuleReader reader(data_);
+    check::RunOptions options;
+    options.origin = check::Origin::MainWindow;
+    options.step = [this] {
         if (FrmAguarde)
-            FrmAguarde->avanca();
+            FrmAguarde->step();
     };
-    opcoes.showList = [erros] { erros->mostra(); };
+    options.showList = [errors] { errors->present(); };
     // Read only: the list is shown, its saved copy is not tried.
-    opcoes.copyFolder = contexto_.readOnly ? std::string() : dados_.pasta();
-    opcoes.sets = conjuntosCritica;
-    check::RunResult r = check::runCheck(contexto_.SessaoTipoForm, leitor, erros->lista(), opcoes);
+    options.copyFolder = context_.readOnly ? std::string() : data_.folder();
+    options.sets = ruleSets;
+    check::RunResult r = check::runCheck(context_.SessaoTipoForm, reader, errors->list(), options);
 
     // What the error report prints is this run's list, whatever the disk did.
-    erros->concludeRun(r);
-    delete aguarde;
+    errors->concludeRun(r);
+    delete waitWindow;
 
-    const std::size_t n = erros->lista().size();
+    const std::size_t n = errors->list().size();
     if (n == 0) {
         // An empty list has nothing to show: an open window from an earlier run goes.
-        erros->hide();
+        errors->hide();
         statusBar()->showMessage(QStringLiteral("Validação concluída: nenhum erro encontrado."));
     } else {
         statusBar()->showMessage(n == 1 ? QStringLiteral("Validação concluída: 1 erro.")
                                         : QStringLiteral("Validação concluída: %1 erros.").arg(n));
     }
     if (!r.fault)
-        prompter_.error(titulo, r.fault.message());
+        prompter_.error(title, r.fault.message());
     // Told once, after the list: the list itself is whole.
     if (!r.copyFault)
-        prompter_.error(titulo, r.copyFault.message() +
-                                    "\n\nA relação de erros acima está completa; só a cópia salva para "
-                                    "impressão posterior não foi atualizada.");
+        prompter_.error(title, r.copyFault.message() +
+                                   "\n\nA relação de erros acima está completa; só a cópia salva para "
+                                   "impressão posterior não foi atualizada.");
 }
 
 bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(event);
-        const bool abre = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter ||
-                          (tecla->key() == Qt::Key_Space && tecla->modifiers() == Qt::NoModifier);
-        if (abre && TreeView1->currentIndex().isValid()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool start = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                           (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier);
+        if (start && TreeView1->currentIndex().isValid()) {
             TreeView1Click();
             return true;
         }
@@ -577,44 +578,44 @@ bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmPrincipal::toggleFocus()
 {
-    QWidget* bloco = blocoAtivo();
-    QWidget* foco = QApplication::focusWidget();
-    const bool naArvore = foco && (foco == TreeView1 || TreeView1->isAncestorOf(foco));
-    if (!naArvore || !bloco) {
+    QWidget* block = activeBlock();
+    QWidget* focus = QApplication::focusWidget();
+    const bool inTree = focus && (focus == TreeView1 || TreeView1->isAncestorOf(focus));
+    if (!inTree || !block) {
         if (!Panel1->isHidden())
             TreeView1->setFocus(Qt::ShortcutFocusReason);
         return;
     }
     // Back where the clerk left the block, else its first stop.
-    QWidget* destino = bloco->focusWidget();
-    if (!destino || !destino->isVisible() || !destino->isEnabled()) {
-        destino = nullptr;
-        for (QWidget* w = bloco->nextInFocusChain(); w && w != bloco; w = w->nextInFocusChain())
-            if (bloco->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-                destino = w;
+    QWidget* target = block->focusWidget();
+    if (!target || !target->isVisible() || !target->isEnabled()) {
+        target = nullptr;
+        for (QWidget* w = block->nextInFocusChain(); w && w != block; w = w->nextInFocusChain())
+            if (block->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                target = w;
                 break;
             }
     }
-    if (destino)
-        destino->setFocus(Qt::ShortcutFocusReason);
+    if (target)
+        target->setFocus(Qt::ShortcutFocusReason);
 }
 
-void TFrmPrincipal::encerraSeMarcado()
+void TFrmPrincipal::endIfTicked()
 {
-    if (contexto_.saidaMarcada() && !encerrado_)
+    if (context_.exitMarked() && !ended_)
         close();
 }
 
 void TFrmPrincipal::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && contexto_.saidaMarcada())
-        QTimer::singleShot(0, this, &TFrmPrincipal::encerraSeMarcado);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && context_.exitMarked())
+        QTimer::singleShot(0, this, &TFrmPrincipal::endIfTicked);
 }
 
 void TFrmPrincipal::closeEvent(QCloseEvent* event)
 {
-    if (encerrado_) {
+    if (ended_) {
         event->accept();
         return;
     }
@@ -622,18 +623,18 @@ void TFrmPrincipal::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    encerrado_ = true;
+    ended_ = true;
     event->accept();
     if (FrmBloco01)
         FrmBloco01->deleteLater();
-    if (aoEncerrar)
-        aoEncerrar();
+    if (onEnd)
+        onEnd();
 }
 
 bool TFrmPrincipal::exitApproved()
 {
-    QStringList digitados;
-    if (!contexto_.saidaMarcada()) {
+    QStringList typedOnes;
+    if (!context_.exitMarked()) {
         // Every way out runs the same guard: a zero is never stored from a
         // block form, whether the clerk leaves by the menu, the button, the
         // close box, Alt+F4 or the end of the desktop session.
@@ -641,61 +642,110 @@ bool TFrmPrincipal::exitApproved()
             return false;
         // The open box's own check before the question: a value it refuses
         // keeps the program open on that box, and no loss need be asked.
-        QWidget* bloco = blocoAtivo();
-        if (bloco)
-            for (QWidget* w : bloco->findChildren<QWidget*>())
+        QWidget* block = activeBlock();
+        if (block)
+            for (QWidget* w : block->findChildren<QWidget*>())
                 if (auto* c = dynamic_cast<ui::TDBControl*>(w); c && c->hasPendingEdit()) {
                     // By the item as the form shows it, the block aside.
                     QString item = w->property(ui::TDBControl::kItemProperty).toString();
                     item = item.left(item.lastIndexOf(QStringLiteral(", ")));
-                    digitados << (item.isEmpty() ? c->dataField() : item);
+                    typedOnes << (item.isEmpty() ? c->dataField() : item);
                 }
-        if (!contexto_.flushAllPendingEdits())
+        if (!context_.flushAllPendingEdits())
             return false;
-        Prompt p{titulo,
-                 "Confirma a saída do Sistema",
-                 PromptIcon::Question,
-                 {PromptButton::Ok, PromptButton::Cancel},
-                 PromptButton::Ok};
-        if (prompter_.ask(p) != PromptButton::Ok)
+        store::Prompt p{title,
+                        "Confirma a saída do Sistema",
+                        store::PromptIcon::Question,
+                        {store::PromptButton::Ok, store::PromptButton::Cancel},
+                        store::PromptButton::Ok};
+        if (prompter_.ask(p) != store::PromptButton::Ok)
             return false;
     }
     // Nothing typed is lost on a normal close. When a table cannot be
     // written the clerk decides: stay and retry, or leave without it.
     if (GravaTabelas())
         return true;
-    std::string onde;
-    if (auto* form = qobject_cast<forms::TFrmBloco*>(blocoAtivo())) {
-        const QLabel* rotulo = form->titleLabel() ? form->titleLabel() : form->headerLabel();
-        if (rotulo)
-            onde = " do " + rotulo->text().toStdString();
+    std::string where;
+    if (auto* form = qobject_cast<entry::TFrmBloco*>(activeBlock())) {
+        const QLabel* label = form->titleLabel() ? form->titleLabel() : form->headerLabel();
+        if (label)
+            where = " do " + label->text().toStdString();
     }
-    if (!digitados.isEmpty())
-        onde += " (" + digitados.join(QStringLiteral("; ")).toStdString() + ")";
-    return prompter_.askYesNo(titulo, "Os dados não gravados" + onde + " serão perdidos. Sair mesmo assim ?",
-                              PromptButton::No);
+    if (!typedOnes.isEmpty())
+        where += " (" + typedOnes.join(QStringLiteral("; ")).toStdString() + ")";
+    return prompter_.askYesNo(title, "Os dados não gravados" + where + " serão perdidos. Sair mesmo assim ?",
+                              store::PromptButton::No);
 }
 
-void TFrmPrincipal::onSessionEnd(QSessionManager& sessao)
+void TFrmPrincipal::postUnattended()
+{
+    // Each pass blanks one zero box; they are finitely many.
+    const int boxes = static_cast<int>(findChildren<ui::TDBEdit*>().size());
+    for (int i = 0; i <= boxes && VerificaZeros(); ++i) {
+    }
+    (void)context_.flushAllPendingEdits();
+    // Table by table, so that one refusal loses nothing of the others.
+    for (store::TableId id : store::openOrder()) {
+        paradox::Table& t = data_.table(id);
+        if (!t.isOpen())
+            continue;
+        (void)context_.flushPendingEdits(t);
+        if (t.state() != paradox::State::Edit && t.state() != paradox::State::Insert)
+            continue;
+        if (const paradox::Status s = t.post(); !s && s.code() != paradox::Status::Code::Refused)
+            prompter_.error(std::string("ORV 2005"), s.message());
+    }
+}
+
+void TFrmPrincipal::endUnattended()
+{
+    if (ended_)
+        return;
+    // Set first: a dialog that was open when the end came returns into
+    // code that must not ask or post again.
+    ended_ = true;
+    postUnattended();
+    if (FrmBloco01)
+        FrmBloco01->deleteLater();
+    if (onEnd)
+        onEnd();
+}
+
+bool TFrmPrincipal::sessionEnding(bool mayAsk)
+{
+    if (ended_)
+        return true;
+    if (!mayAsk) {
+        // No box may be shown now: they would wait for a clerk who is gone.
+        auto* qt = dynamic_cast<ui::QtPrompter*>(&prompter_);
+        const bool was = qt && qt->unattended();
+        if (qt)
+            qt->setUnattended(true);
+        postUnattended();
+        if (qt)
+            qt->setUnattended(was);
+        return true;
+    }
+    if (!exitApproved())
+        return false;
+    ended_ = true;
+    if (onEnd)
+        onEnd();
+    return true;
+}
+
+void TFrmPrincipal::onSessionEnd(QSessionManager& session)
 {
     // The desktop is ending: the same way out as the close box. Without
     // the right to ask, what can be posted is posted and the session goes on.
-    if (encerrado_)
-        return;
-    if (!sessao.allowsInteraction()) {
-        VerificaZeros();
-        GravaTabelas();
-        return;
-    }
-    if (!exitApproved()) {
-        sessao.cancel();
-        sessao.release();
+    const bool mayAsk = session.allowsInteraction();
+    if (!sessionEnding(mayAsk)) {
+        session.cancel();
+        session.release();
         return;
     }
-    sessao.release();
-    encerrado_ = true;
-    if (aoEncerrar)
-        aoEncerrar();
+    if (mayAsk)
+        session.release();
 }
 
 } // namespace orv::app

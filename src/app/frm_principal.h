@@ -45,50 +45,62 @@ class TfrmGravaDisquete;
 
 namespace orv::app {
 
-inline const QString tituloPrincipal = QStringLiteral("Versão " ORV_VERSION " de 23/05/2005 às 16:34");
+inline const QString mainTitle = QStringLiteral("Versão " ORV_VERSION " de 23/05/2005 às 16:34");
 
 class TFrmPrincipal : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFrmPrincipal(ui::Context& contexto, QWidget* parent = nullptr);
+    explicit TFrmPrincipal(ui::Context& context, QWidget* parent = nullptr);
     ~TFrmPrincipal() override;
 
     // The program ends: the window has closed for good (QApplication::quit
     // in the program; tests watch it).
-    std::function<void()> aoEncerrar;
+    std::function<void()> onEnd;
+
+    // The program is told to end with no clerk to answer (SIGTERM, SIGHUP,
+    // SIGINT): the close box's way out without its question. Every zero goes
+    // blank, every pending edit and open table is posted as far as it can
+    // be, then onEnd. The prompter should not wait for clicks by then.
+    void endUnattended();
+    // The desktop session is ending (commitDataRequest). With `mayAsk` the
+    // close box's way out, questions and all: false when the clerk chose to
+    // stay, and the session is to be cancelled. Without it, everything is
+    // posted as by endUnattended and the program stays, as the session may
+    // still go on.
+    bool sessionEnding(bool mayAsk);
 
     // Filled in by the features that come with the block tree, printing and
     // the diskette; while empty the shell does what it can by itself.
-    // carregaArvore and aoPreenchimento, when set, stand in for CarregaArvore
+    // loadTree and onFillIn, when set, stand in for CarregaArvore
     // and Preenchimento1Click (tests that look only at the shell).
-    std::function<void(TFrmPrincipal&, const std::string& tipoForm)> carregaArvore; // CarregaArvore
-    std::function<void(TFrmPrincipal&)> aoPreenchimento;                            // "&Preenchimento"
-    std::function<void(TFrmPrincipal&)> aoGravarDisquete;                           // the wizard
-    std::function<void(TFrmPrincipal&)> aoImprimirBranco;
-    std::function<void(TFrmPrincipal&)> aoImprimirPreenchido; // after the tables are posted
+    std::function<void(TFrmPrincipal&, const std::string& formType)> loadTree; // CarregaArvore
+    std::function<void(TFrmPrincipal&)> onFillIn;                              // "&Preenchimento"
+    std::function<void(TFrmPrincipal&)> onWriteDisk;                           // the wizard
+    std::function<void(TFrmPrincipal&)> onPrintBlank;
+    std::function<void(TFrmPrincipal&)> onPrintFilled; // after the tables are posted
 
     // The program's support folder: the tree files, and help looked for last.
-    QString pastaApoio = pastaApoioPadrao();
+    QString supportFolder = defaultSupportFolder();
 
     // The rule sets of a validation run (null members: the program's own).
-    check::RuleSets conjuntosCritica;
+    check::RuleSets ruleSets;
 
     // Also hands the window's double-click to ListBoxRelacaoErrosDblClick.
-    void setRelacaoErros(check::ui::TFrmRelacaoErros* janela);
-    check::ui::TFrmRelacaoErros* relacaoErros() const { return FrmRelacaoErros; }
+    void setErrorList(errors::TFrmRelacaoErros* window);
+    errors::TFrmRelacaoErros* errorList() const { return FrmRelacaoErros; }
 
     // Enabling of the questionnaire commands from whether T_CAD holds a
     // questionnaire and whether the block tree is shown.
-    void HabilitaComandos();
+    void enableCommands();
     // "Nr. Cad.: " and "Tipo Estab.: " from T_CAD, each shown once filled.
-    void atualizaCabecalho();
-    void mostraNrCadastro(const QString& numcad);
+    void refreshHeader();
+    void showNrCadastro(const QString& numcad);
     // Shows the tree panel and its splitter with the tree of the form type
     // and switches the commands to the state with the tree shown.
-    void mostraArvore(const std::string& tipoForm);
+    void showTree(const std::string& formType);
 
     // The active block form (an MDI child), or nullptr.
-    QWidget* blocoAtivo() const;
+    QWidget* activeBlock() const;
 
     bool GravaTabelas();
     bool VerificaZeros();
@@ -96,7 +108,7 @@ public:
     // The block tree (block_tree.cpp). CarregaArvore replaces the tree's
     // nodes with those of the form type's file from the support folder;
     // false (the user told) when the file cannot be read or has a bad level.
-    bool CarregaArvore(const std::string& tipoForm);
+    bool CarregaArvore(const std::string& formType);
     // Leaves the open block for the selected node: zero check, posting,
     // closing, then the node's block form or the instructions window.
     void TreeView1Click();
@@ -104,32 +116,32 @@ public:
     // catalogue entry asks (block 03's and 04's own step, the check-box
     // marking, the form type's adjustments), and painted. nullptr, the user
     // told, for a class the catalogue does not know.
-    QWidget* AbreBloco(const QString& classe);
+    QWidget* AbreBloco(const QString& className);
     // Closes the instructions window and every open block form in the
     // catalogue's close order; the observations form too when asked.
-    void fechaBlocos(bool observacoes);
+    void closeBlocks(bool withObservations);
     // The form-type label at the tool bar's right.
-    void mostraTipoForm(const std::string& tipoForm);
-    QPointer<QLabel> lblTipoForm;
+    void showFormType(const std::string& formType);
+    QPointer<QLabel> formTypeLabelWidget;
 
     // A double-click on a line of the error list (error_navigation.cpp);
     // `campos`: the fields the line's rule names, marked on the opened form.
-    void ListBoxRelacaoErrosDblClick(const QString& linha, const QStringList& campos = {});
+    void ListBoxRelacaoErrosDblClick(const QString& line, const QStringList& fieldNames = {});
     // Closes the submission wizard when it is open; set, it stands in for that.
-    std::function<void(TFrmPrincipal&)> fechaAssistente;
+    std::function<void(TFrmPrincipal&)> closeWizard;
 
     // The submission wizard (submission.cpp): made unless one exists, bound
     // to the shell's posting, error list, rule sets and support folder.
-    // GravarDisquete1Click shows it modally; it frees itself on closing.
-    submit::ui::TfrmGravaDisquete* criaAssistente();
-    QPointer<submit::ui::TfrmGravaDisquete> frmGravaDisquete;
+    // writeDiskTriggered shows it modally; it frees itself on closing.
+    submit::ui::TfrmGravaDisquete* makeWizard();
+    QPointer<submit::ui::TfrmGravaDisquete> writeDiskWizard;
 
     // The commands, as the menu and the tool bar run them.
-    void NovoFormulario1Click();
-    void SBNovoFormularioClick();
-    void RemoverDados1Click();
-    void GravarDisquete1Click();
-    void ConfigurarImpressora1Click();
+    void newFormTriggered();
+    void newFormClicked();
+    void removeDataTriggered();
+    void writeDiskTriggered();
+    void printerSetupTriggered();
     void EmBranco1Click();
     void Preenchido1Click();
     // The two prints of the questionnaire (printing.cpp), straight to the
@@ -137,29 +149,29 @@ public:
     void ImprimeEmBranco();
     void ImprimePreenchido();
     // The error report's preview: shown modally unless a test stands in.
-    std::function<void(QPrintPreviewDialog&)> mostraPrevia;
-    void Sair1Click();
+    std::function<void(QPrintPreviewDialog&)> showPreview;
+    void exitTriggered();
     void Preenchimento1Click();
-    void SobreoPrograma1Click();
+    void aboutTriggered();
     void spHelpClick();
     void SBValidaInformacoesClick();
 
-    QPrinter& impressora() { return *printer_; }
-    TDataModuleORV& dados() { return dados_; }
-    ui::Context& contexto() { return contexto_; }
-    Prompter& prompter() { return prompter_; }
+    QPrinter& printer() { return *printer_; }
+    store::TDataModuleORV& data() { return data_; }
+    ui::Context& context() { return context_; }
+    store::Prompter& prompter() { return prompter_; }
 
     // Menu items.
-    QAction* NovoFormulario1 = nullptr;
-    QAction* RemoverDados1 = nullptr;
-    QAction* GravarDisquete1 = nullptr;
-    QAction* ConfigurarImpressora1 = nullptr;
-    QMenu* Imprimir1 = nullptr;
-    QAction* EmBranco1 = nullptr;
-    QAction* Preenchido1 = nullptr;
-    QAction* SairdoSistema1 = nullptr;
-    QAction* Preenchimento1 = nullptr;
-    QAction* SobreoPrograma1 = nullptr;
+    QAction* newFormAction = nullptr;
+    QAction* removeDataAction = nullptr;
+    QAction* writeDiskAction = nullptr;
+    QAction* printerSetupAction = nullptr;
+    QMenu* printMenu = nullptr;
+    QAction* printBlankAction = nullptr;
+    QAction* printFilledAction = nullptr;
+    QAction* exitAction = nullptr;
+    QAction* fillInAction = nullptr;
+    QAction* aboutAction = nullptr;
 
     // Tool bar.
     QToolBar* BarraFerramentas = nullptr;
@@ -174,22 +186,22 @@ public:
     QLabel* lblNrCadastro = nullptr;
     QLabel* lblEstabelecimento = nullptr;
     // The holder of the header labels, across the rest of the tool bar.
-    QWidget* PanelCabecalho = nullptr;
+    QWidget* headerPanel = nullptr;
     // Puts a label at the header's far right (the form type's label).
-    void poeNoCabecalho(QLabel* rotulo);
+    void putInHeader(QLabel* label);
 
     // Block tree and MDI area.
     QSplitter* Splitter1 = nullptr;
     QWidget* Panel1 = nullptr;
     QTreeView* TreeView1 = nullptr;
-    QStandardItemModel* modeloArvore = nullptr;
-    forms::BlockArea* AreaBlocos = nullptr;
+    QStandardItemModel* treeModel = nullptr;
+    entry::BlockArea* blockArea = nullptr;
 
     // Windows created on use; each reference empties itself when the window goes.
     QPointer<entry::TFrmBloco01> FrmBloco01;
     QPointer<TFrmSobre> FrmSobre;
-    QPointer<TFrmAjuda> FrmAjuda;
-    QPointer<check::ui::TFrmAguarde> FrmAguarde;
+    QPointer<HelpWindow> helpWindow;
+    QPointer<errors::TFrmAguarde> FrmAguarde;
 
     // F6: the keyboard from the tree to the open block and back.
     void toggleFocus();
@@ -200,24 +212,26 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void montaMenu();
-    void montaBarra();
-    void montaArea();
-    void carregaSessao();
-    void aoFecharIdentificacao(bool criado);
-    void indisponivel();
-    void encerraSeMarcado();
+    void buildMenu();
+    void buildToolBar();
+    void buildArea();
+    void loadSession();
+    void onIdentificationClosed(bool created);
+    void unavailable();
+    void endIfTicked();
     // The exit guard, question and posting that every way out shares;
     // false: the program stays open.
     bool exitApproved();
-    void onSessionEnd(QSessionManager& sessao);
+    // The zero guard and the posting of everything, no question asked.
+    void postUnattended();
+    void onSessionEnd(QSessionManager& session);
 
-    ui::Context& contexto_;
-    TDataModuleORV& dados_;
-    Prompter& prompter_;
-    QPointer<check::ui::TFrmRelacaoErros> FrmRelacaoErros;
+    ui::Context& context_;
+    store::TDataModuleORV& data_;
+    store::Prompter& prompter_;
+    QPointer<errors::TFrmRelacaoErros> FrmRelacaoErros;
     std::unique_ptr<QPrinter> printer_;
-    bool encerrado_ = false;
+    bool ended_ = false;
 };
 
 } // namespace orv::app

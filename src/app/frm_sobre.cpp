@@ -33,30 +33,30 @@ TFrmSobre::TFrmSobre(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customi
     ProductName = new QLabel(this);
     ProductName->setObjectName(QStringLiteral("ProductName"));
     ProductName->setText(QStringLiteral("ORV 2005 - Pesquisa de ORV"));
-    auto* modulo = new QLabel(QStringLiteral("Módulo Informante"), this);
-    modulo->setObjectName(QStringLiteral("Comments"));
+    auto* module = new QLabel(QStringLiteral("Módulo Informante"), this);
+    module->setObjectName(QStringLiteral("Comments"));
     Version =
         new QLabel(QStringLiteral("Ver %1  - %2").arg(QStringLiteral(ORV_VERSION), QStringLiteral("01/2005")), this);
     Version->setObjectName(QStringLiteral("Version"));
 
-    auto* textos = new QVBoxLayout;
-    for (QLabel* l : {maker, ProductName, modulo, Version})
-        textos->addWidget(l);
-    auto* topo = new QHBoxLayout;
-    topo->addWidget(logo, 0, Qt::AlignTop);
-    topo->addSpacing(12);
-    topo->addLayout(textos, 1);
+    auto* texts = new QVBoxLayout;
+    for (QLabel* l : {maker, ProductName, module, Version})
+        texts->addWidget(l);
+    auto* top = new QHBoxLayout;
+    top->addWidget(logo, 0, Qt::AlignTop);
+    top->addSpacing(12);
+    top->addLayout(texts, 1);
 
-    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    botoes->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKButton"));
-    connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(topo);
-    layout->addWidget(botoes);
+    layout->addLayout(top);
+    layout->addWidget(buttons);
     adjustSize();
-    if (QScreen* tela = QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    if (QScreen* display = QGuiApplication::primaryScreen())
+        move(display->availableGeometry().center() - rect().center());
 }
 
 } // namespace orv::app

@@ -11,15 +11,15 @@
 
 namespace orv {
 
-bool GravaTabelas(ui::Context& contexto)
+bool GravaTabelas(ui::Context& context)
 {
-    for (TableId id : openOrder()) {
-        paradox::Table& t = contexto.dados.tabela(id);
+    for (store::TableId id : store::openOrder()) {
+        paradox::Table& t = context.data.table(id);
         if (!t.isOpen())
             continue;
         // A box whose value is refused has told the clerk itself (the field
         // check's box, or the malformed value named by its item).
-        if (!contexto.flushPendingEdits(t))
+        if (!context.flushPendingEdits(t))
             return false;
         paradox::Status s = paradox::Status::ok();
         if (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert)
@@ -27,40 +27,40 @@ bool GravaTabelas(ui::Context& contexto)
         if (!s) {
             // A value the field checks refused has had its own box already.
             if (s.code() != paradox::Status::Code::Refused)
-                contexto.prompter.error(std::string("ORV 2005"), s.message());
+                context.prompter.error(std::string("ORV 2005"), s.message());
             return false;
         }
     }
     return true;
 }
 
-bool SoZeros(const QString& texto)
+bool SoZeros(const QString& text)
 {
-    if (texto.isEmpty() || texto.size() > 9)
+    if (text.isEmpty() || text.size() > 9)
         return false;
-    for (QChar c : texto)
+    for (QChar c : text)
         if (c != u'0')
             return false;
     return true;
 }
 
-bool VerificaZeros(QWidget* bloco, Prompter& prompter)
+bool VerificaZeros(QWidget* block, store::Prompter& prompter)
 {
-    if (!bloco)
+    if (!block)
         return false;
-    for (ui::TDBEdit* box : bloco->findChildren<ui::TDBEdit*>()) {
+    for (ui::TDBEdit* box : block->findChildren<ui::TDBEdit*>()) {
         if (!SoZeros(box->text()))
             continue;
         prompter.error(std::string("ZOLT - ORV 2005"), "Campos com valor ZERO não são permitidos.");
         // Zero must never be stored from a block form: the field goes blank
         // as well as the box, whether or not the zero had reached it yet.
         if (paradox::Table* t = box->table()) {
-            const std::string campo = box->dataField().toStdString();
+            const std::string field = box->dataField().toStdString();
             paradox::Status s = paradox::Status::ok();
             if (t->state() == paradox::State::Browse && !t->isEmpty())
                 s = t->edit();
             if (s && t->state() != paradox::State::Browse)
-                s = t->setNull(campo);
+                s = t->setNull(field);
             if (!s)
                 prompter.error(std::string("ORV 2005"), s.message());
         }

@@ -16,15 +16,15 @@ class Context;
 // Posts, in the data module's order, every table in edit or insert state,
 // after the boxes bound to it have handed over what was typed. Stops at the
 // first failure, shows it and answers false; that table stays in edit state.
-bool GravaTabelas(ui::Context& contexto);
+bool GravaTabelas(ui::Context& context);
 
 // Walks the data-bound edit boxes of `bloco` in creation order. The first
 // that reads one to nine zeros and nothing else is reported, emptied (its
 // field too) and focused: the answer is true and the caller stops. A null
 // form answers false.
-bool VerificaZeros(QWidget* bloco, Prompter& prompter);
+bool VerificaZeros(QWidget* block, store::Prompter& prompter);
 
 // One to nine "0" and nothing else.
-bool SoZeros(const QString& texto);
+bool SoZeros(const QString& text);
 
 } // namespace orv

@@ -19,11 +19,11 @@ namespace {
 // ended; a table that will not open is told with the engine's message.
 class ReopenTables {
 public:
-    ReopenTables(TDataModuleORV& dados, Prompter& prompter) : dados_(dados), prompter_(prompter) {}
+    ReopenTables(store::TDataModuleORV& data, store::Prompter& prompter) : data_(data), prompter_(prompter) {}
     ~ReopenTables()
     {
-        for (const TableSchema& s : schema()) {
-            const paradox::Status st = AbreTabela(dados_.tabela(s.id));
+        for (const store::TableSchema& s : store::schema()) {
+            const paradox::Status st = store::AbreTabela(data_.table(s.id));
             if (!st)
                 prompter_.error(std::string("ORV 2005"), st.message());
         }
@@ -32,42 +32,42 @@ public:
     ReopenTables& operator=(const ReopenTables&) = delete;
 
 private:
-    TDataModuleORV& dados_;
-    Prompter& prompter_;
+    store::TDataModuleORV& data_;
+    store::Prompter& prompter_;
 };
 
 } // namespace
 
 void TFrmPrincipal::ImprimeEmBranco()
 {
-    fechaBlocos(true);
-    if (QMdiSubWindow* resto = AreaBlocos->activeSubWindow())
-        resto->close();
+    closeBlocks(true);
+    if (QMdiSubWindow* remaining = blockArea->activeSubWindow())
+        remaining->close();
 
-    const ReopenTables reopen(dados_, prompter_);
-    for (const TableSchema& s : schema())
-        FechaTabela(dados_.tabela(s.id));
+    const ReopenTables reopen(data_, prompter_);
+    for (const store::TableSchema& s : store::schema())
+        store::FechaTabela(data_.table(s.id));
 
     print::QuestionnaireOptions options;
-    options.module = &dados_; // every table closed: every text prints blank
-    options.supportFolder = pastaApoio.toStdString();
-    const print::Questionnaire questionario(options);
-    print::ui::imprimeDireto(questionario.reports(), impressora(), prompter_);
+    options.module = &data_; // every table closed: every text prints blank
+    options.supportFolder = supportFolder.toStdString();
+    const print::Questionnaire questionnaire(options);
+    print::ui::printDirect(questionnaire.reports(), printer(), prompter_);
 }
 
 void TFrmPrincipal::ImprimePreenchido()
 {
-    fechaBlocos(true);
-    if (QMdiSubWindow* resto = AreaBlocos->activeSubWindow())
-        resto->close();
+    closeBlocks(true);
+    if (QMdiSubWindow* remaining = blockArea->activeSubWindow())
+        remaining->close();
 
     print::QuestionnaireOptions options;
-    options.module = &dados_;
+    options.module = &data_;
     options.setDescricao = true;
-    options.descricao = print::formTypeName(contexto_.SessaoTipoForm);
-    options.supportFolder = pastaApoio.toStdString();
-    const print::Questionnaire questionario(options);
-    print::ui::imprimeDireto(questionario.reports(), impressora(), prompter_);
+    options.descricao = print::formTypeName(context_.SessaoTipoForm);
+    options.supportFolder = supportFolder.toStdString();
+    const print::Questionnaire questionnaire(options);
+    print::ui::printDirect(questionnaire.reports(), printer(), prompter_);
 }
 
 } // namespace orv::app

@@ -13,7 +13,7 @@ namespace orv::app {
 
 namespace {
 
-const std::string titulo = "ORV 2005";
+const std::string title = "ORV 2005";
 
 const char* const mendAdvice =
     "\n\nRestaure o arquivo a partir de uma cópia de segurança da pasta de dados ou entre em "
@@ -21,15 +21,15 @@ const char* const mendAdvice =
 
 // The first start: the folder is made only when the clerk agrees, and what
 // could not be made is said in full.
-bool criaPasta(Prompter& prompter, const std::string& pasta, const std::string& apoio)
+bool createFolder(store::Prompter& prompter, const std::string& folder, const std::string& support)
 {
-    if (!prompter.askYesNo(titulo, "Criar a pasta de dados em " + pasta + "?", PromptButton::Yes))
+    if (!prompter.askYesNo(title, "Criar a pasta de dados em " + folder + "?", store::PromptButton::Yes))
         return false;
-    store::RelatoInstalacao relato;
-    const paradox::Status s = store::instalaPasta(pasta, apoio, relato);
+    store::InstallReport report;
+    const paradox::Status s = store::installFolder(folder, support, report);
     if (!s) {
-        prompter.error(titulo, "Não foi possível criar a pasta de dados \"" + pasta + "\".\n\n" + s.message() +
-                                   "\n\nO programa será encerrado.");
+        prompter.error(title, "Não foi possível criar a pasta de dados \"" + folder + "\".\n\n" + s.message() +
+                                  "\n\nO programa será encerrado.");
         return false;
     }
     return true;
@@ -37,23 +37,24 @@ bool criaPasta(Prompter& prompter, const std::string& pasta, const std::string& 
 
 } // namespace
 
-bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pasta, const std::string& apoio)
+bool openData(store::TDataModuleORV& data, store::Prompter& prompter, const std::string& folder,
+              const std::string& support)
 {
-    std::error_code erro;
-    if (!std::filesystem::exists(pasta, erro)) {
-        if (!criaPasta(prompter, pasta, apoio))
+    std::error_code ec;
+    if (!std::filesystem::exists(folder, ec)) {
+        if (!createFolder(prompter, folder, support))
             return false;
-    } else if (!std::filesystem::is_directory(pasta, erro)) {
-        prompter.error(titulo, "O caminho da pasta de dados \"" + pasta +
-                                   "\" é um arquivo, não uma pasta.\n\nRenomeie ou mova esse arquivo e abra o programa "
-                                   "novamente para criar a pasta de dados.\n\nO programa será encerrado.");
+    } else if (!std::filesystem::is_directory(folder, ec)) {
+        prompter.error(title, "O caminho da pasta de dados \"" + folder +
+                                  "\" é um arquivo, não uma pasta.\n\nRenomeie ou mova esse arquivo e abra o programa "
+                                  "novamente para criar a pasta de dados.\n\nO programa será encerrado.");
         return false;
     }
-    paradox::Status s = dados.abre(pasta);
+    paradox::Status s = data.open(folder);
     if (s) {
         // An index rebuilt from its data is told once; the answers are whole.
-        if (!dados.avisos().empty())
-            prompter.inform(titulo, dados.avisos() + "\n\nNenhuma resposta foi perdida.");
+        if (!data.notices().empty())
+            prompter.inform(title, data.notices() + "\n\nNenhuma resposta foi perdida.");
         return true;
     }
     using Code = paradox::Status::Code;
@@ -61,38 +62,38 @@ bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pas
     case Code::NotFound:
         // The engine names the missing file and where a copy of it may be;
         // installing again refuses to overwrite what is left.
-        prompter.error(titulo, "A instalação do questionário está danificada.\n\n" + s.message() +
-                                   "\n\nSem uma cópia, entre em contato com o ZOLT.\n\nO programa será encerrado.");
+        prompter.error(title, "A instalação do questionário está danificada.\n\n" + s.message() +
+                                  "\n\nSem uma cópia, entre em contato com o ZOLT.\n\nO programa será encerrado.");
         return false;
     case Code::Corrupt:
     case Code::SchemaMismatch:
-        prompter.error(titulo, "A instalação do questionário está danificada.\n\n" + s.message() + mendAdvice);
+        prompter.error(title, "A instalação do questionário está danificada.\n\n" + s.message() + mendAdvice);
         return false;
     case Code::Locked:
-        prompter.error(titulo, "As tabelas do questionário estão em uso por outro programa; talvez o ORV 2005 já "
-                               "esteja aberto.\n\n" +
-                                   s.message() + "\n\nO programa será encerrado.");
+        prompter.error(title, "As tabelas do questionário estão em uso por outro programa; talvez o ORV 2005 já "
+                              "esteja aberto.\n\n" +
+                                  s.message() + "\n\nO programa será encerrado.");
         return false;
     default:
-        prompter.error(titulo, "Não foi possível abrir as tabelas do questionário.\n\n" + s.message() +
-                                   "\n\nO programa será encerrado.");
+        prompter.error(title, "Não foi possível abrir as tabelas do questionário.\n\n" + s.message() +
+                                  "\n\nO programa será encerrado.");
         return false;
     }
 }
 
-bool warnIfReadOnly(TDataModuleORV& dados, Prompter& prompter)
+bool warnIfReadOnly(store::TDataModuleORV& data, store::Prompter& prompter)
 {
-    const std::string& pasta = dados.pasta();
-    bool protegida = !paradox::files::writable(pasta);
-    for (TableId id : openOrder())
-        if (!protegida && dados.tabela(id).isOpen())
-            protegida = !paradox::files::writable(dados.tabela(id).dataPath());
-    if (!protegida)
+    const std::string& folder = data.folder();
+    bool protectedFolder = !paradox::files::writable(folder);
+    for (store::TableId id : store::openOrder())
+        if (!protectedFolder && data.table(id).isOpen())
+            protectedFolder = !paradox::files::writable(data.table(id).dataPath());
+    if (!protectedFolder)
         return false;
-    prompter.inform(titulo, "A pasta de dados \"" + pasta +
-                                "\" não permite gravação (uma mídia somente para leitura ou uma pasta "
-                                "protegida).\n\nO questionário será aberto somente para consulta: nada do que for "
-                                "digitado poderá ser gravado.");
+    prompter.inform(title, "A pasta de dados \"" + folder +
+                               "\" não permite gravação (uma mídia somente para leitura ou uma pasta "
+                               "protegida).\n\nO questionário será aberto somente para consulta: nada do que for "
+                               "digitado poderá ser gravado.");
     return true;
 }
 

@@ -15,12 +15,13 @@ namespace app {
 // "Criar a pasta de dados em …?" and, on Yes, installs it from the support
 // folder `apoio`. On failure shows one message naming the folder or the
 // table file and answers false; the program then ends.
-bool abreDados(TDataModuleORV& dados, Prompter& prompter, const std::string& pasta, const std::string& apoio);
+bool openData(store::TDataModuleORV& data, store::Prompter& prompter, const std::string& folder,
+              const std::string& support);
 
 // True when the open data folder or one of its table files cannot be
 // written; the clerk is told so once, and the questionnaire opens for
 // reading only.
-bool warnIfReadOnly(TDataModuleORV& dados, Prompter& prompter);
+bool warnIfReadOnly(store::TDataModuleORV& data, store::Prompter& prompter);
 
 } // namespace app
 } // namespace orv

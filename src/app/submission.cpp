@@ -5,16 +5,16 @@
 
 namespace orv::app {
 
-submit::ui::TfrmGravaDisquete* TFrmPrincipal::criaAssistente()
+submit::ui::TfrmGravaDisquete* TFrmPrincipal::makeWizard()
 {
-    if (frmGravaDisquete)
-        return frmGravaDisquete;
-    auto* w = new submit::ui::TfrmGravaDisquete(contexto_, this);
-    w->gravaTabelas = [this] { return GravaTabelas(); };
-    w->FrmRelacaoErros = relacaoErros();
-    w->conjuntosCritica = conjuntosCritica;
-    w->pastaApoio = pastaApoio.toStdString();
-    frmGravaDisquete = w;
+    if (writeDiskWizard)
+        return writeDiskWizard;
+    auto* w = new submit::ui::TfrmGravaDisquete(context_, this);
+    w->saveTables = [this] { return GravaTabelas(); };
+    w->FrmRelacaoErros = errorList();
+    w->ruleSets = ruleSets;
+    w->supportFolder = supportFolder.toStdString();
+    writeDiskWizard = w;
     return w;
 }
 

@@ -60,6 +60,6 @@ TreeFile loadTreeFile(const std::string& path)
     return parseTreeFile(bytes);
 }
 
-std::string treeFileName(std::string_view tipoForm) { return "menublocos" + std::string(tipoForm) + ".txt"; }
+std::string treeFileName(std::string_view formType) { return "menublocos" + std::string(formType) + ".txt"; }
 
 } // namespace orv::app

@@ -32,6 +32,6 @@ TreeFile parseTreeFile(std::string_view bytes);
 TreeFile loadTreeFile(const std::string& path);
 
 // "menublocos" + form type + ".txt".
-std::string treeFileName(std::string_view tipoForm);
+std::string treeFileName(std::string_view formType);
 
 } // namespace orv::app

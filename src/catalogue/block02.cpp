@@ -10,7 +10,7 @@ using namespace build;
 
 Form block02()
 {
-    const TableId t = TableId::Cad;
+    const store::TableId t = store::TableId::Cad;
     Item cnpj = edit("V028", t, 14);
     // Entered only in the identification dialog.
     cnpj.readOnly = true;
@@ -19,7 +19,7 @@ Form block02()
         "02",
         "BLOCO 02 - IDENTIFICAÇÃO DO ESTABELECIMENTO",
         "",
-        {{"DtstblCad", TableId::Cad}},
+        {{"DtstblCad", store::TableId::Cad}},
         {
             row("Nome", {edit("V021", t, 60)}),
             row("Razão Social", {edit("V022", t, 60)}),

@@ -10,7 +10,7 @@ using namespace build;
 
 namespace {
 
-const TableId t = TableId::T0104;
+const store::TableId t = store::TableId::T0104;
 
 Item checks(const std::string& caption, std::vector<std::pair<const char*, const char*>> boxes,
             int columns = 1)
@@ -106,7 +106,7 @@ Form block03()
         "03",
         "BLOCO 03 - CARACTERIZAÇÃO DO ESTABELECIMENTO",
         "",
-        {{"Dtstbl0104", TableId::T0104}},
+        {{"Dtstbl0104", store::TableId::T0104}},
         {
             radio("V031", t, "1 - CONDIÇÃO DE FUNCIONAMENTO",
                   {{"01 - Em Atividade", "1"},
@@ -205,7 +205,7 @@ Form block03()
             radio("V0318", t, "18 - Atividades de Ensino", yesNo()),
             radio("V0319", t, "19 - Atividades de Pesquisa", yesNo()),
         },
-        Handling{.formTypes = "HDS", .markedTables = {TableId::T0104}, .adjusted = true, .closeOrder = 2},
+        Handling{.formTypes = "HDS", .markedTables = {store::TableId::T0104}, .adjusted = true, .closeOrder = 2},
     };
 }
 

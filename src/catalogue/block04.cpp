@@ -10,7 +10,7 @@ using namespace build;
 
 Form block04()
 {
-    const TableId t = TableId::T0104;
+    const store::TableId t = store::TableId::T0104;
     Item owner = group("EMPRESA OU ÓRGÃO QUE DETÉM A PROPRIEDADE E/OU MANTÉM O ESTABELECIMENTO",
                        {
                            row("Nome", {edit("V041", t, 60)}),
@@ -40,7 +40,7 @@ Form block04()
         "BLOCO 04 - IDENTIFICAÇÃO DA ENTIDADE MANTENEDORA",
         "",
         // DtstblCad is bound on opening, though no control here uses it.
-        {{"Dtstbl0104", TableId::T0104}, {"DtstblCad", TableId::Cad}},
+        {{"Dtstbl0104", store::TableId::T0104}, {"DtstblCad", store::TableId::Cad}},
         {
             owner,
             group("14 - Esfera Administrativa", {radio("V0414", t, "",

@@ -10,7 +10,7 @@ using namespace build;
 
 Form block05()
 {
-    const TableId t = TableId::T0511;
+    const store::TableId t = store::TableId::T0511;
     const std::pair<const char*, const char*> rooms[] = {
         {"V0502", "Sala de Curativo"},
         {"V0503", "Sala de Enfermagem"},
@@ -30,18 +30,18 @@ Form block05()
         "05",
         "ATENDIMENTO AMBULATORIAL",
         "BLOC0 05 - INSTALAÇÃO FÍSICA",
-        {{"Dtstbl0511", TableId::T0511}},
+        {{"Dtstbl0511", store::TableId::T0511}},
         {
             attendance("AMB", t),
             group("SALAS E CONSULTÓRIOS EM CONDIÇÕES DE USO", std::move(rows)),
         },
-        Handling{.formTypes = "HS", .markedTables = {TableId::T0511}, .closeOrder = 4},
+        Handling{.formTypes = "HS", .markedTables = {store::TableId::T0511}, .closeOrder = 4},
     };
 }
 
 Form block06()
 {
-    const TableId t = TableId::T0511;
+    const store::TableId t = store::TableId::T0511;
     Grid g;
     g.rowHeading = "Consultórios por Especialidades";
     g.groups = {{"1", "Oferta de Consultórios"},
@@ -71,7 +71,7 @@ Form block06()
         std::vector<Cell> row{cell(std::string("V0601") + s.sub, t, 3), cell(std::string("V0602") + s.sub, t, 1),
                               cell(std::string("V0603") + s.sub, t, 2)};
         // Psychiatry came late: its counts overflowed into the second table.
-        const TableId counts = s.firstCount > 32 ? TableId::T0511A : t;
+        const store::TableId counts = s.firstCount > 32 ? store::TableId::T0511A : t;
         auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
         for (Cell& c : build::cells("V0604" + two(s.firstCount), "V0604" + two(s.firstCount + 3), counts, 6))
             row.push_back(std::move(c));
@@ -89,7 +89,7 @@ Form block06()
         "06",
         "ATENDIMENTO AMBULATORIAL",
         "BLOCO 06 - UTILIZAÇÃO DA CAPACIDADE INSTALADA",
-        {{"Dtstbl0511", TableId::T0511}, {"DtStbl0511A", TableId::T0511A}},
+        {{"Dtstbl0511", store::TableId::T0511}, {"DtStbl0511A", store::TableId::T0511A}},
         {
             grid(std::move(g)),
             grid(std::move(year)),

@@ -10,7 +10,7 @@ using namespace build;
 
 Form block07()
 {
-    const TableId t = TableId::T0511;
+    const store::TableId t = store::TableId::T0511;
     // The field holds 20 characters; a longer entry would be cut when posted.
     Item other = edit("V070207ESP", t, 20);
     other.beside = "07. Outros";
@@ -32,9 +32,9 @@ Form block07()
         "07",
         "EMERGÊNCIA",
         "BLOCO 07 - CAPACIDADE INSTALADA/PRODUÇÃO DE SERVIÇOS",
-        {{"Dtstbl0511", TableId::T0511}, {"DtStbl0511a", TableId::T0511A}},
+        {{"Dtstbl0511", store::TableId::T0511}, {"DtStbl0511a", store::TableId::T0511A}},
         {
-            attendance("EMG", TableId::T0511A),
+            attendance("EMG", store::TableId::T0511A),
             group("2. ATENDIMENTO DE EMERGÊNCIA",
                   {
                       check("V070201", t, "01. Pediatria"),
@@ -57,7 +57,7 @@ Form block07()
             radio("V0705B", t, "ACIDENTES DO TRABALHO", {{"04. SIM", "4"}, {"05. NÃO", "5"}}),
             work,
         },
-        Handling{.formTypes = "H", .markedTables = {TableId::T0511, TableId::T0511A}, .closeOrder = 6},
+        Handling{.formTypes = "H", .markedTables = {store::TableId::T0511, store::TableId::T0511A}, .closeOrder = 6},
     };
 }
 
@@ -83,7 +83,7 @@ Form block08()
     int item = 1;
     for (const char* label : labels) {
         // The last three rows did not fit in the first table.
-        const TableId t = item > 18 ? TableId::T0511A : TableId::T0511;
+        const store::TableId t = item > 18 ? store::TableId::T0511A : store::TableId::T0511;
         auto name = [](int v) { return std::string(v < 10 ? "V080" : "V08") + std::to_string(v); };
         g.rows.push_back(gridRow(label, {cell(name(item), t, 3), cell(name(item + 1), t, 3)}));
         item += 2;
@@ -93,7 +93,7 @@ Form block08()
         "08",
         "EMERGÊNCIA",
         "BLOCO 08 - INSTALAÇÃO FÍSICA",
-        {{"Dtstbl0511", TableId::T0511}, {"DtStbl0511A", TableId::T0511A}},
+        {{"Dtstbl0511", store::TableId::T0511}, {"DtStbl0511A", store::TableId::T0511A}},
         {grid(std::move(g))},
         Handling{.formTypes = "H", .closeOrder = 7},
     };

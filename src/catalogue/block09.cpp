@@ -10,18 +10,18 @@ using namespace build;
 
 namespace {
 
-const TableId main = TableId::T0511;
-const TableId extra = TableId::T0511A;
+const store::TableId main = store::TableId::T0511;
+const store::TableId extra = store::TableId::T0511A;
 
 // The units form writes its attendance captions in capitals.
 Item upperAttendance(const std::string& area)
 {
-    return attendance(area, TableId::T0511A, {"01 - PARTICULAR", "02 - SUS", "03 - CONVÊNIOS"});
+    return attendance(area, store::TableId::T0511A, {"01 - PARTICULAR", "02 - SUS", "03 - CONVÊNIOS"});
 }
 
 // A two-column "Total" / "Disponíveis ao SUS" table whose rows count up in pairs.
 Grid pairs(const std::string& title, const std::string& firstField,
-           std::vector<std::pair<const char*, TableId>> rows, int width, const char* totalHeading = "Total")
+           std::vector<std::pair<const char*, store::TableId>> rows, int width, const char* totalHeading = "Total")
 {
     Grid g;
     g.title = title;
@@ -38,7 +38,7 @@ Grid pairs(const std::string& title, const std::string& firstField,
 
 } // namespace
 
-Form block09Unid()
+Form block09Unit()
 {
     Item water = group("04 - TRATAMENTO DE ÁGUA",
                        {
@@ -92,7 +92,7 @@ Form block09Unid()
         "09",
         "UNIDADES",
         "",
-        {{"Dtstbl0511", TableId::T0511}, {"DtStbl0511A", TableId::T0511A}},
+        {{"Dtstbl0511", store::TableId::T0511}, {"DtStbl0511A", store::TableId::T0511A}},
         {
             text("BLOCO 09A -", TextRole::Title),
             text("TERAPIA RENAL SUBSTITUTIVA (DIÁLISE)", TextRole::Title),
@@ -114,7 +114,7 @@ Form block09Unid()
             grid(std::move(icuRooms)),
             grid(std::move(beds)),
         },
-        Handling{.formTypes = "HD", .markedTables = {TableId::T0511, TableId::T0511A}, .adjusted = true, .errorTag = "UN", .treeKeys = {"BLOCO 09", "UNID"}, .closeOrder = 9},
+        Handling{.formTypes = "HD", .markedTables = {store::TableId::T0511, store::TableId::T0511A}, .adjusted = true, .errorTag = "UN", .treeKeys = {"BLOCO 09", "UNID"}, .closeOrder = 9},
     };
 }
 
@@ -142,14 +142,14 @@ Form block09Inter()
         "09",
         "INTERNAÇÃO",
         "BLOCO 09 - INTERNAÇÃO",
-        {{"Dtstbl0511", TableId::T0511}, {"DtStbl0511A", TableId::T0511A}},
+        {{"Dtstbl0511", store::TableId::T0511}, {"DtStbl0511A", store::TableId::T0511A}},
         {
             attendance("INT", extra, {"01 - Particular", "02 - SUS", "03 - CONVÊNIOS"}),
             grid(std::move(rooms)),
             grid(std::move(cots)),
             grid(std::move(beds)),
         },
-        Handling{.formTypes = "H", .markedTables = {TableId::T0511, TableId::T0511A}, .errorTag = "IN", .treeKeys = {"BLOCO 09"}, .closeOrder = 8},
+        Handling{.formTypes = "H", .markedTables = {store::TableId::T0511, store::TableId::T0511A}, .errorTag = "IN", .treeKeys = {"BLOCO 09"}, .closeOrder = 8},
     };
 }
 

@@ -11,7 +11,7 @@ using namespace build;
 namespace {
 
 // Three boxes in a row, one per payer, bound to first and the next two items.
-std::vector<Cell> three(const std::string& first, TableId table, int width)
+std::vector<Cell> three(const std::string& first, store::TableId table, int width)
 {
     const std::string last = "V" + std::to_string(std::stoi(first.substr(1)) + 2);
     return build::cells(first, last, table, width);
@@ -42,7 +42,7 @@ Form block10()
     };
     for (auto& [label, first] : rows) {
         // Items above 33 did not fit in the first table.
-        const TableId t = std::stoi(first + 3) > 33 ? TableId::T0511A : TableId::T0511;
+        const store::TableId t = std::stoi(first + 3) > 33 ? store::TableId::T0511A : store::TableId::T0511;
         g.rows.push_back(gridRow(label, three(first, t, 0)));
     }
     return Form{
@@ -50,15 +50,15 @@ Form block10()
         "10",
         "INTERNAÇÃO",
         "BLOCO 10 - SERVIÇOS DE ALTA COMPLEXIDADE",
-        {{"Dtstbl0511", TableId::T0511}, {"DtStbl0511A", TableId::T0511A}},
+        {{"Dtstbl0511", store::TableId::T0511}, {"DtStbl0511A", store::TableId::T0511A}},
         {grid(std::move(g))},
-        Handling{.formTypes = "H", .markedTables = {TableId::T0511, TableId::T0511A}, .closeOrder = 10},
+        Handling{.formTypes = "H", .markedTables = {store::TableId::T0511, store::TableId::T0511A}, .closeOrder = 10},
     };
 }
 
 Form block11()
 {
-    const TableId t = TableId::T0511;
+    const store::TableId t = store::TableId::T0511;
     const char* labels[] = {"Clínica Cirúrgica", "Clínica Médica", "Ginecologia/ Obstetrícia", "Pediatria",
                             "Psiquiatria", "Outros", "TOTAL"};
     Grid movement;
@@ -88,7 +88,7 @@ Form block11()
         "11",
         "INTERNAÇÃO",
         "BLOCO 11 - MOVIMENTO GERAL DO ESTABELECIMENTO EM 2004",
-        {{"Dtstbl0511", TableId::T0511}},
+        {{"Dtstbl0511", store::TableId::T0511}},
         {
             panel("1. MOVIMENTO DE PACIENTES INTERNADOS", {grid(std::move(movement))}, "Panel2"),
             panel("TOTAL DE INTERNAÇÕES", {grid(std::move(admissions))}, "Panel3"),
@@ -100,7 +100,7 @@ Form block11()
 
 Form block12()
 {
-    const TableId t = TableId::T1213;
+    const store::TableId t = store::TableId::T1213;
     auto table = [] {
         Grid g;
         g.rowHeading = "Especialidades";
@@ -168,7 +168,7 @@ Form block12()
         "12",
         "SERVIÇOS DE APOIO À DIAGNOSE E TERAPIA",
         "BLOCO 12 - SERVIÇOS POR ESPECIALIDADES - OFERTAS DE SERVIÇOS",
-        {{"Dtstbl1213", TableId::T1213}},
+        {{"Dtstbl1213", store::TableId::T1213}},
         {
             payers,
             text("1 - Próprio no Estabelecimento", TextRole::Legend),

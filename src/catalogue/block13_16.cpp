@@ -25,7 +25,7 @@ void bondColumns(Grid& g)
 }
 
 // Rows whose fields run `per` in a row from the given item number, prefix "V14" etc.
-void countedRows(Grid& g, TableId t, const char* block,
+void countedRows(Grid& g, store::TableId t, const char* block,
                  std::initializer_list<std::pair<const char*, int>> rows, int per)
 {
     for (auto& [label, first] : rows) {
@@ -36,7 +36,7 @@ void countedRows(Grid& g, TableId t, const char* block,
 
 Form staffForm(const char* cls, const char* block, const char* title, Grid g, Handling handling)
 {
-    return Form{cls, block, "RECURSOS HUMANOS", title, {{"Dtstbl1416", TableId::T1416}}, {grid(std::move(g))},
+    return Form{cls, block, "RECURSOS HUMANOS", title, {{"Dtstbl1416", store::TableId::T1416}}, {grid(std::move(g))},
                 std::move(handling)};
 }
 
@@ -84,7 +84,7 @@ Form block13()
             // The boxes are named without the leading zero of items below 100.
             const std::string name = "V13" + std::string(v < 10 ? "0" : "") + digits;
             // The items above 137 overflowed into the second table.
-            cells.push_back(cell(field, v > 137 ? TableId::T1213A : TableId::T1213, 4, name));
+            cells.push_back(cell(field, v > 137 ? store::TableId::T1213A : store::TableId::T1213, 4, name));
         }
         g.rows.push_back(gridRow(label, std::move(cells)));
     }
@@ -93,7 +93,7 @@ Form block13()
         "13",
         "RECURSOS HUMANOS",
         "BLOCO 13 - PESSOAL DE SAÚDE - NÍVEL SUPERIOR",
-        {{"Dtstbl1213", TableId::T1213}, {"Dtstbl1213A", TableId::T1213A}},
+        {{"Dtstbl1213", store::TableId::T1213}, {"Dtstbl1213A", store::TableId::T1213A}},
         {grid(std::move(g))},
         Handling{.formTypes = "HDS", .adjusted = true, .closeOrder = 13},
     };
@@ -101,7 +101,7 @@ Form block13()
 
 Form block14()
 {
-    const TableId t = TableId::T1416;
+    const store::TableId t = store::TableId::T1416;
     Grid g;
     g.rowHeading = "OCUPAÇÃO";
     g.groups = {{"", "ESCOLARIDADE"}};
@@ -134,7 +134,7 @@ Form block15()
     Grid g;
     g.rowHeading = "OCUPAÇÃO";
     bondColumns(g);
-    countedRows(g, TableId::T1416, "15",
+    countedRows(g, store::TableId::T1416, "15",
                 {{"Agente Comunitário de Saúde", 1},
                  {"Agente de Saúde Pública", 4},
                  {"Atendente de Enfermagem/Aux. Oper de Serv. Diversos e Assemelhados", 7},
@@ -151,7 +151,7 @@ Form block16()
     Grid g;
     g.rowHeading = "OCUPAÇÃO";
     bondColumns(g);
-    countedRows(g, TableId::T1416, "16",
+    countedRows(g, store::TableId::T1416, "16",
                 {{"Administração", 1}, {"Serviços de Limpeza/Conservação", 4}, {"Segurança", 7}}, 3);
     return staffForm("TFrmBloco16", "16", "BLOCO 16 - PESSOAL ADMINISTRATIVO", std::move(g),
                      Handling{.formTypes = "HDS", .closeOrder = 16});

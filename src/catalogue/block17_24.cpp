@@ -20,7 +20,7 @@ struct EquipmentRow {
 
 enum class Columns { Five, TotalAndSus, Total };
 
-Grid equipment(Columns columns, TableId t, int width, std::initializer_list<EquipmentRow> rows)
+Grid equipment(Columns columns, store::TableId t, int width, std::initializer_list<EquipmentRow> rows)
 {
     Grid g;
     g.rowHeading = "ESPÉCIE";
@@ -42,14 +42,14 @@ Grid equipment(Columns columns, TableId t, int width, std::initializer_list<Equi
     return g;
 }
 
-Form equipmentForm(const char* cls, const char* block, const char* title, const char* source, TableId t, Grid g,
+Form equipmentForm(const char* cls, const char* block, const char* title, const char* source, store::TableId t, Grid g,
                    Handling handling)
 {
     return Form{cls, block, "EQUIPAMENTOS", title, {{source, t}}, {grid(std::move(g))}, std::move(handling)};
 }
 
-const TableId t1720 = TableId::T1720;
-const TableId t2124 = TableId::T2124;
+const store::TableId t1720 = store::TableId::T1720;
+const store::TableId t2124 = store::TableId::T2124;
 
 } // namespace
 
@@ -211,8 +211,8 @@ Form block24()
 Form blockObs()
 {
     // One memo filling the window, for free text of any length.
-    return Form{"TFrmBlocoOBS",          "OBS", "OBSERVAÇÕES", "OBSERVAÇÕES", {{"DtstblObs", TableId::Obs}},
-                {memo("OBS", TableId::Obs)}, Handling{.formTypes = "HDS", .treeKeys = {"BLOCO OBSERVA"}, .closeOrder = 25}};
+    return Form{"TFrmBlocoOBS",          "OBS", "OBSERVAÇÕES", "OBSERVAÇÕES", {{"DtstblObs", store::TableId::Obs}},
+                {memo("OBS", store::TableId::Obs)}, Handling{.formTypes = "HDS", .treeKeys = {"BLOCO OBSERVA"}, .closeOrder = 25}};
 }
 
 } // namespace orv::catalogue::blocks

@@ -12,7 +12,7 @@ Form block05();
 Form block06();
 Form block07();
 Form block08();
-Form block09Unid();
+Form block09Unit();
 Form block09Inter();
 Form block10();
 Form block11();

@@ -6,12 +6,12 @@
 
 namespace orv::catalogue::build {
 
-Binding bind(const std::string& field, TableId table, const std::string& name)
+Binding bind(const std::string& field, store::TableId table, const std::string& name)
 {
     return Binding{field, name.empty() ? field : name, table, itemNumber(field)};
 }
 
-Item edit(const std::string& field, TableId table, int width, const std::string& caption)
+Item edit(const std::string& field, store::TableId table, int width, const std::string& caption)
 {
     Item i;
     i.kind = Kind::Edit;
@@ -21,7 +21,7 @@ Item edit(const std::string& field, TableId table, int width, const std::string&
     return i;
 }
 
-Item check(const std::string& field, TableId table, const std::string& caption)
+Item check(const std::string& field, store::TableId table, const std::string& caption)
 {
     Item i;
     i.kind = Kind::Check;
@@ -30,7 +30,7 @@ Item check(const std::string& field, TableId table, const std::string& caption)
     return i;
 }
 
-Item radio(const std::string& field, TableId table, const std::string& caption, std::vector<Choice> choices,
+Item radio(const std::string& field, store::TableId table, const std::string& caption, std::vector<Choice> choices,
            int columns)
 {
     Item i;
@@ -42,7 +42,7 @@ Item radio(const std::string& field, TableId table, const std::string& caption, 
     return i;
 }
 
-Item combo(const std::string& field, TableId table, std::vector<std::string> entries)
+Item combo(const std::string& field, store::TableId table, std::vector<std::string> entries)
 {
     Item i;
     i.kind = Kind::Combo;
@@ -51,7 +51,7 @@ Item combo(const std::string& field, TableId table, std::vector<std::string> ent
     return i;
 }
 
-Item memo(const std::string& field, TableId table)
+Item memo(const std::string& field, store::TableId table)
 {
     Item i;
     i.kind = Kind::Memo;
@@ -116,7 +116,7 @@ Item grid(Grid g)
     return i;
 }
 
-Item attendance(const std::string& area, TableId table, std::initializer_list<const char*> captions)
+Item attendance(const std::string& area, store::TableId table, std::initializer_list<const char*> captions)
 {
     const char* prefixes[] = {"PAR_", "SUS_", "CON_"};
     std::vector<Item> boxes;
@@ -126,7 +126,7 @@ Item attendance(const std::string& area, TableId table, std::initializer_list<co
     return group("ATENDIMENTO", std::move(boxes), 3);
 }
 
-Cell cell(const std::string& field, TableId table, int width, const std::string& name)
+Cell cell(const std::string& field, store::TableId table, int width, const std::string& name)
 {
     return Cell{bind(field, table, name), width};
 }
@@ -148,7 +148,7 @@ std::vector<paradox::Status>& faults()
 
 void noteFault(paradox::Status fault) { faults().push_back(std::move(fault)); }
 
-std::vector<Cell> cells(const std::string& first, const std::string& last, TableId table, int width,
+std::vector<Cell> cells(const std::string& first, const std::string& last, store::TableId table, int width,
                         const std::string& suffix)
 {
     std::vector<Cell> out;
@@ -157,7 +157,7 @@ std::vector<Cell> cells(const std::string& first, const std::string& last, Table
     return out;
 }
 
-std::vector<Cell> cells(std::initializer_list<const char*> fields, TableId table, int width)
+std::vector<Cell> cells(std::initializer_list<const char*> fields, store::TableId table, int width)
 {
     std::vector<Cell> out;
     for (const char* f : fields)

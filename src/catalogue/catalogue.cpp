@@ -39,7 +39,7 @@ const std::vector<Form>& forms()
 {
     using namespace blocks;
     static const std::vector<Form> all = {
-        block02(), block03(), block04(), block05(), block06(), block07(), block08(),  block09Unid(), block09Inter(),
+        block02(), block03(), block04(), block05(), block06(), block07(), block08(),  block09Unit(), block09Inter(),
         block10(), block11(), block12(), block13(), block14(), block15(), block16(),  block17(),     block18(),
         block19(), block20(), block21(), block22(), block23(), block24(), blockObs(),
     };
@@ -53,7 +53,7 @@ paradox::Status verify()
         return build::faults().front();
     for (const Form& form : all)
         for (const BoundControl& c : boundControls(form)) {
-            const auto& fields = tableSchema(c.binding->table).def.fields;
+            const auto& fields = store::tableSchema(c.binding->table).def.fields;
             const bool known = std::any_of(fields.begin(), fields.end(), [&](const paradox::FieldDef& f) {
                 return sameName(f.name, c.binding->field);
             });
@@ -61,7 +61,7 @@ paradox::Status verify()
                 return paradox::Status::error(paradox::Status::Code::NotFound,
                                               form.className + ": o campo " + c.binding->field +
                                                   " não existe na tabela " +
-                                                  std::string(tableSchema(c.binding->table).name) + ".");
+                                                  std::string(store::tableSchema(c.binding->table).name) + ".");
         }
     return {};
 }
@@ -127,7 +127,7 @@ const Form* formForError(std::string_view block, std::string_view tag, std::stri
     return nullptr;
 }
 
-const Form* formShowingField(std::string_view field, TableId table)
+const Form* formShowingField(std::string_view field, store::TableId table)
 {
     for (const Form& f : forms())
         for (const BoundControl& c : boundControls(f))

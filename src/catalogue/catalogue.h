@@ -44,7 +44,7 @@ enum class TextRole {
 struct Binding {
     std::string field;
     std::string name;
-    TableId table = TableId::Cad;
+    store::TableId table = store::TableId::Cad;
     std::string number; // the item-number label beside the box ("05", "21b"); empty for flags
 };
 
@@ -119,7 +119,7 @@ struct Item {
 
 struct DataSource {
     std::string component; // as the form spells it: "Dtstbl0511", "DtStbl0511A"
-    TableId table;
+    store::TableId table;
 };
 
 // How the main window treats a block: which form types offer it, what
@@ -130,7 +130,7 @@ struct Handling {
     std::string formTypes{};
     // On every opening, the blank check-box fields of these tables are
     // stored as "F" (an untouched box is saved unticked), in this order.
-    std::vector<TableId> markedTables{};
+    std::vector<store::TableId> markedTables{};
     // On every opening, the form type's adjustments apply (disabled items
     // and the like, listed by form type elsewhere).
     bool adjusted = false;
@@ -200,7 +200,7 @@ const Form* formForError(std::string_view block, std::string_view tag, std::stri
 // The form that shows a field of a table, or nullptr. Names match without
 // regard to case. No name is shown twice in the catalogue, so the overload
 // without a table looks in every table.
-const Form* formShowingField(std::string_view field, TableId table);
+const Form* formShowingField(std::string_view field, store::TableId table);
 const Form* formShowingField(std::string_view field);
 
 // All bound controls of a form in screen order.

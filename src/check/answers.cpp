@@ -17,7 +17,7 @@ using paradox::upperCase;
 // name once with the slot of its owner: lookups by name without allocating.
 struct Entry {
     std::string name;
-    TableId table;
+    store::TableId table;
     int column;
 };
 
@@ -30,14 +30,14 @@ const Index& index()
 {
     static const Index all = [] {
         Index out;
-        for (const auto& t : schema())
+        for (const auto& t : store::schema())
             for (std::size_t i = 0; i < t.def.fields.size(); ++i)
                 out.byTable.push_back({upperCase(t.def.fields[i].name), t.id, static_cast<int>(i)});
         std::sort(out.byTable.begin(), out.byTable.end(), [](const Entry& a, const Entry& b) {
             return a.table != b.table ? a.table < b.table : compareNames(a.name, b.name) < 0;
         });
         for (const auto& e : out.byTable) {
-            const TableId owner = TabelaDoCampo(e.name);
+            const store::TableId owner = store::TabelaDoCampo(e.name);
             const auto it = std::lower_bound(out.byTable.begin(), out.byTable.end(), e.name,
                                              [owner](const Entry& o, const std::string& f) {
                                                  return o.table != owner ? o.table < owner : o.name < f;
@@ -55,7 +55,7 @@ const Index& index()
     return all;
 }
 
-int columnOf(TableId table, std::string_view field)
+int columnOf(store::TableId table, std::string_view field)
 {
     const auto& v = index().byTable;
     const auto it = std::lower_bound(v.begin(), v.end(), field, [table](const Entry& e, std::string_view f) {
@@ -82,8 +82,8 @@ FieldSlot resolveSlot(std::string_view table, std::string_view field)
     slot.tableName = upperCase(table);
     slot.field = upperCase(field);
     if (table.empty()) {
-        slot.table = TabelaDoCampo(field);
-    } else if (const auto id = findTable(table)) {
+        slot.table = store::TabelaDoCampo(field);
+    } else if (const auto id = store::findTable(table)) {
         slot.table = *id;
     } else {
         return slot; // no such table: column stays -1
@@ -95,9 +95,9 @@ FieldSlot resolveSlot(std::string_view table, std::string_view field)
 const std::vector<std::size_t>& Answers::offsets()
 {
     static const std::vector<std::size_t> all = [] {
-        std::vector<std::size_t> out(schema().size() + 1);
+        std::vector<std::size_t> out(store::schema().size() + 1);
         std::size_t at = 0;
-        for (const auto& t : schema()) {
+        for (const auto& t : store::schema()) {
             out[static_cast<std::size_t>(t.id)] = at;
             at += t.def.fields.size();
         }
@@ -107,11 +107,11 @@ const std::vector<std::size_t>& Answers::offsets()
     return all;
 }
 
-int Answers::columns(TableId table) { return static_cast<int>(tableSchema(table).def.fields.size()); }
+int Answers::columns(store::TableId table) { return static_cast<int>(store::tableSchema(table).def.fields.size()); }
 
 Answers::Answers() : values_(offsets().back()) {}
 
-void Answers::set(TableId table, int column, std::string_view text)
+void Answers::set(store::TableId table, int column, std::string_view text)
 {
     if (column >= 0 && column < columns(table))
         values_[offset(table) + column].assign(text);
@@ -119,22 +119,22 @@ void Answers::set(TableId table, int column, std::string_view text)
 
 paradox::Status Answers::set(std::string_view table, std::string_view field, std::string_view text)
 {
-    const auto id = findTable(table);
+    const auto id = store::findTable(table);
     if (!id)
         return paradox::Status::error(paradox::Status::Code::NotFound,
                                       "Tabela desconhecida: " + std::string(table) + ".");
     const int column = columnOf(*id, field);
     if (column < 0)
-        return paradox::Status::error(paradox::Status::Code::NotFound, "Campo " + std::string(field) +
-                                                                           " não existe na tabela " +
-                                                                           std::string(tableSchema(*id).name) + ".");
+        return paradox::Status::error(paradox::Status::Code::NotFound,
+                                      "Campo " + std::string(field) + " não existe na tabela " +
+                                          std::string(store::tableSchema(*id).name) + ".");
     set(*id, column, text);
     return {};
 }
 
 paradox::Status Answers::set(std::string_view field, std::string_view text)
 {
-    return set(tableSchema(TabelaDoCampo(field)).name, field, text);
+    return set(store::tableSchema(store::TabelaDoCampo(field)).name, field, text);
 }
 
 void Answers::clear()
@@ -151,7 +151,7 @@ std::string Answers::text(std::string_view field) const
 
 std::string Answers::textIn(std::string_view table, std::string_view field) const
 {
-    const auto id = findTable(table);
+    const auto id = store::findTable(table);
     if (!id)
         return {};
     const int column = columnOf(*id, field);
@@ -160,10 +160,10 @@ std::string Answers::textIn(std::string_view table, std::string_view field) cons
 
 std::string_view Answers::value(const FieldSlot& slot, std::string&) const { return at(slot); }
 
-Answers answersOf(const TDataModuleORV& module)
+Answers answersOf(const store::TDataModuleORV& module)
 {
     Answers out;
-    for (const auto& t : schema()) {
+    for (const auto& t : store::schema()) {
         const paradox::Table& table = module.table(t.id);
         for (std::size_t i = 0; i < t.def.fields.size(); ++i)
             out.set(t.id, static_cast<int>(i), table.asString(t.def.fields[i].name));

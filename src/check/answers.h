@@ -40,14 +40,14 @@ public:
     Answers();
 
     // Blank (null) is the empty text.
-    void set(TableId table, int column, std::string_view text);
+    void set(store::TableId table, int column, std::string_view text);
     // By name, case-insensitive; refuses a table or field the schema lacks.
     [[nodiscard]] paradox::Status set(std::string_view table, std::string_view field, std::string_view text);
     // Into the owner of the name (TabelaDoCampo), as the data module writes.
     [[nodiscard]] paradox::Status set(std::string_view field, std::string_view text);
     void clear();
 
-    std::string_view at(TableId table, int column) const { return values_[offset(table) + column]; }
+    std::string_view at(store::TableId table, int column) const { return values_[offset(table) + column]; }
     std::string_view at(const FieldSlot& slot) const
     {
         return slot.column < 0 ? std::string_view{} : at(slot.table, slot.column);
@@ -58,16 +58,16 @@ public:
     std::string_view value(const FieldSlot& slot, std::string& scratch) const override;
 
     // The number of fields a table declares.
-    static int columns(TableId table);
+    static int columns(store::TableId table);
 
 private:
-    static std::size_t offset(TableId table) { return offsets()[static_cast<std::size_t>(table)]; }
+    static std::size_t offset(store::TableId table) { return offsets()[static_cast<std::size_t>(table)]; }
     // Where each table's values start, by TableId; the last entry is the end.
     static const std::vector<std::size_t>& offsets();
     std::vector<std::string> values_;
 };
 
 // The current records of the data module's open tables, copied once.
-Answers answersOf(const TDataModuleORV& module);
+Answers answersOf(const store::TDataModuleORV& module);
 
 } // namespace orv::check

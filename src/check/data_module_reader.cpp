@@ -9,7 +9,7 @@ std::string DataModuleReader::text(std::string_view field) const
 
 std::string DataModuleReader::textIn(std::string_view table, std::string_view field) const
 {
-    const auto id = findTable(table);
+    const auto id = store::findTable(table);
     if (!id)
         return {};
     return module_.table(*id).asString(field);

@@ -9,12 +9,12 @@ namespace orv::check {
 
 class DataModuleReader : public FieldReader {
 public:
-    explicit DataModuleReader(TDataModuleORV& module) : module_(module) {}
+    explicit DataModuleReader(store::TDataModuleORV& module) : module_(module) {}
     std::string text(std::string_view field) const override;
     std::string textIn(std::string_view table, std::string_view field) const override;
 
 private:
-    TDataModuleORV& module_;
+    store::TDataModuleORV& module_;
 };
 
 } // namespace orv::check

@@ -61,21 +61,13 @@ Status writePrintableCopy(const std::string& folder, const std::vector<std::stri
     }
     doc += messages.empty() ? "]}\n" : "\n]}\n";
 
-    // The engine's way: a temporary file flushed to the disk, renamed over
-    // the old copy, the folder flushed; a crash leaves the old copy or the new.
+    // The engine's output write: the old copy or the new one is there
+    // after a crash, never a part of one.
     const std::string path = pathIn(folder, printableCopyName);
-    const std::string temp = path + ".orvtmp";
-    auto failed = [&](const files::IoResult& r) {
-        return ioError("Não foi possível gravar a cópia para impressão da relação de erros (" + path + ")", r.error);
-    };
-    ::unlink(temp.c_str()); // left by a crash, if anything
-    if (const files::IoResult r = files::writeNew(temp, doc); !r)
-        return failed(r);
-    if (const files::IoResult r = files::renameFile(temp, path, false); !r) {
-        ::unlink(temp.c_str());
-        return failed(r);
-    }
-    files::syncDir(folder.empty() ? std::string(".") : folder);
+    ::unlink((path + ".orvtmp").c_str()); // left by an older crash, if anything
+    if (const Status written = files::writeOutput(path, doc); !written)
+        return Status::error(written.code(), "Não foi possível gravar a cópia para impressão da relação de erros. " +
+                                                 written.message());
     return Status::ok();
 }
 

@@ -22,7 +22,7 @@ namespace orv::check {
 // compiled: the table and column of the schema it lies in (column -1 when
 // the schema lacks it), and the name it was written with.
 struct FieldSlot {
-    TableId table{};
+    store::TableId table{};
     int column = -1;
     std::string tableName; // "" : read through the owner of the name (TabelaDoCampo)
     std::string field;     // upper case

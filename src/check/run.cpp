@@ -4,7 +4,7 @@
 
 namespace orv::check {
 
-RunResult runCheck(std::string_view tipoForm, const FieldReader& reader, ErrorList& list, const RunOptions& options)
+RunResult runCheck(std::string_view formType, const FieldReader& reader, ErrorList& list, const RunOptions& options)
 {
     RunResult out;
     list.clear();
@@ -26,9 +26,9 @@ RunResult runCheck(std::string_view tipoForm, const FieldReader& reader, ErrorLi
     };
 
     const RuleSets& given = options.sets;
-    if (tipoForm == "S") {
+    if (formType == "S") {
         one(given.s ? *given.s : criticaS());
-    } else if (tipoForm == "D") {
+    } else if (formType == "D") {
         one(given.d ? *given.d : criticaD());
     } else {
         const bool firstPassed = one(given.h1 ? *given.h1 : criticaH1());

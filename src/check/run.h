@@ -55,7 +55,7 @@ inline constexpr const char* waitPlease = "Aguarde por favor";
 inline constexpr const char* wizardCleanText = "Não foram encontrados erros validando o Formulário.";
 inline constexpr const char* wizardCaption = "ORV 2005 - Módulo Informante";
 
-RunResult runCheck(std::string_view tipoForm, const FieldReader& reader, ErrorList& list,
+RunResult runCheck(std::string_view formType, const FieldReader& reader, ErrorList& list,
                    const RunOptions& options = {});
 
 } // namespace orv::check

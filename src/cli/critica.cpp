@@ -36,9 +36,9 @@ int critica(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     // The check asks nothing; should anything ask while the tables are
     // opened, the answer is the one that changes nothing.
     store::QuietPrompter prompter;
-    TDataModuleORV module(prompter);
+    store::TDataModuleORV module(prompter);
     if (folder.empty())
-        folder = resolveAlias("DB");
+        folder = store::resolveAlias("DB");
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         err << "orv critica: pasta de dados não encontrada: " << folder << "\n";
@@ -53,15 +53,15 @@ int critica(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "orv critica: não há questionário em " << folder << "\n";
         return 2;
     }
-    const std::string tipo = module.tblCad().asString("TIPO_FORM");
-    module.setFormType([tipo] { return tipo; });
+    const std::string type = module.tblCad().asString("TIPO_FORM");
+    module.setFormType([type] { return type; });
 
     const check::DataModuleReader reader(module);
     check::ErrorList list;
     check::RunOptions options;
     options.origin = wizard ? check::Origin::Wizard : check::Origin::MainWindow;
     options.copyFolder = module.folder().empty() ? folder : module.folder();
-    const check::RunResult result = check::runCheck(tipo, reader, list, options);
+    const check::RunResult result = check::runCheck(type, reader, list, options);
     for (const auto& m : list.items())
         out << m << "\n";
     // The list is whole even when its saved copy is not; say so after it.

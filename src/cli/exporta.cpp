@@ -15,16 +15,16 @@ int exporta(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 2;
     }
     store::QuietPrompter quiet;
-    TDataModuleORV dm(quiet);
+    store::TDataModuleORV dm(quiet);
     const paradox::Status st = args.empty() ? dm.open() : dm.open(args.front());
     if (!st) {
         err << "orv exporta: " << st.message() << "\n";
         return 2;
     }
-    if (!dm.avisos().empty())
-        err << "orv exporta: " << dm.avisos() << "\n";
+    if (!dm.notices().empty())
+        err << "orv exporta: " << dm.notices() << "\n";
     // Output that does not arrive is told by the command table's runner.
-    out << store::exportaJson(dm);
+    out << store::exportJson(dm);
     return 0;
 }
 

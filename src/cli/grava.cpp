@@ -37,7 +37,7 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         return 2;
     }
     const std::string target = words.back();
-    std::string folder = words.size() == 2 ? words.front() : resolveAlias("DB");
+    std::string folder = words.size() == 2 ? words.front() : store::resolveAlias("DB");
 
     const submit::TargetCheck where = submit::inspectTarget(target);
     if (where.state == submit::TargetState::NotEmpty) {
@@ -56,8 +56,8 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         return 2;
     }
     store::QuietPrompter prompter;
-    TDataModuleORV module(prompter);
-    const paradox::Status opened = module.abre(folder);
+    store::TDataModuleORV module(prompter);
+    const paradox::Status opened = module.open(folder);
     if (!opened) {
         err << "orv grava: " << opened.message() << "\n";
         return 2;
@@ -67,16 +67,16 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         return 2;
     }
     module.tblCad().first();
-    const std::string tipo = module.tblCad().asString("TIPO_FORM");
-    module.setTipoForm([tipo] { return tipo; });
+    const std::string type = module.tblCad().asString("TIPO_FORM");
+    module.setFormType([type] { return type; });
 
     {
         const check::DataModuleReader reader(module);
         check::ErrorList list;
         check::RunOptions options;
         options.origin = check::Origin::Wizard;
-        options.copyFolder = module.pasta();
-        const check::RunResult result = check::runCheck(tipo, reader, list, options);
+        options.copyFolder = module.folder();
+        const check::RunResult result = check::runCheck(type, reader, list, options);
         for (const auto& m : list.items())
             out << m << "\n";
         if (!result.copyFault)
@@ -92,9 +92,9 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     }
 
     // The table files are packed as they lie on disk, with no table open.
-    const std::string dataFolder = module.pasta();
-    module.fecha();
-    const submit::WriteResult written = submit::writeArchive(dataFolder, target, submit::archiveName(tipo));
+    const std::string dataFolder = module.folder();
+    module.close();
+    const submit::WriteResult written = submit::writeArchive(dataFolder, target, submit::archiveName(type));
     if (!written.ok) {
         err << "orv grava: Não foi possível gravar o disquete. " << written.error << "\n";
         return 2;

@@ -37,23 +37,23 @@ int importa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "uso: orv importa [PASTA] ARQUIVO.json\n";
         return 2;
     }
-    const std::string& arquivo = args.back();
+    const std::string& file = args.back();
     std::string text;
-    if (!readAll(arquivo, text)) {
-        err << "orv importa: não foi possível ler o arquivo \"" << arquivo << "\"\n";
+    if (!readAll(file, text)) {
+        err << "orv importa: não foi possível ler o arquivo \"" << file << "\"\n";
         return 2;
     }
     store::QuietPrompter quiet;
-    TDataModuleORV dm(quiet);
+    store::TDataModuleORV dm(quiet);
     dm.setChecksOn(false);
     const paradox::Status opened = args.size() == 2 ? dm.open(args.front()) : dm.open();
     if (!opened) {
         err << "orv importa: " << opened.message() << "\n";
         return 2;
     }
-    if (!dm.avisos().empty())
-        err << "orv importa: " << dm.avisos() << "\n";
-    const paradox::Status st = store::importaJson(dm, text);
+    if (!dm.notices().empty())
+        err << "orv importa: " << dm.notices() << "\n";
+    const paradox::Status st = store::importJson(dm, text);
     if (!st) {
         err << "orv importa: " << st.message() << "\n";
         return 2;

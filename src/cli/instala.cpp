@@ -15,16 +15,16 @@ int instala(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "uso: orv instala [PASTA]\n";
         return 2;
     }
-    const std::string pasta = args.empty() ? resolveAlias("DB") : args.front();
-    store::RelatoInstalacao relato;
-    const paradox::Status st = store::instalaPasta(pasta, store::supportFolder(), relato);
-    for (const auto& linha : relato.linhas)
-        out << linha << "\n";
+    const std::string folder = args.empty() ? store::resolveAlias("DB") : args.front();
+    store::InstallReport report;
+    const paradox::Status st = store::installFolder(folder, store::supportFolder(), report);
+    for (const auto& line : report.lines)
+        out << line << "\n";
     if (!st) {
         err << "orv instala: " << st.message() << "\n";
         return 2;
     }
-    out << "Pasta de dados pronta: " << pasta << "\n";
+    out << "Pasta de dados pronta: " << folder << "\n";
     return 0;
 }
 

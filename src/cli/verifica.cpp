@@ -125,23 +125,23 @@ int verifica(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
     }
 
-    std::string numcad, cnpj, tipo, nome;
-    for (const TableSchema& s : schema()) {
+    std::string numcad, cnpj, type, name;
+    for (const store::TableSchema& s : store::schema()) {
         paradox::Table t;
         const paradox::Status st = t.open(folder.path, std::string(s.fileName), &s.def.fields);
         if (!st) {
             problems.push_back(std::string(s.name) + ": " + st.message());
             continue;
         }
-        if (s.id == TableId::Cad) {
+        if (s.id == store::TableId::Cad) {
             if (t.isEmpty()) {
                 problems.push_back("T_CAD: a tabela não contém questionário");
             } else {
                 t.first();
                 numcad = t.asString("NUMCAD");
                 cnpj = t.asString("V028");
-                tipo = t.asString("TIPO_FORM");
-                nome = t.asString("V021");
+                type = t.asString("TIPO_FORM");
+                name = t.asString("V021");
             }
         }
         t.close();
@@ -154,7 +154,7 @@ int verifica(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 1;
     }
     out << path << ": completo e íntegro (" << expected.size() << " arquivos)\n";
-    out << "NUMCAD: " << numcad << "\nV028: " << cnpj << "\nTIPO_FORM: " << tipo << "\nV021: " << nome << "\n";
+    out << "NUMCAD: " << numcad << "\nV028: " << cnpj << "\nTIPO_FORM: " << type << "\nV021: " << name << "\n";
     return 0;
 }
 

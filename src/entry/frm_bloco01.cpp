@@ -28,7 +28,7 @@ namespace orv::entry {
 
 namespace {
 
-const char* const descricoes[3] = {
+const char* const descriptions[3] = {
     "Para estabelecimentos que prestam atendimento a pacientes em regime ambulatorial, de "
     "emergência ou de internação.",
     "Para estabelecimentos que não prestam consultas ambulatoriais e realizam exclusivamente "
@@ -36,67 +36,67 @@ const char* const descricoes[3] = {
     "Para estabelecimentos que prestam atendimento ambulatorial de menor complexidade, "
     "capacitados a executar atividades básicas de saúde.",
 };
-const char* const codigosTipo[3] = {"H", "D", "S"};
+const char* const typeCodes[3] = {"H", "D", "S"};
 
 const std::string caption = "ORV 2005";
-const std::string confirmacao = "CONFIRMAÇÃO";
+const std::string confirmation = "CONFIRMAÇÃO";
 
 // The text read as an integer, 0 when it is not one.
-long long inteiro(const QString& texto)
+long long toInteger(const QString& text)
 {
     bool ok = false;
-    long long v = texto.trimmed().toLongLong(&ok);
+    long long v = text.trimmed().toLongLong(&ok);
     return ok ? v : 0;
 }
 
-bool codigoUFValido(int uf)
+bool validUfCode(int uf)
 {
     return (uf >= 11 && uf <= 17) || (uf >= 21 && uf <= 29) || (uf >= 31 && uf <= 33) || uf == 35 ||
            (uf >= 41 && uf <= 43) || (uf >= 50 && uf <= 53);
 }
 
-bool prefixoValido(const QString& t)
+bool validPrefix(const QString& t)
 {
     const QString p = t.left(2);
     return t.size() == 10 && (p == u"99" || p == u"02" || p == u"05");
 }
 
-QString raizCNPJ(const QString& m) { return m.mid(0, 2) + m.mid(3, 3) + m.mid(7, 3); }
+QString cnpjRoot(const QString& m) { return m.mid(0, 2) + m.mid(3, 3) + m.mid(7, 3); }
 
-bool cnpjConfere(const QString& m)
+bool cnpjMatches(const QString& m)
 {
-    std::optional<bool> r = CNPJValido(m.toStdString());
+    std::optional<bool> r = store::CNPJValido(m.toStdString());
     return r.has_value() && *r;
 }
 
 } // namespace
 
-TFrmBloco01::TFrmBloco01(ui::Context& contexto, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), contexto_(contexto),
-      dados_(contexto.dados), prompter_(contexto.prompter)
+TFrmBloco01::TFrmBloco01(ui::Context& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), context_(context),
+      data_(context.data), prompter_(context.prompter)
 {
     setObjectName(QStringLiteral("FrmBloco01"));
     setWindowTitle(QStringLiteral("ORV 2005"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
-    Dtstbl0104 = new ui::TDataSource(contexto_, QStringLiteral("Dtstbl0104"), this);
+    Dtstbl0104 = new ui::TDataSource(context_, QStringLiteral("Dtstbl0104"), this);
 
     // Built from top to bottom, the order in which the clerk meets them.
-    QLabel* titulo = buildTitle();
-    auto* corpo = new QVBoxLayout;
-    corpo->setContentsMargins(12, 8, 12, 12);
-    buildWelcome(corpo);
-    buildFormType(corpo);
-    buildEstablishment(corpo);
-    buildOutsourcing(corpo);
-    buildNumbers(corpo);
-    buildButtons(corpo);
+    QLabel* title = buildTitle();
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(12, 8, 12, 12);
+    buildWelcome(body);
+    buildFormType(body);
+    buildEstablishment(body);
+    buildOutsourcing(body);
+    buildNumbers(body);
+    buildButtons(body);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(titulo);
-    layout->addLayout(corpo);
+    layout->addWidget(title);
+    layout->addLayout(body);
     setMinimumWidth(560);
 
     setOptionHeights();
@@ -109,52 +109,52 @@ TFrmBloco01::TFrmBloco01(ui::Context& contexto, QWidget* parent)
 
 QLabel* TFrmBloco01::buildTitle()
 {
-    auto* titulo = new QLabel(QStringLiteral("Bloco 1 - Identificação do Questionário"), this);
-    titulo->setObjectName(QStringLiteral("PanelTitulo"));
-    titulo->setAlignment(Qt::AlignCenter);
-    titulo->setAutoFillBackground(true);
-    titulo->setStyleSheet(QStringLiteral("background: navy; color: white; font-weight: bold; padding: 6px;"));
-    return titulo;
+    auto* title = new QLabel(QStringLiteral("Bloco 1 - Identificação do Questionário"), this);
+    title->setObjectName(QStringLiteral("PanelTitulo"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setAutoFillBackground(true);
+    title->setStyleSheet(QStringLiteral("background: navy; color: white; font-weight: bold; padding: 6px;"));
+    return title;
 }
 
-void TFrmBloco01::buildWelcome(QVBoxLayout* corpo)
+void TFrmBloco01::buildWelcome(QVBoxLayout* body)
 {
-    auto* bemVindo = new QLabel(QStringLiteral("Bem vindo ao Sistema de Coleta do ZOLT"), this);
-    QFont fb = bemVindo->font();
+    auto* welcome = new QLabel(QStringLiteral("Bem vindo ao Sistema de Coleta do ZOLT"), this);
+    QFont fb = welcome->font();
     fb.setBold(true);
     fb.setPointSize(fb.pointSize() + 3);
-    bemVindo->setFont(fb);
-    bemVindo->setAlignment(Qt::AlignCenter);
+    welcome->setFont(fb);
+    welcome->setAlignment(Qt::AlignCenter);
     auto* orv = new QLabel(QStringLiteral("ORV2005"), this);
     orv->setFont(fb);
     orv->setAlignment(Qt::AlignCenter);
-    auto* instrucao =
+    auto* instruction =
         new QLabel(QStringLiteral("Para iniciar a digitação dos dados da pesquisa, favor informar o Número Cadastral, "
                                   "Tipo de Formulário e o Tipo de Estabelecimento que estão registrados na etiqueta do "
                                   "disquete e o tipo de Terceirização. Informe também o CNPJ."),
                    this);
-    instrucao->setWordWrap(true);
-    corpo->addWidget(bemVindo);
-    corpo->addWidget(orv);
-    corpo->addWidget(instrucao);
+    instruction->setWordWrap(true);
+    body->addWidget(welcome);
+    body->addWidget(orv);
+    body->addWidget(instruction);
 }
 
-void TFrmBloco01::buildFormType(QVBoxLayout* corpo)
+void TFrmBloco01::buildFormType(QVBoxLayout* body)
 {
     // Three columns.
     Tipo_Form = new QGroupBox(QStringLiteral("Tipo Formulário"), this);
     Tipo_Form->setObjectName(QStringLiteral("Tipo_Form"));
-    rbHospitalar = new QRadioButton(QStringLiteral("Hospitalar"), Tipo_Form);
+    rbHospital = new QRadioButton(QStringLiteral("Hospitalar"), Tipo_Form);
     rbDiagnose = new QRadioButton(QStringLiteral("Diagnose"), Tipo_Form);
-    rbSimplificado = new QRadioButton(QStringLiteral("Simplificado"), Tipo_Form);
-    rbHospitalar->setObjectName(QStringLiteral("rbHospitalar"));
+    rbSimplified = new QRadioButton(QStringLiteral("Simplificado"), Tipo_Form);
+    rbHospital->setObjectName(QStringLiteral("rbHospitalar"));
     rbDiagnose->setObjectName(QStringLiteral("rbDiagnose"));
-    rbSimplificado->setObjectName(QStringLiteral("rbSimplificado"));
-    grupoTipo_ = new QButtonGroup(this);
+    rbSimplified->setObjectName(QStringLiteral("rbSimplificado"));
+    typeGroup_ = new QButtonGroup(this);
     auto* lt = new QHBoxLayout(Tipo_Form);
     int id = 0;
-    for (QRadioButton* rb : {rbHospitalar, rbDiagnose, rbSimplificado}) {
-        grupoTipo_->addButton(rb, id++);
+    for (QRadioButton* rb : {rbHospital, rbDiagnose, rbSimplified}) {
+        typeGroup_->addButton(rb, id++);
         lt->addWidget(rb);
     }
 
@@ -164,19 +164,19 @@ void TFrmBloco01::buildFormType(QVBoxLayout* corpo)
     // Its place is kept while it is hidden and fits the longest description,
     // so that nothing below it moves when a form type is chosen.
     lblDescricao->setMinimumHeight(lblDescricao->fontMetrics().lineSpacing() * 3 + 4);
-    QSizePolicy reserva = lblDescricao->sizePolicy();
-    reserva.setRetainSizeWhenHidden(true);
-    lblDescricao->setSizePolicy(reserva);
+    QSizePolicy spare = lblDescricao->sizePolicy();
+    spare.setRetainSizeWhenHidden(true);
+    lblDescricao->setSizePolicy(spare);
     lblDescricao->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    corpo->addWidget(Tipo_Form);
-    corpo->addWidget(lblDescricao);
+    body->addWidget(Tipo_Form);
+    body->addWidget(lblDescricao);
 }
 
-ui::TDBEdit* TFrmBloco01::numberBox(const char* campo)
+ui::TDBEdit* TFrmBloco01::numberBox(const char* field)
 {
     auto* box = new ui::TDBEdit(this);
-    box->setObjectName(QString::fromLatin1(campo));
-    box->setDataField(QString::fromLatin1(campo));
+    box->setObjectName(QString::fromLatin1(field));
+    box->setDataField(QString::fromLatin1(field));
     box->setDataSource(Dtstbl0104);
     box->setEntryWidth(3);
     box->setMaximumWidth(60);
@@ -184,21 +184,21 @@ ui::TDBEdit* TFrmBloco01::numberBox(const char* campo)
     return box;
 }
 
-void TFrmBloco01::buildEstablishment(QVBoxLayout* corpo)
+void TFrmBloco01::buildEstablishment(QVBoxLayout* body)
 {
     V012 = new QGroupBox(QStringLiteral("02 - Tipo de Estabelecimento"), this);
     V012->setObjectName(QStringLiteral("V012"));
-    rbUnico = new QRadioButton(QStringLiteral("01 - Único"), V012);
-    rbTerceirizado = new QRadioButton(QStringLiteral("02 - Terceirizado"), V012);
-    rbComTerceirizacao = new QRadioButton(QStringLiteral("03 - com Terceirização"), V012);
-    rbUnico->setObjectName(QStringLiteral("rbUnico"));
-    rbTerceirizado->setObjectName(QStringLiteral("rbTerceirizado"));
-    rbComTerceirizacao->setObjectName(QStringLiteral("rbComTerceirizacao"));
-    grupoV012_ = new QButtonGroup(this);
+    rbSingle = new QRadioButton(QStringLiteral("01 - Único"), V012);
+    rbOutsourced = new QRadioButton(QStringLiteral("02 - Terceirizado"), V012);
+    rbWithOutsourcing = new QRadioButton(QStringLiteral("03 - com Terceirização"), V012);
+    rbSingle->setObjectName(QStringLiteral("rbUnico"));
+    rbOutsourced->setObjectName(QStringLiteral("rbTerceirizado"));
+    rbWithOutsourcing->setObjectName(QStringLiteral("rbComTerceirizacao"));
+    groupV012_ = new QButtonGroup(this);
     auto* le = new QVBoxLayout(V012);
     int id = 0;
-    for (QRadioButton* rb : {rbUnico, rbTerceirizado, rbComTerceirizacao}) {
-        grupoV012_->addButton(rb, id++);
+    for (QRadioButton* rb : {rbSingle, rbOutsourced, rbWithOutsourcing}) {
+        groupV012_->addButton(rb, id++);
         le->addWidget(rb);
     }
 
@@ -206,36 +206,36 @@ void TFrmBloco01::buildEstablishment(QVBoxLayout* corpo)
     auto* lblV012A = new QLabel(QStringLiteral("Total de Terceirizações"), this);
     V012A->setProperty(ui::TDBControl::kItemProperty, QStringLiteral("Total de Terceirizações, bloco 01"));
 
-    auto* estab = new QHBoxLayout;
-    estab->addWidget(V012, 1);
+    auto* establishmentKind = new QHBoxLayout;
+    establishmentKind->addWidget(V012, 1);
     auto* total = new QVBoxLayout;
     total->addStretch(1);
     total->addWidget(lblV012A);
     total->addWidget(V012A);
     total->addStretch(1);
-    estab->addLayout(total);
-    corpo->addLayout(estab);
+    establishmentKind->addLayout(total);
+    body->addLayout(establishmentKind);
 }
 
-void TFrmBloco01::buildOutsourcing(QVBoxLayout* corpo)
+void TFrmBloco01::buildOutsourcing(QVBoxLayout* body)
 {
     GBV013 = new QGroupBox(QStringLiteral("03 - Tipo de Terceirização"), this);
     GBV013->setObjectName(QStringLiteral("GBV013"));
-    const char* nomes[4] = {"V013A", "V013B", "V013C", "V013D"};
-    const char* textos[4] = {"01 - Ambulatorial", "02 - Emergência", "03 - Internação", "04 - SADT"};
+    const char* names[4] = {"V013A", "V013B", "V013C", "V013D"};
+    const char* texts[4] = {"01 - Ambulatorial", "02 - Emergência", "03 - Internação", "04 - SADT"};
     auto* lg = new QGridLayout(GBV013);
     for (int i = 0; i < 4; ++i) {
-        auto* cb = new QCheckBox(QString::fromUtf8(textos[i]), GBV013);
-        cb->setObjectName(QString::fromLatin1(nomes[i]));
+        auto* cb = new QCheckBox(QString::fromUtf8(texts[i]), GBV013);
+        cb->setObjectName(QString::fromLatin1(names[i]));
         V013[static_cast<std::size_t>(i)] = cb;
         lg->addWidget(cb, i / 2, i % 2);
         connect(cb, &QCheckBox::toggled, this,
-                [this, i](bool marcado) { flags_[static_cast<std::size_t>(i)] = marcado ? "T" : "F"; });
+                [this, i](bool ticked) { flags_[static_cast<std::size_t>(i)] = ticked ? "T" : "F"; });
     }
-    corpo->addWidget(GBV013);
+    body->addWidget(GBV013);
 }
 
-void TFrmBloco01::buildNumbers(QVBoxLayout* corpo)
+void TFrmBloco01::buildNumbers(QVBoxLayout* body)
 {
     NUMCAD = new QLineEdit(this);
     NUMCAD->setObjectName(QStringLiteral("NUMCAD"));
@@ -257,18 +257,18 @@ void TFrmBloco01::buildNumbers(QVBoxLayout* corpo)
     V028->installEventFilter(this);
     auto* lblV028 = new QLabel(QStringLiteral("CNPJ"), this);
 
-    auto* campos = new QGridLayout;
-    campos->addWidget(lblNumCad, 0, 0);
-    campos->addWidget(NUMCAD, 0, 1);
-    campos->addWidget(lblV015, 1, 0);
-    campos->addWidget(V015, 1, 1);
-    campos->addWidget(lblV028, 2, 0);
-    campos->addWidget(V028, 2, 1);
-    campos->setColumnStretch(2, 1);
-    corpo->addLayout(campos);
+    auto* fieldNames = new QGridLayout;
+    fieldNames->addWidget(lblNumCad, 0, 0);
+    fieldNames->addWidget(NUMCAD, 0, 1);
+    fieldNames->addWidget(lblV015, 1, 0);
+    fieldNames->addWidget(V015, 1, 1);
+    fieldNames->addWidget(lblV028, 2, 0);
+    fieldNames->addWidget(V028, 2, 1);
+    fieldNames->setColumnStretch(2, 1);
+    body->addLayout(fieldNames);
 }
 
-void TFrmBloco01::buildButtons(QVBoxLayout* corpo)
+void TFrmBloco01::buildButtons(QVBoxLayout* body)
 {
     btnOk = new QPushButton(QStringLiteral("OK"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -277,29 +277,29 @@ void TFrmBloco01::buildButtons(QVBoxLayout* corpo)
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setAutoDefault(false);
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    botoes->addWidget(btnOk);
-    botoes->addWidget(btnCancel);
-    corpo->addLayout(botoes);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    body->addLayout(buttons);
 }
 
 void TFrmBloco01::setOptionHeights()
 {
     // A capital's accent ("Único") rises above the font's ascent; without a
     // little room the buttons would cut it off.
-    const int alturaOpcao = fontMetrics().height() + 6;
+    const int optionHeight = fontMetrics().height() + 6;
     for (QAbstractButton* b :
-         std::initializer_list<QAbstractButton*>{rbHospitalar, rbDiagnose, rbSimplificado, rbUnico, rbTerceirizado,
-                                                 rbComTerceirizacao, V013[0], V013[1], V013[2], V013[3]})
-        b->setMinimumHeight(alturaOpcao);
+         std::initializer_list<QAbstractButton*>{rbHospital, rbDiagnose, rbSimplified, rbSingle, rbOutsourced,
+                                                 rbWithOutsourcing, V013[0], V013[1], V013[2], V013[3]})
+        b->setMinimumHeight(optionHeight);
 }
 
 void TFrmBloco01::setTabChain()
 {
     // Tab order follows the questions from top to bottom.
-    setTabOrder(rbHospitalar, rbUnico);
-    setTabOrder(rbUnico, V013[0]);
+    setTabOrder(rbHospital, rbSingle);
+    setTabOrder(rbSingle, V013[0]);
     for (std::size_t i = 0; i + 1 < V013.size(); ++i)
         setTabOrder(V013[i], V013[i + 1]);
     setTabOrder(V013[3], V012A);
@@ -312,13 +312,13 @@ void TFrmBloco01::setTabChain()
 
 void TFrmBloco01::connectAnswers()
 {
-    connect(grupoTipo_, &QButtonGroup::idToggled, this, [this](int i, bool marcado) {
-        if (marcado)
-            escolheTipoForm(i);
+    connect(typeGroup_, &QButtonGroup::idToggled, this, [this](int i, bool ticked) {
+        if (ticked)
+            chooseFormType(i);
     });
-    connect(grupoV012_, &QButtonGroup::idToggled, this, [this](int i, bool marcado) {
-        if (marcado)
-            escolheEstabelecimento(i);
+    connect(groupV012_, &QButtonGroup::idToggled, this, [this](int i, bool ticked) {
+        if (ticked)
+            chooseEstablishment(i);
     });
     connect(btnOk, &QPushButton::clicked, this, &TFrmBloco01::ok);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmBloco01::reject);
@@ -327,8 +327,8 @@ void TFrmBloco01::connectAnswers()
 void TFrmBloco01::lockAnswers()
 {
     // Until the form type is chosen, nothing below it can be answered.
-    pinta(V012A, false);
-    pinta(V015, false);
+    paint(V012A, false);
+    paint(V015, false);
     for (QCheckBox* cb : V013)
         cb->setEnabled(false);
     V012->setEnabled(false);
@@ -336,58 +336,58 @@ void TFrmBloco01::lockAnswers()
 
 TFrmBloco01::~TFrmBloco01() = default;
 
-void TFrmBloco01::abre()
+void TFrmBloco01::start()
 {
-    Dtstbl0104->setDataSet(&dados_.tbl0104());
+    Dtstbl0104->setDataSet(&data_.tbl0104());
     lockAnswers();
     adjustSize();
-    if (QScreen* tela = screen())
-        move(tela->availableGeometry().center() - rect().center());
+    if (QScreen* display = screen())
+        move(display->availableGeometry().center() - rect().center());
     show();
     raise();
     activateWindow();
-    focaTipoForm();
+    focusFormType();
 }
 
-QString TFrmBloco01::textoCNPJ() const
+QString TFrmBloco01::cnpjText() const
 {
     QString m = V028->displayText();
     m.replace(u'_', u' ');
     return m;
 }
 
-int TFrmBloco01::estabelecimento() const { return grupoV012_->checkedId(); }
+int TFrmBloco01::establishment() const { return groupV012_->checkedId(); }
 
-void TFrmBloco01::focaTipoForm()
+void TFrmBloco01::focusFormType()
 {
-    QAbstractButton* b = grupoTipo_->checkedButton();
-    (b ? b : rbHospitalar)->setFocus(Qt::OtherFocusReason);
+    QAbstractButton* b = typeGroup_->checkedButton();
+    (b ? b : rbHospital)->setFocus(Qt::OtherFocusReason);
 }
 
-void TFrmBloco01::mensagem(const char* texto) { prompter_.inform(caption, texto); }
+void TFrmBloco01::message(const char* text) { prompter_.inform(caption, text); }
 
-void TFrmBloco01::pinta(QLineEdit* box, bool habilitado)
+void TFrmBloco01::paint(QLineEdit* box, bool enabled)
 {
-    box->setEnabled(habilitado);
+    box->setEnabled(enabled);
     QPalette p = box->palette();
-    p.setColor(QPalette::Base, habilitado ? QColor(Qt::white) : palette().color(QPalette::Window));
+    p.setColor(QPalette::Base, enabled ? QColor(Qt::white) : palette().color(QPalette::Window));
     box->setPalette(p);
 }
 
-void TFrmBloco01::limpaSelecaoV012()
+void TFrmBloco01::clearV012Selection()
 {
-    grupoV012_->setExclusive(false);
-    for (QAbstractButton* b : grupoV012_->buttons())
+    groupV012_->setExclusive(false);
+    for (QAbstractButton* b : groupV012_->buttons())
         b->setChecked(false);
-    grupoV012_->setExclusive(true);
+    groupV012_->setExclusive(true);
 }
 
-void TFrmBloco01::reinicia(bool completo)
+void TFrmBloco01::restart(bool full)
 {
     // The two totals live in T_0104 from the start: the record is made here
     // when the table is still empty.
     paradox::Status s =
-        ui::writeFields(dados_.tbl0104(), {{"V012A", std::nullopt}, {"V015", std::nullopt}}, ui::Record::FirstOrNew);
+        ui::writeFields(data_.tbl0104(), {{"V012A", std::nullopt}, {"V015", std::nullopt}}, ui::Record::FirstOrNew);
     if (!s)
         prompter_.error(caption, s.message());
     Dtstbl0104->refresh();
@@ -399,174 +399,174 @@ void TFrmBloco01::reinicia(bool completo)
     NUMCAD->clear();
     V028->clear();
 
-    if (completo) {
-        limpaSelecaoV012();
+    if (full) {
+        clearV012Selection();
         V012->setEnabled(true);
-        pinta(V012A, false);
-        pinta(V015, false);
+        paint(V012A, false);
+        paint(V015, false);
     }
 }
 
-void TFrmBloco01::escolheTipoForm(int id)
+void TFrmBloco01::chooseFormType(int id)
 {
     if (id < 0 || id > 2) {
-        mensagem("TIPO DE INFORMANTE É OBRIGATÓRIO !!!");
-        focaTipoForm();
+        message("TIPO DE INFORMANTE É OBRIGATÓRIO !!!");
+        focusFormType();
         return;
     }
-    contexto_.SessaoTipoForm = codigosTipo[id];
-    lblDescricao->setText(QString::fromUtf8(descricoes[id]));
+    context_.SessaoTipoForm = typeCodes[id];
+    lblDescricao->setText(QString::fromUtf8(descriptions[id]));
     lblDescricao->show();
     if (id != 2) {
-        reinicia(true);
+        restart(true);
         return;
     }
     // Simplified form: one establishment only. Choosing it runs the
     // establishment handling even when "01" stood already, so that the later
     // answers are cleared as with the other form types.
     V012->setEnabled(true);
-    if (!rbUnico->isChecked())
-        rbUnico->setChecked(true); // runs escolheEstabelecimento(0)
+    if (!rbSingle->isChecked())
+        rbSingle->setChecked(true); // runs chooseEstablishment(0)
     else
-        escolheEstabelecimento(0);
-    pinta(V012A, false);
+        chooseEstablishment(0);
+    paint(V012A, false);
     V012->setEnabled(false);
 }
 
-void TFrmBloco01::escolheEstabelecimento(int id)
+void TFrmBloco01::chooseEstablishment(int id)
 {
-    reinicia(false);
+    restart(false);
 
-    const std::string& tipo = contexto_.SessaoTipoForm;
-    if (tipo == "S" && (id == 1 || id == 2)) {
-        mensagem("TIPO DE ESTABELECIMENTO INVÁLIDO PARA O TIPO DE INFORMANTE!!!");
-        rbUnico->setChecked(true); // runs this handling again for "01"
-        focaTipoForm();
+    const std::string& type = context_.SessaoTipoForm;
+    if (type == "S" && (id == 1 || id == 2)) {
+        message("TIPO DE ESTABELECIMENTO INVÁLIDO PARA O TIPO DE INFORMANTE!!!");
+        rbSingle->setChecked(true); // runs this handling again for "01"
+        focusFormType();
         return;
     }
-    if (tipo == "D") {
+    if (type == "D") {
         if (id == 2) {
-            tipoEstabelecimento_ = "3";
+            establishmentType_ = "3";
             for (std::size_t i = 0; i < 3; ++i)
                 V013[i]->setEnabled(false);
             V013[3]->setChecked(true);
             flags_[3] = "T";
             V013[3]->setEnabled(false);
-            pinta(V012A, true);
-            pinta(V015, false);
+            paint(V012A, true);
+            paint(V015, false);
         } else if (id == 1) {
-            pinta(V015, true);
+            paint(V015, true);
             V013[3]->setChecked(false);
             flags_[3] = "F";
             V013[3]->setEnabled(false);
         }
     }
     if (id == 0) {
-        tipoEstabelecimento_ = "1";
-        pinta(V012A, false);
+        establishmentType_ = "1";
+        paint(V012A, false);
         for (QCheckBox* cb : V013)
             cb->setEnabled(false);
-        pinta(V015, false);
+        paint(V015, false);
     } else if (id == 1) {
-        tipoEstabelecimento_ = "2";
-        pinta(V012A, false);
+        establishmentType_ = "2";
+        paint(V012A, false);
         for (QCheckBox* cb : V013)
             cb->setEnabled(false);
     }
-    if (tipo == "H" && id == 2) {
-        tipoEstabelecimento_ = "3";
-        pinta(V012A, true);
+    if (type == "H" && id == 2) {
+        establishmentType_ = "3";
+        paint(V012A, true);
         for (QCheckBox* cb : V013)
             cb->setEnabled(true);
-        pinta(V015, false);
+        paint(V015, false);
     }
-    if (tipo == "H" && id == 1)
-        pinta(V015, true);
+    if (type == "H" && id == 1)
+        paint(V015, true);
 }
 
-void TFrmBloco01::saiDeTotal(ui::TDBEdit* box, const char* pergunta)
+void TFrmBloco01::leaveTotal(ui::TDBEdit* box, const char* question)
 {
     if (!box->commit())
         return; // the box keeps the focus with the refused text
     paradox::Table* t = box->table();
     if (!t)
         return;
-    const std::string campo = box->dataField().toStdString();
-    if (t->isNull(campo) || inteiro(QString::fromStdString(t->asString(campo))) <= 10)
+    const std::string field = box->dataField().toStdString();
+    if (t->isNull(field) || toInteger(QString::fromStdString(t->asString(field))) <= 10)
         return;
-    if (!prompter_.askYesNo(confirmacao, pergunta, PromptButton::No)) {
+    if (!prompter_.askYesNo(confirmation, question, store::PromptButton::No)) {
         paradox::Status s = t->state() == paradox::State::Browse ? t->edit() : paradox::Status::ok();
         if (s)
-            s = t->setNull(campo);
+            s = t->setNull(field);
         if (!s)
             prompter_.error(caption, s.message());
         box->reload();
     }
-    focaTipoForm();
+    focusFormType();
 }
 
-void TFrmBloco01::saiDeNumCad()
+void TFrmBloco01::leaveNumCad()
 {
     const QString t = NUMCAD->text();
     if (t.size() == 10) {
-        bool numero = false;
-        int uf = t.mid(2, 2).toInt(&numero);
-        if (!numero) {
+        bool number = false;
+        int uf = t.mid(2, 2).toInt(&number);
+        if (!number) {
             prompter_.error(caption, "'" + t.mid(2, 2).toStdString() + "' não é um valor inteiro válido.");
-            focaTipoForm();
+            focusFormType();
             return;
         }
-        if (!codigoUFValido(uf)) {
-            mensagem("NÚMERO DE CADASTRO INVÁLIDO !!!");
-            focaTipoForm();
+        if (!validUfCode(uf)) {
+            message("NÚMERO DE CADASTRO INVÁLIDO !!!");
+            focusFormType();
             return;
         }
     }
-    if (!prefixoValido(t)) {
-        mensagem("NÚMERO DE CADASTRO INVÁLIDO OU NÃO INFORMADO !!!");
-        focaTipoForm();
+    if (!validPrefix(t)) {
+        message("NÚMERO DE CADASTRO INVÁLIDO OU NÃO INFORMADO !!!");
+        focusFormType();
     }
 }
 
 // False when the box keeps the focus.
-bool TFrmBloco01::saiDeCNPJ()
+bool TFrmBloco01::leaveCnpj()
 {
-    const QString m = textoCNPJ();
-    const bool algumDigito = m.contains(QRegularExpression(QStringLiteral("[0-9]")));
-    if (V028->isModified() && algumDigito && !V028->hasAcceptableInput()) {
+    const QString m = cnpjText();
+    const bool anyDigit = m.contains(QRegularExpression(QStringLiteral("[0-9]")));
+    if (V028->isModified() && anyDigit && !V028->hasAcceptableInput()) {
         prompter_.error(caption, "CNPJ incompleto: digite os 14 dígitos ou apague o que foi digitado.");
         V028->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    if (raizCNPJ(m) == u"00000000") {
-        mensagem("CNPJ INVÁLIDO");
+    if (cnpjRoot(m) == u"00000000") {
+        message("CNPJ INVÁLIDO");
         V028->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    if (!cnpjConfere(m)) {
-        mensagem("CNPJ INVÁLIDO");
-        focaTipoForm();
+    if (!cnpjMatches(m)) {
+        message("CNPJ INVÁLIDO");
+        focusFormType();
     }
     return true;
 }
 
 bool TFrmBloco01::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && !verificando_) {
+    if (event->type() == QEvent::FocusOut && !checking_) {
         auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A box popping up or the window losing focus is not leaving the field.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             // A check's own message box takes the focus away again: that is
             // no leaving, until the check is over.
-            const QScopedValueRollback<bool> verificando(verificando_, true);
+            const QScopedValueRollback<bool> checking(checking_, true);
             if (watched == V012A)
-                saiDeTotal(V012A, "CONFIRMA O VALOR INFORMADO \r\nPARA O TOTAL DE TERCEIRIZAÇÕES ?");
+                leaveTotal(V012A, "CONFIRMA O VALOR INFORMADO \r\nPARA O TOTAL DE TERCEIRIZAÇÕES ?");
             else if (watched == V015)
-                saiDeTotal(V015, "CONFIRMA O VALOR INFORMADO \r\nPARA O NÚMERO DE ORDEM DOS TERCEIRIZADOS ?");
+                leaveTotal(V015, "CONFIRMA O VALOR INFORMADO \r\nPARA O NÚMERO DE ORDEM DOS TERCEIRIZADOS ?");
             else if (watched == NUMCAD)
-                saiDeNumCad();
+                leaveNumCad();
             else if (watched == V028)
-                saiDeCNPJ();
+                leaveCnpj();
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -574,76 +574,78 @@ bool TFrmBloco01::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmBloco01::ok()
 {
-    const QString m = textoCNPJ();
-    if (raizCNPJ(m) == u"00000000" || !cnpjConfere(m)) {
-        mensagem("CNPJ INVÁLIDO");
-        focaTipoForm();
+    const QString m = cnpjText();
+    if (cnpjRoot(m) == u"00000000" || !cnpjMatches(m)) {
+        message("CNPJ INVÁLIDO");
+        focusFormType();
         return;
     }
-    if (grupoTipo_->checkedId() < 0) {
-        mensagem("TIPO DE FORMULÁRIO É OBRIGATÓRIO !!!");
-        contexto_.marcaSaida();
-        focaTipoForm();
+    if (typeGroup_->checkedId() < 0) {
+        message("TIPO DE FORMULÁRIO É OBRIGATÓRIO !!!");
+        context_.exitMark();
+        focusFormType();
         return;
     }
-    const int estab = estabelecimento();
-    if (estab < 0) {
-        mensagem("TIPO DE ESTABELECIMENTO É OBRIGATÓRIO !!!");
-        (rbUnico->isEnabled() ? rbUnico : static_cast<QWidget*>(V012))->setFocus(Qt::OtherFocusReason);
+    const int establishmentKind = establishment();
+    if (establishmentKind < 0) {
+        message("TIPO DE ESTABELECIMENTO É OBRIGATÓRIO !!!");
+        (rbSingle->isEnabled() ? rbSingle : static_cast<QWidget*>(V012))->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (estab == 2 && inteiro(V012A->text()) == 0) {
-        mensagem("TOTAL DE TERCEIRIZAÇOES É OBRIGATÓRIO !!!");
+    if (establishmentKind == 2 && toInteger(V012A->text()) == 0) {
+        message("TOTAL DE TERCEIRIZAÇOES É OBRIGATÓRIO !!!");
         V012A->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (contexto_.SessaoTipoForm == "H" && estab == 2) {
-        bool algum = false;
+    if (context_.SessaoTipoForm == "H" && establishmentKind == 2) {
+        bool any = false;
         for (QCheckBox* cb : V013)
-            algum = algum || cb->isChecked();
-        if (!algum) {
-            mensagem("TIPO DE TERCEIRIZAÇÃO É OBRIGATÓRIA !!!");
+            any = any || cb->isChecked();
+        if (!any) {
+            message("TIPO DE TERCEIRIZAÇÃO É OBRIGATÓRIA !!!");
             V013[0]->setFocus(Qt::OtherFocusReason);
             return;
         }
     }
-    if (!prefixoValido(NUMCAD->text())) {
-        mensagem("NÚMERO CADASTRAL É OBRIGATÓRIO !!!");
+    if (!validPrefix(NUMCAD->text())) {
+        message("NÚMERO CADASTRAL É OBRIGATÓRIO !!!");
         NUMCAD->setFocus(Qt::OtherFocusReason);
         return;
     }
-    cnpjDigitos_ = (m.mid(0, 2) + m.mid(3, 3) + m.mid(7, 3) + m.mid(11, 4) + m.mid(16, 2)).toStdString();
-    if (!gravaQuestionario())
+    cnpjDigits_ = (m.mid(0, 2) + m.mid(3, 3) + m.mid(7, 3) + m.mid(11, 4) + m.mid(16, 2)).toStdString();
+    if (!saveQuestionnaire())
         return;
-    encerra(true);
+    finish(true);
 }
 
-bool TFrmBloco01::gravaQuestionario()
+bool TFrmBloco01::saveQuestionnaire()
 {
     // What was typed in the two totals reaches T_0104 before it is posted.
     paradox::Status s = Dtstbl0104->flushPendingEdits();
     const std::string numcad = NUMCAD->text().toStdString();
-    const TableId ordem[] = {TableId::T0104, TableId::T0511, TableId::T0511A, TableId::T1213, TableId::T1213A,
-                             TableId::T1416, TableId::T1720, TableId::T2124,  TableId::Obs,   TableId::Cad};
-    for (TableId id : ordem) {
+    const store::TableId order[] = {store::TableId::T0104, store::TableId::T0511,  store::TableId::T0511A,
+                                    store::TableId::T1213, store::TableId::T1213A, store::TableId::T1416,
+                                    store::TableId::T1720, store::TableId::T2124,  store::TableId::Obs,
+                                    store::TableId::Cad};
+    for (store::TableId id : order) {
         if (!s)
             break;
-        paradox::Table& t = dados_.tabela(id);
+        paradox::Table& t = data_.table(id);
         if (!t.isOpen()) {
             s = paradox::Status::error(paradox::Status::Code::WrongState,
-                                       "A tabela " + std::string(tableSchema(id).name) + " não está aberta.");
+                                       "A tabela " + std::string(store::tableSchema(id).name) + " não está aberta.");
             break;
         }
-        std::vector<ui::FieldValue> valores = {{"NUMCAD", numcad},
-                                               {"V028", cnpjDigitos_},
-                                               {"V012", tipoEstabelecimento_},
-                                               {"TIPO_FORM", contexto_.SessaoTipoForm}};
-        if (id == TableId::Cad) {
-            const char* nomes[4] = {"V013A", "V013B", "V013C", "V013D"};
+        std::vector<ui::FieldValue> values = {{"NUMCAD", numcad},
+                                              {"V028", cnpjDigits_},
+                                              {"V012", establishmentType_},
+                                              {"TIPO_FORM", context_.SessaoTipoForm}};
+        if (id == store::TableId::Cad) {
+            const char* names[4] = {"V013A", "V013B", "V013C", "V013D"};
             for (std::size_t i = 0; i < 4; ++i)
-                valores.push_back({nomes[i], flags_[i]});
+                values.push_back({names[i], flags_[i]});
         }
-        s = ui::writeFields(t, valores, ui::Record::FirstOrNew);
+        s = ui::writeFields(t, values, ui::Record::FirstOrNew);
     }
     if (!s) {
         prompter_.error(caption, s.message());
@@ -652,34 +654,34 @@ bool TFrmBloco01::gravaQuestionario()
     return true;
 }
 
-void TFrmBloco01::encerra(bool criado)
+void TFrmBloco01::finish(bool created)
 {
-    if (encerrado_)
+    if (ended_)
         return;
-    encerrado_ = true;
-    contexto_.SessaoNumCad = NUMCAD->text().toStdString();
-    contexto_.SessaoCNPJ = cnpjDigitos_;
+    ended_ = true;
+    context_.SessaoNumCad = NUMCAD->text().toStdString();
+    context_.SessaoCNPJ = cnpjDigits_;
     // The boxes must not run their leave-checks while the dialog goes away.
     for (QObject* o : {static_cast<QObject*>(V012A), static_cast<QObject*>(V015), static_cast<QObject*>(NUMCAD),
                        static_cast<QObject*>(V028)})
         o->removeEventFilter(this);
     Dtstbl0104->setDataSet(nullptr);
-    emit fechado(criado);
+    emit closed(created);
     close();
 }
 
 void TFrmBloco01::reject()
 {
-    contexto_.marcaSaida();
-    encerra(false);
+    context_.exitMark();
+    finish(false);
 }
 
 void TFrmBloco01::closeEvent(QCloseEvent* event)
 {
-    if (!encerrado_) {
+    if (!ended_) {
         // Closed by the window manager: the same as "Cancel".
-        contexto_.marcaSaida();
-        encerra(false);
+        context_.exitMark();
+        finish(false);
     }
     event->accept();
 }

@@ -34,22 +34,22 @@ namespace orv::entry {
 class TFrmBloco01 : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmBloco01(ui::Context& contexto, QWidget* parent = nullptr);
+    explicit TFrmBloco01(ui::Context& context, QWidget* parent = nullptr);
     ~TFrmBloco01() override;
 
     // Binds the boxes to T_0104, sets the opening state, shows the dialog
     // without blocking and focuses the form type.
-    void abre();
+    void start();
 
     QGroupBox* Tipo_Form = nullptr;
-    QRadioButton* rbHospitalar = nullptr;
+    QRadioButton* rbHospital = nullptr;
     QRadioButton* rbDiagnose = nullptr;
-    QRadioButton* rbSimplificado = nullptr;
+    QRadioButton* rbSimplified = nullptr;
     QLabel* lblDescricao = nullptr;
     QGroupBox* V012 = nullptr;
-    QRadioButton* rbUnico = nullptr;
-    QRadioButton* rbTerceirizado = nullptr;
-    QRadioButton* rbComTerceirizacao = nullptr;
+    QRadioButton* rbSingle = nullptr;
+    QRadioButton* rbOutsourced = nullptr;
+    QRadioButton* rbWithOutsourcing = nullptr;
     QGroupBox* GBV013 = nullptr;
     std::array<QCheckBox*, 4> V013{}; // V013A .. V013D
     ui::TDBEdit* V012A = nullptr;
@@ -60,19 +60,19 @@ public:
     QPushButton* btnCancel = nullptr;
     ui::TDataSource* Dtstbl0104 = nullptr;
 
-    const std::string& tipoEstabelecimento() const { return tipoEstabelecimento_; }
-    const std::string& flagTerceirizacao(int i) const { return flags_.at(static_cast<std::size_t>(i)); }
-    const std::string& cnpjDigitos() const { return cnpjDigitos_; }
+    const std::string& establishmentType() const { return establishmentType_; }
+    const std::string& outsourcingFlag(int i) const { return flags_.at(static_cast<std::size_t>(i)); }
+    const std::string& cnpjDigits() const { return cnpjDigits_; }
 
     // The CNPJ box's text with its punctuation and a blank for every digit
     // not typed, as the checks read it.
-    QString textoCNPJ() const;
+    QString cnpjText() const;
 
     void reject() override; // "Cancel" and Esc
 
 signals:
     // The dialog is closing: after a successful "OK" (true) or a cancel.
-    void fechado(bool criado);
+    void closed(bool created);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,45 +81,45 @@ protected:
 private:
     // The constructor's parts, top to bottom.
     QLabel* buildTitle();
-    void buildWelcome(QVBoxLayout* corpo);
-    void buildFormType(QVBoxLayout* corpo);
-    void buildEstablishment(QVBoxLayout* corpo);
-    void buildOutsourcing(QVBoxLayout* corpo);
-    void buildNumbers(QVBoxLayout* corpo);
-    void buildButtons(QVBoxLayout* corpo);
-    ui::TDBEdit* numberBox(const char* campo);
+    void buildWelcome(QVBoxLayout* body);
+    void buildFormType(QVBoxLayout* body);
+    void buildEstablishment(QVBoxLayout* body);
+    void buildOutsourcing(QVBoxLayout* body);
+    void buildNumbers(QVBoxLayout* body);
+    void buildButtons(QVBoxLayout* body);
+    ui::TDBEdit* numberBox(const char* field);
     void setOptionHeights();
     void setTabChain();
     void connectAnswers();
     // The opening state: the answers below the form type closed.
     void lockAnswers();
 
-    void escolheTipoForm(int id);
-    void escolheEstabelecimento(int id);
-    void reinicia(bool completo);
-    void saiDeTotal(ui::TDBEdit* box, const char* pergunta);
-    void saiDeNumCad();
-    bool saiDeCNPJ();
+    void chooseFormType(int id);
+    void chooseEstablishment(int id);
+    void restart(bool full);
+    void leaveTotal(ui::TDBEdit* box, const char* question);
+    void leaveNumCad();
+    bool leaveCnpj();
     void ok();
-    bool gravaQuestionario();
-    void encerra(bool criado);
+    bool saveQuestionnaire();
+    void finish(bool created);
 
-    void focaTipoForm();
-    void mensagem(const char* texto);
-    void pinta(QLineEdit* box, bool habilitado);
-    void limpaSelecaoV012();
-    int estabelecimento() const; // 0, 1, 2; -1 when none
+    void focusFormType();
+    void message(const char* text);
+    void paint(QLineEdit* box, bool enabled);
+    void clearV012Selection();
+    int establishment() const; // 0, 1, 2; -1 when none
 
-    ui::Context& contexto_;
-    TDataModuleORV& dados_;
-    Prompter& prompter_;
-    QButtonGroup* grupoTipo_ = nullptr;
-    QButtonGroup* grupoV012_ = nullptr;
-    std::string tipoEstabelecimento_;
+    ui::Context& context_;
+    store::TDataModuleORV& data_;
+    store::Prompter& prompter_;
+    QButtonGroup* typeGroup_ = nullptr;
+    QButtonGroup* groupV012_ = nullptr;
+    std::string establishmentType_;
     std::array<std::string, 4> flags_;
-    std::string cnpjDigitos_;
-    bool encerrado_ = false;
-    bool verificando_ = false;
+    std::string cnpjDigits_;
+    bool ended_ = false;
+    bool checking_ = false;
 };
 
 } // namespace orv::entry

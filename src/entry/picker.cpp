@@ -17,7 +17,7 @@
 
 namespace orv::entry {
 
-TfrmTiposEspecialidades::TfrmTiposEspecialidades(Prompter& prompter, QWidget* parent)
+TfrmTiposEspecialidades::TfrmTiposEspecialidades(store::Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       prompter_(prompter)
@@ -26,7 +26,7 @@ TfrmTiposEspecialidades::TfrmTiposEspecialidades(Prompter& prompter, QWidget* pa
     setWindowTitle(QStringLiteral("Tipos de Especialidades"));
     setModal(true);
     // The block forms' font, so that the list reads like the form it serves.
-    setFont(forms::formFont());
+    setFont(entry::formFont());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -36,21 +36,21 @@ TfrmTiposEspecialidades::TfrmTiposEspecialidades(Prompter& prompter, QWidget* pa
     PanelBotoes->setObjectName(QStringLiteral("PanelBotoes"));
     PanelBotoes->setFrameShape(QFrame::Panel);
     PanelBotoes->setFrameShadow(QFrame::Raised);
-    auto* barra = new QHBoxLayout(PanelBotoes);
-    barra->setContentsMargins(4, 2, 4, 2);
-    auto botao = [this](const char* nome, const QString& dica, QStyle::StandardPixmap figura) {
+    auto* bar = new QHBoxLayout(PanelBotoes);
+    bar->setContentsMargins(4, 2, 4, 2);
+    auto button = [this](const char* name, const QString& hint, QStyle::StandardPixmap picture) {
         auto* b = new QToolButton(PanelBotoes);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setIcon(style()->standardIcon(figura));
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setIcon(style()->standardIcon(picture));
         b->setAutoRaise(true);
         return b;
     };
-    SpeedButtonConfirmar = botao("SpeedButtonConfirmar", QStringLiteral(" Confirmar "), QStyle::SP_DialogApplyButton);
-    SpeedButtonCancelar = botao("SpeedButtonCancelar", QStringLiteral(" Cancelar "), QStyle::SP_DialogCancelButton);
-    barra->addWidget(SpeedButtonConfirmar);
-    barra->addWidget(SpeedButtonCancelar);
-    barra->addStretch(1);
+    SpeedButtonConfirmar = button("SpeedButtonConfirmar", QStringLiteral(" Confirmar "), QStyle::SP_DialogApplyButton);
+    SpeedButtonCancelar = button("SpeedButtonCancelar", QStringLiteral(" Cancelar "), QStyle::SP_DialogCancelButton);
+    bar->addWidget(SpeedButtonConfirmar);
+    bar->addWidget(SpeedButtonCancelar);
+    bar->addStretch(1);
     layout->addWidget(PanelBotoes);
 
     CheckListBoxEspecialidades = new QListWidget(this);
@@ -62,17 +62,17 @@ TfrmTiposEspecialidades::TfrmTiposEspecialidades(Prompter& prompter, QWidget* pa
     connect(SpeedButtonCancelar, &QToolButton::clicked, this, &TfrmTiposEspecialidades::SpeedButtonCancelarClick);
 
     // A fixed frame, centred on the screen.
-    const QSize tamanho(640, 420);
-    setFixedSize(tamanho);
-    if (QScreen* tela = QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - QPoint(tamanho.width() / 2, tamanho.height() / 2));
+    const QSize size(640, 420);
+    setFixedSize(size);
+    if (QScreen* display = QGuiApplication::primaryScreen())
+        move(display->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
-void TfrmTiposEspecialidades::preenche(const std::vector<std::string>& linhas)
+void TfrmTiposEspecialidades::fill(const std::vector<std::string>& lines)
 {
     CheckListBoxEspecialidades->clear();
-    for (const std::string& linha : linhas) {
-        auto* item = new QListWidgetItem(QString::fromStdString(linha), CheckListBoxEspecialidades);
+    for (const std::string& line : lines) {
+        auto* item = new QListWidgetItem(QString::fromStdString(line), CheckListBoxEspecialidades);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -91,8 +91,8 @@ void TfrmTiposEspecialidades::showEvent(QShowEvent* event)
 bool TfrmTiposEspecialidades::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == CheckListBoxEspecialidades && event->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(event)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             SpeedButtonConfirmarClick();
             return true;
         }
@@ -102,22 +102,22 @@ bool TfrmTiposEspecialidades::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmTiposEspecialidades::SpeedButtonConfirmarClick()
 {
-    resultado.clear();
-    int marcados = 0;
+    result.clear();
+    int tickedOnes = 0;
     for (int i = 0; i < CheckListBoxEspecialidades->count(); ++i) {
         const QListWidgetItem* item = CheckListBoxEspecialidades->item(i);
         if (item->checkState() != Qt::Checked)
             continue;
-        ++marcados;
-        resultado += item->text().left(3) + QLatin1Char(',');
+        ++tickedOnes;
+        result += item->text().left(3) + QLatin1Char(',');
     }
-    if (marcados > limite) {
+    if (tickedOnes > limit) {
         prompter_.warn(std::string("ZOLT - ORV 2005"),
-                       "Permitida somente a seleção de " + std::to_string(limite) + " Especialidade(s).");
+                       "Permitida somente a seleção de " + std::to_string(limit) + " Especialidade(s).");
         return;
     }
-    if (resultado.endsWith(QLatin1Char(',')))
-        resultado.chop(1);
+    if (result.endsWith(QLatin1Char(',')))
+        result.chop(1);
     accept();
 }
 

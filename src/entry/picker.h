@@ -20,15 +20,15 @@ namespace orv::entry {
 class TfrmTiposEspecialidades : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmTiposEspecialidades(Prompter& prompter, QWidget* parent = nullptr);
+    explicit TfrmTiposEspecialidades(store::Prompter& prompter, QWidget* parent = nullptr);
 
     // One unticked line per entry.
-    void preenche(const std::vector<std::string>& linhas);
+    void fill(const std::vector<std::string>& lines);
 
     // How many lines may be ticked (the empty specialty boxes).
-    int limite = 0;
+    int limit = 0;
     // After OK: the first three characters of each ticked line, joined by ",".
-    QString resultado;
+    QString result;
 
     QFrame* PanelBotoes = nullptr;
     QToolButton* SpeedButtonConfirmar = nullptr;
@@ -43,7 +43,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Prompter& prompter_;
+    store::Prompter& prompter_;
 };
 
 } // namespace orv::entry

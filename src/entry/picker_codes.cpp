@@ -4,7 +4,7 @@ namespace orv::entry {
 
 namespace {
 
-const std::vector<std::string> kHospitalar = {
+const std::vector<std::string> kHospital = {
     "100 - Alergia / Imunologia",
     "101 - Angiologia",
     "102 - Cardiologia",
@@ -78,7 +78,7 @@ const std::vector<std::string> kDiagnose = {
     "223 - Videolaparoscopia",
 };
 
-const std::vector<std::string> kSimplificado = {
+const std::vector<std::string> kSimplified = {
     "300 - Atenção ao Parto por Parteiras (Casa de Parto)",
     "301 - Atendimento Básico em Saúde Bucal por Dentista",
     "302 - Atendimento Básico em Saúde Bucal por Técnico",
@@ -100,13 +100,13 @@ const std::vector<std::string> kSimplificado = {
 
 } // namespace
 
-const std::vector<std::string>& codigosEspecialidades(std::string_view tipoForm)
+const std::vector<std::string>& specialtyCodes(std::string_view formType)
 {
-    if (tipoForm == "H")
-        return kHospitalar;
-    if (tipoForm == "D")
+    if (formType == "H")
+        return kHospital;
+    if (formType == "D")
         return kDiagnose;
-    return kSimplificado;
+    return kSimplified;
 }
 
 } // namespace orv::entry

@@ -11,6 +11,6 @@
 namespace orv::entry {
 
 // "H": codes 100..141, "D": 200..223, any other value: 300..316.
-const std::vector<std::string>& codigosEspecialidades(std::string_view tipoForm);
+const std::vector<std::string>& specialtyCodes(std::string_view formType);
 
 } // namespace orv::entry

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <strings.h>
 #include <unistd.h>
@@ -111,6 +113,30 @@ std::string targetOfOldTemp(const std::string& temp)
     return temp.substr(0, temp.size() - std::char_traits<char>::length(kTempSuffix));
 }
 
+// The process that wrote a record, from the token in its name; 0 when the
+// name carries none.
+pid_t writerOf(const std::string& name)
+{
+    const std::string rest = name.substr(std::char_traits<char>::length(kRecordPrefix));
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 8)
+        return 0;
+    char* end = nullptr;
+    const unsigned long pid = std::strtoul(rest.substr(0, dash).c_str(), &end, 16);
+    if (!end || *end != '\0' || pid == 0 || pid > 0x7fffffffUL)
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// A part whose writer has ended: it never became a record and never will.
+bool deadPart(const std::string& name)
+{
+    const pid_t pid = writerOf(name);
+    if (pid == 0 || pid == ::getpid())
+        return false;
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 Status writeFailed(const std::string& file, const files::IoResult& r)
 {
     if (r.error == ENOSPC || r.error == EDQUOT || r.error == EFBIG)
@@ -170,15 +196,27 @@ Status commitFiles(const std::string& dir, const std::vector<NewFile>& files, st
     }
     const std::string record = kRecordPrefix + token + kRecordSuffix;
     const std::string part = kRecordPrefix + token + kPartSuffix;
-    if (const auto r = files::writeNew(files::join(dir, part), recordText(entries)); !r) {
+    // Unnamed until whole, so that a kill leaves no part behind; where the
+    // file system cannot, a ".part" renamed into place, which the next open
+    // removes once its writer is gone.
+    const auto linked = files::linkNew(files::join(dir, record), recordText(entries));
+    if (linked) {
+        // In place already: the next step is the commit point.
+    } else if (linked.result != files::Result::NotRegular) {
         discard();
-        return writeFailed(files.empty() ? part : files.front().name, r);
-    }
-    step("registro gravado");
-    if (const auto r = files::renameFile(files::join(dir, part), files::join(dir, record), false); !r) {
-        ::unlink(files::join(dir, part).c_str());
-        discard();
-        return writeFailed(files.empty() ? part : files.front().name, r);
+        return writeFailed(files.empty() ? record : files.front().name, linked);
+    } else {
+        if (const auto r = files::writeNew(files::join(dir, part), recordText(entries)); !r) {
+            ::unlink(files::join(dir, part).c_str());
+            discard();
+            return writeFailed(files.empty() ? part : files.front().name, r);
+        }
+        step("registro gravado");
+        if (const auto r = files::renameFile(files::join(dir, part), files::join(dir, record), false); !r) {
+            ::unlink(files::join(dir, part).c_str());
+            discard();
+            return writeFailed(files.empty() ? part : files.front().name, r);
+        }
     }
     files::syncDir(dir);
     step("registro no lugar");
@@ -262,6 +300,12 @@ Status recoverCommits(const std::string& dir, const std::vector<std::string>& na
         const bool part = endsWith(name, kPartSuffix) && name.rfind(kRecordPrefix, 0) == 0;
         if (!whole && !part)
             continue;
+        if (part && deadPart(name)) {
+            // Whatever table it was for: its writer is gone. A part cut
+            // short names nothing, so no table's open would claim it.
+            removed.push_back(name);
+            continue;
+        }
         std::string text;
         std::vector<Entry> entries;
         if (auto s = readRecord(files::join(dir, name), text); !s)

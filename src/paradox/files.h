@@ -1,8 +1,11 @@
 // File-system pieces of the engine: case-insensitive lookup of a table's
 // files, bounded reads that never block on a FIFO or a device, the durable
 // writes (temporary file, fsync, rename; or a link that never replaces an
-// existing file), and the advisory lock that marks a table as open.
+// existing file), the write of an output the user names (which may be a
+// device or a FIFO), and the advisory lock that marks a table as open.
 #pragma once
+
+#include "paradox/status.h"
 
 #include <cstdint>
 #include <string>
@@ -44,6 +47,31 @@ IoResult readFile(const std::string& path, uint64_t offset, uint64_t limit, std:
 // file gets the permissions of `like` when that file exists.
 IoResult writeNew(const std::string& path, const std::string& bytes, int* lockFd = nullptr,
                   const std::string& like = {});
+
+// Writes `bytes` as the whole of the output `path` the user named, checking
+// every byte and the final flush:
+// - a regular file, or nothing, is replaced atomically: an unnamed (or, where
+//   the file system has none, hidden) temporary beside it, fsync, rename,
+//   the folder flushed; a failure leaves the old file, or nothing, there. A
+//   symbolic link to a regular file keeps the link and replaces its target;
+// - a character or block device, a FIFO or a socket (also behind a link) is
+//   opened and written directly; a FIFO without a reader fails at once
+//   rather than wait for one;
+// - a folder, a link to one and a dangling link are refused.
+// Never killed by SIGPIPE or SIGXFSZ: they come back as errors. The message
+// of a failure is in Portuguese and names `path`.
+Status writeOutput(const std::string& path, const std::string& bytes);
+
+// Whether `path` names what the standard output is (/dev/stdout, or the
+// file or pipe it was sent to): a command writing there keeps its own words
+// off the standard output, which carries the document.
+bool isStandardOutput(const std::string& path);
+
+// Writes `bytes` to a new file `path` that appears whole or not at all
+// (O_TMPFILE, fsync, then linked at `path`, never replacing what is there).
+// NotRegular when the file system has no unnamed files, or they cannot be
+// named here: the caller then writes under a name of its own.
+IoResult linkNew(const std::string& path, const std::string& bytes);
 
 // Renames `from` to `to`; with `noReplace`, fails with Exists rather than
 // replace a file that is there (even one created a moment ago by another).

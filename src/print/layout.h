@@ -17,7 +17,7 @@
 namespace orv::print {
 
 // The data set a binding reads (nullptr: prints blank).
-using DataLookup = std::function<const report::DataSet*(TableId)>;
+using DataLookup = std::function<const report::DataSet*(store::TableId)>;
 
 class Layouter {
 public:

@@ -12,11 +12,11 @@ namespace orv::print {
 
 using catalogue::Item;
 
-std::string formTypeName(std::string_view tipoForm)
+std::string formTypeName(std::string_view formType)
 {
-    if (tipoForm == "H")
+    if (formType == "H")
         return "Ambulatorial/Hospitalar";
-    if (tipoForm == "D")
+    if (formType == "D")
         return "Serviço de Apoio à Diagnose e Terapia";
     return "Simplificado";
 }
@@ -35,47 +35,47 @@ const std::vector<ReportLayout>& questionnaireReports()
 {
     // clang-format off
     static const std::vector<ReportLayout> reports = {
-        {"TFrmRepHosp01", TableId::Cad, {
+        {"TFrmRepHosp01", store::TableId::Cad, {
             {"BLOCO 02 - IDENTIFICAÇÃO DO ESTABELECIMENTO", "TFrmBloco02", 0},
             {"BLOCO 03 - CARACTERIZAÇÃO DO ESTABELECIMENTO", "TFrmBloco03", 1}}},
-        {"TFrmRepHosp02", TableId::T0104, {
+        {"TFrmRepHosp02", store::TableId::T0104, {
             {"BLOCO 03 - CARACTERIZAÇÃO", "TFrmBloco03", 2},
             {"BLOCO 04 - IDENTIFICAÇÃO DA ENTIDADE MANTENEDORA", "TFrmBloco04", 0}}},
-        {"TFrmRepHosp03", TableId::T0511, {
+        {"TFrmRepHosp03", store::TableId::T0511, {
             {"BLOCO 05 - INSTALAÇÃO FÍSICA", "TFrmBloco05", 0},
             {"BLOCO 06 - UTILIZAÇÃO DA CAPACIDADE INSTALADA", "TFrmBloco06", 0},
             {"BLOCO 07 - CAPACIDADE INSTALADA/PRODUÇÃO DE SERVIÇOS", "TFrmBloco07", 0}}},
-        {"TFrmRepHosp04", TableId::T0511, {
+        {"TFrmRepHosp04", store::TableId::T0511, {
             {"BLOCO 08 - INSTALAÇÃO FÍSICA - SALAS E CONSULTÓRIOS EM CONDIÇÕES DE USO", "TFrmBloco08", 0}}},
-        {"TFrmRepHosp12", TableId::T0511A, {
+        {"TFrmRepHosp12", store::TableId::T0511A, {
             {"BLOCO 09A - TERAPIA RENAL SUBSTITUTIVA (DIÁLISE)", "TFrmBloco09Unid", 1},
             {"BLOCO 09B - CIRÚRGICA", "TFrmBloco09Unid", 2},
             {"BLOCO 09C - UTI/CTI", "TFrmBloco09Unid", 3},
             {"BLOCO 09 - INTERNAÇÃO", "TFrmBloco09Inter", 0}}},
-        {"TFrmRepHosp13", TableId::T0511, {
+        {"TFrmRepHosp13", store::TableId::T0511, {
             {"BLOCO 10 - SERVIÇOS DE ALTA COMPLEXIDADE", "TFrmBloco10", 0}}},
-        {"TFrmRepHosp05", TableId::T0511, {
+        {"TFrmRepHosp05", store::TableId::T0511, {
             {"BLOCO 11 - MOVIMENTO GERAL DO ESTABELECIMENTO EM 2004", "TFrmBloco11", 0}}},
-        {"TFrmRepHosp06", TableId::T1213, {
+        {"TFrmRepHosp06", store::TableId::T1213, {
             {"BLOCO 12 - SERVIÇOS POR ESPECIALIDADES - OFERTAS DE SERVIÇOS", "TFrmBloco12", 0}}},
-        {"TFrmRepHosp07", TableId::T1213, {
+        {"TFrmRepHosp07", store::TableId::T1213, {
             {"BLOCO 13 - PESSOAL DE SAÚDE - NÍVEL SUPERIOR", "TFrmBloco13", 0}}},
-        {"TFrmRepHosp08", TableId::T1416, {
+        {"TFrmRepHosp08", store::TableId::T1416, {
             {"BLOCO 14 - PESSOAL DE SAÚDE DE NÍVEL TÉCNICO / AUXILIAR", "TFrmBloco14", 0},
             {"BLOCO 15 - PESSOAL DE SAÚDE - QUALIFICAÇÃO ELEMENTAR", "TFrmBloco15", 0},
             {"BLOCO 16 - PESSOAL ADMINISTRATIVO", "TFrmBloco16", 0}}},
-        {"TFrmRepHosp09", TableId::T1720, {
+        {"TFrmRepHosp09", store::TableId::T1720, {
             {"BLOCO 17 - EQUIPAMENTOS DE DIAGNÓSTICO POR IMAGEM EM CONDIÇÕES DE USO", "TFrmBloco17", 0},
             {"BLOCO 18 - EQUIPAMENTOS DE INFRA-ESTRUTURA EM CONDIÇÕES DE USO", "TFrmBloco18", 0},
             {"BLOCO 19 - EQUIPAMENTOS POR MÉTODOS ÓTICOS EM CONDIÇÕES DE USO", "TFrmBloco19", 0},
             {"BLOCO 20 - EQUIPAMENTOS POR MÉTODOS GRÁFICOS EM CONDIÇÕES DE USO", "TFrmBloco20", 0}}},
-        {"TFrmRepHosp10", TableId::T2124, {
+        {"TFrmRepHosp10", store::TableId::T2124, {
             {"BLOCO 21 - EQUIPAMENTOS PARA TERAPIA POR RADIAÇÃO EM CONDIÇÕES DE USO", "TFrmBloco21", 0},
             {"BLOCO 22 - EQUIPAMENTOS PARA MANUTENÇÃO DA VIDA EM CONDIÇÕES DE USO", "TFrmBloco22", 0}}},
-        {"TFrmRepHosp11", TableId::T2124, {
+        {"TFrmRepHosp11", store::TableId::T2124, {
             {"BLOCO 23 - EQUIPAMENTOS DE USO GERAL EM CONDIÇÕES DE USO", "TFrmBloco23", 0},
             {"BLOCO 24 - OUTROS EQUIPAMENTOS EM CONDIÇÕES DE USO", "TFrmBloco24", 0}}},
-        {"TFrmRepOBS", TableId::Obs, {
+        {"TFrmRepOBS", store::TableId::Obs, {
             {"BLOCO OBSERVAÇÕES", "TFrmBlocoOBS", 0}}},
     };
     // clang-format on
@@ -121,14 +121,17 @@ constexpr double sectionGap = 5;
 
 } // namespace
 
-QuestionnaireData::QuestionnaireData(const TDataModuleORV* module)
+QuestionnaireData::QuestionnaireData(const store::TDataModuleORV* module)
 {
-    for (const TableSchema& s : schema())
+    for (const store::TableSchema& s : store::schema())
         sets_[static_cast<size_t>(s.id)] =
-            std::make_unique<report::TableDataSet>(module ? &module->tabela(s.id) : nullptr);
+            std::make_unique<report::TableDataSet>(module ? &module->table(s.id) : nullptr);
 }
 
-const report::DataSet* QuestionnaireData::table(TableId id) const { return sets_[static_cast<size_t>(id)].get(); }
+const report::DataSet* QuestionnaireData::table(store::TableId id) const
+{
+    return sets_[static_cast<size_t>(id)].get();
+}
 
 std::unique_ptr<report::Report> buildReport(const ReportLayout& layout, const QuestionnaireData& data,
                                             const QuestionnaireOptions& options, double* fontSize)
@@ -145,7 +148,7 @@ std::unique_ptr<report::Report> buildReport(const ReportLayout& layout, const Qu
         report::Band& title = r->title();
         TitleLines lines;
         lines.orvLabel = "ORV:  ";
-        lines.descricao = options.setDescricao ? options.descricao : descricaoPlaceholder;
+        lines.descricao = options.setDescricao ? options.descricao : descriptionPlaceholder;
         lines.logo = logoPath(options.supportFolder);
         const double ruleY = layTitle(title, width, lines);
         const report::Font bold{"Arial", 11, true};
@@ -154,14 +157,14 @@ std::unique_ptr<report::Report> buildReport(const ReportLayout& layout, const Qu
         const double numW = report::measure(bold, "Nr. Cadastro:").width() + 4;
         title.addLabel(QRectF(0, y, numW, 16), "Nr. Cadastro:", bold).wrap = false;
         report::DataText& numcad =
-            title.addDataText(QRectF(numW + 2, y, 120, 16), data.table(TableId::T0104), "NUMCAD", plain);
+            title.addDataText(QRectF(numW + 2, y, 120, 16), data.table(store::TableId::T0104), "NUMCAD", plain);
         numcad.wrap = false;
         numcad.shrinkToFit = true;
         const double nameX = numW + 130;
         const double nameW = report::measure(bold, "Nome:").width() + 4;
         title.addLabel(QRectF(nameX, y, nameW, 16), "Nome:", bold).wrap = false;
         report::DataText& name = title.addDataText(QRectF(nameX + nameW + 2, y, width - nameX - nameW - 2, 16),
-                                                   data.table(TableId::Cad), "V021", plain);
+                                                   data.table(store::TableId::Cad), "V021", plain);
         name.wrap = false;
         name.shrinkToFit = true;
         title.height = y + 22;
@@ -169,7 +172,7 @@ std::unique_ptr<report::Report> buildReport(const ReportLayout& layout, const Qu
         const double available = page.height() - title.height;
         report::Band& detail = r->detail();
         Layouter layouter(
-            detail, [&data](TableId id) { return data.table(id); }, layout.className, size, available);
+            detail, [&data](store::TableId id) { return data.table(id); }, layout.className, size, available);
         double at = 0;
         for (const SectionLayout& s : layout.sections) {
             const catalogue::Form* form = catalogue::findForm(s.formClass);

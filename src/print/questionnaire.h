@@ -17,14 +17,14 @@ namespace orv::print {
 
 // The form-type name printed in titles: "H" "Ambulatorial/Hospitalar",
 // "D" "Serviço de Apoio à Diagnose e Terapia", anything else "Simplificado".
-std::string formTypeName(std::string_view tipoForm);
+std::string formTypeName(std::string_view formType);
 
 // The institute and its coordinating department, as every title band names them.
 inline constexpr const char* instituteName = "ZOLT";
 inline constexpr const char* departmentName = "Diretoria de Pesquisas - Coordenação de Estatísticas de Saúde";
 // What `descricao` shows when nobody sets it (the blank print): a line to
 // write the form type on by hand.
-inline constexpr const char* descricaoPlaceholder = "______________________________";
+inline constexpr const char* descriptionPlaceholder = "______________________________";
 
 // The pictures, read from the program's support folder (never the current one).
 std::string checkPicturePath(const std::string& supportFolder);
@@ -39,7 +39,7 @@ struct SectionLayout {
 
 struct ReportLayout {
     std::string className; // "TFrmRepHosp01"
-    TableId driving;
+    store::TableId driving;
     std::vector<SectionLayout> sections;
 };
 
@@ -50,15 +50,15 @@ const std::vector<ReportLayout>& questionnaireReports();
 // table reads blank.
 class QuestionnaireData {
 public:
-    explicit QuestionnaireData(const TDataModuleORV* module);
-    const report::DataSet* table(TableId id) const;
+    explicit QuestionnaireData(const store::TDataModuleORV* module);
+    const report::DataSet* table(store::TableId id) const;
 
 private:
     std::array<std::unique_ptr<report::TableDataSet>, 10> sets_;
 };
 
 struct QuestionnaireOptions {
-    const TDataModuleORV* module = nullptr; // nullptr: every text prints blank
+    const store::TDataModuleORV* module = nullptr; // nullptr: every text prints blank
     // Set on the filled print to the form type's name; unset, `descricao`
     // keeps its placeholder.
     bool setDescricao = false;

@@ -24,13 +24,13 @@ namespace {
 std::string upper(std::string_view s) { return paradox::upperCase(s); }
 
 // The archive name each form type's submission writes.
-const char* archivePrefix(std::string_view tipo)
+const char* archivePrefix(std::string_view type)
 {
-    if (tipo == "H")
+    if (type == "H")
         return "HOSP";
-    if (tipo == "D")
+    if (type == "D")
         return "DIAG";
-    if (tipo == "S")
+    if (type == "S")
         return "SIMP";
     return nullptr;
 }
@@ -75,19 +75,19 @@ Outcome processArchive(std::string path, std::string_view bytes)
     }
     o.numcad = o.data->textIn("T_CAD", "NUMCAD");
     o.cnpj = o.data->textIn("T_CAD", "V028");
-    o.tipoForm = o.data->textIn("T_CAD", "TIPO_FORM");
-    o.nome = o.data->textIn("T_CAD", "V021");
+    o.formType = o.data->textIn("T_CAD", "TIPO_FORM");
+    o.name = o.data->textIn("T_CAD", "V021");
 
-    const char* prefix = archivePrefix(o.tipoForm);
+    const char* prefix = archivePrefix(o.formType);
     const std::string base = upper(fs::path(o.path).filename().string());
     o.nameMatches = prefix != nullptr && base.rfind(prefix, 0) == 0;
     if (!o.nameMatches)
         o.reason = prefix
-                       ? "nome do arquivo não corresponde ao tipo de formulário " + o.tipoForm + " (" + prefix + ".ZIP)"
-                       : "tipo de formulário desconhecido: \"" + o.tipoForm + "\"";
+                       ? "nome do arquivo não corresponde ao tipo de formulário " + o.formType + " (" + prefix + ".ZIP)"
+                       : "tipo de formulário desconhecido: \"" + o.formType + "\"";
 
     check::ErrorList list;
-    const check::RunResult run = check::runCheck(o.tipoForm, *o.data, list);
+    const check::RunResult run = check::runCheck(o.formType, *o.data, list);
     if (!run.fault) {
         o.reason = "a crítica não pôde ser feita: " + run.fault.message();
         o.data.reset();

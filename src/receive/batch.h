@@ -28,7 +28,7 @@ const char* situationText(Situation s);
 struct Outcome {
     std::string path; // as found
     std::string sha256;
-    std::string numcad, cnpj, tipoForm, nome;
+    std::string numcad, cnpj, formType, name;
     Situation situation = Situation::Refused;
     std::size_t errorCount = 0;
     std::string reason;                 // refusal, or a remark on a readable archive (its name)

@@ -79,7 +79,7 @@ Status CsvOutput::begin()
     errors_.name = "erros.csv";
     if (Status st = open(errors_, row({"arquivo", "numcad", "tipo_form", "bloco", "codigo", "mensagem"})); !st)
         return st;
-    for (const TableSchema& t : schema()) {
+    for (const store::TableSchema& t : store::schema()) {
         std::vector<std::string_view> header{"arquivo"};
         for (const auto& f : t.def.fields)
             header.push_back(f.name);
@@ -94,16 +94,16 @@ std::unique_ptr<Prepared> CsvOutput::prepare(const Outcome& o) const
 {
     auto lines = std::make_unique<CsvLines>();
     for (const std::string& m : o.messages) {
-        const auto [bloco, codigo] = messageParts(m);
-        lines->errors += row({o.path, o.numcad, o.tipoForm, bloco, codigo, m});
+        const auto [block, code] = messageParts(m);
+        lines->errors += row({o.path, o.numcad, o.formType, block, code, m});
     }
     if (o.situation == Situation::Refused || !o.data)
         return lines;
-    lines->tables.resize(schema().size());
-    for (std::size_t t = 0; t < schema().size(); ++t) {
+    lines->tables.resize(store::schema().size());
+    for (std::size_t t = 0; t < store::schema().size(); ++t) {
         std::string& out = lines->tables[t];
         appendCsvText(out, o.path);
-        const TableSchema& table = schema()[t];
+        const store::TableSchema& table = store::schema()[t];
         for (int f = 0; f < static_cast<int>(table.def.fields.size()); ++f) {
             out += ',';
             if (table.def.fields[static_cast<std::size_t>(f)].type == paradox::FieldType::Number)
@@ -141,19 +141,19 @@ Status CsvOutput::chunk(const std::vector<Outcome>& outcomes, const std::vector<
 
 Status CsvOutput::finish(const std::vector<Outcome>& summary)
 {
-    File& resumo = tables_.emplace_back();
-    resumo.name = "resumo.csv";
-    if (Status st = open(resumo, row({"arquivo", "sha256", "numcad", "cnpj", "tipo_form", "nome", "situacao", "n_erros",
-                                      "motivo", "duplicado", "vigente"}));
+    File& summaryFile = tables_.emplace_back();
+    summaryFile.name = "resumo.csv";
+    if (Status st = open(summaryFile, row({"arquivo", "sha256", "numcad", "cnpj", "tipo_form", "nome", "situacao",
+                                           "n_erros", "motivo", "duplicado", "vigente"}));
         !st)
         return st;
     std::string text;
     for (const Outcome& o : summary) {
         const std::string n = o.situation == Situation::Refused ? std::string() : std::to_string(o.errorCount);
-        text += row({o.path, o.sha256, o.numcad, o.cnpj, o.tipoForm, o.nome, situationText(o.situation), n, o.reason,
+        text += row({o.path, o.sha256, o.numcad, o.cnpj, o.formType, o.name, situationText(o.situation), n, o.reason,
                      o.duplicate ? "duplicado" : "", o.current ? "vigente" : ""});
     }
-    if (Status st = resumo.file.write(text); !st)
+    if (Status st = summaryFile.file.write(text); !st)
         return st;
     if (Status st = errors_.file.commit(); !st)
         return st;

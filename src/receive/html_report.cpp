@@ -84,13 +84,13 @@ struct MessageParts : Prepared {
     std::vector<std::pair<std::string, std::string>> parts; // block, code of each message
 };
 
-const char* formName(const std::string& tipo)
+const char* formName(const std::string& form)
 {
-    if (tipo == "H")
+    if (form == "H")
         return "Hospital (H)";
-    if (tipo == "D")
+    if (form == "D")
         return "Diagnóstico (D)";
-    if (tipo == "S")
+    if (form == "S")
         return "Simplificado (S)";
     return "Outro";
 }
@@ -122,38 +122,38 @@ canvas{display:block;margin:.5em 0}p.nota{color:#555;font-size:.9em}
 constexpr const char* script = R"js(
 (function () {
   'use strict';
-  var dados = JSON.parse(document.getElementById('dados').textContent);
+  var data = JSON.parse(document.getElementById('dados').textContent);
   Chart.defaults.animation = false;
   Chart.defaults.responsive = false;
-  function barras(id, rotulos, valores, titulo, deitado) {
+  function bars(id, labels, values, title, lying) {
     var el = document.getElementById(id);
     if (!el) return;
     new Chart(el, {
       type: 'bar',
-      data: { labels: rotulos, datasets: [{ label: titulo, data: valores, backgroundColor: '#3d6fb4' }] },
-      options: { indexAxis: deitado ? 'y' : 'x', plugins: { legend: { display: false } },
+      data: { labels: labels, datasets: [{ label: title, data: values, backgroundColor: '#3d6fb4' }] },
+      options: { indexAxis: lying ? 'y' : 'x', plugins: { legend: { display: false } },
                  scales: { x: { beginAtZero: true, ticks: { precision: 0 } }, y: { beginAtZero: true, ticks: { precision: 0 } } } }
     });
   }
-  barras('grafico-totais', dados.totais.rotulos, dados.totais.valores, 'Arquivos', false);
-  dados.regras.forEach(function (r) { barras('grafico-regras-' + r.tipo, r.codigos, r.contagens, 'Mensagens', true); });
-  barras('grafico-blocos', dados.blocos.rotulos, dados.blocos.valores, 'Mensagens', false);
-  barras('grafico-histograma', dados.histograma.rotulos, dados.histograma.valores, 'Arquivos', false);
-  document.querySelectorAll('table.ordenavel').forEach(function (tabela) {
-    tabela.querySelectorAll('th').forEach(function (th, coluna) {
+  bars('grafico-totais', data.totals.labels, data.totals.values, 'Arquivos', false);
+  data.rules.forEach(function (r) { bars('grafico-regras-' + r.kind, r.codes, r.counts, 'Mensagens', true); });
+  bars('grafico-blocos', data.blocks.labels, data.blocks.values, 'Mensagens', false);
+  bars('grafico-histograma', data.histogram.labels, data.histogram.values, 'Arquivos', false);
+  document.querySelectorAll('table.ordenavel').forEach(function (table) {
+    table.querySelectorAll('th').forEach(function (th, column) {
       th.classList.add('ordena');
       th.addEventListener('click', function () {
-        var corpo = tabela.tBodies[0];
-        var linhas = Array.prototype.slice.call(corpo.rows);
-        var numero = th.dataset.tipo === 'numero';
-        var sobe = th.dataset.ordem !== 'sobe';
-        th.dataset.ordem = sobe ? 'sobe' : 'desce';
-        linhas.sort(function (a, b) {
-          var x = a.cells[coluna].textContent, y = b.cells[coluna].textContent;
-          var c = numero ? Number(x) - Number(y) : x.localeCompare(y, 'pt-BR');
-          return sobe ? c : -c;
+        var body = table.tBodies[0];
+        var rows = Array.prototype.slice.call(body.rows);
+        var number = th.dataset.tipo === 'numero';
+        var up = th.dataset.ordem !== 'sobe';
+        th.dataset.ordem = up ? 'sobe' : 'desce';
+        rows.sort(function (a, b) {
+          var x = a.cells[column].textContent, y = b.cells[column].textContent;
+          var c = number ? Number(x) - Number(y) : x.localeCompare(y, 'pt-BR');
+          return up ? c : -c;
         });
-        linhas.forEach(function (l) { corpo.appendChild(l); });
+        rows.forEach(function (l) { body.appendChild(l); });
       });
     });
   });
@@ -212,9 +212,9 @@ Status HtmlReport::chunk(const std::vector<Outcome>& outcomes, const std::vector
             p = static_cast<const MessageParts*>(own.get());
         }
         for (std::size_t k = 0; k < p->parts.size() && k < o.messages.size(); ++k) {
-            const auto& [bloco, codigo] = p->parts[k];
-            ++blocks_[bloco.empty() ? std::string("?") : bloco];
-            Rule& r = rules_[o.tipoForm][codigo];
+            const auto& [block, code] = p->parts[k];
+            ++blocks_[block.empty() ? std::string("?") : block];
+            Rule& r = rules_[o.formType][code];
             if (r.count++ == 0)
                 r.message = messageText(o.messages[k]);
         }
@@ -273,7 +273,7 @@ Status HtmlReport::finish(const std::vector<Outcome>& summary)
              "mais recente de cada NUMCAD.</p>\n";
     }
 
-    h += "<section>\n<h2>Totais</h2>\n<table id=\"totais\">\n";
+    h += "<section>\n<h2>Totais</h2>\n<table id=\"totals\">\n";
     for (std::size_t i = 0; i < totals.size(); ++i)
         h += "<tr><th>" + totalLabels[i] + "</th><td class=\"n\" id=\"total-" + totals[i].first + "\">" +
              std::to_string(totals[i].second) + "</td></tr>\n";
@@ -283,7 +283,7 @@ Status HtmlReport::finish(const std::vector<Outcome>& summary)
     h += "<section>\n<h2>As 20 regras mais frequentes, por tipo de formulário</h2>\n";
     if (rules_.empty())
         h += "<p>Nenhuma mensagem de crítica.</p>\n";
-    for (const auto& [tipo, byCode] : rules_) {
+    for (const auto& [form, byCode] : rules_) {
         std::vector<std::pair<std::string, const Rule*>> top;
         for (const auto& [code, rule] : byCode)
             top.emplace_back(code, &rule);
@@ -291,10 +291,10 @@ Status HtmlReport::finish(const std::vector<Outcome>& summary)
                          [](const auto& a, const auto& b) { return a.second->count > b.second->count; });
         if (top.size() > 20)
             top.resize(20);
-        const std::string id = "grafico-regras-" + escapeHtml(tipo);
-        h += "<h3>" + escapeHtml(formName(tipo)) + "</h3>\n<canvas id=\"" + id + "\" width=\"800\" height=\"" +
+        const std::string id = "grafico-regras-" + escapeHtml(form);
+        h += "<h3>" + escapeHtml(formName(form)) + "</h3>\n<canvas id=\"" + id + "\" width=\"800\" height=\"" +
              std::to_string(60 + 22 * top.size()) +
-             "\"></canvas>\n<table class=\"regras\">\n"
+             "\"></canvas>\n<table class=\"rules\">\n"
              "<thead><tr><th>Código</th><th>Mensagem</th><th>Ocorrências</th></tr></thead><tbody>\n";
         std::vector<std::string> codes;
         std::vector<std::size_t> counts;
@@ -307,8 +307,8 @@ Status HtmlReport::finish(const std::vector<Outcome>& summary)
         h += "</tbody></table>\n";
         if (rulesJson.size() > 1)
             rulesJson += ",";
-        rulesJson += "{\"tipo\":" + jsonText(tipo) + ",\"codigos\":" + jsonList(codes) +
-                     ",\"contagens\":" + jsonNumbers(counts) + "}";
+        rulesJson += "{\"kind\":" + jsonText(form) + ",\"codes\":" + jsonList(codes) +
+                     ",\"counts\":" + jsonNumbers(counts) + "}";
     }
     rulesJson += "]";
     h += "</section>\n";
@@ -319,7 +319,7 @@ Status HtmlReport::finish(const std::vector<Outcome>& summary)
     if (blocks_.empty()) {
         h += "<p>Nenhuma mensagem de crítica.</p>\n";
     } else {
-        h += "<canvas id=\"grafico-blocos\" width=\"800\" height=\"280\"></canvas>\n<table id=\"blocos\">\n"
+        h += "<canvas id=\"grafico-blocos\" width=\"800\" height=\"280\"></canvas>\n<table id=\"blocks\">\n"
              "<thead><tr><th>Bloco</th><th>Mensagens</th></tr></thead><tbody>\n";
         for (const auto& [block, count] : blocks_) {
             h += "<tr><td>" + escapeHtml(block) + "</td><td class=\"n\">" + std::to_string(count) + "</td></tr>\n";
@@ -333,7 +333,7 @@ Status HtmlReport::finish(const std::vector<Outcome>& summary)
     std::vector<std::string> binLabels;
     h += "<section>\n<h2>Erros por arquivo</h2>\n<p class=\"nota\">Quantos arquivos legíveis têm cada número de "
          "mensagens.</p>\n<canvas id=\"grafico-histograma\" width=\"800\" height=\"260\"></canvas>\n"
-         "<table id=\"histograma\">\n<thead><tr><th>Mensagens</th><th>Arquivos</th></tr></thead><tbody>\n";
+         "<table id=\"histogram\">\n<thead><tr><th>Mensagens</th><th>Arquivos</th></tr></thead><tbody>\n";
     for (std::size_t b = 0; b < bins.size(); ++b) {
         h += std::string("<tr><td>") + bins[b].label + "</td><td class=\"n\">" + std::to_string(histogram[b]) +
              "</td></tr>\n";
@@ -361,7 +361,7 @@ Status HtmlReport::finish(const std::vector<Outcome>& summary)
         h += "<table id=\"estabelecimentos\" class=\"ordenavel\">\n<thead><tr><th>NUMCAD</th><th>Nome</th>"
              "<th>CNPJ</th><th data-tipo=\"numero\">Erros</th></tr></thead><tbody>\n";
         for (const Outcome* o : worst)
-            h += "<tr><td>" + escapeHtml(o->numcad) + "</td><td>" + escapeHtml(o->nome) + "</td><td>" +
+            h += "<tr><td>" + escapeHtml(o->numcad) + "</td><td>" + escapeHtml(o->name) + "</td><td>" +
                  escapeHtml(o->cnpj) + "</td><td class=\"n\">" + std::to_string(o->errorCount) + "</td></tr>\n";
         h += "</tbody></table>\n";
     }
@@ -370,10 +370,10 @@ Status HtmlReport::finish(const std::vector<Outcome>& summary)
     std::vector<std::size_t> totalValues;
     for (const auto& t : totals)
         totalValues.push_back(t.second);
-    h += "<script type=\"application/json\" id=\"dados\">{\"totais\":{\"rotulos\":" + jsonList(totalLabels) +
-         ",\"valores\":" + jsonNumbers(totalValues) + "},\"regras\":" + rulesJson +
-         ",\"blocos\":{\"rotulos\":" + jsonList(blockLabels) + ",\"valores\":" + jsonNumbers(blockCounts) +
-         "},\"histograma\":{\"rotulos\":" + jsonList(binLabels) + ",\"valores\":" + jsonNumbers(histogram) +
+    h += "<script type=\"application/json\" id=\"dados\">{\"totals\":{\"labels\":" + jsonList(totalLabels) +
+         ",\"values\":" + jsonNumbers(totalValues) + "},\"rules\":" + rulesJson +
+         ",\"blocks\":{\"labels\":" + jsonList(blockLabels) + ",\"values\":" + jsonNumbers(blockCounts) +
+         "},\"histogram\":{\"labels\":" + jsonList(binLabels) + ",\"values\":" + jsonNumbers(histogram) +
          "}}</script>\n<script>";
     h += chartJsText;
     h += "</script>\n<script>";

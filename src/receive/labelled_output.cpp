@@ -241,7 +241,7 @@ Status LabelledOutput::begin()
     if (!fs::is_directory(folder_, ec))
         return Status::error(Status::Code::ReadOnly, "pasta de saída inválida: " + folder_);
     removeLeftovers(folder_);
-    for (const TableSchema& t : schema()) {
+    for (const store::TableSchema& t : store::schema()) {
         Spool& s = spools_.emplace_back();
         if (Status st = paradox::files::PendingFile::create(
                 (fs::path(folder_) / ("." + std::string(t.name) + ".linhas")).string(), s.file);
@@ -257,10 +257,10 @@ std::unique_ptr<Prepared> LabelledOutput::prepare(const Outcome& o) const
     auto rows = std::make_unique<SpoolRows>();
     if (o.situation == Situation::Refused || !o.data)
         return rows;
-    rows->bytes.resize(schema().size());
-    rows->kinds.resize(schema().size());
-    for (std::size_t t = 0; t < schema().size(); ++t) {
-        const TableSchema& ts = schema()[t];
+    rows->bytes.resize(store::schema().size());
+    rows->kinds.resize(store::schema().size());
+    for (std::size_t t = 0; t < store::schema().size(); ++t) {
+        const store::TableSchema& ts = store::schema()[t];
         std::string& buffer = rows->bytes[t];
         std::string& kinds = rows->kinds[t];
         kinds.reserve(ts.def.fields.size() + 1);
@@ -319,7 +319,7 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
     ready_.clear();
     ready_.resize(spools_.size() + 1);
     auto writeTable = [&](std::size_t t) -> Status {
-        const TableSchema& ts = schema()[t];
+        const store::TableSchema& ts = store::schema()[t];
         Spool& s = spools_[t];
         std::vector<Column> columns;
         columns.push_back({"arquivo", "Arquivo recebido", Storage::Text, s.stats[0].width, nullptr});
@@ -420,7 +420,7 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
     };
     std::vector<std::vector<std::string>> rows;
     for (const Outcome& o : summary) {
-        rows.push_back({o.path, o.sha256, o.numcad, o.cnpj, o.tipoForm, o.nome, situationText(o.situation),
+        rows.push_back({o.path, o.sha256, o.numcad, o.cnpj, o.formType, o.name, situationText(o.situation),
                         o.situation == Situation::Refused ? std::string() : std::to_string(o.errorCount), o.reason,
                         o.duplicate ? "1" : "0", o.current ? "1" : "0"});
         for (std::size_t i = 0; i < columns.size(); ++i)

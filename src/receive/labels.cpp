@@ -15,7 +15,7 @@ using catalogue::Kind;
 
 std::string upper(std::string_view s) { return paradox::upperCase(s); }
 
-using Key = std::pair<TableId, std::string>;
+using Key = std::pair<store::TableId, std::string>;
 
 struct Builder {
     std::map<Key, FieldLabels> labels;
@@ -117,12 +117,12 @@ const std::map<Key, FieldLabels>& all()
 
 } // namespace
 
-const FieldLabels& fieldLabels(TableId table, std::string_view field)
+const FieldLabels& fieldLabels(store::TableId table, std::string_view field)
 {
     static const FieldLabels none;
     // The identification every table repeats, which no form shows as an item.
     static const FieldLabels numcad{"Número cadastral", {}};
-    static const FieldLabels tipoForm{"Tipo de formulário",
+    static const FieldLabels formType{"Tipo de formulário",
                                       {{"H", "Hospitalar"}, {"D", "Diagnose"}, {"S", "Simplificado"}}};
     const std::string name = upper(field);
     const auto& map = all();
@@ -131,9 +131,9 @@ const FieldLabels& fieldLabels(TableId table, std::string_view field)
     if (name == "NUMCAD")
         return numcad;
     if (name == "TIPO_FORM")
-        return tipoForm;
+        return formType;
     // A copy of a field that a form shows in another table (V012, V028, block 02 in T_0104).
-    for (const TableSchema& t : schema())
+    for (const store::TableSchema& t : store::schema())
         if (const auto it = map.find(Key{t.id, name}); it != map.end())
             return it->second;
     return none;

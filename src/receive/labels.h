@@ -19,6 +19,6 @@ struct FieldLabels {
 };
 
 // The labels of a field of a table; an empty result for a field no form shows.
-const FieldLabels& fieldLabels(TableId table, std::string_view field);
+const FieldLabels& fieldLabels(store::TableId table, std::string_view field);
 
 } // namespace orv::receive

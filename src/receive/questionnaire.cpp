@@ -32,7 +32,7 @@ bool neededEntry(std::string_view name)
 
 std::string loadQuestionnaire(const archive::Archive& archive, check::Answers& out)
 {
-    for (const std::string& name : tableFileNames())
+    for (const std::string& name : store::tableFileNames())
         if (archive.find(name) == nullptr)
             return "falta a entrada \"" + name + "\" no arquivo";
     paradox::MemoryFolder folder("arquivo recebido");
@@ -41,13 +41,13 @@ std::string loadQuestionnaire(const archive::Archive& archive, check::Answers& o
             folder.add(e.name, e.bytes);
 
     out.clear();
-    for (const TableSchema& t : schema()) {
+    for (const store::TableSchema& t : store::schema()) {
         paradox::Table table;
         const paradox::Status st = table.open(folder, std::string(t.name) + ".DB", &t.def.fields);
         if (!st)
             return st.message();
         if (table.isEmpty()) {
-            if (t.id == TableId::Cad)
+            if (t.id == store::TableId::Cad)
                 return "o arquivo não contém questionário (T_CAD sem registro)";
             continue;
         }

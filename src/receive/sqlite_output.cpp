@@ -142,7 +142,7 @@ const std::vector<std::string>& tableNames()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n{"arquivos", "erros"};
-        for (const TableSchema& t : schema())
+        for (const store::TableSchema& t : store::schema())
             n.emplace_back(t.name);
         return n;
     }();
@@ -196,7 +196,7 @@ Status SqliteOutput::createIndexes()
                       "CREATE INDEX IF NOT EXISTS arquivos_numcad ON arquivos(numcad);"
                       "CREATE INDEX IF NOT EXISTS erros_numcad ON erros(numcad);"
                       "CREATE INDEX IF NOT EXISTS erros_sha256 ON erros(sha256);";
-    for (const TableSchema& t : schema())
+    for (const store::TableSchema& t : store::schema())
         ddl += "CREATE UNIQUE INDEX IF NOT EXISTS " + quoteName(std::string(t.name) + "_sha256") + " ON " +
                quoteName(t.name) + "(sha256);CREATE INDEX IF NOT EXISTS " + quoteName(std::string(t.name) + "_numcad") +
                " ON " + quoteName(t.name) + "(\"NUMCAD\");";
@@ -260,7 +260,7 @@ Status SqliteOutput::begin()
                       "duplicado INTEGER, gravado_em TEXT, vigente INTEGER);"
                       "CREATE TABLE IF NOT EXISTS erros (sha256 TEXT, arquivo TEXT, numcad TEXT, tipo_form TEXT, "
                       "bloco TEXT, codigo TEXT, mensagem TEXT, ordem INTEGER);";
-    for (const TableSchema& t : schema()) {
+    for (const store::TableSchema& t : store::schema()) {
         ddl += "CREATE TABLE IF NOT EXISTS " + quoteName(t.name) + " (sha256 TEXT NOT NULL, arquivo TEXT";
         for (const auto& f : t.def.fields)
             ddl += ", " + quoteName(f.name) + (f.type == paradox::FieldType::Number ? " REAL" : " TEXT");
@@ -322,7 +322,7 @@ Status SqliteOutput::begin()
                            error);
     if (!error)
         return error;
-    for (const TableSchema& t : schema()) {
+    for (const store::TableSchema& t : store::schema()) {
         std::string sql = "INSERT INTO " + quoteName(t.name) + " (sha256, arquivo";
         for (const auto& f : t.def.fields)
             sql += ", " + quoteName(f.name);
@@ -346,7 +346,7 @@ std::unique_ptr<Prepared> SqliteOutput::prepare(const Outcome& o) const
         rows->messages.push_back(messageParts(m));
     if (o.situation == Situation::Refused || !o.data)
         return rows;
-    for (const TableSchema& t : schema())
+    for (const store::TableSchema& t : store::schema())
         for (std::size_t f = 0; f < t.def.fields.size(); ++f)
             rows->values.push_back(valueOf(t.def.fields[f].type, o.data->at(t.id, static_cast<int>(f))));
     return rows;
@@ -386,8 +386,8 @@ Status SqliteOutput::chunk(const std::vector<Outcome>& outcomes, const std::vect
         bindText(insertArchive_, 2, o.path);
         bindText(insertArchive_, 3, o.numcad);
         bindText(insertArchive_, 4, o.cnpj);
-        bindText(insertArchive_, 5, o.tipoForm);
-        bindText(insertArchive_, 6, o.nome);
+        bindText(insertArchive_, 5, o.formType);
+        bindText(insertArchive_, 6, o.name);
         bindText(insertArchive_, 7, situationText(o.situation));
         if (refused)
             sqlite3_bind_null(insertArchive_, 8);
@@ -401,7 +401,7 @@ Status SqliteOutput::chunk(const std::vector<Outcome>& outcomes, const std::vect
             bindText(insertError_, 1, o.sha256);
             bindText(insertError_, 2, o.path);
             bindText(insertError_, 3, o.numcad);
-            bindText(insertError_, 4, o.tipoForm);
+            bindText(insertError_, 4, o.formType);
             bindText(insertError_, 5, rows->messages[i].first);
             bindText(insertError_, 6, rows->messages[i].second);
             bindText(insertError_, 7, o.messages[i]);
@@ -412,7 +412,7 @@ Status SqliteOutput::chunk(const std::vector<Outcome>& outcomes, const std::vect
         if (!refused && !rows->values.empty()) {
             std::size_t at = 0;
             for (std::size_t t = 0; t < insertTable_.size(); ++t) {
-                const TableSchema& table = schema()[t];
+                const store::TableSchema& table = store::schema()[t];
                 sqlite3_stmt* s = insertTable_[t];
                 // Most answers are blank: all NULL at once, then the others.
                 sqlite3_clear_bindings(s);
@@ -458,7 +458,7 @@ Status SqliteOutput::finish(const std::vector<Outcome>&)
           "WHERE situacao <> 'recusado' AND coalesce(numcad, '') <> '') WHERE n = 1);"
           "CREATE VIEW IF NOT EXISTS vigentes_erros AS SELECT * FROM erros "
           "WHERE sha256 IN (SELECT sha256 FROM arquivos WHERE vigente = 1);";
-    for (const TableSchema& t : schema())
+    for (const store::TableSchema& t : store::schema())
         sql += "CREATE VIEW IF NOT EXISTS " + quoteName("vigentes_" + std::string(t.name)) + " AS SELECT * FROM " +
                quoteName(t.name) + " WHERE sha256 IN (SELECT sha256 FROM arquivos WHERE vigente = 1);";
     if (Status e = exec(sql.c_str(), "atualização"); !e) {

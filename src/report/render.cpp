@@ -1,13 +1,15 @@
 // Laying reports out on pages and painting them on a printer or a PDF.
 #include "report/report.h"
 
+#include "paradox/files.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -490,37 +492,37 @@ bool print(const std::vector<Report*>& reports, QPrinter& printer, Document* mod
     return true;
 }
 
-bool printToPdf(const std::vector<Report*>& reports, const std::string& path, std::string& error, Document* model)
+paradox::Status printToPdf(const std::vector<Report*>& reports, const std::string& path, Document* model)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = "não foi possível gravar " + path + ": " + file.errorString().toStdString();
-        return false;
-    }
+    // Rendered whole in memory first: what reaches the path is a finished
+    // document or nothing.
+    QByteArray bytes;
     Document doc;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::WriteOnly))
+            return paradox::Status::error(paradox::Status::Code::IoError,
+                                          "Não foi possível gravar " + path + " (memória insuficiente).");
+        QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("ORV 2005"));
         writer.setTitle(QStringLiteral("ORV 2005"));
         writer.setResolution(600);
         if (!reports.empty() && reports.front())
             writer.setPageLayout(reports.front()->pageLayout());
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            error = "não foi possível gravar " + path;
-            return false;
-        }
+        if (!painter.begin(&writer))
+            return paradox::Status::error(paradox::Status::Code::IoError,
+                                          "Não foi possível gravar " + path + " (o PDF não pôde ser iniciado).");
         doc = render(reports, &painter, &writer);
-        painter.end();
+        if (!painter.end())
+            return paradox::Status::error(paradox::Status::Code::IoError,
+                                          "Não foi possível gravar " + path + " (o PDF não pôde ser concluído).");
     }
-    if (!file.commit()) {
-        error = "não foi possível gravar " + path + ": " + file.errorString().toStdString();
-        return false;
-    }
+    if (paradox::Status s = paradox::files::writeOutput(path, bytes.toStdString()); !s)
+        return s;
     if (model)
         *model = std::move(doc);
-    return true;
+    return paradox::Status::ok();
 }
 
 } // namespace orv::report

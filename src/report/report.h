@@ -11,9 +11,10 @@
 //
 // Units: every length is a report pixel, 1/96 inch, measured from the
 // top-left corner of the band (or, for the page, of the area inside the
-// margins). Font sizes are pixel heights in the same unit. The family names
-// of the original layouts are mapped to fonts that every Linux desktop has:
-// "Arial" to Liberation Sans, "MS Serif" to Liberation Serif.
+// margins). Font sizes are pixel heights in the same unit. The layouts name
+// the families "Arial" and "MS Serif"; they are mapped to Liberation Sans
+// and Liberation Serif, which every Linux desktop has, so that the printed
+// pages keep their metrics.
 //
 // Data-aware texts read a field of the current record of a DataSet. Just
 // before a text prints, its before-print handler may change the text and
@@ -31,6 +32,8 @@
 // outlive the rendering. A Report is built fresh for each print, so every
 // print starts with all boxes empty.
 #pragma once
+
+#include "paradox/status.h"
 
 #include <QImage>
 #include <QPageLayout>
@@ -355,10 +358,10 @@ inline Document layOut(const std::vector<Report*>& reports) { return render(repo
 // start (no usable printer); nothing is printed then.
 bool print(const std::vector<Report*>& reports, QPrinter& printer, Document* model = nullptr);
 
-// Writes the reports as one PDF. The file appears complete or not at all:
-// it is written under a temporary name beside the target and renamed.
-// false with `error` (in Portuguese) when the file cannot be written.
-bool printToPdf(const std::vector<Report*>& reports, const std::string& path, std::string& error,
-                Document* model = nullptr);
+// Writes the reports as one PDF. It is rendered in memory, then written
+// with the engine's output write (paradox::files::writeOutput): a file
+// appears complete or not at all, a device or FIFO is written in place. A
+// failure's message is in Portuguese and names the path.
+paradox::Status printToPdf(const std::vector<Report*>& reports, const std::string& path, Document* model = nullptr);
 
 } // namespace orv::report

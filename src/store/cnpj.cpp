@@ -20,8 +20,9 @@ std::optional<bool> CNPJValido(std::string_view cnpj)
         sum2 += d * (i < 6 ? 7 - i : 15 - i);
         ++i;
     }
-    // C++ and the original arithmetic agree on the sign of a remainder, so a
-    // text with more than 14 digits (negative weights) gives the same answer.
+    // A text with more than 14 digits gives negative weights, so a sum may be
+    // negative; % then keeps the sign, and a negative remainder counts as
+    // below 2 (check digit 0).
     const long long r1 = sum1 % 11;
     const long long dv1 = r1 < 2 ? 0 : 11 - r1;
     sum2 += 2 * dv1;

@@ -14,7 +14,7 @@ using paradox::Status;
 struct TDataModuleORV::Impl {
     std::array<paradox::Table, 10> tables;
     std::string folder;
-    std::function<std::string()> tipoForm;
+    std::function<std::string()> formType;
     bool checks = true;
     bool open = false;
     std::string notices;
@@ -104,9 +104,9 @@ const paradox::Table& TDataModuleORV::table(TableId id) const { return d->tables
 
 paradox::Table& TDataModuleORV::TabelaDoCampo(std::string_view field) { return table(store::TabelaDoCampo(field)); }
 
-void TDataModuleORV::setFormType(std::function<std::string()> source) { d->tipoForm = std::move(source); }
+void TDataModuleORV::setFormType(std::function<std::string()> source) { d->formType = std::move(source); }
 
-std::string TDataModuleORV::formType() const { return d->tipoForm ? d->tipoForm() : std::string(); }
+std::string TDataModuleORV::formType() const { return d->formType ? d->formType() : std::string(); }
 
 void TDataModuleORV::setChecksOn(bool on) { d->checks = on; }
 

@@ -79,22 +79,6 @@ public:
     void setChecksOn(bool on);
     bool checksOn() const;
 
-    // The former names, kept while the windows' code moves to the ones above.
-    paradox::Status abre() { return open(); }
-    paradox::Status abre(const std::string& folder) { return open(folder); }
-    paradox::Status abre(const paradox::MemoryFolder& folder) { return open(folder); }
-    void fecha() { close(); }
-    bool aberto() const { return isOpen(); }
-    const std::string& pasta() const { return folder(); }
-    const std::string& avisos() const { return notices(); }
-    paradox::Table& tabela(TableId id) { return table(id); }
-    const paradox::Table& tabela(TableId id) const { return table(id); }
-    paradox::Table& tabelaDoCampo(std::string_view field) { return TabelaDoCampo(field); }
-    void setTipoForm(std::function<std::string()> source) { setFormType(std::move(source)); }
-    std::string tipoForm() const { return formType(); }
-    void setVerificacoes(bool on) { setChecksOn(on); }
-    bool verificacoes() const { return checksOn(); }
-
 private:
     paradox::Status openTables(const std::string& folder,
                                const std::function<paradox::Status(paradox::Table&, const TableSchema&)>& open,
@@ -105,10 +89,3 @@ private:
 };
 
 } // namespace orv::store
-
-// The names the other layers use unqualified (see store/fwd.h).
-namespace orv {
-using store::CNPJValido;
-using store::resolveAlias;
-using store::TDataModuleORV;
-} // namespace orv

@@ -105,7 +105,7 @@ Status apply(paradox::Table& t, const Write& w)
 
 } // namespace
 
-std::string exportaJson(TDataModuleORV& dm)
+std::string exportJson(TDataModuleORV& dm)
 {
     std::string out = "{";
     bool firstTable = true;
@@ -114,13 +114,13 @@ std::string exportaJson(TDataModuleORV& dm)
         firstTable = false;
         json::appendString(out, s.name);
         out += ": ";
-        exportTable(out, dm.tabela(s.id), s);
+        exportTable(out, dm.table(s.id), s);
     }
     out += "\n}\n";
     return out;
 }
 
-Status importaJson(TDataModuleORV& dm, std::string_view document)
+Status importJson(TDataModuleORV& dm, std::string_view document)
 {
     std::string error;
     const auto root = json::parse(document, error);
@@ -186,15 +186,15 @@ Status importaJson(TDataModuleORV& dm, std::string_view document)
     // by the engine still leaves all the files as they were. However this
     // ends, the field checks are back as they were and nothing is left half
     // edited.
-    const bool checks = dm.verificacoes();
-    dm.setVerificacoes(false);
-    paradox::ScopeGuard restoreChecks([&] { dm.setVerificacoes(checks); });
+    const bool checks = dm.checksOn();
+    dm.setChecksOn(false);
+    paradox::ScopeGuard restoreChecks([&] { dm.setChecksOn(checks); });
     paradox::ScopeGuard cancelAll([&] {
         for (const auto& p : plans)
-            dm.tabela(p.table).cancel();
+            dm.table(p.table).cancel();
     });
     for (const auto& p : plans) {
-        paradox::Table& t = dm.tabela(p.table);
+        paradox::Table& t = dm.table(p.table);
         if (t.state() == paradox::State::Browse)
             t.first();
         Status st = t.isEmpty() ? t.append() : t.edit();
@@ -207,7 +207,7 @@ Status importaJson(TDataModuleORV& dm, std::string_view document)
     // the folder holds the old questionnaire or the new one, never a mix.
     std::vector<paradox::Table*> tables;
     for (const auto& p : plans)
-        tables.push_back(&dm.tabela(p.table));
+        tables.push_back(&dm.table(p.table));
     if (Status st = paradox::Table::postTogether(tables); !st)
         return st.code() == Status::Code::Unfinished ? st
                                                      : Status::error(st.code(), "Nada foi gravado. " + st.message());

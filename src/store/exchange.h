@@ -15,12 +15,12 @@
 namespace orv::store {
 
 // The open module's tables as JSON (UTF-8, ending with a newline).
-std::string exportaJson(TDataModuleORV& dm);
+std::string exportJson(TDataModuleORV& dm);
 
 // Writes the values of `document` into each named table's record (appended
 // when the table is empty). The field checks are not consulted; the field
 // types and widths are. On any refusal nothing is written and the Status
 // lists every refused table, field or value.
-paradox::Status importaJson(TDataModuleORV& dm, std::string_view document);
+paradox::Status importJson(TDataModuleORV& dm, std::string_view document);
 
 } // namespace orv::store

@@ -205,11 +205,11 @@ const FieldCheck* fieldCheckFor(TableId table, std::string_view field)
 }
 
 bool applyCheck(const FieldCheck& v, const paradox::FieldDef& field, const paradox::FieldValue& value,
-            std::string_view tipoForm, Prompter& prompter)
+            std::string_view formType, Prompter& prompter)
 {
     if (value.null)
         return true;
-    if (v.hospitalOnly && tipoForm != "H")
+    if (v.hospitalOnly && formType != "H")
         return true;
 
     if (v.kind == CheckKind::Cnpj) {
@@ -242,7 +242,7 @@ bool applyCheck(const FieldCheck& v, const paradox::FieldDef& field, const parad
         return (x >= v.minimum && x <= v.maximum) ? true : refuse(prompter, v.text);
     case CheckKind::FormTypeCode:
         for (const auto& f : codeRanges())
-            if (f.formType == tipoForm)
+            if (f.formType == formType)
                 return (x >= f.minimum && x <= f.maximum) ? true : refuse(prompter, v.text);
         return true; // no range for any other form type
     case CheckKind::Cnpj:

@@ -54,8 +54,8 @@ const std::vector<FieldCheck>& fieldChecks();
 const FieldCheck* fieldCheckFor(TableId table, std::string_view field);
 
 // Applies a row to a new value; true when the value may enter the field.
-// A null value always passes. `tipoForm` is the session's form type.
+// A null value always passes. `formType` is the session's form type.
 bool applyCheck(const FieldCheck& v, const paradox::FieldDef& field, const paradox::FieldValue& value,
-                std::string_view tipoForm, Prompter& prompter);
+                std::string_view formType, Prompter& prompter);
 
 } // namespace orv::store

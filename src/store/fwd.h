@@ -1,8 +1,5 @@
-// The store's names that other layers forward-declare. The store's own
-// declarations live in orv::store; the few names every layer above uses
-// (the data module, the prompter, the table ids) are also visible in orv
-// through using-declarations, here and in the headers that define them, so
-// that callers may keep writing them unqualified.
+// Forward declarations of the store's names that headers of other layers
+// take by reference, so that they need not include the whole store.
 #pragma once
 
 namespace orv::store {
@@ -10,9 +7,3 @@ class Prompter;
 class TDataModuleORV;
 enum class TableId;
 } // namespace orv::store
-
-namespace orv {
-using store::Prompter;
-using store::TableId;
-using store::TDataModuleORV;
-} // namespace orv

@@ -70,7 +70,7 @@ std::string joined(const std::vector<std::string>& v)
 std::string reason(const std::error_code& ec) { return paradox::files::systemMessage(ec.value()); }
 
 // `blocked`: the folder cannot be written; what is missing is only listed.
-void installTables(const fs::path& dir, const std::map<std::string, std::string>& present, RelatoInstalacao& r,
+void installTables(const fs::path& dir, const std::map<std::string, std::string>& present, InstallReport& r,
                    std::vector<std::string>& blocked, bool writable)
 {
     for (const auto& s : schema()) {
@@ -81,15 +81,15 @@ void installTables(const fs::path& dir, const std::map<std::string, std::string>
         if (present.count(upper(data))) {
             // The data is there: kept. A missing index is rebuilt from it when
             // the tables are opened below; a missing memo file is reported then.
-            r.linhas.push_back("Mantida a tabela existente " + std::string(s.name) + " (" + joined(have) + ").");
+            r.lines.push_back("Mantida a tabela existente " + std::string(s.name) + " (" + joined(have) + ").");
             continue;
         }
         if (!have.empty()) {
             // The data file alone is gone: an empty one would lose the answers.
-            r.problemas.push_back("A tabela " + std::string(s.name) + " está incompleta: falta o arquivo " + data +
-                                  ". Restaure-o do arquivo de envio (ZIP) ou de uma cópia de segurança; os arquivos "
-                                  "existentes (" +
-                                  joined(have) + ") foram mantidos.");
+            r.problems.push_back("A tabela " + std::string(s.name) + " está incompleta: falta o arquivo " + data +
+                                 ". Restaure-o do arquivo de envio (ZIP) ou de uma cópia de segurança; os arquivos "
+                                 "existentes (" +
+                                 joined(have) + ") foram mantidos.");
             continue;
         }
         if (!writable) {
@@ -98,9 +98,9 @@ void installTables(const fs::path& dir, const std::map<std::string, std::string>
         }
         const Status st = paradox::Table::create(dir.string(), s.def);
         if (st)
-            r.linhas.push_back("Criada a tabela " + std::string(s.name) + " (" + joined(missing) + ").");
+            r.lines.push_back("Criada a tabela " + std::string(s.name) + " (" + joined(missing) + ").");
         else
-            r.problemas.push_back(st.message());
+            r.problems.push_back(st.message());
     }
 }
 
@@ -127,12 +127,12 @@ bool copyOne(const fs::path& from, const fs::path& to, std::string& why)
     return true;
 }
 
-void installSupport(const fs::path& dir, const fs::path& share, RelatoInstalacao& r, std::vector<std::string>& blocked,
+void installSupport(const fs::path& dir, const fs::path& share, InstallReport& r, std::vector<std::string>& blocked,
                     bool writable)
 {
     std::error_code ec;
     if (!fs::is_directory(share, ec)) {
-        r.problemas.push_back("A pasta dos arquivos de apoio do programa não foi encontrada: " + share.string() + ".");
+        r.problems.push_back("A pasta dos arquivos de apoio do programa não foi encontrada: " + share.string() + ".");
         return;
     }
     if (fs::equivalent(share, dir, ec))
@@ -143,7 +143,7 @@ void installSupport(const fs::path& dir, const fs::path& share, RelatoInstalacao
             files.push_back(fs::relative(it->path(), share));
     std::sort(files.begin(), files.end());
     if (ec) {
-        r.problemas.push_back("Não foi possível ler a pasta " + share.string() + ": " + reason(ec) + ".");
+        r.problems.push_back("Não foi possível ler a pasta " + share.string() + ": " + reason(ec) + ".");
         return;
     }
     std::map<fs::path, std::map<std::string, std::string>> listed;
@@ -154,7 +154,7 @@ void installSupport(const fs::path& dir, const fs::path& share, RelatoInstalacao
             std::error_code missing;
             if (fs::exists(parent, missing)) {
                 if (Status st = entries(parent, listed[parent]); !st) {
-                    r.problemas.push_back(st.message());
+                    r.problems.push_back(st.message());
                     listed[parent] = {};
                     continue;
                 }
@@ -170,58 +170,58 @@ void installSupport(const fs::path& dir, const fs::path& share, RelatoInstalacao
         }
         std::string why;
         if (copyOne(share / rel, target, why))
-            r.linhas.push_back("Copiado " + rel.string() + ".");
+            r.lines.push_back("Copiado " + rel.string() + ".");
         else
-            r.problemas.push_back("Não foi possível copiar " + rel.string() + ": " + why + ".");
+            r.problems.push_back("Não foi possível copiar " + rel.string() + ": " + why + ".");
     }
 }
 
 } // namespace
 
-Status instalaPasta(const std::string& pasta, const std::string& apoio, RelatoInstalacao& relato)
+Status installFolder(const std::string& folder, const std::string& support, InstallReport& report)
 {
-    const fs::path dir(pasta);
+    const fs::path dir(folder);
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) {
-        const std::string msg = "Não foi possível criar a pasta de dados \"" + pasta +
+        const std::string msg = "Não foi possível criar a pasta de dados \"" + folder +
                                 "\": " + (ec ? reason(ec) : std::string("existe um arquivo com esse nome")) + ".";
-        relato.problemas.push_back(msg);
+        report.problems.push_back(msg);
         return Status::error(Status::Code::IoError, msg);
     }
     std::map<std::string, std::string> present;
     if (Status st = entries(dir, present); !st) {
-        relato.problemas.push_back(st.message());
+        report.problems.push_back(st.message());
         return st;
     }
     // A folder that cannot be written gets one message, not one per file.
     const bool writable = ::access(dir.c_str(), W_OK | X_OK) == 0;
     std::vector<std::string> blocked;
-    installTables(dir, present, relato, blocked, writable);
-    installSupport(dir, fs::path(apoio), relato, blocked, writable);
+    installTables(dir, present, report, blocked, writable);
+    installSupport(dir, fs::path(support), report, blocked, writable);
     if (!blocked.empty())
-        relato.problemas.insert(
-            relato.problemas.begin(),
-            "A pasta de dados \"" + pasta +
+        report.problems.insert(
+            report.problems.begin(),
+            "A pasta de dados \"" + folder +
                 "\" está protegida contra gravação; nada foi criado nela. Falta(m): " + joined(blocked) + ".");
     else if (!writable)
         // Complete, but no answer could ever be posted there.
-        relato.problemas.push_back("A pasta de dados \"" + pasta +
-                                   "\" está protegida contra gravação; as respostas não poderiam ser gravadas nela.");
+        report.problems.push_back("A pasta de dados \"" + folder +
+                                  "\" está protegida contra gravação; as respostas não poderiam ser gravadas nela.");
 
     // The folder is only installed when the program can open it.
-    if (relato.problemas.empty()) {
+    if (report.problems.empty()) {
         QuietPrompter quiet;
         TDataModuleORV dm(quiet);
-        if (const Status st = dm.abre(pasta); !st)
-            relato.problemas.push_back(st.message());
-        else if (!dm.avisos().empty())
-            relato.linhas.push_back(dm.avisos());
+        if (const Status st = dm.open(folder); !st)
+            report.problems.push_back(st.message());
+        else if (!dm.notices().empty())
+            report.lines.push_back(dm.notices());
     }
-    if (relato.problemas.empty())
+    if (report.problems.empty())
         return Status::ok();
-    std::string msg = "A instalação em \"" + pasta + "\" não está completa:";
-    for (const auto& p : relato.problemas)
+    std::string msg = "A instalação em \"" + folder + "\" não está completa:";
+    for (const auto& p : report.problems)
         msg += "\n" + p;
     return Status::error(Status::Code::IoError, msg);
 }

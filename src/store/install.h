@@ -11,15 +11,15 @@
 
 namespace orv::store {
 
-struct RelatoInstalacao {
-    std::vector<std::string> linhas;    // what was done, one line per table or file
-    std::vector<std::string> problemas; // what stops the folder from being usable
+struct InstallReport {
+    std::vector<std::string> lines;    // what was done, one line per table or file
+    std::vector<std::string> problems; // what stops the folder from being usable
 };
 
 // `apoio` is the program's support folder; every file in it (and in its
 // subfolders) that the data directory lacks is copied. Ok when the folder
 // ends up complete and its tables open; otherwise the Status lists the
 // problems, which are in `relato` as well.
-paradox::Status instalaPasta(const std::string& pasta, const std::string& apoio, RelatoInstalacao& relato);
+paradox::Status installFolder(const std::string& folder, const std::string& support, InstallReport& report);
 
 } // namespace orv::store

@@ -38,11 +38,3 @@ public:
 };
 
 } // namespace orv::store
-
-// The names the other layers use unqualified (see store/fwd.h).
-namespace orv {
-using store::Prompt;
-using store::PromptButton;
-using store::Prompter;
-using store::PromptIcon;
-} // namespace orv

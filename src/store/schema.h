@@ -38,15 +38,3 @@ TableId TabelaDoCampo(std::string_view field);
 std::vector<std::string> tableFileNames();
 
 } // namespace orv::store
-
-// The names the other layers use unqualified (see store/fwd.h).
-namespace orv {
-using store::findTable;
-using store::openOrder;
-using store::schema;
-using store::TabelaDoCampo;
-using store::tableFileNames;
-using store::TableId;
-using store::TableSchema;
-using store::tableSchema;
-} // namespace orv

@@ -126,9 +126,9 @@ paradox::Status CopiaIdentificacao(paradox::Table& source, paradox::Table& targe
             return st;
         if (i == 2) {
             // Número: an empty or zero number keeps block 04's own.
-            const long long numero = source.asInteger("V024");
-            if (numero != 0) {
-                st = target.setInteger("V044", numero);
+            const long long number = source.asInteger("V024");
+            if (number != 0) {
+                st = target.setInteger("V044", number);
                 if (!st)
                     return st;
             }

@@ -29,10 +29,3 @@ void FechaTabela(paradox::Table& table);
 paradox::Status AbreTabela(paradox::Table& table);
 
 } // namespace orv::store
-
-// The names the other layers use unqualified (see store/fwd.h).
-namespace orv {
-using store::AbreTabela;
-using store::CopiaIdentificacao;
-using store::FechaTabela;
-} // namespace orv

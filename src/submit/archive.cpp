@@ -228,27 +228,27 @@ bool renameIntoPlace(const std::string& from, const std::string& to, std::string
 
 } // namespace
 
-std::string archiveName(std::string_view tipoForm)
+std::string archiveName(std::string_view formType)
 {
-    if (tipoForm == "H")
+    if (formType == "H")
         return "HOSP.ZIP";
-    if (tipoForm == "D")
+    if (formType == "D")
         return "DIAG.ZIP";
     return "SIMP.ZIP";
 }
 
-std::string moduleTitle(std::string_view tipoForm)
+std::string moduleTitle(std::string_view formType)
 {
-    if (tipoForm == "H")
+    if (formType == "H")
         return "Módulo Ambulatorial / Hospitalar";
-    if (tipoForm == "D")
+    if (formType == "D")
         return "Módulo Diagnose / Terapia";
     return "Módulo Simplificado";
 }
 
 const std::vector<std::string>& archiveFiles()
 {
-    static const std::vector<std::string> files = tableFileNames();
+    static const std::vector<std::string> files = store::tableFileNames();
     return files;
 }
 

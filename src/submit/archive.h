@@ -15,11 +15,11 @@
 namespace orv::submit {
 
 // "HOSP.ZIP" for "H", "DIAG.ZIP" for "D", "SIMP.ZIP" for any other value.
-std::string archiveName(std::string_view tipoForm);
+std::string archiveName(std::string_view formType);
 
 // The module title of the receipt's header line: "Módulo Ambulatorial /
 // Hospitalar", "Módulo Diagnose / Terapia" or "Módulo Simplificado".
-std::string moduleTitle(std::string_view tipoForm);
+std::string moduleTitle(std::string_view formType);
 
 // The files the archive holds, in the order they are added.
 const std::vector<std::string>& archiveFiles();

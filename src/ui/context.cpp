@@ -7,20 +7,20 @@
 
 namespace orv::ui {
 
-Context::Context(TDataModuleORV& dados_, Prompter& prompter_) : dados(dados_), prompter(prompter_)
+Context::Context(store::TDataModuleORV& data_, store::Prompter& prompter_) : data(data_), prompter(prompter_)
 {
-    dados.setTipoForm([this] { return SessaoTipoForm; });
+    data.setFormType([this] { return SessaoTipoForm; });
 }
 
 Context::~Context()
 {
-    dados.setTipoForm({});
+    data.setFormType({});
     // Sources that outlive the context (a form torn down later) forget it.
     for (TDataSource* s : sources_)
         s->context_ = nullptr;
 }
 
-void Context::limpaSessao()
+void Context::clearSession()
 {
     SessaoNumCad.clear();
     SessaoCNPJ.clear();
@@ -29,8 +29,8 @@ void Context::limpaSessao()
 
 void Context::beep() const
 {
-    if (aoBipar)
-        aoBipar();
+    if (onBeep)
+        onBeep();
     else
         QApplication::beep();
 }

@@ -27,13 +27,13 @@ class Context {
 public:
     // The data module's field checks read the session's form type from now
     // until the context goes: one context per data module.
-    Context(TDataModuleORV& dados, Prompter& prompter);
+    Context(store::TDataModuleORV& data, store::Prompter& prompter);
     ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
-    TDataModuleORV& dados;
-    Prompter& prompter;
+    store::TDataModuleORV& data;
+    store::Prompter& prompter;
 
     std::string SessaoNumCad;   // NUMCAD of the questionnaire; "" when none
     std::string SessaoCNPJ;     // V028, 14 digits without punctuation
@@ -41,10 +41,10 @@ public:
 
     // SessaoTipoForm holding the exit marker ends the program at the next
     // chance, without the exit question.
-    static constexpr const char* kMarcaSaida = "E";
-    void marcaSaida() { SessaoTipoForm = kMarcaSaida; }
-    bool saidaMarcada() const { return SessaoTipoForm == kMarcaSaida; }
-    void limpaSessao();
+    static constexpr const char* kExitMark = "E";
+    void exitMark() { SessaoTipoForm = kExitMark; }
+    bool exitMarked() const { return SessaoTipoForm == kExitMark; }
+    void clearSession();
 
     // The data folder cannot be written (a mounted medium, a protected
     // folder): the questionnaire is open for reading only. Nothing the
@@ -57,7 +57,7 @@ public:
 
     // The controls' beep at a refused keystroke or edit; empty: the
     // desktop's beep. Tests listen in here.
-    std::function<void()> aoBipar;
+    std::function<void()> onBeep;
     void beep() const;
 
     // Every pending edit of the live data sources bound to `table` (or of

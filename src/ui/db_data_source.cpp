@@ -221,17 +221,17 @@ std::string TDBControl::refusalText(const paradox::Status& status) const
     const paradox::FieldDef* def = fieldDef();
     if (status.code() != paradox::Status::Code::InvalidValue || item.isEmpty() || !def)
         return status.message();
-    QString valor;
+    QString value;
     if (auto* e = qobject_cast<QLineEdit*>(w))
-        valor = e->text().trimmed();
-    std::string texto = "O valor \"" + valor.toStdString() + "\" não é aceito em " + item.toStdString() + ".\n\n";
+        value = e->text().trimmed();
+    std::string text = "O valor \"" + value.toStdString() + "\" não é aceito em " + item.toStdString() + ".\n\n";
     if (def->type == paradox::FieldType::Number)
-        texto += "Informe um número: somente algarismos, com vírgula para a parte decimal (por exemplo 12 ou 1,5).";
-    else if (def->type == paradox::FieldType::Alpha && valor.size() > def->size)
-        texto += "Informe no máximo " + std::to_string(def->size) + " caracteres.";
+        text += "Informe um número: somente algarismos, com vírgula para a parte decimal (por exemplo 12 ou 1,5).";
+    else if (def->type == paradox::FieldType::Alpha && value.size() > def->size)
+        text += "Informe no máximo " + std::to_string(def->size) + " caracteres.";
     else
-        texto += "Use somente letras, algarismos e os sinais de pontuação do teclado.";
-    return texto;
+        text += "Use somente letras, algarismos e os sinais de pontuação do teclado.";
+    return text;
 }
 
 } // namespace orv::ui

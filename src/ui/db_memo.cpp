@@ -48,7 +48,7 @@ void TDBMemo::loadFromField()
 paradox::Status TDBMemo::storeToField(paradox::Table& table)
 {
     const std::string field = dataField().toStdString();
-    // The table keeps the clerk's line breaks as the original did: CR LF.
+    // Memo fields hold line breaks as CR LF, the form the table files use.
     QString text = toPlainText();
     if (text.isEmpty())
         return table.setNull(field);

@@ -5,127 +5,136 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace orv::ui {
 
 namespace {
 
-QMessageBox::StandardButton padrao(PromptButton b)
+QMessageBox::StandardButton standard(store::PromptButton b)
 {
     switch (b) {
-    case PromptButton::Ok:
+    case store::PromptButton::Ok:
         return QMessageBox::Ok;
-    case PromptButton::Cancel:
+    case store::PromptButton::Cancel:
         return QMessageBox::Cancel;
-    case PromptButton::Yes:
+    case store::PromptButton::Yes:
         return QMessageBox::Yes;
-    case PromptButton::No:
+    case store::PromptButton::No:
         return QMessageBox::No;
     }
     return QMessageBox::Ok;
 }
 
-QMessageBox::Icon icone(PromptIcon i)
+QMessageBox::Icon icon(store::PromptIcon i)
 {
     switch (i) {
-    case PromptIcon::None:
+    case store::PromptIcon::None:
         return QMessageBox::NoIcon;
-    case PromptIcon::Information:
+    case store::PromptIcon::Information:
         return QMessageBox::Information;
-    case PromptIcon::Warning:
+    case store::PromptIcon::Warning:
         return QMessageBox::Warning;
-    case PromptIcon::Error:
+    case store::PromptIcon::Error:
         return QMessageBox::Critical;
-    case PromptIcon::Question:
+    case store::PromptIcon::Question:
         return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
 
-bool tem(const Prompt& p, PromptButton b)
+bool has(const store::Prompt& p, store::PromptButton b)
 {
     return std::find(p.buttons.begin(), p.buttons.end(), b) != p.buttons.end();
 }
 
 // Closing the box without a choice answers Cancel, or No when there is no Cancel.
-PromptButton semEscolha(const Prompt& p)
+store::PromptButton noChoice(const store::Prompt& p)
 {
-    if (tem(p, PromptButton::Cancel))
-        return PromptButton::Cancel;
-    if (tem(p, PromptButton::No))
-        return PromptButton::No;
-    return p.buttons.empty() ? PromptButton::Ok : p.buttons.front();
+    if (has(p, store::PromptButton::Cancel))
+        return store::PromptButton::Cancel;
+    if (has(p, store::PromptButton::No))
+        return store::PromptButton::No;
+    return p.buttons.empty() ? store::PromptButton::Ok : p.buttons.front();
 }
 
 } // namespace
 
-QString QtPrompter::legendaPadrao(const Prompt& prompt)
+QString QtPrompter::defaultCaption(const store::Prompt& prompt)
 {
     // A box that asks is a confirmation, as a Portuguese desktop captions
     // it; a plain message carries the program's title.
-    const bool pergunta = tem(prompt, PromptButton::Yes) || tem(prompt, PromptButton::No) ||
-                          tem(prompt, PromptButton::Cancel) || prompt.icon == PromptIcon::Question;
-    return pergunta ? QStringLiteral("Confirmação") : tituloAplicacao;
+    const bool question = has(prompt, store::PromptButton::Yes) || has(prompt, store::PromptButton::No) ||
+                          has(prompt, store::PromptButton::Cancel) || prompt.icon == store::PromptIcon::Question;
+    return question ? QStringLiteral("Confirmação") : applicationTitle;
 }
 
-std::unique_ptr<QMessageBox> QtPrompter::criaCaixa(const Prompt& prompt, QWidget* parent)
+std::unique_ptr<QMessageBox> QtPrompter::makeBox(const store::Prompt& prompt, QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(parent);
-    QString texto = QString::fromStdString(prompt.text);
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    box->setText(texto);
-    box->setIcon(icone(prompt.icon));
-    box->setWindowTitle(prompt.caption ? QString::fromStdString(*prompt.caption) : legendaPadrao(prompt));
+    QString text = QString::fromStdString(prompt.text);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box->setText(text);
+    box->setIcon(icon(prompt.icon));
+    box->setWindowTitle(prompt.caption ? QString::fromStdString(*prompt.caption) : defaultCaption(prompt));
 
-    std::vector<PromptButton> botoes = prompt.buttons;
-    if (botoes.empty())
-        botoes.push_back(PromptButton::Ok);
-    QMessageBox::StandardButtons conjunto;
-    for (PromptButton b : botoes)
-        conjunto |= padrao(b);
-    box->setStandardButtons(conjunto);
+    std::vector<store::PromptButton> buttons = prompt.buttons;
+    if (buttons.empty())
+        buttons.push_back(store::PromptButton::Ok);
+    QMessageBox::StandardButtons standardSet;
+    for (store::PromptButton b : buttons)
+        standardSet |= standard(b);
+    box->setStandardButtons(standardSet);
     // Portuguese captions whatever the desktop's language.
-    const std::pair<QMessageBox::StandardButton, const char*> nomes[] = {{QMessageBox::Yes, "&Sim"},
+    const std::pair<QMessageBox::StandardButton, const char*> names[] = {{QMessageBox::Yes, "&Sim"},
                                                                          {QMessageBox::No, "&Não"},
                                                                          {QMessageBox::Cancel, "Cancelar"},
                                                                          {QMessageBox::Ok, "OK"}};
-    for (const auto& [b, nome] : nomes)
-        if (QAbstractButton* botao = box->button(b))
-            botao->setText(QString::fromUtf8(nome));
-    if (tem(prompt, prompt.defaultButton) || prompt.buttons.empty())
-        box->setDefaultButton(padrao(prompt.defaultButton));
-    box->setEscapeButton(padrao(semEscolha(prompt)));
+    for (const auto& [b, name] : names)
+        if (QAbstractButton* button = box->button(b))
+            button->setText(QString::fromUtf8(name));
+    if (has(prompt, prompt.defaultButton) || prompt.buttons.empty())
+        box->setDefaultButton(standard(prompt.defaultButton));
+    box->setEscapeButton(standard(noChoice(prompt)));
     return box;
 }
 
-PromptButton QtPrompter::resposta(const QMessageBox& box, const Prompt& prompt)
+store::PromptButton QtPrompter::answer(const QMessageBox& box, const store::Prompt& prompt)
 {
-    QAbstractButton* clicado = box.clickedButton();
-    if (!clicado)
-        return semEscolha(prompt);
-    switch (box.standardButton(clicado)) {
+    QAbstractButton* clicked = box.clickedButton();
+    if (!clicked)
+        return noChoice(prompt);
+    switch (box.standardButton(clicked)) {
     case QMessageBox::Ok:
-        return PromptButton::Ok;
+        return store::PromptButton::Ok;
     case QMessageBox::Cancel:
-        return PromptButton::Cancel;
+        return store::PromptButton::Cancel;
     case QMessageBox::Yes:
-        return PromptButton::Yes;
+        return store::PromptButton::Yes;
     case QMessageBox::No:
-        return PromptButton::No;
+        return store::PromptButton::No;
     default:
-        return semEscolha(prompt);
+        return noChoice(prompt);
     }
 }
 
-PromptButton QtPrompter::ask(const Prompt& prompt)
+store::PromptButton QtPrompter::ask(const store::Prompt& prompt)
 {
-    QWidget* pai = QApplication::activeWindow();
-    if (!pai)
-        pai = parent_;
-    auto box = criaCaixa(prompt, pai);
+    if (unattended_) {
+        std::fprintf(stderr, "orv2005: %s\n", prompt.text.c_str());
+        for (const store::PromptButton keep : {store::PromptButton::Yes, store::PromptButton::Ok})
+            for (const store::PromptButton offered : prompt.buttons)
+                if (offered == keep)
+                    return keep;
+        return prompt.defaultButton;
+    }
+    QWidget* parent = QApplication::activeWindow();
+    if (!parent)
+        parent = parent_;
+    auto box = makeBox(prompt, parent);
     box->exec();
-    return resposta(*box, prompt);
+    return answer(*box, prompt);
 }
 
 } // namespace orv::ui

@@ -21,9 +21,9 @@ namespace {
 
 std::string upper(std::string_view s) { return paradox::upperCase(s); }
 
-const paradox::FieldDef* schemaField(TableId table, std::string_view field)
+const paradox::FieldDef* schemaField(store::TableId table, std::string_view field)
 {
-    for (const paradox::FieldDef& f : tableSchema(table).def.fields)
+    for (const paradox::FieldDef& f : store::tableSchema(table).def.fields)
         if (upper(f.name) == upper(field))
             return &f;
     return nullptr;
@@ -58,7 +58,7 @@ Found control(std::string_view formName, std::string_view field)
 // identification every table repeats, block 01 (entered in the
 // identification dialog), block 02's unused copies in T_0104, and the items
 // the forms were designed without.
-const std::map<TableId, std::set<std::string>>& notShown()
+const std::map<store::TableId, std::set<std::string>>& notShown()
 {
     static const std::set<std::string> ident = {"NUMCAD", "V012", "V028", "TIPO_FORM"};
     auto with = [&](std::initializer_list<const char*> more) {
@@ -66,21 +66,22 @@ const std::map<TableId, std::set<std::string>>& notShown()
         s.insert(more.begin(), more.end());
         return s;
     };
-    static const std::map<TableId, std::set<std::string>> list = {
+    static const std::map<store::TableId, std::set<std::string>> list = {
         // V028 of T_CAD is block 02's read-only CNPJ.
-        {TableId::Cad, {"NUMCAD", "V012", "TIPO_FORM", "V013A", "V013B", "V013C", "V013D"}},
-        {TableId::T0104, with({"NR_SEQ",   "V012A",    "V013A", "V013B", "V013C",   "V013D",   "V015",    "V021",
-                               "V022",     "V023",     "V024",  "V025",  "V026",    "V027",    "V029DDD", "V029TEL",
-                               "V0210DDD", "V0210TEL", "V0211", "V0212", "V030807", "V030817", "V031102"})},
-        {TableId::T0511, with({"V0501", "V0701", "V0704", "V090401", "V090402", "V110202"})},
-        {TableId::T0511A, with({"PAR_CTI", "SUS_CTI", "CON_CTI"})},
-        {TableId::T1213, ident},
-        {TableId::T1213A, ident},
-        {TableId::T1416, ident},
-        {TableId::T1720, ident},
-        {TableId::T2124,
+        {store::TableId::Cad, {"NUMCAD", "V012", "TIPO_FORM", "V013A", "V013B", "V013C", "V013D"}},
+        {store::TableId::T0104,
+         with({"NR_SEQ",   "V012A",    "V013A", "V013B", "V013C",   "V013D",   "V015",    "V021",
+               "V022",     "V023",     "V024",  "V025",  "V026",    "V027",    "V029DDD", "V029TEL",
+               "V0210DDD", "V0210TEL", "V0211", "V0212", "V030807", "V030817", "V031102"})},
+        {store::TableId::T0511, with({"V0501", "V0701", "V0704", "V090401", "V090402", "V110202"})},
+        {store::TableId::T0511A, with({"PAR_CTI", "SUS_CTI", "CON_CTI"})},
+        {store::TableId::T1213, ident},
+        {store::TableId::T1213A, ident},
+        {store::TableId::T1416, ident},
+        {store::TableId::T1720, ident},
+        {store::TableId::T2124,
          with({"V2111", "V2112", "V2113", "V2114", "V2115", "V2116", "V2117", "V2118", "V2119", "V2120", "V2317"})},
-        {TableId::Obs, ident},
+        {store::TableId::Obs, ident},
     };
     return list;
 }
@@ -109,7 +110,8 @@ TEST(Catalogue, EveryBoundFieldExistsInTheTableItsFormBinds)
     for (const Form& form : forms())
         for (const BoundControl& c : boundControls(form)) {
             EXPECT_NE(schemaField(c.binding->table, c.binding->field), nullptr)
-                << form.className << ": " << c.binding->field << " not in " << tableSchema(c.binding->table).name;
+                << form.className << ": " << c.binding->field << " not in "
+                << store::tableSchema(c.binding->table).name;
             const bool sourced = std::any_of(form.sources.begin(), form.sources.end(),
                                              [&](const DataSource& s) { return s.table == c.binding->table; });
             EXPECT_TRUE(sourced) << form.className << " has no data source for the table of " << c.binding->field;
@@ -118,12 +120,12 @@ TEST(Catalogue, EveryBoundFieldExistsInTheTableItsFormBinds)
 
 TEST(Catalogue, EveryTableFieldIsOnExactlyOneFormExceptTheListedOnes)
 {
-    std::map<std::pair<TableId, std::string>, std::vector<std::string>> shownOn;
+    std::map<std::pair<store::TableId, std::string>, std::vector<std::string>> shownOn;
     for (const Form& form : forms())
         for (const BoundControl& c : boundControls(form))
             shownOn[{c.binding->table, upper(c.binding->field)}].push_back(form.className);
 
-    for (const TableSchema& table : schema()) {
+    for (const store::TableSchema& table : store::schema()) {
         const std::set<std::string>& hidden = notShown().at(table.id);
         for (const paradox::FieldDef& f : table.def.fields) {
             const auto it = shownOn.find({table.id, upper(f.name)});
@@ -181,76 +183,76 @@ TEST(Catalogue, BindingsTablesAndWidthsWhereTheFormsDiffer)
     struct Case {
         const char* form;
         const char* field;
-        TableId table;
+        store::TableId table;
         Kind kind;
         int width; // 0: no limit
     };
     const Case cases[] = {
         // Block 08: rows 10 to 12 live in the overflow table.
-        {"TFrmBloco08", "V0817", TableId::T0511, Kind::Edit, 3},
-        {"TFrmBloco08", "V0818", TableId::T0511, Kind::Edit, 3},
-        {"TFrmBloco08", "V0819", TableId::T0511A, Kind::Edit, 3},
-        {"TFrmBloco08", "V0824", TableId::T0511A, Kind::Edit, 3},
+        {"TFrmBloco08", "V0817", store::TableId::T0511, Kind::Edit, 3},
+        {"TFrmBloco08", "V0818", store::TableId::T0511, Kind::Edit, 3},
+        {"TFrmBloco08", "V0819", store::TableId::T0511A, Kind::Edit, 3},
+        {"TFrmBloco08", "V0824", store::TableId::T0511A, Kind::Edit, 3},
         // Block 13: "Engenheiro Clínico" spans both tables, "Geriatra" is all in the second.
-        {"TFrmBloco13", "V13133", TableId::T1213, Kind::Edit, 4},
-        {"TFrmBloco13", "V13137", TableId::T1213, Kind::Edit, 4},
-        {"TFrmBloco13", "V13138", TableId::T1213A, Kind::Edit, 4},
-        {"TFrmBloco13", "V13139", TableId::T1213A, Kind::Edit, 4},
-        {"TFrmBloco13", "V13144", TableId::T1213A, Kind::Edit, 4},
+        {"TFrmBloco13", "V13133", store::TableId::T1213, Kind::Edit, 4},
+        {"TFrmBloco13", "V13137", store::TableId::T1213, Kind::Edit, 4},
+        {"TFrmBloco13", "V13138", store::TableId::T1213A, Kind::Edit, 4},
+        {"TFrmBloco13", "V13139", store::TableId::T1213A, Kind::Edit, 4},
+        {"TFrmBloco13", "V13144", store::TableId::T1213A, Kind::Edit, 4},
         // Block 06: psychiatry's counts overflowed, its offer and days did not.
-        {"TFrmBloco06", "V060109", TableId::T0511, Kind::Edit, 3},
-        {"TFrmBloco06", "V060209", TableId::T0511, Kind::Edit, 1},
-        {"TFrmBloco06", "V060309", TableId::T0511, Kind::Edit, 2},
-        {"TFrmBloco06", "V060433", TableId::T0511A, Kind::Edit, 6},
-        {"TFrmBloco06", "V060432", TableId::T0511, Kind::Edit, 6},
-        {"TFrmBloco06", "V060501", TableId::T0511, Kind::Edit, 7},
+        {"TFrmBloco06", "V060109", store::TableId::T0511, Kind::Edit, 3},
+        {"TFrmBloco06", "V060209", store::TableId::T0511, Kind::Edit, 1},
+        {"TFrmBloco06", "V060309", store::TableId::T0511, Kind::Edit, 2},
+        {"TFrmBloco06", "V060433", store::TableId::T0511A, Kind::Edit, 6},
+        {"TFrmBloco06", "V060432", store::TableId::T0511, Kind::Edit, 6},
+        {"TFrmBloco06", "V060501", store::TableId::T0511, Kind::Edit, 7},
         // Attendance flags: block 05's in the first table, the others in the second.
-        {"TFrmBloco05", "PAR_AMB", TableId::T0511, Kind::Check, 0},
-        {"TFrmBloco07", "SUS_EMG", TableId::T0511A, Kind::Check, 0},
-        {"TFrmBloco09Unid", "CON_UTI", TableId::T0511A, Kind::Check, 0},
-        {"TFrmBloco09Inter", "PAR_INT", TableId::T0511A, Kind::Check, 0},
+        {"TFrmBloco05", "PAR_AMB", store::TableId::T0511, Kind::Check, 0},
+        {"TFrmBloco07", "SUS_EMG", store::TableId::T0511A, Kind::Check, 0},
+        {"TFrmBloco09Unid", "CON_UTI", store::TableId::T0511A, Kind::Check, 0},
+        {"TFrmBloco09Inter", "PAR_INT", store::TableId::T0511A, Kind::Check, 0},
         // Block 09 units: water treatment and intermediate-care cots overflowed.
-        {"TFrmBloco09Unid", "V09060404", TableId::T0511A, Kind::Check, 0},
-        {"TFrmBloco09Unid", "V090604ESP", TableId::T0511A, Kind::Edit, 20},
-        {"TFrmBloco09Unid", "V090601", TableId::T0511A, Kind::Radio, 0},
-        {"TFrmBloco09Unid", "V090106", TableId::T0511, Kind::Edit, 3},
-        {"TFrmBloco09Unid", "V090107", TableId::T0511, Kind::Edit, 0},
-        {"TFrmBloco09Unid", "V090412", TableId::T0511, Kind::Edit, 4},
-        {"TFrmBloco09Unid", "V090413", TableId::T0511A, Kind::Edit, 4},
-        {"TFrmBloco09Inter", "V090514", TableId::T0511, Kind::Edit, 3},
+        {"TFrmBloco09Unid", "V09060404", store::TableId::T0511A, Kind::Check, 0},
+        {"TFrmBloco09Unid", "V090604ESP", store::TableId::T0511A, Kind::Edit, 20},
+        {"TFrmBloco09Unid", "V090601", store::TableId::T0511A, Kind::Radio, 0},
+        {"TFrmBloco09Unid", "V090106", store::TableId::T0511, Kind::Edit, 3},
+        {"TFrmBloco09Unid", "V090107", store::TableId::T0511, Kind::Edit, 0},
+        {"TFrmBloco09Unid", "V090412", store::TableId::T0511, Kind::Edit, 4},
+        {"TFrmBloco09Unid", "V090413", store::TableId::T0511A, Kind::Edit, 4},
+        {"TFrmBloco09Inter", "V090514", store::TableId::T0511, Kind::Edit, 3},
         // Block 10: the rows "Oncologia" and "Outros" overflowed; every cell is a check box.
-        {"TFrmBloco10", "V1033", TableId::T0511, Kind::Check, 0},
-        {"TFrmBloco10", "V1034", TableId::T0511A, Kind::Check, 0},
-        {"TFrmBloco10", "V1039", TableId::T0511A, Kind::Check, 0},
-        {"TFrmBloco11", "V110156", TableId::T0511, Kind::Edit, 7},
-        {"TFrmBloco11", "V110201", TableId::T0511, Kind::Edit, 7},
-        {"TFrmBloco12", "V1252A", TableId::T1213, Kind::Edit, 1},
-        {"TFrmBloco12", "V12111", TableId::T1213, Kind::Edit, 1},
+        {"TFrmBloco10", "V1033", store::TableId::T0511, Kind::Check, 0},
+        {"TFrmBloco10", "V1034", store::TableId::T0511A, Kind::Check, 0},
+        {"TFrmBloco10", "V1039", store::TableId::T0511A, Kind::Check, 0},
+        {"TFrmBloco11", "V110156", store::TableId::T0511, Kind::Edit, 7},
+        {"TFrmBloco11", "V110201", store::TableId::T0511, Kind::Edit, 7},
+        {"TFrmBloco12", "V1252A", store::TableId::T1213, Kind::Edit, 1},
+        {"TFrmBloco12", "V12111", store::TableId::T1213, Kind::Edit, 1},
         // Widths 3 and 4 where the catalogue says so.
-        {"TFrmBloco03", "V036A", TableId::T0104, Kind::Edit, 3},
-        {"TFrmBloco03", "V0309OPE", TableId::T0104, Kind::Edit, 3},
-        {"TFrmBloco03", "V031ANOATIV", TableId::T0104, Kind::Edit, 4},
-        {"TFrmBloco03", "V0314AREA", TableId::T0104, Kind::Edit, 6},
-        {"TFrmBloco03", "V034NAT", TableId::T0104, Kind::Edit, 40},
-        {"TFrmBloco05", "V0510", TableId::T0511, Kind::Edit, 4},
-        {"TFrmBloco07", "V070503", TableId::T0511, Kind::Edit, 4},
-        {"TFrmBloco07", "V070304", TableId::T0511, Kind::Edit, 7},
-        {"TFrmBloco14", "V1421B", TableId::T1416, Kind::Edit, 4},
-        {"TFrmBloco16", "V1609", TableId::T1416, Kind::Edit, 4},
-        {"TFrmBloco17", "V1735B", TableId::T1720, Kind::Edit, 4},
-        {"TFrmBloco18", "V1803", TableId::T1720, Kind::Edit, 3},
-        {"TFrmBloco20", "V2004", TableId::T1720, Kind::Edit, 4},
-        {"TFrmBloco21", "V2115B", TableId::T2124, Kind::Edit, 4},
-        {"TFrmBloco24", "V2426A", TableId::T2124, Kind::Edit, 4},
+        {"TFrmBloco03", "V036A", store::TableId::T0104, Kind::Edit, 3},
+        {"TFrmBloco03", "V0309OPE", store::TableId::T0104, Kind::Edit, 3},
+        {"TFrmBloco03", "V031ANOATIV", store::TableId::T0104, Kind::Edit, 4},
+        {"TFrmBloco03", "V0314AREA", store::TableId::T0104, Kind::Edit, 6},
+        {"TFrmBloco03", "V034NAT", store::TableId::T0104, Kind::Edit, 40},
+        {"TFrmBloco05", "V0510", store::TableId::T0511, Kind::Edit, 4},
+        {"TFrmBloco07", "V070503", store::TableId::T0511, Kind::Edit, 4},
+        {"TFrmBloco07", "V070304", store::TableId::T0511, Kind::Edit, 7},
+        {"TFrmBloco14", "V1421B", store::TableId::T1416, Kind::Edit, 4},
+        {"TFrmBloco16", "V1609", store::TableId::T1416, Kind::Edit, 4},
+        {"TFrmBloco17", "V1735B", store::TableId::T1720, Kind::Edit, 4},
+        {"TFrmBloco18", "V1803", store::TableId::T1720, Kind::Edit, 3},
+        {"TFrmBloco20", "V2004", store::TableId::T1720, Kind::Edit, 4},
+        {"TFrmBloco21", "V2115B", store::TableId::T2124, Kind::Edit, 4},
+        {"TFrmBloco24", "V2426A", store::TableId::T2124, Kind::Edit, 4},
         // Block 02 in the header table, block 04 in the first.
-        {"TFrmBloco02", "V021", TableId::Cad, Kind::Edit, 60},
-        {"TFrmBloco02", "V024", TableId::Cad, Kind::Edit, 6},
-        {"TFrmBloco02", "V029DDD", TableId::Cad, Kind::Edit, 4},
-        {"TFrmBloco02", "V0211", TableId::Cad, Kind::Edit, 52},
-        {"TFrmBloco04", "V048", TableId::T0104, Kind::Combo, 0},
-        {"TFrmBloco04", "V0410", TableId::T0104, Kind::Edit, 2},
-        {"TFrmBloco04", "V0414", TableId::T0104, Kind::Radio, 0},
-        {"TFrmBlocoOBS", "OBS", TableId::Obs, Kind::Memo, 0},
+        {"TFrmBloco02", "V021", store::TableId::Cad, Kind::Edit, 60},
+        {"TFrmBloco02", "V024", store::TableId::Cad, Kind::Edit, 6},
+        {"TFrmBloco02", "V029DDD", store::TableId::Cad, Kind::Edit, 4},
+        {"TFrmBloco02", "V0211", store::TableId::Cad, Kind::Edit, 52},
+        {"TFrmBloco04", "V048", store::TableId::T0104, Kind::Combo, 0},
+        {"TFrmBloco04", "V0410", store::TableId::T0104, Kind::Edit, 2},
+        {"TFrmBloco04", "V0414", store::TableId::T0104, Kind::Radio, 0},
+        {"TFrmBlocoOBS", "OBS", store::TableId::Obs, Kind::Memo, 0},
     };
     for (const Case& c : cases) {
         const Found f = control(c.form, c.field);
@@ -527,11 +529,11 @@ TEST(Catalogue, LookupByClassAndByField)
         }
     }
     // With a table: block 02 shows the header's CNPJ, no form shows the copies.
-    ASSERT_NE(formShowingField("V028", TableId::Cad), nullptr);
-    EXPECT_EQ(formShowingField("V028", TableId::T0104), nullptr);
-    EXPECT_EQ(formShowingField("V021", TableId::T0104), nullptr);
-    EXPECT_EQ(formShowingField("V0819", TableId::T0511), nullptr);
-    ASSERT_NE(formShowingField("V0819", TableId::T0511A), nullptr);
+    ASSERT_NE(formShowingField("V028", store::TableId::Cad), nullptr);
+    EXPECT_EQ(formShowingField("V028", store::TableId::T0104), nullptr);
+    EXPECT_EQ(formShowingField("V021", store::TableId::T0104), nullptr);
+    EXPECT_EQ(formShowingField("V0819", store::TableId::T0511), nullptr);
+    ASSERT_NE(formShowingField("V0819", store::TableId::T0511A), nullptr);
 
     ASSERT_NE(findForm("tfrmbloco09unid"), nullptr);
     EXPECT_EQ(findForm("tfrmbloco09unid")->className, "TFrmBloco09Unid");

@@ -61,23 +61,23 @@ TEST(Handling, EveryTableWithCheckBoxesIsMarked)
     // touched. (A marked table without check boxes of the form costs nothing:
     // the 09 forms mark both of their tables, as the program always has.)
     for (const Form& f : forms()) {
-        const std::vector<TableId>& marked = f.handling.markedTables;
+        const std::vector<store::TableId>& marked = f.handling.markedTables;
         for (const BoundControl& c : boundControls(f)) {
             if (c.kind == Kind::Check) {
                 EXPECT_NE(std::find(marked.begin(), marked.end(), c.binding->table), marked.end())
                     << f.className << " " << c.binding->field;
             }
         }
-        EXPECT_EQ(std::set<TableId>(marked.begin(), marked.end()).size(), marked.size())
+        EXPECT_EQ(std::set<store::TableId>(marked.begin(), marked.end()).size(), marked.size())
             << f.className << " marks a table twice";
     }
 }
 
 TEST(Handling, MarkingOrderFollowsTheBindingOfTheForm)
 {
-    const std::vector<TableId> both = {TableId::T0511, TableId::T0511A};
-    EXPECT_EQ(formOf("TFrmBloco03").handling.markedTables, std::vector<TableId>{TableId::T0104});
-    EXPECT_EQ(formOf("TFrmBloco05").handling.markedTables, std::vector<TableId>{TableId::T0511});
+    const std::vector<store::TableId> both = {store::TableId::T0511, store::TableId::T0511A};
+    EXPECT_EQ(formOf("TFrmBloco03").handling.markedTables, std::vector<store::TableId>{store::TableId::T0104});
+    EXPECT_EQ(formOf("TFrmBloco05").handling.markedTables, std::vector<store::TableId>{store::TableId::T0511});
     for (const char* c : {"TFrmBloco07", "TFrmBloco09Unid", "TFrmBloco09Inter", "TFrmBloco10"})
         EXPECT_EQ(formOf(c).handling.markedTables, both) << c;
 }

@@ -92,8 +92,8 @@ std::map<std::string, std::string> varied(unsigned seed)
     static const char* const number[] = {"", "0", "1", "2", "3", "12", "40000", "7"};
     std::map<std::string, std::string> out;
     unsigned k = seed;
-    for (const auto& t : schema()) {
-        if (t.id == TableId::Obs)
+    for (const auto& t : store::schema()) {
+        if (t.id == store::TableId::Obs)
             continue;
         for (std::size_t i = t.def.primaryKeyFields; i < t.def.fields.size(); ++i) {
             const auto& f = t.def.fields[i];
@@ -111,7 +111,7 @@ std::map<std::string, std::string> varied(unsigned seed)
 }
 
 struct RunCase {
-    const char* tipoForm;
+    const char* formType;
     unsigned seed;
 };
 
@@ -124,14 +124,14 @@ TEST_P(SameMessages, AsARunOverTheTables)
     const paradox::Status made = testing::makeDataFolder(dir.path, varied(c.seed));
     ASSERT_TRUE(made) << made.message();
     orv::test::ScriptedPrompter prompter;
-    TDataModuleORV module(prompter);
+    store::TDataModuleORV module(prompter);
     ASSERT_TRUE(module.open(dir.path));
 
     ErrorList fromTables;
-    const RunResult byName = runCheck(c.tipoForm, DataModuleReader(module), fromTables);
+    const RunResult byName = runCheck(c.formType, DataModuleReader(module), fromTables);
     const Answers answers = answersOf(module);
     ErrorList fromAnswers;
-    const RunResult bySlot = runCheck(c.tipoForm, answers, fromAnswers);
+    const RunResult bySlot = runCheck(c.formType, answers, fromAnswers);
     module.close();
 
     EXPECT_TRUE(byName.fault) << byName.fault.message();

@@ -204,11 +204,11 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
-class CriticaH1Case : public ::testing::TestWithParam<Case> {};
+class H1Case : public ::testing::TestWithParam<Case> {};
 
 // The whole half runs over the answered questionnaire plus the case's
 // values, so a rule that fires where it should not shows up too.
-TEST_P(CriticaH1Case, AddsExactlyTheExpectedMessages)
+TEST_P(H1Case, AddsExactlyTheExpectedMessages)
 {
     const Case& c = GetParam();
     const Outcome out = runH1(questionnaire(c.values));
@@ -218,7 +218,7 @@ TEST_P(CriticaH1Case, AddsExactlyTheExpectedMessages)
     EXPECT_EQ(out.steps, 179) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Identification, CriticaH1Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Identification, H1Case, ::testing::Values(
     Case{"answered questionnaire", {}, {}},
     Case{"partly in activity", {{"V031", "2"}}, {}},
     Case{"condition of operation blank: rule 1, not rule 2", {{"V031", ""}}, {r1}},
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Identification, CriticaH1Case, ::testing::Values(
     Case{"private non-profit, legal nature 11", {{"V032", "5"}, {"V034", "11"}}, {}},
     Case{"private sphere, legal nature 12", {{"V032", "4"}, {"V034", "12"}}, {}}));
 
-INSTANTIATE_TEST_SUITE_P(InPatientCare, CriticaH1Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(InPatientCare, H1Case, ::testing::Values(
     Case{"in-patient care with nothing else: rule 5 once for both bed lists", {{"V033", "1"}},
          {r5, r6, r7}},
     Case{"in activity since 2004: no patient movement asked",
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(InPatientCare, CriticaH1Case, ::testing::Values(
     Case{"obstetrics with cots", join(inPatient, {{"V036J", "125"}, {"V090301", "1"}}), {}},
     Case{"infection control commission with in-patient care", join(inPatient, {{"V030822", "T"}}), {}}));
 
-INSTANTIATE_TEST_SUITE_P(WithoutInPatientCare, CriticaH1Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(WithoutInPatientCare, H1Case, ::testing::Values(
     Case{"without in-patient care and nothing else", {{"V033", "2"}}, {r12, r14}},
     Case{"emergency room counts as a room", {{"V033", "2"}, {"V0824", "1"}, {"V0823", "1"}, {"V13144", "1"}}, {}},
     Case{"without in-patient care answered", outPatient, {}},
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(WithoutInPatientCare, CriticaH1Case, ::testing::Values(
     Case{"care offered blank: none of the care rules",
          {{"V036A", "126"}, {"V036B", "125"}, {"V1020", "T"}, {"V090301", "1"}, {"V110156", "1"}}, {r127}}));
 
-INSTANTIATE_TEST_SUITE_P(Specialties, CriticaH1Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Specialties, H1Case, ::testing::Values(
     Case{"same code in B and F", {{"V036B", "126"}, {"V036F", "126"}}, {r22}},
     Case{"same code in the first and the last", {{"V036J", "1"}}, {r22}},
     Case{"same code in the last two", {{"V036I", "7"}, {"V036J", "7"}}, {r22}},
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Specialties, CriticaH1Case, ::testing::Values(
          {}},
     Case{"negative codes are not duplicates", {{"V036B", "-3"}, {"V036C", "-3"}}, {}}));
 
-INSTANTIATE_TEST_SUITE_P(Services, CriticaH1Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Services, H1Case, ::testing::Values(
     Case{"no emergency service, emergency payer ticked",
          join(emergency, {{"V030811", "F"}, {"PAR_EMG", "T"}}), {r23}},
     Case{"emergency service, no emergency payer",
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Services, CriticaH1Case, ::testing::Values(
     Case{"last kind of dispensing and none",
          {{"V031501", "F"}, {"V031504", "T"}, {"V031505", "T"}}, {r39}}));
 
-INSTANTIATE_TEST_SUITE_P(OutPatient, CriticaH1Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(OutPatient, H1Case, ::testing::Values(
     Case{"consultations above their total",
          join(consultations, {{"V060401", "10"}, {"V060402", "20"}, {"V060403", "30"}, {"V060404", "59"}}), {r40}},
     Case{"consultations without total",
@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(OutPatient, CriticaH1Case, ::testing::Values(
     Case{"rooms without out-patient payer",
          {{"PAR_AMB", "F"}, {"SUS_AMB", "F"}, {"CON_AMB", "F"}, {"V0510", "1"}}, {r64}}));
 
-INSTANTIATE_TEST_SUITE_P(Emergency, CriticaH1Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Emergency, H1Case, ::testing::Values(
     Case{"emergency items answered, payers never set", emergency, {}},
     Case{"attendances above their total", {{"V070301", "3"}, {"V070302", "4"}, {"V070304", "6"}}, {r65}},
     Case{"attendances equal to their total", {{"V070301", "3"}, {"V070302", "4"}, {"V070304", "7"}}, {}},
@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(Emergency, CriticaH1Case, ::testing::Values(
     Case{"emergency payer without rooms", join(emergency, {{"PAR_EMG", "T"}, {"V0801", ""}}), {r99}},
     Case{"emergency payer with everything", join(emergency, {{"PAR_EMG", "T"}}), {}}));
 
-INSTANTIATE_TEST_SUITE_P(Dialysis, CriticaH1Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Dialysis, H1Case, ::testing::Values(
     Case{"cycler in use, no cycler", {{"V090603", "1"}}, {r100}},
     Case{"cycler in use and present", {{"V090603", "1"}, {"V2427", "1"}}, {}},
     Case{"dialysis payer, both answers blank", {{"SUS_DIA", "T"}}, {r101}},
@@ -448,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(Dialysis, CriticaH1Case, ::testing::Values(
     Case{"no payer: both no", join(noDialysisPayer, {{"V090601", "2"}, {"V090602", "2"}}), {}},
     Case{"no payer: both blank", noDialysisPayer, {}}));
 
-INSTANTIATE_TEST_SUITE_P(SurgeryAndIntensiveCare, CriticaH1Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(SurgeryAndIntensiveCare, H1Case, ::testing::Values(
     Case{"no surgery payer, recovery room",
          {{"PAR_CIR", "F"}, {"SUS_CIR", "F"}, {"CON_CIR", "F"}, {"V090106", "1"}}, {r105}},
     Case{"surgery payer without rooms", {{"PAR_CIR", "T"}}, {r106}},
@@ -478,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(SurgeryAndIntensiveCare, CriticaH1Case, ::testing::Valu
          {{"V1004", "T"}, {"V090102", "1"}, {"V090106", "1"}}, {}},
     Case{"high-complexity service, establishment with outsourcing", {{"V1004", "T"}, {"V012", "3"}}, {}}));
 
-INSTANTIATE_TEST_SUITE_P(BedsAndMovement, CriticaH1Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(BedsAndMovement, H1Case, ::testing::Values(
     Case{"beds above their total", {{"V090501", "10"}, {"V090503", "5"}, {"V090513", "14"}}, {r125}},
     Case{"beds equal to their total", {{"V090501", "10"}, {"V090503", "5"}, {"V090513", "15"}}, {}},
     Case{"beds below their total", {{"V090501", "10"}, {"V090503", "5"}, {"V090513", "16"}}, {}},
@@ -510,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(BedsAndMovement, CriticaH1Case, ::testing::Values(
     Case{"SUS beds of the last specialty without total", {{"V090512", "1"}}, {r126, r172}},
     Case{"SUS bed total without total", {{"V090514", "1"}}, {r173}}));
 
-INSTANTIATE_TEST_SUITE_P(InPatientPayers, CriticaH1Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(InPatientPayers, H1Case, ::testing::Values(
     Case{"private high-complexity service, private payer unticked",
          {{"V1001", "T"}, {"PAR_INT", "F"}}, {r174}},
     Case{"private high-complexity service, outsourcing establishment",
@@ -528,7 +528,7 @@ INSTANTIATE_TEST_SUITE_P(InPatientPayers, CriticaH1Case, ::testing::Values(
           {"V090513", "1"}, {"V090514", "1"}},
          {}}));
 
-bool hasField(const TableSchema& table, std::string_view name)
+bool hasField(const store::TableSchema& table, std::string_view name)
 {
     const auto same = [name](const paradox::FieldDef& f) {
         return std::equal(f.name.begin(), f.name.end(), name.begin(), name.end(), [](char a, char b) {
@@ -552,11 +552,11 @@ TEST(CriticaH1, CompilesEveryRowOverSchemaFields)
         const int n = criticaH1().rules[i].n;
         EXPECT_FALSE(c.rules[i].fields.empty()) << "rule " << n;
         for (const FieldRef& f : c.rules[i].fields) {
-            const std::optional<TableId> table =
-                f.table.empty() ? std::optional<TableId>(TabelaDoCampo(f.field)) : findTable(f.table);
+            const std::optional<store::TableId> table =
+                f.table.empty() ? std::optional<store::TableId>(store::TabelaDoCampo(f.field)) : store::findTable(f.table);
             ASSERT_TRUE(table.has_value()) << "rule " << n << ": " << f.table;
-            EXPECT_TRUE(hasField(tableSchema(*table), f.field))
-                << "rule " << n << ": " << f.field << " not in " << tableSchema(*table).name;
+            EXPECT_TRUE(hasField(store::tableSchema(*table), f.field))
+                << "rule " << n << ": " << f.field << " not in " << store::tableSchema(*table).name;
         }
     }
 }

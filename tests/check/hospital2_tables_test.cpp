@@ -41,7 +41,7 @@ using Values = std::map<std::string, std::map<std::string, std::string>>;
 // Creates the ten tables with one record each holding `values`.
 void writeQuestionnaire(const fs::path& dir, const Values& values)
 {
-    for (const TableSchema& s : schema()) {
+    for (const store::TableSchema& s : store::schema()) {
         ASSERT_TRUE(paradox::Table::create(dir.string(), s.def)) << s.name;
         paradox::Table t;
         ASSERT_TRUE(t.open(dir.string(), std::string(s.fileName))) << s.name;
@@ -65,9 +65,9 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
-class CriticaH2Tables : public ::testing::TestWithParam<Case> {};
+class H2Tables : public ::testing::TestWithParam<Case> {};
 
-TEST_P(CriticaH2Tables, ReadsEachNameFromItsTable)
+TEST_P(H2Tables, ReadsEachNameFromItsTable)
 {
     const Case& c = GetParam();
     const fs::path dir = tempFolder();
@@ -76,8 +76,8 @@ TEST_P(CriticaH2Tables, ReadsEachNameFromItsTable)
         return;
 
     test::ScriptedPrompter prompter;
-    TDataModuleORV module(prompter);
-    const paradox::Status opened = module.abre(dir.string());
+    store::TDataModuleORV module(prompter);
+    const paradox::Status opened = module.open(dir.string());
     ASSERT_TRUE(opened) << opened.message();
     DataModuleReader reader(module);
     ErrorList list;
@@ -88,7 +88,7 @@ TEST_P(CriticaH2Tables, ReadsEachNameFromItsTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CriticaH2Tables,
+    Cases, H2Tables,
     ::testing::Values(
         Case{"digestive endoscopy: single in T_0104, outsourcing in the header",
              {{"T_CAD", {{"V012", "3"}}},

@@ -115,9 +115,9 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
-class CriticaH2Case : public ::testing::TestWithParam<Case> {};
+class H2Case : public ::testing::TestWithParam<Case> {};
 
-TEST_P(CriticaH2Case, AddsExactlyTheExpectedMessages)
+TEST_P(H2Case, AddsExactlyTheExpectedMessages)
 {
     const Case& c = GetParam();
     const Outcome out = runH2(questionnaire(c.values));
@@ -128,7 +128,7 @@ TEST_P(CriticaH2Case, AddsExactlyTheExpectedMessages)
 }
 
 // In-patient care against payers, rooms, beds and patient movement.
-INSTANTIATE_TEST_SUITE_P(InPatient, CriticaH2Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(InPatient, H2Case, ::testing::Values(
     Case{"blank questionnaire", {}, {}},
     Case{"private patients moved, private payer unticked", {{"V110105", "3"}, {"PAR_INT", "F"}}, {rule1}},
     Case{"SUS patients moved, SUS payer unticked", {{"V110154", "3"}, {"SUS_INT", "F"}}, {rule2}},
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(InPatient, CriticaH2Case, ::testing::Values(
     Case{"SUS payer alone", {{"SUS_INT", "T"}}, {rule6, rule7}}));
 
 // Service offers of block 12 against the equipment, the staff and the units.
-INSTANTIATE_TEST_SUITE_P(ServiceOffers, CriticaH2Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(ServiceOffers, H2Case, ::testing::Values(
     Case{"ECG offered own outside: not counted", {{"V1210", "3"}}, {}},
     Case{"ECG outsourced inside, no ECG", {{"V1210", "3"}, {"V1211", "2"}}, {rule8}},
     Case{"ECG offered by an establishment with outsourcing",
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(ServiceOffers, CriticaH2Case, ::testing::Values(
          {{"V1264", "1"}, {"V090601", "1"}, {"V012", "3"}, {"V012", "3", "T_0104"}}, {}}));
 
 // Staff totals of blocks 13 and 14.
-INSTANTIATE_TEST_SUITE_P(Staff, CriticaH2Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Staff, H2Case, ::testing::Values(
     Case{"two breakdowns agree, blanks and zero add nothing",
          {{"V13001", "2"}, {"V13002", "3"}, {"V13004", "4"}, {"V13005", "1"}, {"V13006", "0"}}, {}},
     Case{"second breakdown alone", {{"V13004", "1"}}, {rule33}},
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Staff, CriticaH2Case, ::testing::Values(
     Case{"code 103 printed without its letter", {{"V1433", "1"}}, {rule64, rule80}}));
 
 // Imaging equipment of block 17.
-INSTANTIATE_TEST_SUITE_P(Imaging, CriticaH2Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Imaging, H2Case, ::testing::Values(
     Case{"SUS part above the total", {{"V1701", "2"}, {"V1702", "3"}}, {rule89, rule105}},
     Case{"SUS part without total", {{"V1702", "3"}}, {rule121}},
     Case{"total 0 is filled", {{"V1701", "0"}, {"V1702", "1"}}, {rule89}},
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Imaging, CriticaH2Case, ::testing::Values(
     Case{"total without SUS part, age items add up", {{"V1701", "1"}, {"V1705", "1"}}, {}}));
 
 // Equipment of blocks 19 to 24.
-INSTANTIATE_TEST_SUITE_P(Equipment, CriticaH2Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Equipment, H2Case, ::testing::Values(
     Case{"optical SUS part without total: both codes", {{"V1902", "1"}}, {rule143, rule239}},
     Case{"optical total without SUS part", {{"V1901", "1"}}, {}},
     Case{"graphic SUS part without total: both codes", {{"V2002", "1"}}, {rule151, rule245}},
@@ -260,7 +260,7 @@ std::vector<Value> with(std::vector<Value> values, const std::vector<Value>& mor
     return values;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOffer, CriticaH2Case, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(EveryOffer, H2Case, ::testing::Values(
     Case{"single establishment", everyOffer,
          {rule8, rule9, rule10, rule11, rule12, rule13, rule14, rule15, rule16, rule17, rule18,
           rule19, rule20, rule21, rule22, rule23, rule24, rule25, rule32}},

@@ -19,7 +19,7 @@ MemoryReader sample()
     return r;
 }
 
-struct CamposCase {
+struct FieldsCase {
     const char* list;
     const char* value;
     const char* connector;
@@ -30,7 +30,7 @@ struct CamposCase {
 TEST(ComparaCampos, FoldsEveryFieldWithTheConnector)
 {
     const MemoryReader r = sample();
-    const CamposCase cases[] = {
+    const FieldsCase cases[] = {
         {"V0502,V0504", "1", "AND", "=", true},
         {"V0502,V0503,V0504", "1", "AND", "=", false},
         {"V0502,V0503,V0504", "1", "OR", "=", true},
@@ -79,7 +79,7 @@ TEST(ComparaCampos, LeavesATrailingPieceOfThreeCharactersOrFewerUnread)
     EXPECT_FALSE(ComparaCampos(r, "", "", "AND", "="));
 }
 
-struct ValoresCase {
+struct ValuesCase {
     const char* field;
     const char* op;
     std::vector<std::string> values;
@@ -90,7 +90,7 @@ TEST(ComparaValores, MatchesOneOfTheValuesOrOrdersBytewise)
 {
     MemoryReader r;
     r.set("V034", "2A").set("V035", "").set("V036A", "\xC3\xA9").set("V036B", "ab");
-    const ValoresCase cases[] = {
+    const ValuesCase cases[] = {
         {"V034", "=", {"1", "2A"}, true},   {"V034", "=", {"2a"}, false}, // case-sensitive
         {"V034", "=", {"2A "}, false},                                    // no trimming
         {"V034", "<>", {"1", "2B"}, true},  {"V034", "<>", {"1", "2A"}, false},

@@ -17,9 +17,9 @@ namespace {
 
 std::vector<const RuleSet*> allSets() { return {&criticaS(), &criticaD(), &criticaH1(), &criticaH2()}; }
 
-bool tableHas(TableId id, const std::string& field)
+bool tableHas(store::TableId id, const std::string& field)
 {
-    for (const auto& f : tableSchema(id).def.fields) {
+    for (const auto& f : store::tableSchema(id).def.fields) {
         if (f.name.size() != field.size())
             continue;
         bool same = true;
@@ -35,10 +35,10 @@ void expectFieldsExist(const RuleSet& set, const std::string& where, const Compi
 {
     for (const auto& ref : c.fields) {
         if (ref.table.empty()) {
-            EXPECT_TRUE(tableHas(TabelaDoCampo(ref.field), ref.field))
+            EXPECT_TRUE(tableHas(store::TabelaDoCampo(ref.field), ref.field))
                 << set.name << " " << where << ": " << ref.field << " não existe na tabela dona do nome";
         } else {
-            const auto id = findTable(ref.table);
+            const auto id = store::findTable(ref.table);
             ASSERT_TRUE(id) << set.name << " " << where << ": tabela " << ref.table;
             EXPECT_TRUE(tableHas(*id, ref.field)) << set.name << " " << where << ": " << ref.table << "." << ref.field;
         }

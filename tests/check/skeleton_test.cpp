@@ -142,7 +142,7 @@ const RuleSet testH1{"CriticaH1", {{1, "Bloco05 Erro: H1", "V0503 = ''"}}, {}, {
 const RuleSet testH2{"CriticaH2", {{1, "Bloco05 Erro: H2", "V0504 = ''"}}, {}, {}};
 
 struct RunCase {
-    const char* tipo;
+    const char* type;
     Origin origin;
     bool h1Fails;
     bool h2Fails;
@@ -175,11 +175,11 @@ TEST(Run, ChoosesTheRuleSetsByFormTypeAndOrigin)
         options.step = [&] { ++steps; };
         options.showList = [&] { ++shows; };
         options.sets = {&testS, &testD, &testH1, &testH2};
-        const RunResult result = runCheck(c.tipo, r, list, options);
-        EXPECT_EQ(list.items(), c.expected) << c.tipo << " " << static_cast<int>(c.origin);
-        EXPECT_EQ(result.clean, c.expected.empty()) << c.tipo;
-        EXPECT_EQ(shows, c.shows) << c.tipo << " " << static_cast<int>(c.origin);
-        EXPECT_EQ(steps, c.steps) << c.tipo << " " << static_cast<int>(c.origin);
+        const RunResult result = runCheck(c.type, r, list, options);
+        EXPECT_EQ(list.items(), c.expected) << c.type << " " << static_cast<int>(c.origin);
+        EXPECT_EQ(result.clean, c.expected.empty()) << c.type;
+        EXPECT_EQ(shows, c.shows) << c.type << " " << static_cast<int>(c.origin);
+        EXPECT_EQ(steps, c.steps) << c.type << " " << static_cast<int>(c.origin);
         EXPECT_TRUE(result.fault);
     }
 }

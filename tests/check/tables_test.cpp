@@ -22,14 +22,14 @@ namespace fs = std::filesystem;
 fs::path tempFolder() { return paradox_test::makeTempDir(); }
 
 // A field with a block number that `second` holds and `first` lacks.
-std::string onlyIn(TableId second, TableId first)
+std::string onlyIn(store::TableId second, store::TableId first)
 {
-    for (const auto& f : tableSchema(second).def.fields) {
+    for (const auto& f : store::tableSchema(second).def.fields) {
         const std::string& n = f.name;
         if (n.size() < 4 || (n[0] != 'V' && n[0] != 'v') || !std::isdigit(static_cast<unsigned char>(n[1])))
             continue;
         bool inFirst = false;
-        for (const auto& g : tableSchema(first).def.fields)
+        for (const auto& g : store::tableSchema(first).def.fields)
             inFirst = inFirst || testing::upperName(g.name) == testing::upperName(n);
         if (!inFirst)
             return n;
@@ -40,8 +40,8 @@ std::string onlyIn(TableId second, TableId first)
 TEST(Tables, FieldsAreReadFromTheTableThatOwnsTheName)
 {
     const fs::path dir = tempFolder();
-    const std::string a = onlyIn(TableId::T0511A, TableId::T0511);
-    const std::string b = onlyIn(TableId::T1213A, TableId::T1213);
+    const std::string a = onlyIn(store::TableId::T0511A, store::TableId::T0511);
+    const std::string b = onlyIn(store::TableId::T1213A, store::TableId::T1213);
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
     ASSERT_TRUE(testing::makeDataFolder(dir.string(), {{"V012", "3"},
@@ -53,8 +53,8 @@ TEST(Tables, FieldsAreReadFromTheTableThatOwnsTheName)
                                                        {"T_0511A.PAR_INT", "F"},
                                                        {"V031", "1"}}));
     orv::test::ScriptedPrompter prompter;
-    TDataModuleORV module(prompter);
-    ASSERT_TRUE(module.abre(dir.string()));
+    store::TDataModuleORV module(prompter);
+    ASSERT_TRUE(module.open(dir.string()));
     const DataModuleReader reader(module);
     EXPECT_EQ(reader.text("V012"), "3"); // T_CAD, not T_0104
     EXPECT_EQ(reader.text("v012"), "3");
@@ -76,8 +76,8 @@ TEST(Tables, ARunOverTheTablesListsAndCopiesTheMessages)
     const fs::path dir = tempFolder();
     ASSERT_TRUE(testing::makeDataFolder(dir.string(), {{"TIPO_FORM", "S"}, {"V031", "1"}, {"V2423A", "1"}}));
     orv::test::ScriptedPrompter prompter;
-    TDataModuleORV module(prompter);
-    ASSERT_TRUE(module.abre(dir.string()));
+    store::TDataModuleORV module(prompter);
+    ASSERT_TRUE(module.open(dir.string()));
     const DataModuleReader reader(module);
     ErrorList list;
     RunOptions options;

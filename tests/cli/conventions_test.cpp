@@ -35,14 +35,14 @@ TEST_P(Conventions, OutputGoesWhereItBelongs)
         EXPECT_EQ(o.err, "");
 }
 
-const std::string versao = std::string("versão ") + ORV_VERSION;
+const std::string version = std::string("versão ") + ORV_VERSION;
 
 INSTANTIATE_TEST_SUITE_P(
     Orv, Conventions,
     testing::Values(Case{"Help", {"--help"}, 0, "cria a pasta de dados com as tabelas vazias", nullptr},
                     Case{"HelpWord", {"help"}, 0, "executa a crítica e lista os erros", nullptr},
                     Case{"AjudaWord", {"AJUDA"}, 0, "escreve o questionário em JSON", nullptr},
-                    Case{"Version", {"--version"}, 0, versao.c_str(), nullptr},
+                    Case{"Version", {"--version"}, 0, version.c_str(), nullptr},
                     Case{"CommandHelp", {"importa", "--help"}, 0, "uso: orv importa [PASTA] ARQUIVO.json", nullptr},
                     Case{"CommandHelpAfterArgs", {"critica", "/nada", "--help"}, 0, "uso: orv critica", nullptr},
                     Case{"NoCommand", {}, 2, nullptr, "uso: orv instala"},

@@ -49,7 +49,7 @@ orv::json::Value fullDocument()
     orv::json::Value root;
     root.kind = orv::json::Value::Kind::Object;
     size_t n = 0;
-    for (const auto& s : orv::schema()) {
+    for (const auto& s : orv::store::schema()) {
         orv::json::Value table;
         table.kind = orv::json::Value::Kind::Object;
         for (const auto& f : s.def.fields) {
@@ -248,7 +248,7 @@ std::string fullDiskImport(const std::string& dir, const std::string& small, con
         return "skip";
     const std::string data = dir + "/dados";
     fs::create_directories(data);
-    for (const auto& s : orv::schema())
+    for (const auto& s : orv::store::schema())
         if (!orv::paradox::Table::create(data, s.def))
             return "tables not created";
     writeBytes(dir + "/small.json", small);

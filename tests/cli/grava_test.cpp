@@ -29,21 +29,21 @@ std::vector<std::string> entriesOf(const std::string& dir)
 
 TEST(Grava, WritesTheArchiveOfTheFormTypeAndPrintsItsPath)
 {
-    for (const auto& [tipo, name] :
+    for (const auto& [type, name] :
          std::vector<std::pair<std::string, std::string>>{{"H", "HOSP.ZIP"}, {"D", "DIAG.ZIP"}, {"S", "SIMP.ZIP"}}) {
         TempDir tmp;
         const std::string data = tmp.file("dados"), target = tmp.file("pendrive");
         fs::create_directories(data);
         fs::create_directories(target);
         // V031 "3": the establishment is closed and the rules add nothing.
-        ASSERT_TRUE(makeDataFolder(data, {{"TIPO_FORM", tipo}, {"V031", "3"}}));
+        ASSERT_TRUE(makeDataFolder(data, {{"TIPO_FORM", type}, {"V031", "3"}}));
         const auto o = orvRun({"grava", data, target});
-        EXPECT_EQ(o.status, 0) << tipo << ": " << o.err;
+        EXPECT_EQ(o.status, 0) << type << ": " << o.err;
         EXPECT_EQ(o.out, target + "/" + name + "\n");
         EXPECT_EQ(entriesOf(target), std::vector<std::string>{name});
         int status = -1;
         orv::test::capture("unzip -tq " + orv::test::shellQuote(target + "/" + name) + " >/dev/null", &status);
-        EXPECT_EQ(status, 0) << tipo;
+        EXPECT_EQ(status, 0) << type;
     }
 }
 

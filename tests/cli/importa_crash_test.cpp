@@ -44,12 +44,12 @@ std::string numcad(long long i)
 std::string document(long long i)
 {
     std::string doc = "{";
-    for (const auto& s : orv::schema()) {
+    for (const auto& s : orv::store::schema()) {
         doc += doc.size() > 1 ? "," : "";
         doc += "\"" + std::string(s.name) + "\": {\"NUMCAD\": \"" + numcad(i) + "\"";
-        if (s.id == orv::TableId::Cad)
+        if (s.id == orv::store::TableId::Cad)
             doc += ", \"V012\": \"" + std::to_string(i % 10) + "\"";
-        if (s.id == orv::TableId::Obs)
+        if (s.id == orv::store::TableId::Obs)
             doc += ", \"OBS\": \"" + std::to_string(i) + std::string(5000 + 4096 * (i % 3), 'o') + "\"";
         doc += "}";
     }
@@ -121,22 +121,22 @@ long long checkQuestionnaire(const std::string& data, long long last, const std:
     std::string held;
     {
         orv::test::ScriptedPrompter p;
-        orv::TDataModuleORV dm(p);
-        const auto st = dm.abre(data);
+        orv::store::TDataModuleORV dm(p);
+        const auto st = dm.open(data);
         EXPECT_TRUE(st) << when << ": " << st.message();
         if (!st)
             return last;
-        EXPECT_EQ(dm.avisos(), "") << when;
+        EXPECT_EQ(dm.notices(), "") << when;
         held = dm.tblCad().asString("NUMCAD");
-        for (const auto& s : orv::schema())
-            EXPECT_EQ(dm.tabela(s.id).asString("NUMCAD"), held) << s.name << " " << when;
+        for (const auto& s : orv::store::schema())
+            EXPECT_EQ(dm.table(s.id).asString("NUMCAD"), held) << s.name << " " << when;
         const long long i = std::stoll(held.substr(1));
         EXPECT_GE(i, last) << when;
         EXPECT_EQ(dm.tblCad().asString("V012"), std::to_string(i % 10)) << when;
         EXPECT_EQ(dm.tblOBS().asString("OBS"), std::to_string(i) + std::string(5000 + 4096 * (i % 3), 'o')) << when;
         last = i;
     }
-    for (const auto& s : orv::schema())
+    for (const auto& s : orv::store::schema())
         EXPECT_EQ(pxlibNumcad(data, std::string(s.name)), held)
             << s.name << " " << when << (errors.empty() ? "" : ": " + errors.front());
     for (const auto& e : fs::directory_iterator(data)) {

@@ -47,7 +47,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 void fillSome(const std::string& dir)
 {
     orv::test::ScriptedPrompter p;
-    orv::TDataModuleORV dm(p);
+    orv::store::TDataModuleORV dm(p);
     ASSERT_TRUE(dm.open(dir));
     ASSERT_TRUE(dm.tblCad().append());
     ASSERT_TRUE(dm.tblCad().setString("NUMCAD", "0211000001"));
@@ -65,19 +65,19 @@ TEST(Instala, CreatesTheFolderWithTheTablesAndSupportFiles)
     ASSERT_EQ(r.status, 0) << r.err;
     std::set<std::string> expected = supportFiles();
     ASSERT_FALSE(expected.empty());
-    for (const auto& f : orv::tableFileNames())
+    for (const auto& f : orv::store::tableFileNames())
         expected.insert(f);
     EXPECT_EQ(filesIn(dir), expected);
-    for (const auto& s : orv::schema())
+    for (const auto& s : orv::store::schema())
         EXPECT_TRUE(contains(r.out, "Criada a tabela " + std::string(s.name))) << r.out;
     for (const auto& f : supportFiles())
         EXPECT_EQ(readBytes(dir + "/" + f), readBytes(std::string(ORV_SHARE_DIR) + "/" + f)) << f;
 
     // Every table opens with its fields and is empty.
     orv::test::ScriptedPrompter p;
-    orv::TDataModuleORV dm(p);
+    orv::store::TDataModuleORV dm(p);
     ASSERT_TRUE(dm.open(dir));
-    for (const auto& s : orv::schema())
+    for (const auto& s : orv::store::schema())
         EXPECT_TRUE(dm.table(s.id).isEmpty()) << s.name;
 }
 
@@ -91,11 +91,11 @@ TEST(Instala, RunningAgainKeepsEveryExistingFileAsItIs)
     const auto r = orvRun({"instala", tmp.path});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(snapshot(tmp.path), before);
-    for (const auto& s : orv::schema())
+    for (const auto& s : orv::store::schema())
         EXPECT_TRUE(contains(r.out, "Mantida a tabela existente " + std::string(s.name))) << r.out;
 
     orv::test::ScriptedPrompter p;
-    orv::TDataModuleORV dm(p);
+    orv::store::TDataModuleORV dm(p);
     ASSERT_TRUE(dm.open(tmp.path));
     EXPECT_EQ(dm.tblCad().asString("NUMCAD"), "0211000001");
     EXPECT_EQ(dm.tblOBS().asString("OBS"), "observação");
@@ -144,8 +144,8 @@ TEST(Instala, RefusesWhatItCannotCompleteAndTouchesNothingThere)
          [](const std::string& d) {
              {
                  orv::test::ScriptedPrompter p;
-                 orv::TDataModuleORV dm(p);
-                 ASSERT_TRUE(dm.abre(d));
+                 orv::store::TDataModuleORV dm(p);
+                 ASSERT_TRUE(dm.open(d));
                  ASSERT_TRUE(dm.tblOBS().edit());
                  ASSERT_TRUE(dm.tblOBS().setString("OBS", std::string(3000, 'o')));
                  ASSERT_TRUE(dm.tblOBS().post());
@@ -157,7 +157,7 @@ TEST(Instala, RefusesWhatItCannotCompleteAndTouchesNothingThere)
          [](const std::string& d) {
              fs::remove(d + "/T_2124.DB");
              fs::remove(d + "/T_2124.PX");
-             orv::paradox::TableDef def = orv::tableSchema(orv::TableId::T2124).def;
+             orv::paradox::TableDef def = orv::store::tableSchema(orv::store::TableId::T2124).def;
              def.fields.resize(10);
              ASSERT_TRUE(orv::paradox::Table::create(d, def));
          },
@@ -201,8 +201,8 @@ TEST(Instala, MissingIndexesAreRebuiltFromTheDataAndSaidOnce)
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_FALSE(contains(again.out, "refeito")) << again.out;
     orv::test::ScriptedPrompter p;
-    orv::TDataModuleORV dm(p);
-    ASSERT_TRUE(dm.abre(tmp.path));
+    orv::store::TDataModuleORV dm(p);
+    ASSERT_TRUE(dm.open(tmp.path));
     EXPECT_EQ(dm.tblCad().asString("NUMCAD"), "0211000001");
 }
 

@@ -30,18 +30,17 @@
 
 namespace {
 
-using orv::PromptIcon;
-using orv::TableId;
+using orv::entry::TFrmBloco03;
 using orv::entry::TfrmTiposEspecialidades;
-using orv::forms::TFrmBloco03;
+using orv::store::PromptIcon;
+using orv::store::TableId;
 using orv::ui::TDBCheckBox;
 using orv::ui::TDBEdit;
 using orv::ui::TDBRadioGroup;
 
-const char* const kCaixas[] = {"V036A", "V036B", "V036C", "V036D", "V036E",
-                               "V036F", "V036G", "V036H", "V036I", "V036J"};
+const char* const kBoxes[] = {"V036A", "V036B", "V036C", "V036D", "V036E", "V036F", "V036G", "V036H", "V036I", "V036J"};
 
-std::string capturas()
+std::string screenshots()
 {
     std::string d = std::string(ORV_BINARY_DIR) + "/screenshots";
     std::filesystem::create_directories(d);
@@ -51,28 +50,28 @@ std::string capturas()
 // What the test saw of one showing of the picker.
 struct Picker {
     bool shown = false;
-    int limite = -1;
-    QStringList linhas;
-    bool todasDesmarcadas = true;
-    bool ficouAberto = false; // still open after the scripted steps
-    QStringList marcadasAoFicar;
+    int limit = -1;
+    QStringList lines;
+    bool allUnticked = true;
+    bool stayedOpen = false; // still open after the scripted steps
+    QStringList tickedOnStay;
 };
 
 // Ticks or unticks the line of a code with the space bar, as the clerk does.
-void alterna(TfrmTiposEspecialidades& p, const char* codigo)
+void toggle(TfrmTiposEspecialidades& p, const char* code)
 {
-    QListWidget* lista = p.CheckListBoxEspecialidades;
-    for (int i = 0; i < lista->count(); ++i) {
-        if (!lista->item(i)->text().startsWith(QString::fromLatin1(codigo) + QLatin1String(" - ")))
+    QListWidget* list = p.CheckListBoxEspecialidades;
+    for (int i = 0; i < list->count(); ++i) {
+        if (!list->item(i)->text().startsWith(QString::fromLatin1(code) + QLatin1String(" - ")))
             continue;
-        lista->setCurrentRow(i);
-        QTest::keyClick(lista, Qt::Key_Space);
+        list->setCurrentRow(i);
+        QTest::keyClick(list, Qt::Key_Space);
         return;
     }
-    ADD_FAILURE() << "no line for " << codigo;
+    ADD_FAILURE() << "no line for " << code;
 }
 
-QStringList marcadas(const TfrmTiposEspecialidades& p)
+QStringList tickedBoxes(const TfrmTiposEspecialidades& p)
 {
     QStringList r;
     for (int i = 0; i < p.CheckListBoxEspecialidades->count(); ++i)
@@ -81,7 +80,7 @@ QStringList marcadas(const TfrmTiposEspecialidades& p)
     return r;
 }
 
-void confirma(TfrmTiposEspecialidades& p) { QTest::mouseClick(p.SpeedButtonConfirmar, Qt::LeftButton); }
+void confirm(TfrmTiposEspecialidades& p) { QTest::mouseClick(p.SpeedButtonConfirmar, Qt::LeftButton); }
 
 struct Block03 : orv::test::ShellTest {
     std::unique_ptr<TFrmBloco03> form;
@@ -89,7 +88,7 @@ struct Block03 : orv::test::ShellTest {
     void SetUp() override
     {
         ShellTest::SetUp();
-        gravaQuestionario("H");
+        saveQuestionnaire("H");
         setFormType("H");
     }
 
@@ -99,10 +98,10 @@ struct Block03 : orv::test::ShellTest {
         ShellTest::TearDown();
     }
 
-    orv::paradox::Table& table(TableId id) { return dados->tabela(id); }
+    orv::paradox::Table& table(TableId id) { return data->table(id); }
 
     // The session's form type, which the field checks consult too.
-    void setFormType(const std::string& tipo) { contexto->SessaoTipoForm = tipo; }
+    void setFormType(const std::string& type) { context->SessaoTipoForm = type; }
 
     // Stores values and posts, as a previous session would have.
     void stored(TableId id, std::initializer_list<std::pair<const char*, const char*>> values)
@@ -116,13 +115,13 @@ struct Block03 : orv::test::ShellTest {
 
     // As the main window opens the block: create, bind, hand over the form
     // type, and back to the event loop.
-    void abre(const std::string& tipo)
+    void start(const std::string& type)
     {
-        setFormType(tipo);
-        form = std::make_unique<TFrmBloco03>(*contexto);
+        setFormType(type);
+        form = std::make_unique<TFrmBloco03>(*context);
         form->resize(1000, 700);
-        form->bindTables(*dados);
-        form->tipoForm = tipo;
+        form->bindTables(*data);
+        form->formType = type;
         form->show();
         QCoreApplication::processEvents();
     }
@@ -135,12 +134,12 @@ struct Block03 : orv::test::ShellTest {
         return w;
     }
 
-    QString caixa(const char* campo) { return ctl<TDBEdit>(campo)->text(); }
-    std::string campo(const char* f) { return table(TableId::T0104).asString(f); }
+    QString box(const char* field) { return ctl<TDBEdit>(field)->text(); }
+    std::string field(const char* f) { return table(TableId::T0104).asString(f); }
 
     // Presses "Ver Tipos" and runs `passos` on the picker once it shows; a
     // picker that the steps leave open is then cancelled.
-    Picker verTipos(const std::function<void(TfrmTiposEspecialidades&)>& passos)
+    Picker seeTypes(const std::function<void(TfrmTiposEspecialidades&)>& steps)
     {
         Picker r;
         QTimer::singleShot(0, [&] {
@@ -148,16 +147,16 @@ struct Block03 : orv::test::ShellTest {
             if (!p)
                 return;
             r.shown = true;
-            r.limite = p->limite;
+            r.limit = p->limit;
             for (int i = 0; i < p->CheckListBoxEspecialidades->count(); ++i) {
-                r.linhas << p->CheckListBoxEspecialidades->item(i)->text();
+                r.lines << p->CheckListBoxEspecialidades->item(i)->text();
                 if (p->CheckListBoxEspecialidades->item(i)->checkState() != Qt::Unchecked)
-                    r.todasDesmarcadas = false;
+                    r.allUnticked = false;
             }
-            passos(*p);
+            steps(*p);
             if (p->isVisible()) {
-                r.ficouAberto = true;
-                r.marcadasAoFicar = marcadas(*p);
+                r.stayedOpen = true;
+                r.tickedOnStay = tickedBoxes(*p);
                 p->reject();
             }
         });
@@ -168,11 +167,11 @@ struct Block03 : orv::test::ShellTest {
     }
 
     // The record as the files hold it: the tables closed and opened again.
-    void reabre()
+    void reopen()
     {
         form->unbindTables();
-        dados->fecha();
-        ASSERT_TRUE(dados->abre(pasta));
+        data->close();
+        ASSERT_TRUE(data->open(folder));
     }
 };
 
@@ -180,7 +179,7 @@ struct Block03 : orv::test::ShellTest {
 
 struct ListCase {
     const char* name;
-    const char* tipo;
+    const char* type;
     int count;
     int first;
 };
@@ -191,33 +190,33 @@ struct CodeLists : Block03, ::testing::WithParamInterface<ListCase> {};
 TEST_P(CodeLists, PickerOffersTheFormTypesConsecutiveCodesUnticked)
 {
     const ListCase& c = GetParam();
-    abre(c.tipo);
-    const Picker p = verTipos([](TfrmTiposEspecialidades&) {});
+    start(c.type);
+    const Picker p = seeTypes([](TfrmTiposEspecialidades&) {});
     ASSERT_TRUE(p.shown);
-    EXPECT_EQ(p.limite, 10);
-    EXPECT_TRUE(p.todasDesmarcadas);
-    ASSERT_EQ(p.linhas.size(), c.count);
-    const std::regex linha(R"(^(\d{3}) - \S.*$)");
-    for (int i = 0; i < p.linhas.size(); ++i) {
+    EXPECT_EQ(p.limit, 10);
+    EXPECT_TRUE(p.allUnticked);
+    ASSERT_EQ(p.lines.size(), c.count);
+    const std::regex line(R"(^(\d{3}) - \S.*$)");
+    for (int i = 0; i < p.lines.size(); ++i) {
         std::smatch m;
-        const std::string texto = p.linhas[i].toStdString();
-        ASSERT_TRUE(std::regex_match(texto, m, linha)) << texto;
-        EXPECT_EQ(std::stoi(m[1]), c.first + i) << texto;
+        const std::string text = p.lines[i].toStdString();
+        ASSERT_TRUE(std::regex_match(text, m, line)) << text;
+        EXPECT_EQ(std::stoi(m[1]), c.first + i) << text;
     }
 }
 
 TEST_P(CodeLists, EveryCodeOfTheListPassesTheFieldCheckOfItsFormType)
 {
     const ListCase& c = GetParam();
-    setFormType(c.tipo);
+    setFormType(c.type);
     orv::paradox::Table& t = table(TableId::T0104);
     ASSERT_TRUE(t.edit());
-    for (const std::string& l : orv::entry::codigosEspecialidades(c.tipo))
+    for (const std::string& l : orv::entry::specialtyCodes(c.type))
         EXPECT_TRUE(t.setString("V036C", l.substr(0, 3))) << l;
     // The neighbours just outside the list are refused.
-    const std::string antes = std::to_string(c.first - 1), depois = std::to_string(c.first + c.count);
-    EXPECT_FALSE(t.setString("V036C", antes));
-    EXPECT_FALSE(t.setString("V036C", depois));
+    const std::string before = std::to_string(c.first - 1), after = std::to_string(c.first + c.count);
+    EXPECT_FALSE(t.setString("V036C", before));
+    EXPECT_FALSE(t.setString("V036C", after));
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_EQ(prompter.shown[0].text, "CÓDIGO INVÁLIDO PARA ESTE TIPO DE FORMULÁRIO !!!");
 }
@@ -229,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(FormTypes, CodeLists,
 
 struct LineCase {
     const char* name;
-    const char* tipo;
+    const char* type;
     int index;
     const char* text;
 };
@@ -240,9 +239,9 @@ struct CodeLines : ::testing::TestWithParam<LineCase> {};
 TEST_P(CodeLines, LineReadsExactly)
 {
     const LineCase& c = GetParam();
-    const auto& lista = orv::entry::codigosEspecialidades(c.tipo);
-    ASSERT_LT(static_cast<std::size_t>(c.index), lista.size());
-    EXPECT_EQ(lista[static_cast<std::size_t>(c.index)], c.text);
+    const auto& list = orv::entry::specialtyCodes(c.type);
+    ASSERT_LT(static_cast<std::size_t>(c.index), list.size());
+    EXPECT_EQ(list[static_cast<std::size_t>(c.index)], c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,22 +268,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Block03, SevenEmptyBoxesAllowSevenTicksAndCodesFillTheNextBoxes)
 {
     stored(TableId::T0104, {{"V036A", "100"}, {"V036B", "101"}, {"V036C", "102"}});
-    abre("H");
-    const Picker p = verTipos([](TfrmTiposEspecialidades& d) {
+    start("H");
+    const Picker p = seeTypes([](TfrmTiposEspecialidades& d) {
         for (const char* c : {"103", "117", "131"})
-            alterna(d, c);
-        confirma(d);
+            toggle(d, c);
+        confirm(d);
     });
     ASSERT_TRUE(p.shown);
-    EXPECT_EQ(p.limite, 7);
-    EXPECT_FALSE(p.ficouAberto);
+    EXPECT_EQ(p.limit, 7);
+    EXPECT_FALSE(p.stayedOpen);
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_EQ(campo("V036D"), "103");
-    EXPECT_EQ(campo("V036E"), "117");
-    EXPECT_EQ(campo("V036F"), "131");
+    EXPECT_EQ(field("V036D"), "103");
+    EXPECT_EQ(field("V036E"), "117");
+    EXPECT_EQ(field("V036F"), "131");
     EXPECT_TRUE(table(TableId::T0104).isNull("V036G"));
-    EXPECT_EQ(caixa("V036D"), QStringLiteral("103"));
-    EXPECT_EQ(caixa("V036F"), QStringLiteral("131"));
+    EXPECT_EQ(box("V036D"), QStringLiteral("103"));
+    EXPECT_EQ(box("V036F"), QStringLiteral("131"));
     // In the edit buffer; posted when the clerk leaves the block.
     EXPECT_EQ(table(TableId::T0104).state(), orv::paradox::State::Edit);
 }
@@ -292,38 +291,38 @@ TEST_F(Block03, SevenEmptyBoxesAllowSevenTicksAndCodesFillTheNextBoxes)
 TEST_F(Block03, AsManyTicksAsEmptyBoxesFillThemAll)
 {
     stored(TableId::T0104, {{"V036A", "100"}, {"V036B", "101"}, {"V036C", "102"}});
-    abre("H");
-    const char* const codigos[] = {"110", "111", "112", "113", "114", "115", "116"};
-    const Picker p = verTipos([&](TfrmTiposEspecialidades& d) {
-        for (const char* c : codigos)
-            alterna(d, c);
-        confirma(d);
+    start("H");
+    const char* const codes[] = {"110", "111", "112", "113", "114", "115", "116"};
+    const Picker p = seeTypes([&](TfrmTiposEspecialidades& d) {
+        for (const char* c : codes)
+            toggle(d, c);
+        confirm(d);
     });
-    EXPECT_FALSE(p.ficouAberto);
+    EXPECT_FALSE(p.stayedOpen);
     EXPECT_TRUE(prompter.shown.empty());
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(campo(kCaixas[3 + i]), codigos[i]) << kCaixas[3 + i];
+        EXPECT_EQ(field(kBoxes[3 + i]), codes[i]) << kBoxes[3 + i];
 }
 
 TEST_F(Block03, CodesTakeTheFirstEmptyBoxesInOrderSkippingFilledOnes)
 {
     setFormType("D");
     stored(TableId::T0104, {{"V036A", "200"}, {"V036C", "201"}, {"V036D", "202"}});
-    abre("D");
-    const Picker p = verTipos([](TfrmTiposEspecialidades& d) {
+    start("D");
+    const Picker p = seeTypes([](TfrmTiposEspecialidades& d) {
         // Ticked out of list order; the codes still go in list order.
-        alterna(d, "223");
-        alterna(d, "203");
-        alterna(d, "219");
-        confirma(d);
+        toggle(d, "223");
+        toggle(d, "203");
+        toggle(d, "219");
+        confirm(d);
     });
-    EXPECT_EQ(p.limite, 7);
-    EXPECT_EQ(campo("V036A"), "200");
-    EXPECT_EQ(campo("V036B"), "203");
-    EXPECT_EQ(campo("V036C"), "201");
-    EXPECT_EQ(campo("V036D"), "202");
-    EXPECT_EQ(campo("V036E"), "219");
-    EXPECT_EQ(campo("V036F"), "223");
+    EXPECT_EQ(p.limit, 7);
+    EXPECT_EQ(field("V036A"), "200");
+    EXPECT_EQ(field("V036B"), "203");
+    EXPECT_EQ(field("V036C"), "201");
+    EXPECT_EQ(field("V036D"), "202");
+    EXPECT_EQ(field("V036E"), "219");
+    EXPECT_EQ(field("V036F"), "223");
     EXPECT_TRUE(table(TableId::T0104).isNull("V036G"));
 }
 
@@ -339,27 +338,27 @@ TEST_F(Block03, MoreTicksThanEmptyBoxesWarnAndKeepThePickerOpenWritingNothing)
                             {"V036G", "306"},
                             {"V036H", "307"},
                             {"V036J", "309"}});
-    abre("S");
-    bool avisouDeNovo = false;
-    const Picker p = verTipos([&](TfrmTiposEspecialidades& d) {
-        alterna(d, "312");
-        alterna(d, "313");
-        confirma(d);
+    start("S");
+    bool warnedAgain = false;
+    const Picker p = seeTypes([&](TfrmTiposEspecialidades& d) {
+        toggle(d, "312");
+        toggle(d, "313");
+        confirm(d);
         EXPECT_TRUE(d.isVisible());
         // A second try gives the same warning.
-        confirma(d);
-        avisouDeNovo = prompter.shown.size() == 2;
+        confirm(d);
+        warnedAgain = prompter.shown.size() == 2;
     });
-    EXPECT_EQ(p.limite, 1);
-    EXPECT_TRUE(p.ficouAberto);
-    EXPECT_EQ(p.marcadasAoFicar, (QStringList{"312", "313"}));
-    EXPECT_TRUE(avisouDeNovo);
+    EXPECT_EQ(p.limit, 1);
+    EXPECT_TRUE(p.stayedOpen);
+    EXPECT_EQ(p.tickedOnStay, (QStringList{"312", "313"}));
+    EXPECT_TRUE(warnedAgain);
     ASSERT_FALSE(prompter.shown.empty());
     EXPECT_EQ(prompter.shown[0].caption, std::optional<std::string>("ZOLT - ORV 2005"));
     EXPECT_EQ(prompter.shown[0].text, "Permitida somente a seleção de 1 Especialidade(s).");
     EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Warning);
     EXPECT_TRUE(table(TableId::T0104).isNull("V036I"));
-    EXPECT_TRUE(caixa("V036I").isEmpty());
+    EXPECT_TRUE(box("V036I").isEmpty());
 }
 
 TEST_F(Block03, UntickingDownToTheLimitAfterTheWarningWritesTheRest)
@@ -372,19 +371,19 @@ TEST_F(Block03, UntickingDownToTheLimitAfterTheWarningWritesTheRest)
                             {"V036F", "105"},
                             {"V036G", "106"},
                             {"V036H", "107"}});
-    abre("H");
-    const Picker p = verTipos([](TfrmTiposEspecialidades& d) {
+    start("H");
+    const Picker p = seeTypes([](TfrmTiposEspecialidades& d) {
         for (const char* c : {"120", "121", "122"})
-            alterna(d, c);
-        confirma(d);
-        alterna(d, "121");
-        confirma(d);
+            toggle(d, c);
+        confirm(d);
+        toggle(d, "121");
+        confirm(d);
     });
-    EXPECT_FALSE(p.ficouAberto);
+    EXPECT_FALSE(p.stayedOpen);
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text, "Permitida somente a seleção de 2 Especialidade(s).");
-    EXPECT_EQ(campo("V036I"), "120");
-    EXPECT_EQ(campo("V036J"), "122");
+    EXPECT_EQ(field("V036I"), "120");
+    EXPECT_EQ(field("V036J"), "122");
 }
 
 TEST_F(Block03, AllTenBoxesFilledShowsTheErrorAndNoPicker)
@@ -399,8 +398,8 @@ TEST_F(Block03, AllTenBoxesFilledShowsTheErrorAndNoPicker)
                             {"V036H", "107"},
                             {"V036I", "108"},
                             {"V036J", "109"}});
-    abre("H");
-    const Picker p = verTipos([](TfrmTiposEspecialidades&) {});
+    start("H");
+    const Picker p = seeTypes([](TfrmTiposEspecialidades&) {});
     EXPECT_FALSE(p.shown);
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].caption, std::optional<std::string>("ZOLT - ORV 2005"));
@@ -410,7 +409,7 @@ TEST_F(Block03, AllTenBoxesFilledShowsTheErrorAndNoPicker)
 
 struct CancelCase {
     const char* name;
-    std::function<void(TfrmTiposEspecialidades&)> fecha;
+    std::function<void(TfrmTiposEspecialidades&)> closeForm;
 };
 void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 
@@ -418,23 +417,23 @@ struct Cancelling : Block03, ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(Cancelling, TicksAreDroppedAndNothingIsWritten)
 {
-    abre("H");
-    const Picker p = verTipos([&](TfrmTiposEspecialidades& d) {
-        alterna(d, "103");
-        alterna(d, "104");
-        GetParam().fecha(d);
+    start("H");
+    const Picker p = seeTypes([&](TfrmTiposEspecialidades& d) {
+        toggle(d, "103");
+        toggle(d, "104");
+        GetParam().closeForm(d);
         EXPECT_FALSE(d.isVisible());
     });
     ASSERT_TRUE(p.shown);
-    EXPECT_FALSE(p.ficouAberto);
+    EXPECT_FALSE(p.stayedOpen);
     EXPECT_TRUE(prompter.shown.empty());
-    for (const char* c : kCaixas) {
+    for (const char* c : kBoxes) {
         EXPECT_TRUE(table(TableId::T0104).isNull(c)) << c;
-        EXPECT_TRUE(caixa(c).isEmpty()) << c;
+        EXPECT_TRUE(box(c).isEmpty()) << c;
     }
     // Ticks are not remembered: the next showing starts unticked.
-    const Picker outra = verTipos([](TfrmTiposEspecialidades&) {});
-    EXPECT_TRUE(outra.todasDesmarcadas);
+    const Picker another = seeTypes([](TfrmTiposEspecialidades&) {});
+    EXPECT_TRUE(another.allUnticked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -449,36 +448,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Block03, ConfirmingWithNothingTickedClosesAndWritesNothing)
 {
-    abre("H");
-    const Picker p = verTipos([](TfrmTiposEspecialidades& d) { confirma(d); });
-    EXPECT_FALSE(p.ficouAberto);
+    start("H");
+    const Picker p = seeTypes([](TfrmTiposEspecialidades& d) { confirm(d); });
+    EXPECT_FALSE(p.stayedOpen);
     EXPECT_TRUE(prompter.shown.empty());
-    for (const char* c : kCaixas)
+    for (const char* c : kBoxes)
         EXPECT_TRUE(table(TableId::T0104).isNull(c)) << c;
 }
 
 TEST_F(Block03, ACodeTypedAndNotYetWrittenIsKeptAndCountedAsFilled)
 {
-    abre("H");
+    start("H");
     TDBEdit* a = ctl<TDBEdit>("V036A");
     forms_test::typeText(a, QStringLiteral("105"));
     ASSERT_TRUE(a->hasPendingEdit());
-    const Picker p = verTipos([](TfrmTiposEspecialidades& d) {
-        alterna(d, "106");
-        confirma(d);
+    const Picker p = seeTypes([](TfrmTiposEspecialidades& d) {
+        toggle(d, "106");
+        confirm(d);
     });
-    EXPECT_EQ(p.limite, 9);
-    EXPECT_EQ(campo("V036A"), "105");
-    EXPECT_EQ(campo("V036B"), "106");
-    EXPECT_EQ(caixa("V036A"), QStringLiteral("105"));
+    EXPECT_EQ(p.limit, 9);
+    EXPECT_EQ(field("V036A"), "105");
+    EXPECT_EQ(field("V036B"), "106");
+    EXPECT_EQ(box("V036A"), QStringLiteral("105"));
 }
 
 TEST_F(Block03, ATypedCodeTheFieldCheckRefusesStopsBeforeThePicker)
 {
-    abre("H");
+    start("H");
     TDBEdit* a = ctl<TDBEdit>("V036A");
     forms_test::typeText(a, QStringLiteral("999"));
-    const Picker p = verTipos([](TfrmTiposEspecialidades&) {});
+    const Picker p = seeTypes([](TfrmTiposEspecialidades&) {});
     EXPECT_FALSE(p.shown);
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text, "CÓDIGO INVÁLIDO PARA ESTE TIPO DE FORMULÁRIO !!!");
@@ -489,10 +488,10 @@ TEST_F(Block03, ATypedCodeTheFieldCheckRefusesStopsBeforeThePicker)
 
 struct TypeCase {
     const char* name;
-    const char* tipo;
-    std::vector<std::pair<const char*, const char*>> categoria; // V035 buttons and values
-    bool categoriaHabilitada;
-    bool atendimentoHabilitado;
+    const char* type;
+    std::vector<std::pair<const char*, const char*>> category; // V035 buttons and values
+    bool categoryEnabled;
+    bool attendanceEnabled;
 };
 void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -501,18 +500,18 @@ struct FormTypes : Block03, ::testing::WithParamInterface<TypeCase> {};
 TEST_P(FormTypes, CategoryAndCareFollowTheFormType)
 {
     const TypeCase& c = GetParam();
-    abre(c.tipo);
-    auto* categoria = ctl<TDBRadioGroup>("V035");
-    ASSERT_EQ(categoria->count(), static_cast<int>(c.categoria.size()));
-    for (int i = 0; i < categoria->count(); ++i)
-        EXPECT_EQ(categoria->button(i)->text().toStdString(), c.categoria[static_cast<std::size_t>(i)].first);
-    EXPECT_EQ(categoria->isEnabled(), c.categoriaHabilitada);
-    EXPECT_EQ(ctl("V033")->isEnabled(), c.atendimentoHabilitado);
-    if (!c.categoriaHabilitada)
+    start(c.type);
+    auto* category = ctl<TDBRadioGroup>("V035");
+    ASSERT_EQ(category->count(), static_cast<int>(c.category.size()));
+    for (int i = 0; i < category->count(); ++i)
+        EXPECT_EQ(category->button(i)->text().toStdString(), c.category[static_cast<std::size_t>(i)].first);
+    EXPECT_EQ(category->isEnabled(), c.categoryEnabled);
+    EXPECT_EQ(ctl("V033")->isEnabled(), c.attendanceEnabled);
+    if (!c.categoryEnabled)
         return;
     // The first button stores its own value.
-    categoria->chooseIndex(0);
-    EXPECT_EQ(campo("V035"), c.categoria[0].second);
+    category->chooseIndex(0);
+    EXPECT_EQ(field("V035"), c.category[0].second);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -534,9 +533,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Block03, DiagnosisCategoryStoredAsGeneralShowsNoChoice)
 {
     stored(TableId::T0104, {{"V035", "1"}});
-    abre("D");
+    start("D");
     EXPECT_EQ(ctl<TDBRadioGroup>("V035")->itemIndex(), -1);
-    EXPECT_EQ(campo("V035"), "1");
+    EXPECT_EQ(field("V035"), "1");
 }
 
 // Opened as the block tree opens it, through the main window.
@@ -544,19 +543,19 @@ TEST_P(FormTypes, MainWindowOpeningAdaptsTheBlock)
 {
     const TypeCase& c = GetParam();
     // The main window takes the form type from the questionnaire.
-    gravaQuestionario(c.tipo);
-    auto w = std::make_unique<orv::app::TFrmPrincipal>(*contexto);
+    saveQuestionnaire(c.type);
+    auto w = std::make_unique<orv::app::TFrmPrincipal>(*context);
     w->resize(1100, 760);
     w->show();
     QCoreApplication::processEvents();
     auto* b03 = qobject_cast<TFrmBloco03*>(w->AbreBloco(QStringLiteral("TFrmBloco03")));
     ASSERT_NE(b03, nullptr);
     QCoreApplication::processEvents();
-    EXPECT_EQ(b03->tipoForm, c.tipo);
-    auto* categoria = qobject_cast<TDBRadioGroup*>(b03->control(QStringLiteral("V035")));
-    ASSERT_NE(categoria, nullptr);
-    EXPECT_EQ(categoria->count(), static_cast<int>(c.categoria.size()));
-    EXPECT_EQ(categoria->isEnabled(), c.categoriaHabilitada);
+    EXPECT_EQ(b03->formType, c.type);
+    auto* category = qobject_cast<TDBRadioGroup*>(b03->control(QStringLiteral("V035")));
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(category->count(), static_cast<int>(c.category.size()));
+    EXPECT_EQ(category->isEnabled(), c.categoryEnabled);
     // V033 is the block tree's too: its adjustments grey it on more form types.
     w.reset();
 }
@@ -564,20 +563,20 @@ TEST_P(FormTypes, MainWindowOpeningAdaptsTheBlock)
 TEST_F(Block03, FormTypeHandedOverBeforeBindingAdaptsAtOnce)
 {
     setFormType("D");
-    form = std::make_unique<TFrmBloco03>(*contexto);
-    form->tipoForm = "D";
-    form->bindTables(*dados);
+    form = std::make_unique<TFrmBloco03>(*context);
+    form->formType = "D";
+    form->bindTables(*data);
     EXPECT_EQ(ctl<TDBRadioGroup>("V035")->count(), 2);
 }
 
 TEST_F(Block03, BindingAgainDoesNotRemoveAnotherButton)
 {
-    abre("D");
-    form->bindTables(*dados);
+    start("D");
+    form->bindTables(*data);
     QCoreApplication::processEvents();
-    auto* categoria = ctl<TDBRadioGroup>("V035");
-    ASSERT_EQ(categoria->count(), 2);
-    EXPECT_EQ(categoria->button(0)->text(), QStringLiteral("02 - Com Especialidades"));
+    auto* category = ctl<TDBRadioGroup>("V035");
+    ASSERT_EQ(category->count(), 2);
+    EXPECT_EQ(category->button(0)->text(), QStringLiteral("02 - Com Especialidades"));
 }
 
 struct ComputerCase {
@@ -594,7 +593,7 @@ TEST_P(StoredComputers, ConnectedItemFollowsTheStoredAnswerOnOpening)
     const ComputerCase& c = GetParam();
     if (*c.stored)
         stored(TableId::T0104, {{"V031701", c.stored}});
-    abre("H");
+    start("H");
     EXPECT_EQ(ctl("V031702")->isEnabled(), c.enabled);
 }
 
@@ -608,48 +607,48 @@ INSTANTIATE_TEST_SUITE_P(Answers, StoredComputers,
 TEST_F(Block03, AnsweringNoToComputersErasesAndGreysInternetAndPostsIt)
 {
     stored(TableId::T0104, {{"V031701", "1"}, {"V031702", "1"}});
-    abre("H");
-    auto* computador = ctl<TDBRadioGroup>("V031701");
-    auto* ligado = ctl<TDBRadioGroup>("V031702");
-    ASSERT_TRUE(ligado->isEnabled());
-    ASSERT_EQ(ligado->itemIndex(), 0);
+    start("H");
+    auto* computer = ctl<TDBRadioGroup>("V031701");
+    auto* linked = ctl<TDBRadioGroup>("V031702");
+    ASSERT_TRUE(linked->isEnabled());
+    ASSERT_EQ(linked->itemIndex(), 0);
 
-    computador->chooseIndex(1);
-    EXPECT_FALSE(ligado->isEnabled());
-    EXPECT_EQ(ligado->itemIndex(), -1);
+    computer->chooseIndex(1);
+    EXPECT_FALSE(linked->isEnabled());
+    EXPECT_EQ(linked->itemIndex(), -1);
     EXPECT_TRUE(table(TableId::T0104).isNull("V031702"));
-    EXPECT_EQ(campo("V031701"), "2");
+    EXPECT_EQ(field("V031701"), "2");
     // Back in edit state, the choice itself waits for the post.
     EXPECT_EQ(table(TableId::T0104).state(), orv::paradox::State::Edit);
 
-    computador->chooseIndex(0);
-    EXPECT_TRUE(ligado->isEnabled());
-    EXPECT_EQ(ligado->itemIndex(), -1);
+    computer->chooseIndex(0);
+    EXPECT_TRUE(linked->isEnabled());
+    EXPECT_EQ(linked->itemIndex(), -1);
 
-    computador->chooseIndex(1);
-    reabre();
+    computer->chooseIndex(1);
+    reopen();
     // The erasure was posted; the unposted answer was not.
     EXPECT_TRUE(table(TableId::T0104).isNull("V031702"));
-    EXPECT_EQ(campo("V031701"), "1");
+    EXPECT_EQ(field("V031701"), "1");
 }
 
 TEST_F(Block03, ManagerOfOwnPlanIsGreyUntilOwnPlanIsTicked)
 {
-    abre("H");
-    auto* proprio = ctl<TDBCheckBox>("V030901");
-    auto* gerente = ctl<TDBRadioGroup>("V0310");
-    EXPECT_FALSE(gerente->isEnabled());
-    proprio->click();
-    EXPECT_EQ(proprio->checkState(), Qt::Checked);
-    EXPECT_TRUE(gerente->isEnabled());
-    EXPECT_EQ(gerente->itemIndex(), -1);
-    EXPECT_EQ(campo("V030901"), "T");
+    start("H");
+    auto* own = ctl<TDBCheckBox>("V030901");
+    auto* manager = ctl<TDBRadioGroup>("V0310");
+    EXPECT_FALSE(manager->isEnabled());
+    own->click();
+    EXPECT_EQ(own->checkState(), Qt::Checked);
+    EXPECT_TRUE(manager->isEnabled());
+    EXPECT_EQ(manager->itemIndex(), -1);
+    EXPECT_EQ(field("V030901"), "T");
 }
 
 TEST_F(Block03, StoredOwnPlanEnablesTheManagerOnOpening)
 {
     stored(TableId::T0104, {{"V030901", "T"}, {"V0310", "2"}});
-    abre("H");
+    start("H");
     EXPECT_TRUE(ctl("V0310")->isEnabled());
     EXPECT_EQ(ctl<TDBRadioGroup>("V0310")->itemIndex(), 1);
 }
@@ -657,44 +656,44 @@ TEST_F(Block03, StoredOwnPlanEnablesTheManagerOnOpening)
 TEST_F(Block03, UntickingOwnPlanErasesTheManagerPostsAndGreysIt)
 {
     stored(TableId::T0104, {{"V030901", "T"}, {"V0310", "3"}});
-    abre("H");
-    auto* proprio = ctl<TDBCheckBox>("V030901");
-    auto* gerente = ctl<TDBRadioGroup>("V0310");
-    proprio->click();
-    EXPECT_EQ(proprio->checkState(), Qt::Unchecked);
-    EXPECT_FALSE(gerente->isEnabled());
-    EXPECT_EQ(gerente->itemIndex(), -1);
+    start("H");
+    auto* own = ctl<TDBCheckBox>("V030901");
+    auto* manager = ctl<TDBRadioGroup>("V0310");
+    own->click();
+    EXPECT_EQ(own->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(manager->isEnabled());
+    EXPECT_EQ(manager->itemIndex(), -1);
     EXPECT_TRUE(table(TableId::T0104).isNull("V0310"));
     EXPECT_EQ(table(TableId::T0104).state(), orv::paradox::State::Edit);
 
     // Ticking again offers the group with no choice.
-    proprio->click();
-    EXPECT_TRUE(gerente->isEnabled());
-    EXPECT_EQ(gerente->itemIndex(), -1);
+    own->click();
+    EXPECT_TRUE(manager->isEnabled());
+    EXPECT_EQ(manager->itemIndex(), -1);
 
-    proprio->click();
-    reabre();
+    own->click();
+    reopen();
     EXPECT_TRUE(table(TableId::T0104).isNull("V0310"));
-    EXPECT_EQ(campo("V030901"), "F");
+    EXPECT_EQ(field("V030901"), "F");
     EXPECT_TRUE(prompter.shown.empty());
 }
 
 TEST_F(Block03, ThePickerIsWorkedFromTheKeyboard)
 {
-    abre("H");
-    const Picker p = verTipos([](TfrmTiposEspecialidades& d) {
-        QListWidget* lista = d.CheckListBoxEspecialidades;
+    start("H");
+    const Picker p = seeTypes([](TfrmTiposEspecialidades& d) {
+        QListWidget* list = d.CheckListBoxEspecialidades;
         // The list holds the dialog's focus from the start.
-        EXPECT_EQ(d.focusWidget(), lista);
+        EXPECT_EQ(d.focusWidget(), list);
         // Arrows to "103 - Cirurgia Geral", Space ticks it, Enter confirms.
         for (int i = 0; i < 3; ++i)
-            QTest::keyClick(lista, Qt::Key_Down);
-        QTest::keyClick(lista, Qt::Key_Space);
-        QTest::keyClick(lista, Qt::Key_Return);
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Space);
+        QTest::keyClick(list, Qt::Key_Return);
     });
     ASSERT_TRUE(p.shown);
-    EXPECT_FALSE(p.ficouAberto);
-    EXPECT_EQ(campo("V036A"), "103");
+    EXPECT_FALSE(p.stayedOpen);
+    EXPECT_EQ(field("V036A"), "103");
     EXPECT_TRUE(table(TableId::T0104).isNull("V036B"));
 }
 
@@ -703,17 +702,17 @@ TEST_F(Block03, ThePickerIsWorkedFromTheKeyboard)
 TEST_F(Block03, Screenshots)
 {
     stored(TableId::T0104, {{"V036A", "100"}, {"V036B", "101"}, {"V030901", "T"}, {"V031701", "1"}});
-    abre("H");
-    QWidget* conteudo = form->scrollBox1()->widget();
-    conteudo->adjustSize();
-    EXPECT_TRUE(conteudo->grab().save(QString::fromStdString(capturas() + "/TFrmBloco03.png")));
-    const Picker p = verTipos([](TfrmTiposEspecialidades& d) {
+    start("H");
+    QWidget* content = form->scrollBox1()->widget();
+    content->adjustSize();
+    EXPECT_TRUE(content->grab().save(QString::fromStdString(screenshots() + "/TFrmBloco03.png")));
+    const Picker p = seeTypes([](TfrmTiposEspecialidades& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Tipos de Especialidades"));
         EXPECT_EQ(d.SpeedButtonConfirmar->toolTip(), QStringLiteral(" Confirmar "));
         EXPECT_EQ(d.SpeedButtonCancelar->toolTip(), QStringLiteral(" Cancelar "));
-        alterna(d, "103");
-        alterna(d, "117");
-        EXPECT_TRUE(d.grab().save(QString::fromStdString(capturas() + "/TfrmTiposEspecialidades.png")));
+        toggle(d, "103");
+        toggle(d, "117");
+        EXPECT_TRUE(d.grab().save(QString::fromStdString(screenshots() + "/TfrmTiposEspecialidades.png")));
     });
     EXPECT_TRUE(p.shown);
 }

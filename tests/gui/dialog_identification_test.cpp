@@ -23,17 +23,17 @@ namespace {
 using app::TFrmPrincipal;
 using entry::TFrmBloco01;
 
-const QString cnpjValido = QStringLiteral("11.222.333/0001-81");
+const QString validCnpj = QStringLiteral("11.222.333/0001-81");
 
 // What the clerk fills in, top to bottom; -1 leaves a choice untouched.
-struct Preenchimento {
-    int tipo = -1;  // 0 Hospitalar, 1 Diagnose, 2 Simplificado
-    int estab = -1; // 0 Único, 1 Terceirizado, 2 com Terceirização
+struct Entries {
+    int type = -1;              // 0 Hospitalar, 1 Diagnose, 2 Simplificado
+    int establishmentKind = -1; // 0 Único, 1 Terceirizado, 2 com Terceirização
     const char* total = "";
-    const char* ordem = "";
-    std::vector<int> marcas = {}; // outsourcing boxes ticked (0..3)
+    const char* order = "";
+    std::vector<int> marks = {}; // outsourcing boxes ticked (0..3)
     const char* numcad = "0211000001";
-    QString cnpj = cnpjValido;
+    QString cnpj = validCnpj;
 };
 
 class DialogTest : public ShellTest {
@@ -41,9 +41,9 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        w = std::make_unique<TFrmPrincipal>(*contexto);
-        w->aoEncerrar = [this] { ++encerrou; };
-        w->carregaArvore = [this](TFrmPrincipal&, const std::string& tipo) { arvores.push_back(tipo); };
+        w = std::make_unique<TFrmPrincipal>(*context);
+        w->onEnd = [this] { ++ended; };
+        w->loadTree = [this](TFrmPrincipal&, const std::string& type) { trees.push_back(type); };
         w->show();
     }
     void TearDown() override
@@ -52,9 +52,9 @@ protected:
         ShellTest::TearDown();
     }
 
-    TFrmBloco01* abre()
+    TFrmBloco01* start()
     {
-        w->NovoFormulario1->trigger();
+        w->newFormAction->trigger();
         TFrmBloco01* d = w->FrmBloco01;
         EXPECT_NE(d, nullptr);
         if (d) {
@@ -64,33 +64,33 @@ protected:
         return d;
     }
 
-    static QRadioButton* tipo(TFrmBloco01& d, int i)
+    static QRadioButton* type(TFrmBloco01& d, int i)
     {
-        return std::array{d.rbHospitalar, d.rbDiagnose, d.rbSimplificado}.at(static_cast<std::size_t>(i));
+        return std::array{d.rbHospital, d.rbDiagnose, d.rbSimplified}.at(static_cast<std::size_t>(i));
     }
-    static QRadioButton* estab(TFrmBloco01& d, int i)
+    static QRadioButton* establishmentKind(TFrmBloco01& d, int i)
     {
-        return std::array{d.rbUnico, d.rbTerceirizado, d.rbComTerceirizacao}.at(static_cast<std::size_t>(i));
+        return std::array{d.rbSingle, d.rbOutsourced, d.rbWithOutsourcing}.at(static_cast<std::size_t>(i));
     }
 
-    void preenche(TFrmBloco01& d, const Preenchimento& p)
+    void fill(TFrmBloco01& d, const Entries& p)
     {
-        if (p.tipo >= 0)
-            tipo(d, p.tipo)->click();
-        if (p.estab >= 0)
-            estab(d, p.estab)->click();
+        if (p.type >= 0)
+            type(d, p.type)->click();
+        if (p.establishmentKind >= 0)
+            establishmentKind(d, p.establishmentKind)->click();
         if (*p.total)
             QTest::keyClicks(d.V012A, p.total);
-        if (*p.ordem)
-            QTest::keyClicks(d.V015, p.ordem);
-        for (int m : p.marcas)
+        if (*p.order)
+            QTest::keyClicks(d.V015, p.order);
+        for (int m : p.marks)
             d.V013.at(static_cast<std::size_t>(m))->click();
         d.NUMCAD->setText(QString::fromUtf8(p.numcad));
         d.V028->setText(p.cnpj);
     }
 
     // Leaves a box the way the clerk does, with Tab.
-    void sai(QWidget* box)
+    void leave(QWidget* box)
     {
         box->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
@@ -98,7 +98,7 @@ protected:
         QTest::keyClick(box, Qt::Key_Tab);
     }
 
-    void fechaAdiados()
+    void closeDeferred()
     {
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -106,13 +106,13 @@ protected:
     }
 
     std::unique_ptr<TFrmPrincipal> w;
-    int encerrou = 0;
-    std::vector<std::string> arvores;
+    int ended = 0;
+    std::vector<std::string> trees;
 };
 
 TEST_F(DialogTest, OpensWithItsInitialStateAndOnlyOnce)
 {
-    TFrmBloco01* d = abre();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
     EXPECT_FALSE(d->isModal());
     EXPECT_FALSE(d->V012A->isEnabled());
@@ -131,501 +131,526 @@ TEST_F(DialogTest, OpensWithItsInitialStateAndOnlyOnce)
     EXPECT_TRUE(d->btnOk->isDefault());
     EXPECT_EQ(d->btnOk->text(), QStringLiteral("OK"));
     EXPECT_EQ(d->btnCancel->text(), QStringLiteral("Cancel"));
-    EXPECT_EQ(d->V012A->dataSource()->dataSet(), &dados->tbl0104());
+    EXPECT_EQ(d->V012A->dataSource()->dataSet(), &data->tbl0104());
 
-    w->NovoFormulario1->trigger();
+    w->newFormAction->trigger();
     EXPECT_EQ(w->FrmBloco01, d);
 }
 
 TEST_F(DialogTest, TabWalksTheQuestionsTopToBottom)
 {
-    TFrmBloco01* d = abre();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    preenche(*d, {.tipo = 0, .estab = 2, .total = "2", .marcas = {1}});
+    fill(*d, {.type = 0, .establishmentKind = 2, .total = "2", .marks = {1}});
     prompter.clear();
-    d->rbHospitalar->setFocus(Qt::TabFocusReason);
-    std::vector<QString> visitados;
+    d->rbHospital->setFocus(Qt::TabFocusReason);
+    std::vector<QString> visited;
     for (int i = 0; i < 10; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* f = QApplication::focusWidget();
         // Inside a group of options the group is the stop.
-        visitados.push_back(d->V012->isAncestorOf(f) ? d->V012->objectName() : f->objectName());
+        visited.push_back(d->V012->isAncestorOf(f) ? d->V012->objectName() : f->objectName());
     }
-    const std::vector<QString> esperados = {"V012",  "V013A",  "V013B", "V013C", "V013D",
-                                            "V012A", "NUMCAD", "V028",  "btnOk", "btnCancel"};
-    EXPECT_EQ(visitados, esperados);
+    const std::vector<QString> expectedOnes = {"V012",  "V013A",  "V013B", "V013C", "V013D",
+                                               "V012A", "NUMCAD", "V028",  "btnOk", "btnCancel"};
+    EXPECT_EQ(visited, expectedOnes);
     EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
 }
 
 TEST_F(DialogTest, FormTypeShowsItsDescription)
 {
-    TFrmBloco01* d = abre();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    const std::vector<std::pair<int, const char*>> casos = {{0, "H"}, {1, "D"}, {2, "S"}};
-    for (const auto& [i, codigo] : casos) {
-        tipo(*d, i)->click();
-        EXPECT_EQ(contexto->SessaoTipoForm, codigo);
+    const std::vector<std::pair<int, const char*>> cases = {{0, "H"}, {1, "D"}, {2, "S"}};
+    for (const auto& [i, code] : cases) {
+        type(*d, i)->click();
+        EXPECT_EQ(context->SessaoTipoForm, code);
         EXPECT_FALSE(d->lblDescricao->isHidden());
     }
-    tipo(*d, 0)->click();
+    type(*d, 0)->click();
     EXPECT_TRUE(d->lblDescricao->text().startsWith(
         QStringLiteral("Para estabelecimentos que prestam atendimento a pacientes")));
 }
 
 TEST_F(DialogTest, ChoosingAFormTypeMovesNoControl)
 {
-    TFrmBloco01* d = abre();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
     QApplication::processEvents();
-    auto onde = [d] {
+    auto where = [d] {
         std::vector<QRect> r;
         for (QWidget* c : std::initializer_list<QWidget*>{d->V012, d->NUMCAD, d->V028, d->btnOk, d->btnCancel})
             r.push_back(QRect(c->mapTo(d, QPoint(0, 0)), c->size()));
         return r;
     };
-    const std::vector<QRect> antes = onde();
-    const QSize tamanho = d->size();
+    const std::vector<QRect> before = where();
+    const QSize size = d->size();
     for (int i : {0, 1, 2}) {
-        tipo(*d, i)->click();
+        type(*d, i)->click();
         QApplication::processEvents();
-        EXPECT_EQ(onde(), antes) << i;
-        EXPECT_EQ(d->size(), tamanho) << i;
+        EXPECT_EQ(where(), before) << i;
+        EXPECT_EQ(d->size(), size) << i;
         // The longest description fits the place kept for it.
         EXPECT_GE(d->lblDescricao->height(), d->lblDescricao->heightForWidth(d->lblDescricao->width())) << i;
     }
 }
 
-struct CasoFalha {
-    const char* caso;
-    Preenchimento p;
-    const char* mensagem;
-    const char* foco; // object name of the control (or its group) that gets the focus
+struct FailureCase {
+    const char* caseName;
+    Entries p;
+    const char* message;
+    const char* focus; // object name of the control (or its group) that gets the focus
 };
 // The case by its name in listings and failure reports.
-void PrintTo(const CasoFalha& c, std::ostream* os) { *os << c.caso; }
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.caseName; }
 
-class OkStepTest : public DialogTest, public testing::WithParamInterface<CasoFalha> {};
+class OkStepTest : public DialogTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(OkStepTest, FirstFailingStepReportsAndWritesNothing)
 {
-    const CasoFalha& c = GetParam();
-    TFrmBloco01* d = abre();
+    const FailureCase& c = GetParam();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    preenche(*d, c.p);
+    fill(*d, c.p);
     prompter.clear();
     d->btnOk->click();
-    EXPECT_EQ(textos(), (std::vector<std::string>{c.mensagem}));
-    for (const Prompt& p : prompter.shown)
+    EXPECT_EQ(texts(), (std::vector<std::string>{c.message}));
+    for (const store::Prompt& p : prompter.shown)
         EXPECT_EQ(p.caption, std::optional<std::string>("ORV 2005"));
-    QWidget* foco = QApplication::focusWidget();
-    ASSERT_TRUE(foco);
-    QWidget* alvo = d->findChild<QWidget*>(QString::fromLatin1(c.foco));
-    ASSERT_TRUE(alvo) << c.foco;
-    EXPECT_TRUE(foco == alvo || alvo->isAncestorOf(foco)) << foco->objectName().toStdString();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    QWidget* dest = d->findChild<QWidget*>(QString::fromLatin1(c.focus));
+    ASSERT_TRUE(dest) << c.focus;
+    EXPECT_TRUE(focus == dest || dest->isAncestorOf(focus)) << focus->objectName().toStdString();
     EXPECT_TRUE(d->isVisible());
-    EXPECT_TRUE(dados->tblCad().isEmpty());
-    EXPECT_TRUE(dados->tbl0511().isEmpty());
+    EXPECT_TRUE(data->tblCad().isEmpty());
+    EXPECT_TRUE(data->tbl0511().isEmpty());
     EXPECT_TRUE(w->Panel1->isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, OkStepTest,
     testing::Values(
-        CasoFalha{"Intocado", {.numcad = "", .cnpj = ""}, "CNPJ INVÁLIDO", "Tipo_Form"},
-        CasoFalha{"QuatorzeZeros", {.tipo = 0, .estab = 0, .cnpj = "00.000.000/0000-00"}, "CNPJ INVÁLIDO", "Tipo_Form"},
-        CasoFalha{
-            "DigitoVerificador", {.tipo = 0, .estab = 0, .cnpj = "11.222.333/0001-82"}, "CNPJ INVÁLIDO", "Tipo_Form"},
-        CasoFalha{"CNPJIncompleto", {.tipo = 0, .estab = 0, .cnpj = "11.222.333/0001"}, "CNPJ INVÁLIDO", "Tipo_Form"},
-        CasoFalha{"SemTipo", {}, "TIPO DE FORMULÁRIO É OBRIGATÓRIO !!!", "Tipo_Form"},
-        CasoFalha{"SemEstabelecimento", {.tipo = 0}, "TIPO DE ESTABELECIMENTO É OBRIGATÓRIO !!!", "V012"},
-        CasoFalha{
-            "TotalVazio", {.tipo = 0, .estab = 2, .marcas = {1}}, "TOTAL DE TERCEIRIZAÇOES É OBRIGATÓRIO !!!", "V012A"},
-        CasoFalha{"TotalZeroDiagnose",
-                  {.tipo = 1, .estab = 2, .total = "0"},
-                  "TOTAL DE TERCEIRIZAÇOES É OBRIGATÓRIO !!!",
-                  "V012A"},
-        CasoFalha{"SemTipoTerceirizacao",
-                  {.tipo = 0, .estab = 2, .total = "2"},
-                  "TIPO DE TERCEIRIZAÇÃO É OBRIGATÓRIA !!!",
-                  "GBV013"},
-        CasoFalha{"NumCadPrefixo",
-                  {.tipo = 0, .estab = 0, .numcad = "1211000001"},
-                  "NÚMERO CADASTRAL É OBRIGATÓRIO !!!",
-                  "NUMCAD"},
-        CasoFalha{"NumCadCurto", {.tipo = 2, .numcad = "021100000"}, "NÚMERO CADASTRAL É OBRIGATÓRIO !!!", "NUMCAD"}),
-    [](const testing::TestParamInfo<CasoFalha>& i) { return std::string(i.param.caso); });
+        FailureCase{"Intocado", {.numcad = "", .cnpj = ""}, "CNPJ INVÁLIDO", "Tipo_Form"},
+        FailureCase{"QuatorzeZeros",
+                    {.type = 0, .establishmentKind = 0, .cnpj = "00.000.000/0000-00"},
+                    "CNPJ INVÁLIDO",
+                    "Tipo_Form"},
+        FailureCase{"DigitoVerificador",
+                    {.type = 0, .establishmentKind = 0, .cnpj = "11.222.333/0001-82"},
+                    "CNPJ INVÁLIDO",
+                    "Tipo_Form"},
+        FailureCase{"CNPJIncompleto",
+                    {.type = 0, .establishmentKind = 0, .cnpj = "11.222.333/0001"},
+                    "CNPJ INVÁLIDO",
+                    "Tipo_Form"},
+        FailureCase{"SemTipo", {}, "TIPO DE FORMULÁRIO É OBRIGATÓRIO !!!", "Tipo_Form"},
+        FailureCase{"SemEstabelecimento", {.type = 0}, "TIPO DE ESTABELECIMENTO É OBRIGATÓRIO !!!", "V012"},
+        FailureCase{"TotalVazio",
+                    {.type = 0, .establishmentKind = 2, .marks = {1}},
+                    "TOTAL DE TERCEIRIZAÇOES É OBRIGATÓRIO !!!",
+                    "V012A"},
+        FailureCase{"TotalZeroDiagnose",
+                    {.type = 1, .establishmentKind = 2, .total = "0"},
+                    "TOTAL DE TERCEIRIZAÇOES É OBRIGATÓRIO !!!",
+                    "V012A"},
+        FailureCase{"SemTipoTerceirizacao",
+                    {.type = 0, .establishmentKind = 2, .total = "2"},
+                    "TIPO DE TERCEIRIZAÇÃO É OBRIGATÓRIA !!!",
+                    "GBV013"},
+        FailureCase{"NumCadPrefixo",
+                    {.type = 0, .establishmentKind = 0, .numcad = "1211000001"},
+                    "NÚMERO CADASTRAL É OBRIGATÓRIO !!!",
+                    "NUMCAD"},
+        FailureCase{"NumCadCurto", {.type = 2, .numcad = "021100000"}, "NÚMERO CADASTRAL É OBRIGATÓRIO !!!", "NUMCAD"}),
+    [](const testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.caseName); });
 
 TEST_F(DialogTest, OkWithoutFormTypeLeavesTheExitMarker)
 {
-    TFrmBloco01* d = abre();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    preenche(*d, {});
+    fill(*d, {});
     d->btnOk->click();
-    EXPECT_EQ(contexto->SessaoTipoForm, "E");
+    EXPECT_EQ(context->SessaoTipoForm, "E");
     // Choosing a form type takes the marker away again.
     d->rbDiagnose->click();
-    EXPECT_EQ(contexto->SessaoTipoForm, "D");
+    EXPECT_EQ(context->SessaoTipoForm, "D");
 }
 
-struct CasoSucesso {
-    const char* caso;
-    Preenchimento p;
-    const char* tipoForm;
+struct SuccessCase {
+    const char* caseName;
+    Entries p;
+    const char* formType;
     const char* v012;
     std::array<const char*, 4> flags; // V013A..D as stored in T_CAD ("" blank)
     const char* v012a;                // T_0104 ("" blank)
     const char* v015;
 };
 // The case by its name in listings and failure reports.
-void PrintTo(const CasoSucesso& c, std::ostream* os) { *os << c.caso; }
+void PrintTo(const SuccessCase& c, std::ostream* os) { *os << c.caseName; }
 
-class CreationTest : public DialogTest, public testing::WithParamInterface<CasoSucesso> {};
+class CreationTest : public DialogTest, public testing::WithParamInterface<SuccessCase> {};
 
 TEST_P(CreationTest, OkWritesTheIdentificationIntoEveryTable)
 {
-    const CasoSucesso& c = GetParam();
-    TFrmBloco01* d = abre();
+    const SuccessCase& c = GetParam();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    preenche(*d, c.p);
+    fill(*d, c.p);
     prompter.clear();
     d->btnOk->click();
     EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
-    fechaAdiados();
+    closeDeferred();
 
     // The dialog is gone, the tree is shown and the commands are those of a
     // questionnaire with its tree.
     EXPECT_FALSE(w->FrmBloco01);
     EXPECT_FALSE(w->Panel1->isHidden());
-    EXPECT_EQ(arvores, (std::vector<std::string>{c.tipoForm}));
+    EXPECT_EQ(trees, (std::vector<std::string>{c.formType}));
     const std::string numcad = c.p.numcad;
     EXPECT_EQ(w->lblNrCadastro->text(), QStringLiteral("Nr. Cad.: ") + QString::fromStdString(numcad));
     EXPECT_FALSE(w->lblNrCadastro->isHidden());
-    EXPECT_FALSE(w->NovoFormulario1->isEnabled());
+    EXPECT_FALSE(w->newFormAction->isEnabled());
     EXPECT_FALSE(w->SBNovoFormulario->isEnabled());
-    EXPECT_FALSE(w->Preenchimento1->isEnabled());
+    EXPECT_FALSE(w->fillInAction->isEnabled());
     EXPECT_TRUE(w->SBValidaInformacoes->isEnabled());
     EXPECT_TRUE(w->SBTransmite->isEnabled());
-    EXPECT_TRUE(w->RemoverDados1->isEnabled());
-    EXPECT_EQ(contexto->SessaoNumCad, numcad);
-    EXPECT_EQ(contexto->SessaoCNPJ, "11222333000181");
-    EXPECT_EQ(contexto->SessaoTipoForm, c.tipoForm);
-    EXPECT_EQ(encerrou, 0);
+    EXPECT_TRUE(w->removeDataAction->isEnabled());
+    EXPECT_EQ(context->SessaoNumCad, numcad);
+    EXPECT_EQ(context->SessaoCNPJ, "11222333000181");
+    EXPECT_EQ(context->SessaoTipoForm, c.formType);
+    EXPECT_EQ(ended, 0);
 
-    Disco disco = relDisco();
-    for (TableId id : openOrder()) {
-        paradox::Table& t = disco.t(id);
-        const char* nome = tableSchema(id).name.data();
-        ASSERT_EQ(t.recordCount(), 1) << nome;
-        EXPECT_EQ(t.asString("NUMCAD"), numcad) << nome;
-        EXPECT_EQ(t.asString("V028"), "11222333000181") << nome;
-        EXPECT_EQ(t.asString("V012"), c.v012) << nome;
-        EXPECT_EQ(t.asString("TIPO_FORM"), c.tipoForm) << nome;
+    Disk disk = diskReport();
+    for (store::TableId id : store::openOrder()) {
+        paradox::Table& t = disk.t(id);
+        const char* name = store::tableSchema(id).name.data();
+        ASSERT_EQ(t.recordCount(), 1) << name;
+        EXPECT_EQ(t.asString("NUMCAD"), numcad) << name;
+        EXPECT_EQ(t.asString("V028"), "11222333000181") << name;
+        EXPECT_EQ(t.asString("V012"), c.v012) << name;
+        EXPECT_EQ(t.asString("TIPO_FORM"), c.formType) << name;
     }
-    const char* nomes[4] = {"V013A", "V013B", "V013C", "V013D"};
+    const char* names[4] = {"V013A", "V013B", "V013C", "V013D"};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(disco.t(TableId::Cad).asString(nomes[i]), c.flags[static_cast<std::size_t>(i)]) << nomes[i];
-    EXPECT_EQ(disco.t(TableId::T0104).asString("V012A"), c.v012a);
-    EXPECT_EQ(disco.t(TableId::T0104).asString("V015"), c.v015);
+        EXPECT_EQ(disk.t(store::TableId::Cad).asString(names[i]), c.flags[static_cast<std::size_t>(i)]) << names[i];
+    EXPECT_EQ(disk.t(store::TableId::T0104).asString("V012A"), c.v012a);
+    EXPECT_EQ(disk.t(store::TableId::T0104).asString("V015"), c.v015);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CreationTest,
     testing::Values(
-        CasoSucesso{"HospitalarUnico", {.tipo = 0, .estab = 0}, "H", "1", {"", "", "", ""}, "", ""},
-        CasoSucesso{
-            "HospitalarTerceirizado", {.tipo = 0, .estab = 1, .ordem = "3"}, "H", "2", {"", "", "", ""}, "", "3"},
-        CasoSucesso{"HospitalarComTerceirizacao",
-                    {.tipo = 0, .estab = 2, .total = "2", .marcas = {1}},
+        SuccessCase{"HospitalarUnico", {.type = 0, .establishmentKind = 0}, "H", "1", {"", "", "", ""}, "", ""},
+        SuccessCase{"HospitalarTerceirizado",
+                    {.type = 0, .establishmentKind = 1, .order = "3"},
+                    "H",
+                    "2",
+                    {"", "", "", ""},
+                    "",
+                    "3"},
+        SuccessCase{"HospitalarComTerceirizacao",
+                    {.type = 0, .establishmentKind = 2, .total = "2", .marks = {1}},
                     "H",
                     "3",
                     {"", "T", "", ""},
                     "2",
                     ""},
-        CasoSucesso{"HospitalarMarcaDesmarca",
-                    {.tipo = 0, .estab = 2, .total = "2", .marcas = {0, 2, 0}},
+        SuccessCase{"HospitalarMarcaDesmarca",
+                    {.type = 0, .establishmentKind = 2, .total = "2", .marks = {0, 2, 0}},
                     "H",
                     "3",
                     {"F", "", "T", ""},
                     "2",
                     ""},
-        CasoSucesso{
-            "DiagnoseComTerceirizacao", {.tipo = 1, .estab = 2, .total = "4"}, "D", "3", {"", "", "", "T"}, "4", ""},
-        CasoSucesso{
-            "DiagnoseTerceirizado", {.tipo = 1, .estab = 1, .ordem = "7"}, "D", "2", {"", "", "", "F"}, "", "7"},
-        CasoSucesso{"Simplificado", {.tipo = 2, .numcad = "9911000001"}, "S", "1", {"", "", "", ""}, "", ""}),
-    [](const testing::TestParamInfo<CasoSucesso>& i) { return std::string(i.param.caso); });
+        SuccessCase{"DiagnoseComTerceirizacao",
+                    {.type = 1, .establishmentKind = 2, .total = "4"},
+                    "D",
+                    "3",
+                    {"", "", "", "T"},
+                    "4",
+                    ""},
+        SuccessCase{"DiagnoseTerceirizado",
+                    {.type = 1, .establishmentKind = 1, .order = "7"},
+                    "D",
+                    "2",
+                    {"", "", "", "F"},
+                    "",
+                    "7"},
+        SuccessCase{"Simplificado", {.type = 2, .numcad = "9911000001"}, "S", "1", {"", "", "", ""}, "", ""}),
+    [](const testing::TestParamInfo<SuccessCase>& i) { return std::string(i.param.caseName); });
 
 TEST_F(DialogTest, SimplifiedLocksTheSingleEstablishment)
 {
-    TFrmBloco01* d = abre();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    d->rbSimplificado->click();
-    EXPECT_TRUE(d->rbUnico->isChecked());
+    d->rbSimplified->click();
+    EXPECT_TRUE(d->rbSingle->isChecked());
     EXPECT_FALSE(d->V012->isEnabled());
     EXPECT_FALSE(d->V012A->isEnabled());
-    EXPECT_EQ(d->tipoEstabelecimento(), "1");
+    EXPECT_EQ(d->establishmentType(), "1");
 
     // Another establishment type is turned back to "01 - Único".
     d->V012->setEnabled(true);
     prompter.clear();
-    d->rbComTerceirizacao->setChecked(true);
-    EXPECT_EQ(textos(), (std::vector<std::string>{"TIPO DE ESTABELECIMENTO INVÁLIDO PARA O TIPO DE INFORMANTE!!!"}));
-    EXPECT_TRUE(d->rbUnico->isChecked());
-    EXPECT_EQ(d->tipoEstabelecimento(), "1");
+    d->rbWithOutsourcing->setChecked(true);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"TIPO DE ESTABELECIMENTO INVÁLIDO PARA O TIPO DE INFORMANTE!!!"}));
+    EXPECT_TRUE(d->rbSingle->isChecked());
+    EXPECT_EQ(d->establishmentType(), "1");
     EXPECT_TRUE(d->Tipo_Form->isAncestorOf(QApplication::focusWidget()));
 }
 
-struct CasoCaixas {
-    const char* caso;
-    int tipo;
-    int estab;
-    std::array<bool, 4> habilitadas;
-    bool marcadaD;
+struct BoxesCase {
+    const char* caseName;
+    int type;
+    int establishmentKind;
+    std::array<bool, 4> enabledOnes;
+    bool tickedD;
     bool total;
-    bool ordem;
+    bool order;
 };
 // The case by its name in listings and failure reports.
-void PrintTo(const CasoCaixas& c, std::ostream* os) { *os << c.caso; }
+void PrintTo(const BoxesCase& c, std::ostream* os) { *os << c.caseName; }
 
-class OutsourcingBoxesTest : public DialogTest, public testing::WithParamInterface<CasoCaixas> {};
+class OutsourcingBoxesTest : public DialogTest, public testing::WithParamInterface<BoxesCase> {};
 
 TEST_P(OutsourcingBoxesTest, OpenOnlyWhereTheFormTypeAllows)
 {
-    const CasoCaixas& c = GetParam();
-    TFrmBloco01* d = abre();
+    const BoxesCase& c = GetParam();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    tipo(*d, c.tipo)->click();
-    estab(*d, c.estab)->click();
+    type(*d, c.type)->click();
+    establishmentKind(*d, c.establishmentKind)->click();
     for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(d->V013[i]->isEnabled(), c.habilitadas[i]) << i;
-    EXPECT_EQ(d->V013[3]->isChecked(), c.marcadaD);
+        EXPECT_EQ(d->V013[i]->isEnabled(), c.enabledOnes[i]) << i;
+    EXPECT_EQ(d->V013[3]->isChecked(), c.tickedD);
     EXPECT_EQ(d->V012A->isEnabled(), c.total);
-    EXPECT_EQ(d->V015->isEnabled(), c.ordem);
+    EXPECT_EQ(d->V015->isEnabled(), c.order);
     EXPECT_EQ(d->V012A->palette().color(QPalette::Base) == QColor(Qt::white), c.total);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, OutsourcingBoxesTest,
-                         testing::Values(CasoCaixas{"H01", 0, 0, {false, false, false, false}, false, false, false},
-                                         CasoCaixas{"H02", 0, 1, {false, false, false, false}, false, false, true},
-                                         CasoCaixas{"H03", 0, 2, {true, true, true, true}, false, true, false},
-                                         CasoCaixas{"D01", 1, 0, {false, false, false, false}, false, false, false},
-                                         CasoCaixas{"D02", 1, 1, {false, false, false, false}, false, false, true},
-                                         CasoCaixas{"D03", 1, 2, {false, false, false, false}, true, true, false}),
-                         [](const testing::TestParamInfo<CasoCaixas>& i) { return std::string(i.param.caso); });
+                         testing::Values(BoxesCase{"H01", 0, 0, {false, false, false, false}, false, false, false},
+                                         BoxesCase{"H02", 0, 1, {false, false, false, false}, false, false, true},
+                                         BoxesCase{"H03", 0, 2, {true, true, true, true}, false, true, false},
+                                         BoxesCase{"D01", 1, 0, {false, false, false, false}, false, false, false},
+                                         BoxesCase{"D02", 1, 1, {false, false, false, false}, false, false, true},
+                                         BoxesCase{"D03", 1, 2, {false, false, false, false}, true, true, false}),
+                         [](const testing::TestParamInfo<BoxesCase>& i) { return std::string(i.param.caseName); });
 
 TEST_F(DialogTest, ChangingTheAnswersAboveClearsTheOnesBelow)
 {
-    TFrmBloco01* d = abre();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    preenche(*d, {.tipo = 0, .estab = 2, .total = "3", .marcas = {0, 3}});
+    fill(*d, {.type = 0, .establishmentKind = 2, .total = "3", .marks = {0, 3}});
     ASSERT_TRUE(d->V013[0]->isChecked());
     ASSERT_TRUE(d->V028->hasAcceptableInput());
 
     // Another establishment type: boxes unticked, totals and numbers cleared.
-    d->rbUnico->click();
+    d->rbSingle->click();
     for (QCheckBox* cb : d->V013)
         EXPECT_FALSE(cb->isChecked());
-    EXPECT_EQ(d->flagTerceirizacao(0), "F");
-    EXPECT_EQ(d->flagTerceirizacao(3), "F");
+    EXPECT_EQ(d->outsourcingFlag(0), "F");
+    EXPECT_EQ(d->outsourcingFlag(3), "F");
     EXPECT_EQ(d->V012A->text(), QString());
     EXPECT_EQ(d->NUMCAD->text(), QString());
     EXPECT_FALSE(d->V028->hasAcceptableInput());
-    EXPECT_TRUE(dados->tbl0104().isNull("V012A"));
+    EXPECT_TRUE(data->tbl0104().isNull("V012A"));
 
     // Another form type: the same, and the establishment type goes too.
-    const std::vector<int> tipos = {1, 2, 0};
-    for (int t : tipos) {
+    const std::vector<int> types = {1, 2, 0};
+    for (int t : types) {
         d->NUMCAD->setText(QStringLiteral("0211000001"));
-        d->V028->setText(cnpjValido);
-        tipo(*d, t)->click();
+        d->V028->setText(validCnpj);
+        type(*d, t)->click();
         EXPECT_EQ(d->NUMCAD->text(), QString()) << t;
-        EXPECT_EQ(d->textoCNPJ(), QStringLiteral("  .   .   /    -  ")) << t;
-        EXPECT_EQ(d->rbUnico->isChecked(), t == 2) << t;
+        EXPECT_EQ(d->cnpjText(), QStringLiteral("  .   .   /    -  ")) << t;
+        EXPECT_EQ(d->rbSingle->isChecked(), t == 2) << t;
     }
 }
 
-struct CasoNumCad {
-    const char* caso;
-    const char* texto;
-    const char* mensagem; // "" none
+struct NumCadCase {
+    const char* caseName;
+    const char* text;
+    const char* message; // "" none
 };
 // The case by its name in listings and failure reports.
-void PrintTo(const CasoNumCad& c, std::ostream* os) { *os << c.caso; }
+void PrintTo(const NumCadCase& c, std::ostream* os) { *os << c.caseName; }
 
-class NumCadLeaveTest : public DialogTest, public testing::WithParamInterface<CasoNumCad> {};
+class NumCadLeaveTest : public DialogTest, public testing::WithParamInterface<NumCadCase> {};
 
 TEST_P(NumCadLeaveTest, LeavingTheBoxChecksUnitAndPrefix)
 {
-    TFrmBloco01* d = abre();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    d->rbHospitalar->click();
-    d->rbUnico->click();
-    d->NUMCAD->setText(QString::fromUtf8(GetParam().texto));
+    d->rbHospital->click();
+    d->rbSingle->click();
+    d->NUMCAD->setText(QString::fromUtf8(GetParam().text));
     prompter.clear();
-    sai(d->NUMCAD);
-    if (*GetParam().mensagem) {
-        EXPECT_EQ(textos(), (std::vector<std::string>{GetParam().mensagem}));
+    leave(d->NUMCAD);
+    if (*GetParam().message) {
+        EXPECT_EQ(texts(), (std::vector<std::string>{GetParam().message}));
         EXPECT_TRUE(d->Tipo_Form->isAncestorOf(QApplication::focusWidget()));
     } else {
         EXPECT_TRUE(prompter.shown.empty());
         EXPECT_EQ(QApplication::focusWidget(), d->V028);
     }
     // The text stays as typed either way.
-    EXPECT_EQ(d->NUMCAD->text(), QString::fromUtf8(GetParam().texto));
+    EXPECT_EQ(d->NUMCAD->text(), QString::fromUtf8(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, NumCadLeaveTest,
-    testing::Values(CasoNumCad{"Prefixo02UF11", "0211000001", ""}, CasoNumCad{"Prefixo99UF53", "9953000001", ""},
-                    CasoNumCad{"Prefixo05UF35", "0535123456", ""},
-                    CasoNumCad{"UF19", "0219000001", "NÚMERO DE CADASTRO INVÁLIDO !!!"},
-                    CasoNumCad{"UF34", "0234000001", "NÚMERO DE CADASTRO INVÁLIDO !!!"},
-                    CasoNumCad{"Prefixo12", "1211000001", "NÚMERO DE CADASTRO INVÁLIDO OU NÃO INFORMADO !!!"},
-                    CasoNumCad{"Curto", "0211", "NÚMERO DE CADASTRO INVÁLIDO OU NÃO INFORMADO !!!"},
-                    CasoNumCad{"Vazio", "", "NÚMERO DE CADASTRO INVÁLIDO OU NÃO INFORMADO !!!"},
-                    CasoNumCad{"UFNaoNumerica", "02AB000001", "'AB' não é um valor inteiro válido."}),
-    [](const testing::TestParamInfo<CasoNumCad>& i) { return std::string(i.param.caso); });
+    testing::Values(NumCadCase{"Prefixo02UF11", "0211000001", ""}, NumCadCase{"Prefixo99UF53", "9953000001", ""},
+                    NumCadCase{"Prefixo05UF35", "0535123456", ""},
+                    NumCadCase{"UF19", "0219000001", "NÚMERO DE CADASTRO INVÁLIDO !!!"},
+                    NumCadCase{"UF34", "0234000001", "NÚMERO DE CADASTRO INVÁLIDO !!!"},
+                    NumCadCase{"Prefixo12", "1211000001", "NÚMERO DE CADASTRO INVÁLIDO OU NÃO INFORMADO !!!"},
+                    NumCadCase{"Curto", "0211", "NÚMERO DE CADASTRO INVÁLIDO OU NÃO INFORMADO !!!"},
+                    NumCadCase{"Vazio", "", "NÚMERO DE CADASTRO INVÁLIDO OU NÃO INFORMADO !!!"},
+                    NumCadCase{"UFNaoNumerica", "02AB000001", "'AB' não é um valor inteiro válido."}),
+    [](const testing::TestParamInfo<NumCadCase>& i) { return std::string(i.param.caseName); });
 
-struct CasoTotal {
-    const char* caso;
-    bool ordem; // V015 instead of V012A
-    const char* valor;
-    bool pergunta;
-    PromptButton resposta;
-    const char* guardado; // in T_0104 afterwards
+struct TotalCase {
+    const char* caseName;
+    bool order; // V015 instead of V012A
+    const char* value;
+    bool question;
+    store::PromptButton answer;
+    const char* stored; // in T_0104 afterwards
 };
 // The case by its name in listings and failure reports.
-void PrintTo(const CasoTotal& c, std::ostream* os) { *os << c.caso; }
+void PrintTo(const TotalCase& c, std::ostream* os) { *os << c.caseName; }
 
-class TotalLeaveTest : public DialogTest, public testing::WithParamInterface<CasoTotal> {};
+class TotalLeaveTest : public DialogTest, public testing::WithParamInterface<TotalCase> {};
 
 TEST_P(TotalLeaveTest, OverTenAsksForConfirmation)
 {
-    const CasoTotal& c = GetParam();
-    TFrmBloco01* d = abre();
+    const TotalCase& c = GetParam();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    d->rbHospitalar->click();
-    (c.ordem ? d->rbTerceirizado : d->rbComTerceirizacao)->click();
-    ui::TDBEdit* box = c.ordem ? d->V015 : d->V012A;
+    d->rbHospital->click();
+    (c.order ? d->rbOutsourced : d->rbWithOutsourcing)->click();
+    ui::TDBEdit* box = c.order ? d->V015 : d->V012A;
     ASSERT_TRUE(box->isEnabled());
     box->setFocus();
-    QTest::keyClicks(box, c.valor);
+    QTest::keyClicks(box, c.value);
     prompter.clear();
-    prompter.answer(c.resposta);
-    sai(box);
-    if (c.pergunta) {
+    prompter.answer(c.answer);
+    leave(box);
+    if (c.question) {
         ASSERT_EQ(prompter.shown.size(), 1u);
-        const Prompt& p = prompter.shown[0];
+        const store::Prompt& p = prompter.shown[0];
         EXPECT_EQ(p.caption, std::optional<std::string>("CONFIRMAÇÃO"));
-        EXPECT_EQ(p.defaultButton, PromptButton::No);
-        EXPECT_EQ(p.text, c.ordem ? "CONFIRMA O VALOR INFORMADO \r\nPARA O NÚMERO DE ORDEM DOS TERCEIRIZADOS ?"
+        EXPECT_EQ(p.defaultButton, store::PromptButton::No);
+        EXPECT_EQ(p.text, c.order ? "CONFIRMA O VALOR INFORMADO \r\nPARA O NÚMERO DE ORDEM DOS TERCEIRIZADOS ?"
                                   : "CONFIRMA O VALOR INFORMADO \r\nPARA O TOTAL DE TERCEIRIZAÇÕES ?");
         EXPECT_TRUE(d->Tipo_Form->isAncestorOf(QApplication::focusWidget()));
     } else {
         EXPECT_TRUE(prompter.shown.empty());
     }
-    EXPECT_EQ(dados->tbl0104().asString(c.ordem ? "V015" : "V012A"), c.guardado);
-    EXPECT_EQ(box->text(), QString::fromUtf8(c.guardado));
+    EXPECT_EQ(data->tbl0104().asString(c.order ? "V015" : "V012A"), c.stored);
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.stored));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, TotalLeaveTest,
-                         testing::Values(CasoTotal{"TotalDez", false, "10", false, PromptButton::No, "10"},
-                                         CasoTotal{"TotalOnzeSim", false, "11", true, PromptButton::Yes, "11"},
-                                         CasoTotal{"TotalOnzeNao", false, "11", true, PromptButton::No, ""},
-                                         CasoTotal{"OrdemOnzeNao", true, "11", true, PromptButton::No, ""},
-                                         CasoTotal{"OrdemCemSim", true, "100", true, PromptButton::Yes, "100"}),
-                         [](const testing::TestParamInfo<CasoTotal>& i) { return std::string(i.param.caso); });
+                         testing::Values(TotalCase{"TotalDez", false, "10", false, store::PromptButton::No, "10"},
+                                         TotalCase{"TotalOnzeSim", false, "11", true, store::PromptButton::Yes, "11"},
+                                         TotalCase{"TotalOnzeNao", false, "11", true, store::PromptButton::No, ""},
+                                         TotalCase{"OrdemOnzeNao", true, "11", true, store::PromptButton::No, ""},
+                                         TotalCase{"OrdemCemSim", true, "100", true, store::PromptButton::Yes, "100"}),
+                         [](const testing::TestParamInfo<TotalCase>& i) { return std::string(i.param.caseName); });
 
 TEST_F(DialogTest, TotalRefusedOverTenThenOkFailsOnTheTotal)
 {
-    TFrmBloco01* d = abre();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    preenche(*d, {.tipo = 0, .estab = 2, .marcas = {1}});
+    fill(*d, {.type = 0, .establishmentKind = 2, .marks = {1}});
     d->V012A->setFocus();
     QTest::keyClicks(d->V012A, "11");
-    prompter.answer(PromptButton::No);
-    sai(d->V012A);
+    prompter.answer(store::PromptButton::No);
+    leave(d->V012A);
     prompter.clear();
     d->btnOk->click();
-    EXPECT_EQ(textos(), (std::vector<std::string>{"TOTAL DE TERCEIRIZAÇOES É OBRIGATÓRIO !!!"}));
-    EXPECT_TRUE(dados->tblCad().isEmpty());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"TOTAL DE TERCEIRIZAÇOES É OBRIGATÓRIO !!!"}));
+    EXPECT_TRUE(data->tblCad().isEmpty());
 }
 
-struct CasoCNPJ {
-    const char* caso;
-    const char* digitado; // typed into the masked box
-    const char* mensagem;
-    const char* foco; // "V028" stays, "Tipo_Form", or "" (moves on)
+struct CnpjCase {
+    const char* caseName;
+    const char* typed; // typed into the masked box
+    const char* message;
+    const char* focus; // "V028" stays, "Tipo_Form", or "" (moves on)
 };
 // The case by its name in listings and failure reports.
-void PrintTo(const CasoCNPJ& c, std::ostream* os) { *os << c.caso; }
+void PrintTo(const CnpjCase& c, std::ostream* os) { *os << c.caseName; }
 
-class CnpjLeaveTest : public DialogTest, public testing::WithParamInterface<CasoCNPJ> {};
+class CnpjLeaveTest : public DialogTest, public testing::WithParamInterface<CnpjCase> {};
 
 TEST_P(CnpjLeaveTest, LeavingTheBoxChecksTheCnpj)
 {
-    const CasoCNPJ& c = GetParam();
-    TFrmBloco01* d = abre();
+    const CnpjCase& c = GetParam();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    d->rbHospitalar->click();
-    d->rbUnico->click();
+    d->rbHospital->click();
+    d->rbSingle->click();
     d->V028->setFocus();
     d->V028->home(false);
-    QTest::keyClicks(d->V028, c.digitado);
+    QTest::keyClicks(d->V028, c.typed);
     prompter.clear();
-    sai(d->V028);
-    if (*c.mensagem)
-        EXPECT_EQ(textos(), (std::vector<std::string>{c.mensagem}));
+    leave(d->V028);
+    if (*c.message)
+        EXPECT_EQ(texts(), (std::vector<std::string>{c.message}));
     else
         EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
-    QWidget* foco = QApplication::focusWidget();
-    if (std::string(c.foco) == "V028")
-        EXPECT_EQ(foco, d->V028);
-    else if (std::string(c.foco) == "Tipo_Form")
-        EXPECT_TRUE(d->Tipo_Form->isAncestorOf(foco));
+    QWidget* focus = QApplication::focusWidget();
+    if (std::string(c.focus) == "V028")
+        EXPECT_EQ(focus, d->V028);
+    else if (std::string(c.focus) == "Tipo_Form")
+        EXPECT_TRUE(d->Tipo_Form->isAncestorOf(focus));
     else
-        EXPECT_EQ(foco, d->btnOk);
+        EXPECT_EQ(focus, d->btnOk);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, CnpjLeaveTest,
-                         testing::Values(CasoCNPJ{"Valido", "11222333000181", "", ""},
-                                         CasoCNPJ{"RaizZero", "00000000000191", "CNPJ INVÁLIDO", "V028"},
-                                         CasoCNPJ{"DigitoErrado", "11222333000182", "CNPJ INVÁLIDO", "Tipo_Form"},
-                                         CasoCNPJ{"MeioDigitado", "1122",
+                         testing::Values(CnpjCase{"Valido", "11222333000181", "", ""},
+                                         CnpjCase{"RaizZero", "00000000000191", "CNPJ INVÁLIDO", "V028"},
+                                         CnpjCase{"DigitoErrado", "11222333000182", "CNPJ INVÁLIDO", "Tipo_Form"},
+                                         CnpjCase{"MeioDigitado", "1122",
                                                   "CNPJ incompleto: digite os 14 dígitos ou apague o que foi digitado.",
                                                   "V028"}),
-                         [](const testing::TestParamInfo<CasoCNPJ>& i) { return std::string(i.param.caso); });
+                         [](const testing::TestParamInfo<CnpjCase>& i) { return std::string(i.param.caseName); });
 
 TEST_F(DialogTest, CnpjDigitsAreTakenWithoutPunctuation)
 {
-    TFrmBloco01* d = abre();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    preenche(*d, {.tipo = 0, .estab = 0, .cnpj = "04.252.011/0001-10"});
+    fill(*d, {.type = 0, .establishmentKind = 0, .cnpj = "04.252.011/0001-10"});
     d->btnOk->click();
-    EXPECT_EQ(contexto->SessaoCNPJ, "04252011000110");
+    EXPECT_EQ(context->SessaoCNPJ, "04252011000110");
 }
 
 class CancelTest : public DialogTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(CancelTest, CancelEndsTheProgramWithoutAsking)
 {
-    TFrmBloco01* d = abre();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    preenche(*d, {.tipo = 0, .estab = 0});
+    fill(*d, {.type = 0, .establishmentKind = 0});
     prompter.clear();
     if (GetParam())
         QTest::keyClick(d, Qt::Key_Escape);
     else
         d->btnCancel->click();
-    fechaAdiados();
-    EXPECT_EQ(contexto->SessaoTipoForm, "E");
+    closeDeferred();
+    EXPECT_EQ(context->SessaoTipoForm, "E");
     EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
     EXPECT_FALSE(w->FrmBloco01);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(encerrou, 1);
-    Disco disco = relDisco();
-    EXPECT_EQ(disco.t(TableId::Cad).recordCount(), 0);
-    EXPECT_EQ(disco.t(TableId::T0511).recordCount(), 0);
+    EXPECT_EQ(ended, 1);
+    Disk disk = diskReport();
+    EXPECT_EQ(disk.t(store::TableId::Cad).recordCount(), 0);
+    EXPECT_EQ(disk.t(store::TableId::T0511).recordCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CancelTest, testing::Values(false, true),
@@ -633,11 +658,11 @@ INSTANTIATE_TEST_SUITE_P(Ways, CancelTest, testing::Values(false, true),
 
 TEST_F(DialogTest, Screenshot)
 {
-    TFrmBloco01* d = abre();
+    TFrmBloco01* d = start();
     ASSERT_TRUE(d);
-    preenche(*d, {.tipo = 0, .estab = 2, .total = "2", .marcas = {0, 1}});
+    fill(*d, {.type = 0, .establishmentKind = 2, .total = "2", .marks = {0, 1}});
     QApplication::processEvents();
-    EXPECT_TRUE(d->grab().save(QString::fromStdString(capturas() + "/TFrmBloco01.png")));
+    EXPECT_TRUE(d->grab().save(QString::fromStdString(screenshots() + "/TFrmBloco01.png")));
 }
 
 } // namespace

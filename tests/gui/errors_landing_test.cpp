@@ -18,21 +18,21 @@ class LandingTest : public TreeTest {
 protected:
     // A simplified questionnaire in activity with nothing else answered:
     // the real rules find, among others, block 05's missing installations.
-    void criaSimplificado()
+    void makeSimplified()
     {
-        cria("S");
-        paradox::Table& t = dados->tbl0104();
+        make("S");
+        paradox::Table& t = data->tbl0104();
         ASSERT_TRUE(t.edit().isOk());
         ASSERT_TRUE(t.setString("V031", "1").isOk());
         ASSERT_TRUE(t.post().isOk());
         w->Preenchimento1Click();
-        assenta();
+        settle();
     }
 
-    int linhaQueComeca(const QString& inicio) const
+    int lineStartingWith(const QString& beginning) const
     {
-        for (int i = 0; i < erros->ListBoxRelacaoErros->count(); ++i)
-            if (erros->ListBoxRelacaoErros->item(i)->text().startsWith(inicio))
+        for (int i = 0; i < errors->ListBoxRelacaoErros->count(); ++i)
+            if (errors->ListBoxRelacaoErros->item(i)->text().startsWith(beginning))
                 return i;
         return -1;
     }
@@ -40,71 +40,71 @@ protected:
 
 TEST_F(LandingTest, ACopyThatCannotBeWrittenStillShowsTheWholeListThenSaysSoOnce)
 {
-    criaSimplificado();
+    makeSimplified();
     // A folder where the copy's file should be: no write can replace it.
-    std::filesystem::create_directory(pasta + "/LISTAGEM.CDS");
-    erros->setCopy({"de uma execução anterior"});
+    std::filesystem::create_directory(folder + "/LISTAGEM.CDS");
+    errors->setCopy({"de uma execução anterior"});
     prompter.clear();
 
     w->SBValidaInformacoesClick();
 
-    EXPECT_TRUE(erros->isVisible());
-    ASSERT_GT(erros->ListBoxRelacaoErros->count(), 1);
-    EXPECT_GE(linhaQueComeca(QStringLiteral("Bloco05 Erro: 302")), 0);
+    EXPECT_TRUE(errors->isVisible());
+    ASSERT_GT(errors->ListBoxRelacaoErros->count(), 1);
+    EXPECT_GE(lineStartingWith(QStringLiteral("Bloco05 Erro: 302")), 0);
     // The report prints this run's list, not what an earlier run left.
-    ASSERT_EQ(erros->copia(), erros->lista().items());
+    ASSERT_EQ(errors->copy(), errors->list().items());
     ASSERT_EQ(prompter.shown.size(), 1u);
-    const Prompt& p = prompter.shown[0];
-    EXPECT_EQ(p.icon, PromptIcon::Error);
+    const store::Prompt& p = prompter.shown[0];
+    EXPECT_EQ(p.icon, store::PromptIcon::Error);
     EXPECT_NE(p.text.find("LISTAGEM.CDS"), std::string::npos) << p.text;
     EXPECT_NE(p.text.find("é uma pasta, não um arquivo"), std::string::npos) << p.text;
     EXPECT_NE(p.text.find("relação de erros acima está completa"), std::string::npos) << p.text;
     EXPECT_EQ(w->statusBar()->currentMessage(),
-              QStringLiteral("Validação concluída: %1 erros.").arg(erros->ListBoxRelacaoErros->count()));
+              QStringLiteral("Validação concluída: %1 erros.").arg(errors->ListBoxRelacaoErros->count()));
 }
 
 TEST_F(LandingTest, EnterOnALineOpensItsBlockWithTheRulesBoxesFramedAndTheFirstFocused)
 {
-    criaSimplificado();
+    makeSimplified();
     w->SBValidaInformacoesClick();
-    ASSERT_TRUE(erros->isVisible());
-    const int linha = linhaQueComeca(QStringLiteral("Bloco05 Erro: 302"));
-    ASSERT_GE(linha, 0);
+    ASSERT_TRUE(errors->isVisible());
+    const int line = lineStartingWith(QStringLiteral("Bloco05 Erro: 302"));
+    ASSERT_GE(line, 0);
 
-    erros->activateWindow();
-    erros->ListBoxRelacaoErros->setFocus();
-    erros->ListBoxRelacaoErros->setCurrentRow(linha);
-    QTest::keyClick(erros->ListBoxRelacaoErros, Qt::Key_Return);
-    assenta();
+    errors->activateWindow();
+    errors->ListBoxRelacaoErros->setFocus();
+    errors->ListBoxRelacaoErros->setCurrentRow(line);
+    QTest::keyClick(errors->ListBoxRelacaoErros, Qt::Key_Return);
+    settle();
 
-    ASSERT_EQ(classeAtiva(), "TFrmBloco05");
-    EXPECT_TRUE(erros->isHidden());
-    QWidget* form = w->blocoAtivo();
+    ASSERT_EQ(activeClass(), "TFrmBloco05");
+    EXPECT_TRUE(errors->isHidden());
+    QWidget* form = w->activeBlock();
     // Rule 302 reads V031 (not on this form) and V0502 to V0510.
-    std::set<std::string> marcados;
+    std::set<std::string> tickedOnes;
     for (QWidget* c : app::markedControls(form))
-        marcados.insert(dynamic_cast<ui::TDBControl*>(c)->dataField().toUpper().toStdString());
-    const std::set<std::string> esperados{"V0502", "V0503", "V0504", "V0505", "V0506",
-                                          "V0507", "V0508", "V0509", "V0510"};
-    EXPECT_EQ(marcados, esperados);
-    EXPECT_TRUE(w->grab().save(QString::fromStdString(capturas() + "/ErroMarcaCampos.png")));
-    EXPECT_EQ(QApplication::focusWidget(), caixa("TFrmBloco05", "V0502"))
+        tickedOnes.insert(dynamic_cast<ui::TDBControl*>(c)->dataField().toUpper().toStdString());
+    const std::set<std::string> expectedOnes{"V0502", "V0503", "V0504", "V0505", "V0506",
+                                             "V0507", "V0508", "V0509", "V0510"};
+    EXPECT_EQ(tickedOnes, expectedOnes);
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(screenshots() + "/ErroMarcaCampos.png")));
+    EXPECT_EQ(QApplication::focusWidget(), box("TFrmBloco05", "V0502"))
         << (QApplication::focusWidget() ? std::string(QApplication::focusWidget()->metaObject()->className()) + "/" +
                                               QApplication::focusWidget()->parentWidget()->objectName().toStdString()
                                         : "nada");
 
     // Leaving the block takes its frames with it.
-    clica(QStringLiteral("BLOCO 06"));
-    clica(QStringLiteral("BLOCO 05"));
-    EXPECT_TRUE(app::markedControls(w->blocoAtivo()).isEmpty());
+    click(QStringLiteral("BLOCO 06"));
+    click(QStringLiteral("BLOCO 05"));
+    EXPECT_TRUE(app::markedControls(w->activeBlock()).isEmpty());
 }
 
 TEST_F(LandingTest, ALineWithoutItsRuleStillOpensItsBlockAsBefore)
 {
-    criaSimplificado();
-    duploClique(QStringLiteral("Bloco03 Erro: 354 - Informe a condição de funcionamento do estabelecimento."));
-    ASSERT_EQ(classeAtiva(), "TFrmBloco03");
-    EXPECT_TRUE(app::markedControls(w->blocoAtivo()).isEmpty());
+    makeSimplified();
+    doubleClick(QStringLiteral("Bloco03 Erro: 354 - Informe a condição de funcionamento do estabelecimento."));
+    ASSERT_EQ(activeClass(), "TFrmBloco03");
+    EXPECT_TRUE(app::markedControls(w->activeBlock()).isEmpty());
     EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
 }
 

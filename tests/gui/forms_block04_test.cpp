@@ -14,8 +14,8 @@
 namespace {
 
 using forms_test::onDisk;
-using orv::TableId;
 using orv::paradox::State;
+using orv::store::TableId;
 using orv::ui::TDBComboBox;
 using orv::ui::TDBEdit;
 using orv::ui::TDBRadioGroup;
@@ -94,14 +94,14 @@ bool drawsNothingOfItsOwn(QWidget* w)
 TEST_F(Block04, Item14DrawsNoFrameInsideItsGroupBox)
 {
     ASSERT_TRUE(open("TFrmBloco04"));
-    auto* esfera = box<orv::ui::TDBRadioGroup>("V0414");
-    ASSERT_TRUE(esfera);
-    EXPECT_TRUE(drawsNothingOfItsOwn(esfera));
+    auto* sphere = box<orv::ui::TDBRadioGroup>("V0414");
+    ASSERT_TRUE(sphere);
+    EXPECT_TRUE(drawsNothingOfItsOwn(sphere));
     // Its group box, captioned, still draws its frame.
-    auto* caixa = qobject_cast<QGroupBox*>(esfera->parentWidget());
-    ASSERT_TRUE(caixa);
-    EXPECT_EQ(caixa->title(), QStringLiteral("14 - Esfera Administrativa"));
-    EXPECT_FALSE(drawsNothingOfItsOwn(caixa));
+    auto* box = qobject_cast<QGroupBox*>(sphere->parentWidget());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->title(), QStringLiteral("14 - Esfera Administrativa"));
+    EXPECT_FALSE(drawsNothingOfItsOwn(box));
 }
 
 TEST_F(Block04, CopyFillsTheBoxesAtOnceAndLeavesStateAndDistrict)
@@ -220,7 +220,7 @@ TEST_P(Block04Ddd, FourCharacterDddFitsTwoOrNothingIsCopied)
         return;
     }
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.last()->icon, orv::PromptIcon::Error);
+    EXPECT_EQ(prompter.last()->icon, orv::store::PromptIcon::Error);
     EXPECT_EQ(prompter.last()->text,
               "O DDD do Telefone do Bloco 02 (\"" + std::string(c.v029ddd) +
                   "\") tem mais de 2 caracteres e não cabe no Bloco 04. Nenhum dado foi copiado: corrija-o no "
@@ -249,11 +249,11 @@ TEST_F(Block04, InvalidCnpjIsRefusedByTheFieldCheckAndNothingCrashes)
 
 TEST_F(Block04, UnboundFormOnlyBeeps)
 {
-    form = orv::forms::criaFormBloco(QStringLiteral("TFrmBloco04"), *ctx);
+    form = orv::entry::makeBlockForm(QStringLiteral("TFrmBloco04"), *ctx);
     ASSERT_TRUE(form);
     form->show();
     int beeps = 0;
-    ctx->aoBipar = [&] { ++beeps; };
+    ctx->onBeep = [&] { ++beeps; };
     QTest::mouseClick(copyButton(), Qt::LeftButton);
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(prompter.shown.empty());

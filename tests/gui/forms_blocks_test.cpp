@@ -23,8 +23,8 @@
 namespace {
 
 using forms_test::onDisk;
-using orv::TableId;
 using orv::paradox::State;
+using orv::store::TableId;
 using orv::ui::TDBControl;
 using orv::ui::TDBEdit;
 using orv::ui::TDBRadioGroup;
@@ -175,7 +175,7 @@ TEST_P(RadioStores, ClickedButtonStoresItsValue)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(r->value().toStdString(), c.stored);
     leaveBlock();
-    const TableId id = orv::TabelaDoCampo(c.radio);
+    const TableId id = orv::store::TabelaDoCampo(c.radio);
     EXPECT_EQ(onDisk(dir.path, id, c.radio), c.stored);
 }
 
@@ -293,16 +293,16 @@ struct Closing : forms_test::Questionnaire, ::testing::WithParamInterface<std::s
 TEST_P(Closing, CloseFreesTheFormAndEmptiesItsReference)
 {
     const QString cls = QString::fromStdString(GetParam());
-    orv::forms::BlockArea area;
+    orv::entry::BlockArea area;
     area.resize(1024, 768);
     area.show();
-    QPointer<QWidget> w = orv::forms::criaForm(cls, *ctx);
+    QPointer<QWidget> w = orv::entry::makeForm(cls, *ctx);
     ASSERT_TRUE(w);
-    orv::forms::abreComoFilha(&area, w, cls);
-    EXPECT_EQ(area.formAberto(cls), w.data());
+    orv::entry::openAsChild(&area, w, cls);
+    EXPECT_EQ(area.openForm(cls), w.data());
     EXPECT_TRUE(w->close());
     // The reference is empty at once; the window goes with the next loop turn.
-    EXPECT_EQ(area.formAberto(cls), nullptr);
+    EXPECT_EQ(area.openForm(cls), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
 }
@@ -310,18 +310,18 @@ TEST_P(Closing, CloseFreesTheFormAndEmptiesItsReference)
 TEST_P(Closing, ClosingTheMdiChildFreesTheForm)
 {
     const QString cls = QString::fromStdString(GetParam());
-    orv::forms::BlockArea area;
+    orv::entry::BlockArea area;
     area.resize(1024, 768);
     area.show();
-    QPointer<QWidget> w = orv::forms::criaForm(cls, *ctx);
+    QPointer<QWidget> w = orv::entry::makeForm(cls, *ctx);
     ASSERT_TRUE(w);
-    QPointer<QMdiSubWindow> sub = orv::forms::abreComoFilha(&area, w, cls);
+    QPointer<QMdiSubWindow> sub = orv::entry::openAsChild(&area, w, cls);
     EXPECT_TRUE(sub->isMaximized());
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
     area.closeAllSubWindows();
-    EXPECT_EQ(area.formAberto(cls), nullptr);
+    EXPECT_EQ(area.openForm(cls), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(sub.isNull());
@@ -357,8 +357,8 @@ TEST_F(Factory, AnUnknownClassNameMakesNoForm)
     const int before = QApplication::allWidgets().size();
     for (const char* name : {"", "TFrmBloco", "TFrmBloco01", "TFrmBloco25", "TFrmBloco09", "FrmBloco05", "TFrmBloco05 ",
                              "TFrmPrincipal"}) {
-        EXPECT_EQ(orv::forms::criaFormBloco(QString::fromLatin1(name), *ctx), nullptr) << name;
-        EXPECT_EQ(orv::forms::criaForm(QString::fromLatin1(name), *ctx), nullptr) << name;
+        EXPECT_EQ(orv::entry::makeBlockForm(QString::fromLatin1(name), *ctx), nullptr) << name;
+        EXPECT_EQ(orv::entry::makeForm(QString::fromLatin1(name), *ctx), nullptr) << name;
     }
     EXPECT_EQ(QApplication::allWidgets().size(), before);
 }
@@ -367,18 +367,18 @@ TEST_F(Factory, EveryCatalogueClassMakesItsOwnFormInAnyCase)
 {
     for (const orv::catalogue::Form& f : orv::catalogue::forms()) {
         const QString name = QString::fromStdString(f.className);
-        std::unique_ptr<orv::forms::TFrmBloco> form(orv::forms::criaFormBloco(name.toLower(), *ctx));
+        std::unique_ptr<orv::entry::TFrmBloco> form(orv::entry::makeBlockForm(name.toLower(), *ctx));
         ASSERT_TRUE(form) << f.className;
-        EXPECT_EQ(form->classe(), name);
-        EXPECT_EQ(&form->contexto(), ctx.get());
+        EXPECT_EQ(form->className(), name);
+        EXPECT_EQ(&form->context(), ctx.get());
         EXPECT_EQ(form->objectName(), name.mid(1));
-        EXPECT_EQ(form->catalogo().items.size(), f.items.size()) << f.className;
+        EXPECT_EQ(form->catalogueForm().items.size(), f.items.size()) << f.className;
         // Only the blocks with behaviour of their own are classes of their own.
         const bool own = f.className == "TFrmBloco03" || f.className == "TFrmBloco04";
-        EXPECT_EQ(form->metaObject() != &orv::forms::TFrmBloco::staticMetaObject, own) << f.className;
+        EXPECT_EQ(form->metaObject() != &orv::entry::TFrmBloco::staticMetaObject, own) << f.className;
     }
-    EXPECT_TRUE(qobject_cast<orv::forms::TFrmAdvertencias*>(
-        std::unique_ptr<QWidget>(orv::forms::criaForm(QStringLiteral("tfrmadvertencias"), *ctx)).get()));
+    EXPECT_TRUE(qobject_cast<orv::entry::TFrmAdvertencias*>(
+        std::unique_ptr<QWidget>(orv::entry::makeForm(QStringLiteral("tfrmadvertencias"), *ctx)).get()));
 }
 
 // --- Creation order is screen order ----------------------------------------
@@ -406,7 +406,7 @@ TEST_P(Order, ControlsAreCreatedAndTabbedInTheCatalogueOrder)
 {
     ASSERT_TRUE(open(GetParam().c_str()));
     std::vector<std::string> expected;
-    for (const auto& b : orv::catalogue::boundControls(form->catalogo()))
+    for (const auto& b : orv::catalogue::boundControls(form->catalogueForm()))
         expected.push_back(b.binding->name);
 
     std::vector<std::string> created;

@@ -15,8 +15,8 @@
 
 namespace {
 
-using orv::TableId;
 using orv::paradox::State;
+using orv::store::TableId;
 using orv::ui::TDataSource;
 using orv::ui::TDBCheckBox;
 using orv::ui::TDBEdit;
@@ -29,7 +29,7 @@ struct Controls : forms_test::Questionnaire {
     void SetUp() override
     {
         Questionnaire::SetUp();
-        ctx->aoBipar = [this] { ++beeps; };
+        ctx->onBeep = [this] { ++beeps; };
     }
 
     TDataSource* source(TableId id)
@@ -128,10 +128,10 @@ TEST_F(Controls, AContextPostsAndBeepsOnlyForItsOwnSources)
 {
     // A second set of windows over the same table, with a context of its own.
     orv::test::ScriptedPrompter otherPrompter;
-    orv::TDataModuleORV otherModule(otherPrompter);
+    orv::store::TDataModuleORV otherModule(otherPrompter);
     orv::ui::Context other(otherModule, otherPrompter);
     int otherBeeps = 0;
-    other.aoBipar = [&] { ++otherBeeps; };
+    other.onBeep = [&] { ++otherBeeps; };
     auto* theirs = new TDataSource(other, QStringLiteral("Dts"), &host);
     theirs->setDataSet(&table(TableId::T0511));
     TDBEdit* theirBox = edit(theirs, "V0503", 4);
@@ -180,7 +180,7 @@ TEST_F(Controls, RefusedValueKeepsTheFieldAndTheFocusWithTheTextSelected)
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, "6");
-    prompter.answer(orv::PromptButton::No); // "CONFIRMA A QUANTIDADE ..." -> No
+    prompter.answer(orv::store::PromptButton::No); // "CONFIRMA A QUANTIDADE ..." -> No
     next->setFocus();
     QApplication::processEvents();
 
@@ -190,7 +190,7 @@ TEST_F(Controls, RefusedValueKeepsTheFieldAndTheFocusWithTheTextSelected)
     EXPECT_TRUE(box->hasFocus());
     EXPECT_EQ(box->selectedText(), QStringLiteral("6"));
     // The post-all routine meets the same refusal and learns of it.
-    prompter.answer(orv::PromptButton::No);
+    prompter.answer(orv::store::PromptButton::No);
     EXPECT_EQ(s->flushPendingEdits().code(), orv::paradox::Status::Code::Refused);
     // Esc shows the stored value again and drops the edit.
     QTest::keyClick(box, Qt::Key_Escape);
@@ -203,9 +203,9 @@ TEST_F(Controls, RefusedValueKeepsTheFieldAndTheFocusWithTheTextSelected)
 // box, or when the post-all routine flushes the boxes.
 struct ReachCase {
     const char* name;
-    bool byPost;              // else by moving the focus on
-    orv::PromptButton answer; // to "CONFIRMA A QUANTIDADE ..."
-    const char* stored;       // V0502 afterwards
+    bool byPost;                     // else by moving the focus on
+    orv::store::PromptButton answer; // to "CONFIRMA A QUANTIDADE ..."
+    const char* stored;              // V0502 afterwards
 };
 
 void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
@@ -233,14 +233,14 @@ TEST_P(ValueReachesField, FieldCheckRunsThenAndARefusalKeepsThePreviousValue)
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.last()->text, "CONFIRMA A QUANTIDADE PARA O ÍTEM INFORMADO ?");
     EXPECT_EQ(table(TableId::T0511).asString("V0502"), c.stored);
-    EXPECT_EQ(box->hasPendingEdit(), c.answer == orv::PromptButton::No);
+    EXPECT_EQ(box->hasPendingEdit(), c.answer == orv::store::PromptButton::No);
 }
 
 INSTANTIATE_TEST_SUITE_P(FieldChecks, ValueReachesField,
-                         ::testing::Values(ReachCase{"FocusLossConfirmed", false, orv::PromptButton::Yes, "60"},
-                                           ReachCase{"FocusLossRefused", false, orv::PromptButton::No, "2"},
-                                           ReachCase{"PostConfirmed", true, orv::PromptButton::Yes, "60"},
-                                           ReachCase{"PostRefused", true, orv::PromptButton::No, "2"}),
+                         ::testing::Values(ReachCase{"FocusLossConfirmed", false, orv::store::PromptButton::Yes, "60"},
+                                           ReachCase{"FocusLossRefused", false, orv::store::PromptButton::No, "2"},
+                                           ReachCase{"PostConfirmed", true, orv::store::PromptButton::Yes, "60"},
+                                           ReachCase{"PostRefused", true, orv::store::PromptButton::No, "2"}),
                          [](const ::testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Controls, MalformedNumberIsReportedAndNotStored)
@@ -253,7 +253,7 @@ TEST_F(Controls, MalformedNumberIsReportedAndNotStored)
     const orv::paradox::Status st = s->flushPendingEdits();
     EXPECT_EQ(st.code(), orv::paradox::Status::Code::InvalidValue);
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.last()->icon, orv::PromptIcon::Error);
+    EXPECT_EQ(prompter.last()->icon, orv::store::PromptIcon::Error);
     EXPECT_EQ(table(TableId::T0511).asString("V0502"), "2");
 }
 

@@ -42,15 +42,15 @@ struct Look : forms_test::Questionnaire, ::testing::WithParamInterface<std::stri
 
     QWidget* open(QSize size)
     {
-        window = orv::forms::criaForm(QString::fromStdString(GetParam()), *ctx);
+        window = orv::entry::makeForm(QString::fromStdString(GetParam()), *ctx);
         if (!window) {
             ADD_FAILURE() << "no form " << GetParam();
             return nullptr;
         }
-        if (auto* f = qobject_cast<orv::forms::TFrmBloco*>(window.data()))
+        if (auto* f = qobject_cast<orv::entry::TFrmBloco*>(window.data()))
             f->bindTables(*dm);
         // The hospital form's colour, as the block tree paints it.
-        orv::forms::pintaPaineis(window, QColor(255, 219, 136));
+        orv::entry::paintPanels(window, QColor(255, 219, 136));
         window->resize(size);
         window->show();
         QApplication::processEvents();
@@ -103,7 +103,7 @@ TEST_P(Look, ScreenshotOfTheWholeForm)
         height = std::max(height, box->mapTo(window.data(), QPoint(0, 0)).y() + box->widget()->sizeHint().height() + 4);
     window->resize(1024, height);
     QApplication::processEvents();
-    const QString folder = QStringLiteral(ORV_BINARY_DIR "/screenshots");
+    const QString folder = QString::fromUtf8(ORV_BINARY_DIR) + QStringLiteral("/screenshots");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = folder + QLatin1Char('/') + QString::fromStdString(GetParam()) + QStringLiteral(".png");
     ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
@@ -195,7 +195,7 @@ TEST_P(Tables, BoxesStandInStraightColumnsAndRows)
 {
     ASSERT_TRUE(open(GetParam().c_str()));
     std::vector<const orv::catalogue::Grid*> grids;
-    collectGrids(form->catalogo().items, grids);
+    collectGrids(form->catalogueForm().items, grids);
     for (const orv::catalogue::Grid* g : grids) {
         std::vector<int> columnX;
         for (const orv::catalogue::GridRow& row : g->rows) {
@@ -223,7 +223,7 @@ TEST_P(Tables, ItemNumberStandsJustLeftOfItsBox)
         if (l->objectName().startsWith(QLatin1String("lblItem")))
             numbers.push_back(l);
     int checked = 0;
-    for (const auto& b : orv::catalogue::boundControls(form->catalogo())) {
+    for (const auto& b : orv::catalogue::boundControls(form->catalogueForm())) {
         if (b.kind != Kind::Edit || b.binding->number.empty())
             continue;
         auto* e = form->findChild<orv::ui::TDBEdit*>(QString::fromStdString(b.binding->name));

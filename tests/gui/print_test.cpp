@@ -25,29 +25,29 @@ namespace fs = std::filesystem;
 class PrintTest : public TreeTest {
 protected:
     // The printer "chosen" with the set-up dialog: a PDF file of the test's own.
-    std::string imprimeEmArquivo(app::TFrmPrincipal& j, const std::string& nome)
+    std::string printToFile(app::TFrmPrincipal& j, const std::string& name)
     {
-        const std::string pdf = pasta + "/../" + nome;
-        j.impressora().setOutputFormat(QPrinter::PdfFormat);
-        j.impressora().setOutputFileName(QString::fromStdString(pdf));
+        const std::string pdf = folder + "/../" + name;
+        j.printer().setOutputFormat(QPrinter::PdfFormat);
+        j.printer().setOutputFileName(QString::fromStdString(pdf));
         return pdf;
     }
 
     // Opens block 02 from the tree and types a name that is not posted yet.
-    void digitaNoBloco02(app::TFrmPrincipal& j, const QString& texto)
+    void typeInBlock02(app::TFrmPrincipal& j, const QString& text)
     {
-        j.Preenchimento1->trigger();
-        assenta();
+        j.fillInAction->trigger();
+        settle();
         ASSERT_TRUE(j.AbreBloco(QStringLiteral("TFrmBloco02")));
-        assenta();
-        digita("TFrmBloco02", "V022", texto);
-        ASSERT_NE(dados->tblCad().asString("V022"), texto.toStdString()); // not posted yet
+        settle();
+        typeIn("TFrmBloco02", "V022", text);
+        ASSERT_NE(data->tblCad().asString("V022"), text.toStdString()); // not posted yet
     }
 
-    void esperaTabelasAbertas()
+    void waitForOpenTables()
     {
-        for (const TableSchema& s : schema())
-            EXPECT_TRUE(dados->tabela(s.id).isOpen()) << s.name;
+        for (const store::TableSchema& s : store::schema())
+            EXPECT_TRUE(data->table(s.id).isOpen()) << s.name;
     }
 };
 
@@ -56,83 +56,83 @@ protected:
 // stored answer again when it is opened.
 TEST_F(PrintTest, BlankPrintKeepsWhatWasTypedAndPrintsNoAnswer)
 {
-    app::TFrmPrincipal& j = cria("H");
-    digitaNoBloco02(j, QStringLiteral("RAZAO DIGITADA"));
-    const std::string pdf = imprimeEmArquivo(j, "branco.pdf");
+    app::TFrmPrincipal& j = make("H");
+    typeInBlock02(j, QStringLiteral("RAZAO DIGITADA"));
+    const std::string pdf = printToFile(j, "branco.pdf");
 
-    j.EmBranco1->trigger();
-    assenta();
+    j.printBlankAction->trigger();
+    settle();
 
-    EXPECT_TRUE(prompter.shown.empty()) << textos().front();
+    EXPECT_TRUE(prompter.shown.empty()) << texts().front();
     EXPECT_EQ(pdfInfo(pdf).pages, 14);
-    const std::string texto = pdfText(pdf);
-    EXPECT_EQ(texto.find("RAZAO DIGITADA"), std::string::npos);
-    EXPECT_EQ(texto.find("0211000001"), std::string::npos);
-    EXPECT_EQ(texto.find("Ambulatorial/Hospitalar"), std::string::npos);
-    EXPECT_TRUE(j.AreaBlocos->subWindowList().isEmpty());
-    esperaTabelasAbertas();
-    EXPECT_EQ(dados->tblCad().asString("V022"), "RAZAO DIGITADA");
+    const std::string text = pdfText(pdf);
+    EXPECT_EQ(text.find("RAZAO DIGITADA"), std::string::npos);
+    EXPECT_EQ(text.find("0211000001"), std::string::npos);
+    EXPECT_EQ(text.find("Ambulatorial/Hospitalar"), std::string::npos);
+    EXPECT_TRUE(j.blockArea->subWindowList().isEmpty());
+    waitForOpenTables();
+    EXPECT_EQ(data->tblCad().asString("V022"), "RAZAO DIGITADA");
 
     ASSERT_TRUE(j.AbreBloco(QStringLiteral("TFrmBloco02")));
-    assenta();
-    ASSERT_TRUE(caixa("TFrmBloco02", "V022"));
-    EXPECT_EQ(caixa("TFrmBloco02", "V022")->text(), QStringLiteral("RAZAO DIGITADA"));
-    EXPECT_EQ(relDisco().t(TableId::Cad).asString("V022"), "RAZAO DIGITADA");
+    settle();
+    ASSERT_TRUE(box("TFrmBloco02", "V022"));
+    EXPECT_EQ(box("TFrmBloco02", "V022")->text(), QStringLiteral("RAZAO DIGITADA"));
+    EXPECT_EQ(diskReport().t(store::TableId::Cad).asString("V022"), "RAZAO DIGITADA");
 }
 
 // The zero guard runs before the blank print, as on every way out of a block.
 TEST_F(PrintTest, BlankPrintStopsAtANumberBoxOfZeros)
 {
-    app::TFrmPrincipal& j = cria("H");
-    j.Preenchimento1->trigger();
-    assenta();
+    app::TFrmPrincipal& j = make("H");
+    j.fillInAction->trigger();
+    settle();
     ASSERT_TRUE(j.AbreBloco(QStringLiteral("TFrmBloco05")));
-    assenta();
-    digita("TFrmBloco05", "V0502", QStringLiteral("00"));
-    const std::string pdf = imprimeEmArquivo(j, "zeros.pdf");
+    settle();
+    typeIn("TFrmBloco05", "V0502", QStringLiteral("00"));
+    const std::string pdf = printToFile(j, "zeros.pdf");
     prompter.clear();
     j.spPrintBlank->click();
-    assenta();
+    settle();
     EXPECT_FALSE(fs::exists(pdf));
     EXPECT_FALSE(prompter.shown.empty());
-    EXPECT_NE(bloco("TFrmBloco05"), nullptr);
+    EXPECT_NE(block("TFrmBloco05"), nullptr);
 }
 
 TEST_F(PrintTest, FilledPrintFromTheToolBarPostsFirstAndNamesTheFormType)
 {
-    app::TFrmPrincipal& j = cria("D");
-    digitaNoBloco02(j, QStringLiteral("RAZAO PREENCHIDA"));
-    const std::string pdf = imprimeEmArquivo(j, "preenchido.pdf");
+    app::TFrmPrincipal& j = make("D");
+    typeInBlock02(j, QStringLiteral("RAZAO PREENCHIDA"));
+    const std::string pdf = printToFile(j, "preenchido.pdf");
 
     j.spPrintFilled->click();
-    assenta();
+    settle();
 
-    EXPECT_TRUE(prompter.shown.empty()) << textos().front();
+    EXPECT_TRUE(prompter.shown.empty()) << texts().front();
     EXPECT_EQ(pdfInfo(pdf).pages, 14);
-    const std::string texto = folded(pdfText(pdf));
-    EXPECT_NE(texto.find("RAZAO PREENCHIDA"), std::string::npos);
-    EXPECT_NE(texto.find("ORV: Serviço de Apoio à Diagnose e Terapia"), std::string::npos);
-    EXPECT_NE(texto.find("Nr. Cadastro: 0211000001"), std::string::npos);
-    EXPECT_TRUE(j.AreaBlocos->subWindowList().isEmpty());
-    esperaTabelasAbertas();
+    const std::string text = folded(pdfText(pdf));
+    EXPECT_NE(text.find("RAZAO PREENCHIDA"), std::string::npos);
+    EXPECT_NE(text.find("ORV: Serviço de Apoio à Diagnose e Terapia"), std::string::npos);
+    EXPECT_NE(text.find("Nr. Cadastro: 0211000001"), std::string::npos);
+    EXPECT_TRUE(j.blockArea->subWindowList().isEmpty());
+    waitForOpenTables();
 }
 
 // With no usable printer nothing prints and nothing is said; the forms are
 // closed all the same and the tables open.
 TEST_F(PrintTest, NoUsablePrinterPrintsNothingAndSaysNothing)
 {
-    app::TFrmPrincipal& j = cria("H");
-    j.Preenchimento1->trigger();
-    assenta();
-    j.impressora().setOutputFormat(QPrinter::PdfFormat);
-    j.impressora().setOutputFileName(QString());
+    app::TFrmPrincipal& j = make("H");
+    j.fillInAction->trigger();
+    settle();
+    j.printer().setOutputFormat(QPrinter::PdfFormat);
+    j.printer().setOutputFileName(QString());
     prompter.clear();
-    for (QAction* a : {j.EmBranco1, j.Preenchido1}) {
+    for (QAction* a : {j.printBlankAction, j.printFilledAction}) {
         a->trigger();
-        assenta();
+        settle();
         EXPECT_TRUE(prompter.shown.empty()) << a->text().toStdString();
-        EXPECT_TRUE(j.AreaBlocos->subWindowList().isEmpty());
-        esperaTabelasAbertas();
+        EXPECT_TRUE(j.blockArea->subWindowList().isEmpty());
+        waitForOpenTables();
     }
 }
 
@@ -140,61 +140,61 @@ TEST_F(PrintTest, NoUsablePrinterPrintsNothingAndSaysNothing)
 // the tables open again.
 TEST_F(PrintTest, UnreadableCheckPictureGivesOneMessageAndAWholePrint)
 {
-    app::TFrmPrincipal& j = cria("H");
-    const std::string apoio = pasta + "/../apoio";
-    fs::copy(ORV_SHARE_DIR, apoio, fs::copy_options::recursive);
-    std::ofstream(apoio + "/Checkado.bmp", std::ios::trunc) << "nada";
-    j.pastaApoio = QString::fromStdString(apoio);
-    paradox::Table& t = dados->tbl0104();
+    app::TFrmPrincipal& j = make("H");
+    const std::string support = folder + "/../apoio";
+    fs::copy(ORV_SHARE_DIR, support, fs::copy_options::recursive);
+    std::ofstream(support + "/Checkado.bmp", std::ios::trunc) << "nada";
+    j.supportFolder = QString::fromStdString(support);
+    paradox::Table& t = data->tbl0104();
     ASSERT_TRUE(t.edit().isOk());
     ASSERT_TRUE(t.setString("V031", "4").isOk());
     ASSERT_TRUE(t.post().isOk());
-    const std::string pdf = imprimeEmArquivo(j, "marcas.pdf");
+    const std::string pdf = printToFile(j, "marcas.pdf");
 
-    j.Preenchido1->trigger();
-    assenta();
+    j.printFilledAction->trigger();
+    settle();
 
     EXPECT_EQ(pdfInfo(pdf).pages, 14);
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_NE(prompter.shown[0].text.find("Checkado.bmp"), std::string::npos) << prompter.shown[0].text;
-    esperaTabelasAbertas();
+    waitForOpenTables();
 }
 
 // BitBtnImprimirClick: the report form is made once, owned by the error list
 // window; the preview is modal and paints the copy as it stands.
 TEST_F(PrintTest, ErrorListPrintShowsThePreviewOfTheCopy)
 {
-    app::TFrmPrincipal& j = cria("S");
-    const std::vector<std::string> copia = {"Bloco03 Erro: 301 - Falta informação em algum quesito.",
-                                            "Bloco05 Erro: 302 - Informar instalação física."};
-    ASSERT_TRUE(check::writePrintableCopy(pasta, copia));
-    auto* janela = new check::ui::TFrmRelacaoErros(prompter, pasta, &j);
-    j.setRelacaoErros(janela);
+    app::TFrmPrincipal& j = make("S");
+    const std::vector<std::string> copy = {"Bloco03 Erro: 301 - Falta informação em algum quesito.",
+                                           "Bloco05 Erro: 302 - Informar instalação física."};
+    ASSERT_TRUE(check::writePrintableCopy(folder, copy));
+    auto* window = new errors::TFrmRelacaoErros(prompter, folder, &j);
+    j.setErrorList(window);
 
-    int previas = 0;
-    std::string pdf = pasta + "/../erros.pdf";
-    j.mostraPrevia = [&](QPrintPreviewDialog& d) {
-        ++previas;
+    int previews = 0;
+    std::string pdf = folder + "/../erros.pdf";
+    j.showPreview = [&](QPrintPreviewDialog& d) {
+        ++previews;
         EXPECT_TRUE(d.isModal());
-        QPrinter arquivo;
-        arquivo.setOutputFormat(QPrinter::PdfFormat);
-        arquivo.setOutputFileName(QString::fromStdString(pdf));
-        emit d.paintRequested(&arquivo);
+        QPrinter file;
+        file.setOutputFormat(QPrinter::PdfFormat);
+        file.setOutputFileName(QString::fromStdString(pdf));
+        emit d.paintRequested(&file);
     };
-    janela->BitBtnImprimir->click();
-    print::ui::ErrorReportHolder* primeiro = print::ui::FrmImprimeErros(*janela);
-    ASSERT_NE(primeiro, nullptr);
-    EXPECT_EQ(primeiro->parent(), janela);
-    janela->BitBtnImprimir->click();
-    EXPECT_EQ(print::ui::FrmImprimeErros(*janela), primeiro);
-    EXPECT_EQ(previas, 2);
+    window->BitBtnImprimir->click();
+    print::ui::ErrorReportHolder* first = print::ui::errorReport(*window);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->parent(), window);
+    window->BitBtnImprimir->click();
+    EXPECT_EQ(print::ui::errorReport(*window), first);
+    EXPECT_EQ(previews, 2);
     EXPECT_TRUE(prompter.shown.empty());
 
-    const std::string texto = folded(pdfText(pdf));
-    EXPECT_NE(texto.find("ORV: Simplificado"), std::string::npos) << texto;
-    EXPECT_NE(texto.find("RELAÇÃO DE ERROS APÓS A VALIDAÇÃO"), std::string::npos);
-    for (const std::string& m : copia)
-        EXPECT_NE(texto.find(m), std::string::npos) << m;
+    const std::string text = folded(pdfText(pdf));
+    EXPECT_NE(text.find("ORV: Simplificado"), std::string::npos) << text;
+    EXPECT_NE(text.find("RELAÇÃO DE ERROS APÓS A VALIDAÇÃO"), std::string::npos);
+    for (const std::string& m : copy)
+        EXPECT_NE(text.find(m), std::string::npos) << m;
     EXPECT_GT(pdfInfo(pdf).width, pdfInfo(pdf).height);
 }
 

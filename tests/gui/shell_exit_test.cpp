@@ -14,94 +14,94 @@ namespace {
 
 class ExitTest : public TreeTest {
 protected:
-    void abreBloco(const char* tipo, const QString& no)
+    void openBlock(const char* type, const QString& node)
     {
-        cria(tipo);
-        w->aoEncerrar = [this] { ++encerrou; };
+        make(type);
+        w->onEnd = [this] { ++ended; };
         w->Preenchimento1Click();
-        assenta();
-        clica(no);
+        settle();
+        click(node);
         prompter.clear();
     }
-    int encerrou = 0;
+    int ended = 0;
 };
 
-struct Saida {
-    const char* caso;
-    std::function<void(app::TFrmPrincipal&)> sai;
+struct WayOut {
+    const char* caseName;
+    std::function<void(app::TFrmPrincipal&)> leave;
 };
-void PrintTo(const Saida& s, std::ostream* os) { *os << s.caso; }
+void PrintTo(const WayOut& s, std::ostream* os) { *os << s.caseName; }
 
-class EveryWayOutTest : public ExitTest, public testing::WithParamInterface<Saida> {};
+class EveryWayOutTest : public ExitTest, public testing::WithParamInterface<WayOut> {};
 
 TEST_P(EveryWayOutTest, RunsTheZeroGuardSoThatNoZeroIsStored)
 {
-    abreBloco("S", QStringLiteral("BLOCO 05"));
-    digita("TFrmBloco05", "V0504", QStringLiteral("00"));
+    openBlock("S", QStringLiteral("BLOCO 05"));
+    typeIn("TFrmBloco05", "V0504", QStringLiteral("00"));
 
-    GetParam().sai(*w);
-    assenta();
+    GetParam().leave(*w);
+    settle();
 
-    ASSERT_EQ(textos(), (std::vector<std::string>{"Campos com valor ZERO não são permitidos."}));
+    ASSERT_EQ(texts(), (std::vector<std::string>{"Campos com valor ZERO não são permitidos."}));
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(encerrou, 0);
-    EXPECT_EQ(caixa("TFrmBloco05", "V0504")->text(), QString());
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(box("TFrmBloco05", "V0504")->text(), QString());
 
     // The clerk leaves again, now without a zero: nothing zero on disk.
     prompter.clear();
-    prompter.answer(PromptButton::Ok);
-    GetParam().sai(*w);
-    assenta();
-    EXPECT_EQ(textos(), (std::vector<std::string>{"Confirma a saída do Sistema"}));
-    EXPECT_EQ(encerrou, 1);
-    Disco d = relDisco();
-    EXPECT_TRUE(d.t(TableId::T0511).isNull("V0504")) << d.t(TableId::T0511).asString("V0504");
+    prompter.answer(store::PromptButton::Ok);
+    GetParam().leave(*w);
+    settle();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Confirma a saída do Sistema"}));
+    EXPECT_EQ(ended, 1);
+    Disk d = diskReport();
+    EXPECT_TRUE(d.t(store::TableId::T0511).isNull("V0504")) << d.t(store::TableId::T0511).asString("V0504");
 }
 
-INSTANTIATE_TEST_SUITE_P(Saidas, EveryWayOutTest,
-                         testing::Values(Saida{"CaixaDeFechar", [](app::TFrmPrincipal& w) { w.close(); }},
-                                         Saida{"AltF4",
-                                               [](app::TFrmPrincipal& w) {
-                                                   // What the window manager sends for the close box and Alt+F4.
-                                                   QCloseEvent e;
-                                                   QApplication::sendEvent(w.windowHandle(), &e);
-                                               }},
-                                         Saida{"Menu", [](app::TFrmPrincipal& w) { w.SairdoSistema1->trigger(); }},
-                                         Saida{"Botao", [](app::TFrmPrincipal& w) { w.spExit->click(); }}),
-                         [](const testing::TestParamInfo<Saida>& i) { return std::string(i.param.caso); });
+INSTANTIATE_TEST_SUITE_P(WaysOut, EveryWayOutTest,
+                         testing::Values(WayOut{"CaixaDeFechar", [](app::TFrmPrincipal& w) { w.close(); }},
+                                         WayOut{"AltF4",
+                                                [](app::TFrmPrincipal& w) {
+                                                    // What the window manager sends for the close box and Alt+F4.
+                                                    QCloseEvent e;
+                                                    QApplication::sendEvent(w.windowHandle(), &e);
+                                                }},
+                                         WayOut{"Menu", [](app::TFrmPrincipal& w) { w.exitAction->trigger(); }},
+                                         WayOut{"Botao", [](app::TFrmPrincipal& w) { w.spExit->click(); }}),
+                         [](const testing::TestParamInfo<WayOut>& i) { return std::string(i.param.caseName); });
 
 TEST_F(ExitTest, ARefusedValueIsToldBeforeTheQuestionAndKeepsTheProgramOnItsBox)
 {
-    abreBloco("S", QStringLiteral("BLOCO 06"));
-    digita("TFrmBloco06", "V060201", QStringLiteral("9"));
+    openBlock("S", QStringLiteral("BLOCO 06"));
+    typeIn("TFrmBloco06", "V060201", QStringLiteral("9"));
 
     w->spExit->click();
-    assenta();
+    settle();
 
-    EXPECT_EQ(textos(), (std::vector<std::string>{"NÚMERO DE DIAS NA SEMANA DEVE SER ENTRE 1 E 7 !!!"}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"NÚMERO DE DIAS NA SEMANA DEVE SER ENTRE 1 E 7 !!!"}));
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(encerrou, 0);
-    EXPECT_EQ(QApplication::focusWidget(), caixa("TFrmBloco06", "V060201"));
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(QApplication::focusWidget(), box("TFrmBloco06", "V060201"));
 }
 
 TEST_F(ExitTest, TheLossQuestionNamesTheBlockAndTheItem)
 {
-    abreBloco("S", QStringLiteral("BLOCO 05"));
-    digita("TFrmBloco05", "V0504", QStringLiteral("5"));
+    openBlock("S", QStringLiteral("BLOCO 05"));
+    typeIn("TFrmBloco05", "V0504", QStringLiteral("5"));
     // The data folder taken away under the open tables: the post fails.
-    std::filesystem::rename(pasta, pasta + "-fora");
+    std::filesystem::rename(folder, folder + "-fora");
 
-    prompter.answer(PromptButton::Ok); // the exit question
-    prompter.answer(PromptButton::Ok); // the storage error
-    prompter.answer(PromptButton::No); // stay
+    prompter.answer(store::PromptButton::Ok); // the exit question
+    prompter.answer(store::PromptButton::Ok); // the storage error
+    prompter.answer(store::PromptButton::No); // stay
     EXPECT_FALSE(w->close());
-    ASSERT_EQ(prompter.shown.size(), 3u) << textos().back();
+    ASSERT_EQ(prompter.shown.size(), 3u) << texts().back();
     EXPECT_EQ(prompter.shown[0].text, "Confirma a saída do Sistema");
     EXPECT_EQ(prompter.shown[2].text, "Os dados não gravados do BLOC0 05 - INSTALAÇÃO FÍSICA (Sala de Imunização) "
                                       "serão perdidos. Sair mesmo assim ?");
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(encerrou, 0);
-    std::filesystem::rename(pasta + "-fora", pasta);
+    EXPECT_EQ(ended, 0);
+    std::filesystem::rename(folder + "-fora", folder);
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 namespace orv::test {
 namespace {
 
-QStringList textos(const QMenu& menu)
+QStringList texts(const QMenu& menu)
 {
     QStringList r;
     for (const QAction* a : menu.actions())
@@ -27,26 +27,26 @@ QStringList textos(const QMenu& menu)
 
 TEST(Language, QtsOwnTextsComeInBrazilianPortuguese)
 {
-    QApplication& app = aplicacao();
+    QApplication& app = application();
     ASSERT_TRUE(app::installPortuguese(app));
     EXPECT_EQ(QLocale().name(), QStringLiteral("pt_BR"));
     EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
 
-    QLineEdit caixa;
-    std::unique_ptr<QMenu> menu(caixa.createStandardContextMenu());
-    const QStringList itens = textos(*menu);
-    EXPECT_TRUE(itens.contains(QStringLiteral("Desfazer"))) << itens.join(u'|').toStdString();
-    EXPECT_FALSE(itens.contains(QStringLiteral("Undo"))) << itens.join(u'|').toStdString();
-    EXPECT_FALSE(itens.contains(QStringLiteral("Paste"))) << itens.join(u'|').toStdString();
+    QLineEdit box;
+    std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    const QStringList items = texts(*menu);
+    EXPECT_TRUE(items.contains(QStringLiteral("Desfazer"))) << items.join(u'|').toStdString();
+    EXPECT_FALSE(items.contains(QStringLiteral("Undo"))) << items.join(u'|').toStdString();
+    EXPECT_FALSE(items.contains(QStringLiteral("Paste"))) << items.join(u'|').toStdString();
 
-    QPrinter impressora;
-    QPrintDialog dialogo(&impressora);
-    QStringList botoes;
-    for (const QPushButton* b : dialogo.findChildren<QPushButton*>())
-        botoes << b->text().remove(u'&');
-    EXPECT_FALSE(botoes.contains(QStringLiteral("Cancel"))) << botoes.join(u'|').toStdString();
-    EXPECT_FALSE(botoes.contains(QStringLiteral("Print"))) << botoes.join(u'|').toStdString();
-    EXPECT_TRUE(botoes.contains(QStringLiteral("Cancelar"))) << botoes.join(u'|').toStdString();
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    QStringList buttons;
+    for (const QPushButton* b : dialog.findChildren<QPushButton*>())
+        buttons << b->text().remove(u'&');
+    EXPECT_FALSE(buttons.contains(QStringLiteral("Cancel"))) << buttons.join(u'|').toStdString();
+    EXPECT_FALSE(buttons.contains(QStringLiteral("Print"))) << buttons.join(u'|').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << buttons.join(u'|').toStdString();
 }
 
 } // namespace

@@ -18,12 +18,12 @@ using ui::QtPrompter;
 
 // Keeps the last box described, so the cases are built with the same calls
 // the program makes.
-class Guarda : public Prompter {
+class Guard : public store::Prompter {
 public:
-    Prompt ultimo;
-    PromptButton ask(const Prompt& p) override
+    store::Prompt last;
+    store::PromptButton ask(const store::Prompt& p) override
     {
-        ultimo = p;
+        last = p;
         return p.defaultButton;
     }
 };
@@ -31,151 +31,152 @@ public:
 // Only the application is needed; no data folder.
 class PrompterTest : public testing::Test {
 protected:
-    void SetUp() override { aplicacao(); }
+    void SetUp() override { application(); }
 };
 
-struct CasoCaixa {
-    const char* caso;
-    std::function<void(Prompter&)> mostra;
-    const char* legenda;
-    QMessageBox::Icon icone;
-    QStringList botoes; // in the box's order
-    const char* padrao; // text of the default button
-    PromptButton semEscolha;
+struct BoxCase {
+    const char* caseName;
+    std::function<void(store::Prompter&)> present;
+    const char* caption;
+    QMessageBox::Icon icon;
+    QStringList buttons;  // in the box's order
+    const char* standard; // text of the default button
+    store::PromptButton noChoice;
 };
 // The case by its name in listings and failure reports.
-void PrintTo(const CasoCaixa& c, std::ostream* os) { *os << c.caso; }
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.caseName; }
 
-class BoxLookTest : public PrompterTest, public testing::WithParamInterface<CasoCaixa> {};
+class BoxLookTest : public PrompterTest, public testing::WithParamInterface<BoxCase> {};
 
 TEST_P(BoxLookTest, CaptionIconButtonsAndDefault)
 {
-    const CasoCaixa& c = GetParam();
-    Guarda g;
-    c.mostra(g);
-    std::unique_ptr<QMessageBox> box = QtPrompter::criaCaixa(g.ultimo);
-    EXPECT_EQ(box->windowTitle(), QString::fromUtf8(c.legenda));
-    EXPECT_EQ(box->icon(), c.icone);
-    QStringList textos;
+    const BoxCase& c = GetParam();
+    Guard g;
+    c.present(g);
+    std::unique_ptr<QMessageBox> box = QtPrompter::makeBox(g.last);
+    EXPECT_EQ(box->windowTitle(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(box->icon(), c.icon);
+    QStringList texts;
     for (QAbstractButton* b : box->buttons())
-        textos << b->text();
-    textos.sort();
-    QStringList esperados = c.botoes;
-    esperados.sort();
-    EXPECT_EQ(textos, esperados);
+        texts << b->text();
+    texts.sort();
+    QStringList expectedOnes = c.buttons;
+    expectedOnes.sort();
+    EXPECT_EQ(texts, expectedOnes);
     ASSERT_TRUE(box->defaultButton());
-    EXPECT_EQ(box->defaultButton()->text(), QString::fromUtf8(c.padrao));
-    EXPECT_EQ(QtPrompter::resposta(*box, g.ultimo), c.semEscolha);
+    EXPECT_EQ(box->defaultButton()->text(), QString::fromUtf8(c.standard));
+    EXPECT_EQ(QtPrompter::answer(*box, g.last), c.noChoice);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, BoxLookTest,
-    testing::Values(CasoCaixa{"PerguntaDaIdentificacao",
-                              [](Prompter& p) {
-                                  p.askYesNo(std::string("CONFIRMAÇÃO"),
-                                             "CONFIRMA O VALOR INFORMADO \r\nPARA O TOTAL DE TERCEIRIZAÇÕES ?",
-                                             PromptButton::No);
-                              },
-                              "CONFIRMAÇÃO",
-                              QMessageBox::Question,
-                              {"&Sim", "&Não"},
-                              "&Não",
-                              PromptButton::No},
-                    CasoCaixa{"GuardaDeZeros",
-                              [](Prompter& p) {
-                                  p.error(std::string("ZOLT - ORV 2005"), "Campos com valor ZERO não são permitidos.");
-                              },
-                              "ZOLT - ORV 2005",
-                              QMessageBox::Critical,
-                              {"OK"},
-                              "OK",
-                              PromptButton::Ok},
-                    CasoCaixa{
-                        "MensagemSimples",
-                        [](Prompter& p) { p.inform(std::string("ORV 2005"), "TIPO DE FORMULÁRIO É OBRIGATÓRIO !!!"); },
-                        "ORV 2005",
-                        QMessageBox::Information,
-                        {"OK"},
-                        "OK",
-                        PromptButton::Ok},
-                    CasoCaixa{"ConfirmacaoDeCampo",
-                              [](Prompter& p) {
-                                  p.ask(Prompt{std::nullopt,
-                                               "CONFIRMA O VALOR ?",
-                                               PromptIcon::Information,
-                                               {PromptButton::Yes, PromptButton::No},
-                                               PromptButton::Yes});
-                              },
-                              "Confirmação",
-                              QMessageBox::Information,
-                              {"&Sim", "&Não"},
-                              "&Sim",
-                              PromptButton::No},
-                    CasoCaixa{"RecusaDeCampoSemLegenda",
-                              [](Prompter& p) { p.warn(std::nullopt, "VALOR INVÁLIDO !!!"); },
-                              "ORV 2005",
-                              QMessageBox::Warning,
-                              {"OK"},
-                              "OK",
-                              PromptButton::Ok},
-                    CasoCaixa{"ConsultaDeSaida",
-                              [](Prompter& p) {
-                                  p.ask(Prompt{std::string("ORV 2005"),
-                                               "Confirma a saída do Sistema",
-                                               PromptIcon::Question,
-                                               {PromptButton::Ok, PromptButton::Cancel},
-                                               PromptButton::Ok});
-                              },
-                              "ORV 2005",
-                              QMessageBox::Question,
-                              {"OK", "Cancelar"},
-                              "OK",
-                              PromptButton::Cancel}),
-    [](const testing::TestParamInfo<CasoCaixa>& i) { return std::string(i.param.caso); });
+    testing::Values(BoxCase{"PerguntaDaIdentificacao",
+                            [](store::Prompter& p) {
+                                p.askYesNo(std::string("CONFIRMAÇÃO"),
+                                           "CONFIRMA O VALOR INFORMADO \r\nPARA O TOTAL DE TERCEIRIZAÇÕES ?",
+                                           store::PromptButton::No);
+                            },
+                            "CONFIRMAÇÃO",
+                            QMessageBox::Question,
+                            {"&Sim", "&Não"},
+                            "&Não",
+                            store::PromptButton::No},
+                    BoxCase{"GuardaDeZeros",
+                            [](store::Prompter& p) {
+                                p.error(std::string("ZOLT - ORV 2005"), "Campos com valor ZERO não são permitidos.");
+                            },
+                            "ZOLT - ORV 2005",
+                            QMessageBox::Critical,
+                            {"OK"},
+                            "OK",
+                            store::PromptButton::Ok},
+                    BoxCase{"MensagemSimples",
+                            [](store::Prompter& p) {
+                                p.inform(std::string("ORV 2005"), "TIPO DE FORMULÁRIO É OBRIGATÓRIO !!!");
+                            },
+                            "ORV 2005",
+                            QMessageBox::Information,
+                            {"OK"},
+                            "OK",
+                            store::PromptButton::Ok},
+                    BoxCase{"ConfirmacaoDeCampo",
+                            [](store::Prompter& p) {
+                                p.ask(store::Prompt{std::nullopt,
+                                                    "CONFIRMA O VALOR ?",
+                                                    store::PromptIcon::Information,
+                                                    {store::PromptButton::Yes, store::PromptButton::No},
+                                                    store::PromptButton::Yes});
+                            },
+                            "Confirmação",
+                            QMessageBox::Information,
+                            {"&Sim", "&Não"},
+                            "&Sim",
+                            store::PromptButton::No},
+                    BoxCase{"RecusaDeCampoSemLegenda",
+                            [](store::Prompter& p) { p.warn(std::nullopt, "VALOR INVÁLIDO !!!"); },
+                            "ORV 2005",
+                            QMessageBox::Warning,
+                            {"OK"},
+                            "OK",
+                            store::PromptButton::Ok},
+                    BoxCase{"ConsultaDeSaida",
+                            [](store::Prompter& p) {
+                                p.ask(store::Prompt{std::string("ORV 2005"),
+                                                    "Confirma a saída do Sistema",
+                                                    store::PromptIcon::Question,
+                                                    {store::PromptButton::Ok, store::PromptButton::Cancel},
+                                                    store::PromptButton::Ok});
+                            },
+                            "ORV 2005",
+                            QMessageBox::Question,
+                            {"OK", "Cancelar"},
+                            "OK",
+                            store::PromptButton::Cancel}),
+    [](const testing::TestParamInfo<BoxCase>& i) { return std::string(i.param.caseName); });
 
 TEST_F(PrompterTest, LineBreaksOfTheTextsAreKept)
 {
-    Guarda g;
+    Guard g;
     g.inform(std::string("ORV 2005"), "A APLICAÇÃO SERÁ FECHADA, FAVOR ENTRAR NOVAMENTE \r\nNO SISTEMA");
-    std::unique_ptr<QMessageBox> box = QtPrompter::criaCaixa(g.ultimo);
+    std::unique_ptr<QMessageBox> box = QtPrompter::makeBox(g.last);
     EXPECT_EQ(box->text(), QStringLiteral("A APLICAÇÃO SERÁ FECHADA, FAVOR ENTRAR NOVAMENTE \nNO SISTEMA"));
 }
 
 // The real box, answered from the keyboard while it is open.
-struct CasoTecla {
-    const char* caso;
-    Qt::Key tecla;
-    PromptButton padrao;
-    PromptButton esperada;
+struct KeyCase {
+    const char* caseName;
+    Qt::Key key;
+    store::PromptButton standard;
+    store::PromptButton expectedButton;
 };
 // The case by its name in listings and failure reports.
-void PrintTo(const CasoTecla& c, std::ostream* os) { *os << c.caso; }
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.caseName; }
 
-class BoxKeyTest : public PrompterTest, public testing::WithParamInterface<CasoTecla> {};
+class BoxKeyTest : public PrompterTest, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(BoxKeyTest, KeyboardAnswersTheOpenBox)
 {
-    const CasoTecla& c = GetParam();
+    const KeyCase& c = GetParam();
     QtPrompter real;
-    QString legenda;
+    QString caption;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_TRUE(box);
-        legenda = box->windowTitle();
-        QTest::keyClick(box, c.tecla);
+        caption = box->windowTitle();
+        QTest::keyClick(box, c.key);
     });
-    const bool sim = real.askYesNo(std::string("CONFIRMAÇÃO"),
-                                   "OS DADOS DE TODOS OS FORMULÁRIOS SERÃO EXCLUÍDOS, CONFIRMA ?", c.padrao);
-    EXPECT_EQ(sim, c.esperada == PromptButton::Yes);
-    EXPECT_EQ(legenda, QStringLiteral("CONFIRMAÇÃO"));
+    const bool yes = real.askYesNo(std::string("CONFIRMAÇÃO"),
+                                   "OS DADOS DE TODOS OS FORMULÁRIOS SERÃO EXCLUÍDOS, CONFIRMA ?", c.standard);
+    EXPECT_EQ(yes, c.expectedButton == store::PromptButton::Yes);
+    EXPECT_EQ(caption, QStringLiteral("CONFIRMAÇÃO"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, BoxKeyTest,
-    testing::Values(CasoTecla{"EnterPegaNao", Qt::Key_Return, PromptButton::No, PromptButton::No},
-                    CasoTecla{"EnterPegaSim", Qt::Key_Return, PromptButton::Yes, PromptButton::Yes},
-                    CasoTecla{"EscRespondeNao", Qt::Key_Escape, PromptButton::Yes, PromptButton::No}),
-    [](const testing::TestParamInfo<CasoTecla>& i) { return std::string(i.param.caso); });
+    testing::Values(KeyCase{"EnterPegaNao", Qt::Key_Return, store::PromptButton::No, store::PromptButton::No},
+                    KeyCase{"EnterPegaSim", Qt::Key_Return, store::PromptButton::Yes, store::PromptButton::Yes},
+                    KeyCase{"EscRespondeNao", Qt::Key_Escape, store::PromptButton::Yes, store::PromptButton::No}),
+    [](const testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.caseName); });
 
 } // namespace
 } // namespace orv::test

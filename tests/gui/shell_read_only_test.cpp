@@ -20,58 +20,59 @@ namespace fs = std::filesystem;
 
 // Root passes every permission test; for the length of a scope the process
 // runs as an ordinary user, keeping the right to come back.
-class ComoUsuarioComum {
+class AsOrdinaryUser {
 public:
-    ComoUsuarioComum()
+    AsOrdinaryUser()
     {
         if (::geteuid() != 0)
             return;
         const passwd* p = ::getpwnam("nobody");
         if (!p || ::setresuid(p->pw_uid, p->pw_uid, 0) != 0)
-            falhou_ = true;
+            failed_ = true;
         else
-            trocou_ = true;
+            changed_ = true;
     }
-    ~ComoUsuarioComum()
+    ~AsOrdinaryUser()
     {
-        if (trocou_)
+        if (changed_)
             (void)!::setresuid(0, 0, 0);
     }
-    bool falhou() const { return falhou_; }
+    bool failed() const { return failed_; }
 
 private:
-    bool trocou_ = false;
-    bool falhou_ = false;
+    bool changed_ = false;
+    bool failed_ = false;
 };
 
-void protege(const fs::path& pasta, bool protegida)
+void protect(const fs::path& folder, bool protectedFolder)
 {
     using fs::perms;
-    const perms arquivo = protegida ? perms::owner_read | perms::group_read | perms::others_read
-                                    : perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
-    const perms dir = arquivo | perms::owner_exec | perms::group_exec | perms::others_exec;
-    for (const auto& e : fs::directory_iterator(pasta))
-        fs::permissions(e.path(), e.is_directory() ? dir : arquivo);
-    fs::permissions(pasta, dir);
+    const perms file = protectedFolder
+                           ? perms::owner_read | perms::group_read | perms::others_read
+                           : perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
+    const perms dir = file | perms::owner_exec | perms::group_exec | perms::others_exec;
+    for (const auto& e : fs::directory_iterator(folder))
+        fs::permissions(e.path(), e.is_directory() ? dir : file);
+    fs::permissions(folder, dir);
 }
 
 class ReadOnlyTest : public TreeTest {
 protected:
     void TearDown() override
     {
-        usuario.reset();
-        protege(pasta, false);
+        user.reset();
+        protect(folder, false);
         TreeTest::TearDown();
     }
-    std::unique_ptr<ComoUsuarioComum> usuario;
+    std::unique_ptr<AsOrdinaryUser> user;
 };
 
 TEST_F(ReadOnlyTest, SaidOnceOpenedForReadingAndTypingRefusedAloud)
 {
-    gravaQuestionario("S");
-    dados->fecha();
+    saveQuestionnaire("S");
+    data->close();
     // The folders above the data folder let an ordinary user through.
-    for (fs::path p = fs::path(pasta).parent_path(); p.has_relative_path() && p != fs::temp_directory_path();
+    for (fs::path p = fs::path(folder).parent_path(); p.has_relative_path() && p != fs::temp_directory_path();
          p = p.parent_path()) {
         fs::permissions(p,
                         fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
@@ -79,53 +80,53 @@ TEST_F(ReadOnlyTest, SaidOnceOpenedForReadingAndTypingRefusedAloud)
         if (p.filename().string().find('-') != std::string::npos)
             break; // the test's own temporary folder
     }
-    protege(pasta, true);
-    usuario = std::make_unique<ComoUsuarioComum>();
-    ASSERT_FALSE(usuario->falhou());
-    if (::access(pasta.c_str(), R_OK | X_OK) != 0)
-        GTEST_SKIP() << "um usuário comum não alcança " << pasta << ": " << std::strerror(errno);
-    ASSERT_TRUE(dados->abre(pasta).isOk());
-    const auto antes = std::filesystem::last_write_time(pasta + "/T_0511.DB");
+    protect(folder, true);
+    user = std::make_unique<AsOrdinaryUser>();
+    ASSERT_FALSE(user->failed());
+    if (::access(folder.c_str(), R_OK | X_OK) != 0)
+        GTEST_SKIP() << "um usuário comum não alcança " << folder << ": " << std::strerror(errno);
+    ASSERT_TRUE(data->open(folder).isOk());
+    const auto before = std::filesystem::last_write_time(folder + "/T_0511.DB");
 
-    ASSERT_TRUE(app::warnIfReadOnly(*dados, prompter));
+    ASSERT_TRUE(app::warnIfReadOnly(*data, prompter));
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Information);
+    EXPECT_EQ(prompter.shown[0].icon, store::PromptIcon::Information);
     EXPECT_NE(prompter.shown[0].text.find("somente para consulta"), std::string::npos) << prompter.shown[0].text;
-    contexto->readOnly = true;
+    context->readOnly = true;
     prompter.clear();
 
-    w = std::make_unique<app::TFrmPrincipal>(*contexto);
-    w->aoEncerrar = [] {};
-    erros = new check::ui::TFrmRelacaoErros(prompter, "", w.get());
-    w->setRelacaoErros(erros);
+    w = std::make_unique<app::TFrmPrincipal>(*context);
+    w->onEnd = [] {};
+    errors = new errors::TFrmRelacaoErros(prompter, "", w.get());
+    w->setErrorList(errors);
     w->show();
     w->Preenchimento1Click();
-    assenta();
+    settle();
     // Opening a block marks no check box on disk, and says nothing.
-    clica(QStringLiteral("BLOCO 05"));
-    ASSERT_EQ(classeAtiva(), "TFrmBloco05");
-    EXPECT_TRUE(prompter.shown.empty()) << textos().front();
+    click(QStringLiteral("BLOCO 05"));
+    ASSERT_EQ(activeClass(), "TFrmBloco05");
+    EXPECT_TRUE(prompter.shown.empty()) << texts().front();
 
-    digita("TFrmBloco05", "V0504", QStringLiteral("5"));
-    EXPECT_EQ(textos(), (std::vector<std::string>{ui::Context::kReadOnlyText}));
-    EXPECT_EQ(caixa("TFrmBloco05", "V0504")->text(), QString());
+    typeIn("TFrmBloco05", "V0504", QStringLiteral("5"));
+    EXPECT_EQ(texts(), (std::vector<std::string>{ui::Context::kReadOnlyText}));
+    EXPECT_EQ(box("TFrmBloco05", "V0504")->text(), QString());
 
     // A validation shows its list, with no word about the copy it cannot save.
     prompter.clear();
     w->SBValidaInformacoesClick();
-    EXPECT_TRUE(erros->isVisible());
-    EXPECT_TRUE(prompter.shown.empty()) << textos().front();
+    EXPECT_TRUE(errors->isVisible());
+    EXPECT_TRUE(prompter.shown.empty()) << texts().front();
 
-    prompter.answer(PromptButton::Ok);
+    prompter.answer(store::PromptButton::Ok);
     EXPECT_TRUE(w->close());
-    EXPECT_EQ(textos(), (std::vector<std::string>{"Confirma a saída do Sistema"}));
-    EXPECT_EQ(std::filesystem::last_write_time(pasta + "/T_0511.DB"), antes);
-    EXPECT_FALSE(fs::exists(pasta + "/LISTAGEM.CDS"));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Confirma a saída do Sistema"}));
+    EXPECT_EQ(std::filesystem::last_write_time(folder + "/T_0511.DB"), before);
+    EXPECT_FALSE(fs::exists(folder + "/LISTAGEM.CDS"));
 }
 
 TEST_F(ReadOnlyTest, AWritableFolderSaysNothing)
 {
-    EXPECT_FALSE(app::warnIfReadOnly(*dados, prompter));
+    EXPECT_FALSE(app::warnIfReadOnly(*data, prompter));
     EXPECT_TRUE(prompter.shown.empty());
 }
 

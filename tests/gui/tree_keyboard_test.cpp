@@ -8,76 +8,76 @@ namespace {
 
 class KeyboardTest : public TreeTest {
 protected:
-    void abreArvore(const char* tipo)
+    void openTree(const char* type)
     {
-        cria(tipo);
+        make(type);
         w->activateWindow();
         w->Preenchimento1Click();
-        assenta();
+        settle();
         prompter.clear();
     }
-    void tecla(const QModelIndex& no, Qt::Key k)
+    void key(const QModelIndex& node, Qt::Key k)
     {
-        ASSERT_TRUE(no.isValid());
+        ASSERT_TRUE(node.isValid());
         w->TreeView1->setFocus();
-        w->TreeView1->setCurrentIndex(no);
+        w->TreeView1->setCurrentIndex(node);
         QTest::keyClick(w->TreeView1, k);
-        assenta();
+        settle();
     }
 };
 
 TEST_F(KeyboardTest, EnterOrSpaceOnANodeOpensItAsAClickDoes)
 {
-    abreArvore("S");
-    struct Caso {
-        const char* no;
-        Qt::Key tecla;
-        const char* classe;
+    openTree("S");
+    struct WizardCase {
+        const char* node;
+        Qt::Key key;
+        const char* className;
     };
-    const Caso casos[] = {
+    const WizardCase cases[] = {
         {"BLOCO 05", Qt::Key_Return, "TFrmBloco05"},
         {"BLOCO 06", Qt::Key_Space, "TFrmBloco06"},
         {"BLOCO 13", Qt::Key_Enter, "TFrmBloco13"},
     };
-    for (const Caso& c : casos) {
-        tecla(no(QString::fromLatin1(c.no)), c.tecla);
-        EXPECT_EQ(classeAtiva(), c.classe) << c.no;
-        EXPECT_EQ(w->AreaBlocos->subWindowList().size(), 1) << c.no;
+    for (const WizardCase& c : cases) {
+        key(node(QString::fromLatin1(c.node)), c.key);
+        EXPECT_EQ(activeClass(), c.className) << c.node;
+        EXPECT_EQ(w->blockArea->subWindowList().size(), 1) << c.node;
     }
     // A heading shows the instructions window, as a click does.
-    tecla(w->modeloArvore->index(0, 0), Qt::Key_Return);
-    EXPECT_EQ(classeAtiva(), "TFrmAdvertencias");
-    EXPECT_TRUE(prompter.shown.empty()) << textos().front();
+    key(w->treeModel->index(0, 0), Qt::Key_Return);
+    EXPECT_EQ(activeClass(), "TFrmAdvertencias");
+    EXPECT_TRUE(prompter.shown.empty()) << texts().front();
 }
 
 TEST_F(KeyboardTest, TheZeroGuardStillStopsAKeyboardMove)
 {
-    abreArvore("S");
-    clica(QStringLiteral("BLOCO 05"));
-    digita("TFrmBloco05", "V0502", QStringLiteral("0"));
-    tecla(no(QStringLiteral("BLOCO 06")), Qt::Key_Return);
-    EXPECT_EQ(classeAtiva(), "TFrmBloco05");
-    EXPECT_EQ(textos(), (std::vector<std::string>{"Campos com valor ZERO não são permitidos."}));
+    openTree("S");
+    click(QStringLiteral("BLOCO 05"));
+    typeIn("TFrmBloco05", "V0502", QStringLiteral("0"));
+    key(node(QStringLiteral("BLOCO 06")), Qt::Key_Return);
+    EXPECT_EQ(activeClass(), "TFrmBloco05");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Campos com valor ZERO não são permitidos."}));
 }
 
 TEST_F(KeyboardTest, F6MovesTheKeyboardBetweenTheTreeAndTheOpenBlock)
 {
-    abreArvore("S");
-    tecla(no(QStringLiteral("BLOCO 05")), Qt::Key_Return);
-    ASSERT_EQ(classeAtiva(), "TFrmBloco05");
+    openTree("S");
+    key(node(QStringLiteral("BLOCO 05")), Qt::Key_Return);
+    ASSERT_EQ(activeClass(), "TFrmBloco05");
     w->TreeView1->setFocus();
 
     QTest::keyClick(w->windowHandle(), Qt::Key_F6);
-    QWidget* noBloco = QApplication::focusWidget();
-    ASSERT_TRUE(noBloco);
-    EXPECT_TRUE(w->blocoAtivo()->isAncestorOf(noBloco)) << noBloco->objectName().toStdString();
+    QWidget* inBlock = QApplication::focusWidget();
+    ASSERT_TRUE(inBlock);
+    EXPECT_TRUE(w->activeBlock()->isAncestorOf(inBlock)) << inBlock->objectName().toStdString();
 
     // Back to the tree from a box, then to the same box again.
-    digita("TFrmBloco05", "V0504", QStringLiteral("3"));
+    typeIn("TFrmBloco05", "V0504", QStringLiteral("3"));
     QTest::keyClick(w->windowHandle(), Qt::Key_F6);
     EXPECT_EQ(QApplication::focusWidget(), w->TreeView1);
     QTest::keyClick(w->windowHandle(), Qt::Key_F6);
-    EXPECT_EQ(QApplication::focusWidget(), caixa("TFrmBloco05", "V0504"));
+    EXPECT_EQ(QApplication::focusWidget(), box("TFrmBloco05", "V0504"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -141,6 +142,42 @@ TEST(Recovery, AnInterruptedCommitIsFinishedOrDiscarded)
         EXPECT_EQ(numcadIn(v.dir.path, &s, &notice), c.expected) << s.message();
         EXPECT_EQ(notice, "");
         EXPECT_EQ(tableFiles(v.dir.path), std::string(c.expected) == "0211000002" ? v.second : v.first);
+    }
+}
+
+// A record part whose writer was killed while writing it names nothing (or
+// only another table), so no table's open would claim it: the next open
+// removes it once its writer is gone, and leaves a live writer's alone.
+TEST(Recovery, ARecordPartOfAWriterThatIsGoneIsRemovedAtTheNextOpen)
+{
+    TwoVersions v;
+    const pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(dead));
+    const std::string gone = std::string("orv-") + hex;
+    const struct {
+        std::string name, bytes;
+        bool stays;
+    } parts[] = {
+        {gone + "-5f0a-0.orvcommit.part", "", false},
+        {gone + "-5f0a-1.orvcommit.part", "ORV COMMIT 1\nT_OUTRA.DB.x.orvtmp\tT_OU", false},
+        {gone + "-5f0a-2.orvcommit.part", "ORV COMMIT 1\nT_OUTRA.DB.x.orvtmp\tT_OUTRA.DB\nEND 1\n", false},
+        // The first process of the system is alive whoever we are.
+        {"orv-1-5f0a-3.orvcommit.part", "", true},
+        {"orv-sem-dono.orvcommit.part", "", true},
+    };
+    for (const auto& p : parts)
+        writeBytes(v.dir.file(p.name), p.bytes);
+
+    for (int open = 0; open < 2; ++open) {
+        Status s;
+        EXPECT_EQ(numcadIn(v.dir.path, &s), "0211000002") << s.message();
+        for (const auto& p : parts)
+            EXPECT_EQ(fs::exists(v.dir.file(p.name)), p.stays) << p.name;
     }
 }
 

@@ -76,7 +76,7 @@ TEST_F(Commands, ImprimeRefusesWithExitTwoAndLeavesNothingHalfWritten)
          dir.path + "/b.pdf"},
         {"unwritable target",
          {"imprime", full, dir.path + "/sem/pasta/c.pdf"},
-         "não foi possível gravar",
+         "Não foi possível gravar",
          dir.path + "/sem/pasta/c.pdf"},
         {"nothing named", {"imprime"}, "uso:", full},
         {"three names", {"imprime", full, dir.path + "/f.pdf", dir.path + "/g.pdf"}, "uso:", dir.path + "/f.pdf"},

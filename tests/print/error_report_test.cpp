@@ -16,7 +16,7 @@ std::vector<std::string> messages(int n)
 {
     std::vector<std::string> out;
     for (int i = 0; i < n; ++i) {
-        char code[8];
+        char code[16];
         std::snprintf(code, sizeof code, "%03d", i + 1);
         out.push_back(std::string("Bloco05 Erro: ") + code + " - Mensagem de teste número " + code + ".");
     }
@@ -31,14 +31,13 @@ TEST(ErrorReport, TitleNamesTheFormTypeOfTheQuestionnaire)
         {"H", "Ambulatorial/Hospitalar"},
         {"X", "Simplificado"},
     };
-    for (const auto& [tipo, name] : cases) {
-        SCOPED_TRACE(tipo);
-        test::OpenQuestionnaire q(std::map<std::string, std::string>{{"TIPO_FORM", tipo}});
+    for (const auto& [type, name] : cases) {
+        SCOPED_TRACE(type);
+        test::OpenQuestionnaire q(std::map<std::string, std::string>{{"TIPO_FORM", type}});
         print::TFrmImprimeErros form(messages(3), &q.module.tblCad(), ORV_SHARE_DIR);
-        std::string error;
         report::Document doc;
         const std::string pdf = q.dir.path + "/erros.pdf";
-        ASSERT_TRUE(report::printToPdf({&form.QuickRep1()}, pdf, error, &doc)) << error;
+        ASSERT_EQ(report::printToPdf({&form.QuickRep1()}, pdf, &doc).message(), "");
         ASSERT_EQ(doc.pages.size(), 1u);
         ASSERT_NE(doc.pages[0].textNamed("descricao"), nullptr);
         EXPECT_EQ(doc.pages[0].textNamed("descricao")->text, name);
@@ -55,10 +54,9 @@ TEST(ErrorReport, EmptyCopyPrintsTheTitleBandOnly)
 {
     test::OpenQuestionnaire q(std::map<std::string, std::string>{{"TIPO_FORM", "H"}});
     print::TFrmImprimeErros form({}, &q.module.tblCad(), ORV_SHARE_DIR);
-    std::string error;
     report::Document doc;
     const std::string pdf = q.dir.path + "/vazio.pdf";
-    ASSERT_TRUE(report::printToPdf({&form.QuickRep1()}, pdf, error, &doc)) << error;
+    ASSERT_EQ(report::printToPdf({&form.QuickRep1()}, pdf, &doc).message(), "");
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_EQ(doc.pages[0].textNamed("MENSAGEM"), nullptr);
     EXPECT_NE(doc.pages[0].labelWith("RELAÇÃO DE ERROS APÓS A VALIDAÇÃO"), nullptr);
@@ -70,10 +68,9 @@ TEST(ErrorReport, TwoHundredLinesRunOverLandscapePagesInOrderWithPageNumbers)
     test::OpenQuestionnaire q(std::map<std::string, std::string>{{"TIPO_FORM", "D"}});
     const std::vector<std::string> copy = messages(200);
     print::TFrmImprimeErros form(copy, &q.module.tblCad(), ORV_SHARE_DIR);
-    std::string error;
     report::Document doc;
     const std::string pdf = q.dir.path + "/erros.pdf";
-    ASSERT_TRUE(report::printToPdf({&form.QuickRep1()}, pdf, error, &doc)) << error;
+    ASSERT_EQ(report::printToPdf({&form.QuickRep1()}, pdf, &doc).message(), "");
     const auto info = test::pdfInfo(pdf);
     EXPECT_GT(info.pages, 2);
     EXPECT_EQ(info.pages, static_cast<int>(doc.pages.size()));

@@ -25,7 +25,7 @@ using orv::print::QuestionnaireOptions;
 
 constexpr int obsPage = 14;
 
-QuestionnaireOptions filled(const TDataModuleORV& module, const std::string& support = ORV_SHARE_DIR)
+QuestionnaireOptions filled(const store::TDataModuleORV& module, const std::string& support = ORV_SHARE_DIR)
 {
     QuestionnaireOptions o;
     o.module = &module;
@@ -37,8 +37,7 @@ QuestionnaireOptions filled(const TDataModuleORV& module, const std::string& sup
 
 std::string pdfOf(const Questionnaire& q, const std::string& path, report::Document* doc = nullptr)
 {
-    std::string error;
-    EXPECT_TRUE(report::printToPdf(q.reports(), path, error, doc)) << error;
+    EXPECT_EQ(report::printToPdf(q.reports(), path, doc).message(), "");
     return path;
 }
 
@@ -132,7 +131,7 @@ TEST(Paper, Block07EmergencyCareInThreeColumnsWithTheOtherSpecifiedOnItsLine)
 TEST(Paper, NoTypeBelowSixPoints)
 {
     std::map<std::string, std::string> widest;
-    for (const TableSchema& t : schema())
+    for (const store::TableSchema& t : store::schema())
         for (const paradox::FieldDef& f : t.def.fields) {
             const std::string name = std::string(t.name) + "." + f.name;
             if (f.type == paradox::FieldType::Alpha)
@@ -183,12 +182,11 @@ TEST(Paper, ACaptionTooLongAtTheFloorWrapsAndItsLineGrows)
         SCOPED_TRACE(width);
         report::Report r("R");
         print::Layouter layouter(
-            r.detail(), [](TableId) { return nullptr; }, "R", 10, 500);
+            r.detail(), [](store::TableId) { return nullptr; }, "R", 10, 500);
         r.detail().height = layouter.section("BLOCO", {&group}, 0, width);
         paradox_test::TempDir dir;
-        std::string error;
         report::Document doc;
-        ASSERT_TRUE(report::printToPdf({&r}, dir.path + "/r.pdf", error, &doc)) << error;
+        ASSERT_EQ(report::printToPdf({&r}, dir.path + "/r.pdf", &doc).message(), "");
         const report::Page& p = doc.pages.at(0);
         test::expectTidy(p);
         const report::PageText* caption = p.labelWith(one.caption);

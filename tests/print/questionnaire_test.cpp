@@ -22,12 +22,12 @@ using namespace orv;
 using orv::print::Questionnaire;
 using orv::print::QuestionnaireOptions;
 
-QuestionnaireOptions filled(const TDataModuleORV& module)
+QuestionnaireOptions filled(const store::TDataModuleORV& module)
 {
     QuestionnaireOptions o;
     o.module = &module;
     o.setDescricao = true;
-    o.descricao = print::formTypeName(module.tabela(TableId::Cad).asString("TIPO_FORM"));
+    o.descricao = print::formTypeName(module.table(store::TableId::Cad).asString("TIPO_FORM"));
     o.supportFolder = ORV_SHARE_DIR;
     return o;
 }
@@ -41,8 +41,7 @@ QuestionnaireOptions blank()
 
 std::string pdfOf(const Questionnaire& q, const std::string& path, report::Document* doc = nullptr)
 {
-    std::string error;
-    EXPECT_TRUE(report::printToPdf(q.reports(), path, error, doc)) << error;
+    EXPECT_EQ(report::printToPdf(q.reports(), path, doc).message(), "");
     return path;
 }
 
@@ -107,7 +106,7 @@ TEST(Questionnaire, BlankPrintShowsNoStoredValueAndNoMark)
                 EXPECT_EQ(t.text, "") << p.report << " " << t.name;
             }
         }
-        EXPECT_NE(p.labelWith(print::descricaoPlaceholder), nullptr) << p.report;
+        EXPECT_NE(p.labelWith(print::descriptionPlaceholder), nullptr) << p.report;
     }
     test::pdfToPng(pdf, test::screenshotsFolder() + "/blank-TFrmRepHosp01", 1);
 }
@@ -149,7 +148,7 @@ TEST(Questionnaire, EveryReportFitsItsPageWithNothingCutOrOverlapping)
 TEST(Questionnaire, WidestAnswersAreNotCut)
 {
     std::map<std::string, std::string> values;
-    for (const TableSchema& t : schema())
+    for (const store::TableSchema& t : store::schema())
         for (const paradox::FieldDef& f : t.def.fields) {
             const std::string name = std::string(t.name) + "." + f.name;
             if (f.type == paradox::FieldType::Alpha)

@@ -127,7 +127,7 @@ TEST_F(Labelled, SpssFilesCarryTheCatalogueLabelsAndTheValues)
 {
     const auto r = orv::test::orvRun({"lote", "--spss", root.file("spss"), in});
     ASSERT_EQ(r.status, 1) << r.err;
-    for (const auto& t : orv::schema())
+    for (const auto& t : orv::store::schema())
         EXPECT_TRUE(fs::exists(root.file("spss/" + std::string(t.name) + ".sav"))) << t.name;
 
     const Dataset t0511 = readDataset(root.file("spss/T_0511.sav"));
@@ -154,12 +154,12 @@ TEST_F(Labelled, SpssFilesCarryTheCatalogueLabelsAndTheValues)
     EXPECT_EQ(v031.at("4"), "04 - Extinto");
     EXPECT_EQ(t0104.variable("V031").label.rfind("03.01 ", 0), 0u) << t0104.variable("V031").label;
 
-    const Dataset resumo = readDataset(root.file("spss/resumo.sav"));
-    ASSERT_EQ(resumo.rows.size(), 3u);
-    EXPECT_EQ(resumo.cell(0, "situacao"), "erros");
-    EXPECT_EQ(resumo.cell(2, "situacao"), "recusado");
-    EXPECT_EQ(resumo.cell(2, "n_erros"), ".");
-    EXPECT_EQ(resumo.cell(1, "n_erros"), "0");
+    const Dataset summaryFile = readDataset(root.file("spss/resumo.sav"));
+    ASSERT_EQ(summaryFile.rows.size(), 3u);
+    EXPECT_EQ(summaryFile.cell(0, "situacao"), "erros");
+    EXPECT_EQ(summaryFile.cell(2, "situacao"), "recusado");
+    EXPECT_EQ(summaryFile.cell(2, "n_erros"), ".");
+    EXPECT_EQ(summaryFile.cell(1, "n_erros"), "0");
 
     const Dataset cad = readDataset(root.file("spss/T_CAD.sav"));
     EXPECT_EQ(cad.cell(0, "V021"), "Clínica Santa Luzia");

@@ -70,7 +70,7 @@ std::vector<Row> parseCsv(const std::string& text)
 
 std::vector<Row> readCsv(const std::string& path) { return parseCsv(readBytes(path)); }
 
-std::string tipoOf(const std::string& file)
+std::string typeOf(const std::string& file)
 {
     return file.rfind("HOSP", 0) == 0 ? "H" : file.rfind("DIAG", 0) == 0 ? "D" : "S";
 }
@@ -81,9 +81,9 @@ struct Received {
     std::string in = root.file("recebidos");
     std::map<std::string, std::string> folders; // archive (relative) -> its tables unpacked by the test
 
-    static Answers answers(const std::string& tipo, const std::string& numcad, const std::string& v031)
+    static Answers answers(const std::string& type, const std::string& numcad, const std::string& v031)
     {
-        Answers a = identified(tipo, numcad);
+        Answers a = identified(type, numcad);
         a["V031"] = v031;
         return a;
     }
@@ -140,7 +140,7 @@ struct Received {
         // A T_CAD without its record: the empty table's files in place of the filled one's.
         const std::string empty = root.file("vazio");
         fs::create_directories(empty);
-        const auto st = orv::paradox::Table::create(empty, orv::tableSchema(orv::TableId::Cad).def);
+        const auto st = orv::paradox::Table::create(empty, orv::store::tableSchema(orv::store::TableId::Cad).def);
         EXPECT_TRUE(st) << st.message();
         const auto emptyCad = orv::test::tableFiles(empty);
         put("ruim/vazio.zip", orv::test::zipFiles(files, [&](auto& f) {
@@ -171,10 +171,10 @@ Received* Lote::received = nullptr;
 
 struct Expected {
     std::string file;
-    std::string situacao;
-    std::string motivo; // part of the reason ("" : none)
-    std::string duplicado;
-    std::string vigente; // the latest archive of its NUMCAD in the run
+    std::string status;
+    std::string reason; // part of the reason ("" : none)
+    std::string duplicate;
+    std::string current; // the latest archive of its NUMCAD in the run
 };
 
 TEST_F(Lote, SummarisesEveryArchiveInPathOrderWithItsSituationAndReason)
@@ -219,20 +219,20 @@ TEST_F(Lote, SummarisesEveryArchiveInPathOrderWithItsSituationAndReason)
         ASSERT_EQ(row.size(), 11u);
         EXPECT_EQ(rel(row[0]), e.file);
         EXPECT_EQ(row[1], orv::receive::sha256Hex(readBytes(row[0])));
-        EXPECT_EQ(row[6], e.situacao) << e.file;
-        if (e.motivo.empty())
+        EXPECT_EQ(row[6], e.status) << e.file;
+        if (e.reason.empty())
             EXPECT_EQ(row[8], "") << e.file;
         else
-            EXPECT_NE(row[8].find(e.motivo), std::string::npos) << e.file << ": " << row[8];
-        EXPECT_EQ(row[9], e.duplicado) << e.file;
-        EXPECT_EQ(row[10], e.vigente) << e.file;
-        if (e.situacao == "recusado") {
+            EXPECT_NE(row[8].find(e.reason), std::string::npos) << e.file << ": " << row[8];
+        EXPECT_EQ(row[9], e.duplicate) << e.file;
+        EXPECT_EQ(row[10], e.current) << e.file;
+        if (e.status == "recusado") {
             EXPECT_EQ(row[2], "") << e.file;
             EXPECT_EQ(row[7], "") << e.file;
         } else {
-            EXPECT_EQ(row[4], e.file == "DIAG_troca.zip" ? "S" : tipoOf(fs::path(e.file).filename().string()));
+            EXPECT_EQ(row[4], e.file == "DIAG_troca.zip" ? "S" : typeOf(fs::path(e.file).filename().string()));
             EXPECT_EQ(row[3], "11222333000181");
-            EXPECT_EQ(row[7] == "0", e.situacao == "ok") << e.file;
+            EXPECT_EQ(row[7] == "0", e.status == "ok") << e.file;
         }
     }
     EXPECT_EQ(rows[4][5], "Hospital São José, \"Central\"");
@@ -282,7 +282,7 @@ TEST_F(Lote, WritesOneRowPerQuestionnaireInEveryTableFile)
 {
     TempDir out;
     ASSERT_EQ(orvRun({"lote", "--csv", out.path, received->in}).status, 1);
-    for (const auto& t : orv::schema()) {
+    for (const auto& t : orv::store::schema()) {
         const auto rows = readCsv(out.file(std::string(t.name) + ".csv"));
         ASSERT_EQ(rows.size(), 9u) << t.name; // header + the eight readable archives
         ASSERT_EQ(rows[0].size(), t.def.fields.size() + 1);
@@ -334,7 +334,7 @@ TEST_F(Lote, WritesNothingOutsideItsOutputsAndLeavesNoTemporaryFile)
         names.push_back(fs::relative(e.path(), out.path).string());
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected{"lote.db", "saida", "saida/csv", "saida/csv/erros.csv", "saida/csv/resumo.csv"};
-    for (const auto& t : orv::schema())
+    for (const auto& t : orv::store::schema())
         expected.push_back("saida/csv/" + std::string(t.name) + ".csv");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
@@ -485,7 +485,7 @@ TEST_F(Lote, ARunKilledHalfWayLeavesWholeArchivesOnly)
         EXPECT_EQ(db.one("SELECT count(*) FROM arquivos a WHERE n_erros <> "
                          "(SELECT count(*) FROM erros e WHERE e.sha256 = a.sha256)"),
                   "0");
-        for (const auto& t : orv::schema())
+        for (const auto& t : orv::store::schema())
             EXPECT_EQ(db.one("SELECT count(*) FROM arquivos a WHERE situacao <> 'recusado' AND NOT EXISTS "
                              "(SELECT 1 FROM \"" +
                              std::string(t.name) + "\" r WHERE r.sha256 = a.sha256)"),

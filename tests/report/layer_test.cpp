@@ -51,9 +51,8 @@ TEST_F(ReportLayer, HandlerMarksBoxesWhereverTheyStandAndMayChangeTheText)
     r.detail().addDataText(QRectF(40, 30, 100, 14), &data, "v031"); // names match without regard to case
     r.detail().height = 60;
 
-    std::string error;
     Document doc;
-    ASSERT_TRUE(printToPdf({&r}, file("r.pdf"), error, &doc)) << error;
+    ASSERT_EQ(printToPdf({&r}, file("r.pdf"), &doc).message(), "");
     ASSERT_EQ(doc.pages.size(), 1u);
     const Page& p = doc.pages[0];
     ASSERT_NE(p.boxNamed("box"), nullptr);
@@ -82,9 +81,8 @@ TEST_F(ReportLayer, DetailLinesRunOverAsManyPagesAsTheyNeedWithPageNumbers)
     r.footer().height = 20;
     r.footer().addPageNumber(QRectF(0, 2, 1000, 16));
 
-    std::string error;
     Document doc;
-    ASSERT_TRUE(printToPdf({&r}, file("e.pdf"), error, &doc)) << error;
+    ASSERT_EQ(printToPdf({&r}, file("e.pdf"), &doc).message(), "");
     ASSERT_GT(doc.pages.size(), 2u);
     // Every line once, in order, each inside its page's area.
     std::vector<std::string> seen;
@@ -136,9 +134,8 @@ TEST_F(ReportLayer, UnreadableCheckPictureIsReportedOnceAndThePrintCompletes)
     r.detail().height = 40;
     r.detail().addBox(QPointF(0, 0), "a").mark();
     r.detail().addBox(QPointF(20, 0), "b").mark();
-    std::string error;
     Document doc;
-    ASSERT_TRUE(printToPdf({&r}, file("r.pdf"), error, &doc)) << error;
+    ASSERT_EQ(printToPdf({&r}, file("r.pdf"), &doc).message(), "");
     ASSERT_EQ(doc.problems.size(), 1u);
     EXPECT_NE(doc.problems[0].find("broken.bmp"), std::string::npos);
     EXPECT_EQ(doc.pages.at(0).boxes.size(), 2u);
@@ -152,13 +149,13 @@ TEST_F(ReportLayer, PdfIsWrittenWholeOrNotAtAll)
     Report r("R");
     r.detail().height = 20;
     r.detail().addLabel(QRectF(0, 0, 200, 20), "CONTEUDO");
-    std::string error;
-    EXPECT_FALSE(printToPdf({&r}, file("missing/r.pdf"), error));
-    EXPECT_NE(error.find("missing/r.pdf"), std::string::npos);
+    const orv::paradox::Status missing = printToPdf({&r}, file("missing/r.pdf"));
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.message().find("missing/r.pdf"), std::string::npos) << missing.message();
     EXPECT_FALSE(std::filesystem::exists(file("missing")));
 
     std::ofstream(file("old.pdf")) << "old";
-    ASSERT_TRUE(printToPdf({&r}, file("old.pdf"), error)) << error;
+    ASSERT_EQ(printToPdf({&r}, file("old.pdf")).message(), "");
     EXPECT_NE(orv::test::pdfText(file("old.pdf")).find("CONTEUDO"), std::string::npos);
     for (const auto& e : std::filesystem::directory_iterator(dir.path))
         EXPECT_TRUE(e.path().filename() == "old.pdf") << e.path();
@@ -191,8 +188,7 @@ TEST_F(ReportLayer, FontsAreMappedToTheLiberationFamilies)
     r.detail().height = 40;
     r.detail().addLabel(QRectF(0, 0, 300, 20), "Sans", Font{"Arial", 12, true});
     r.detail().addLabel(QRectF(0, 20, 300, 20), "Serif", Font{"MS Serif", 9});
-    std::string error;
-    ASSERT_TRUE(printToPdf({&r}, file("f.pdf"), error)) << error;
+    ASSERT_EQ(printToPdf({&r}, file("f.pdf")).message(), "");
     const std::string fonts = orv::test::capture("pdffonts " + orv::test::shellQuote(file("f.pdf")));
     EXPECT_NE(fonts.find("LiberationSans-Bold"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("LiberationSerif"), std::string::npos) << fonts;
@@ -243,9 +239,8 @@ TEST_F(ReportLayer, AnswersShrinkToTheTypeFloorAndWrapBelowIt)
         t.wrap = false;
         t.shrinkToFit = true;
         r.detail().height = fit.size.height() + 20;
-        std::string error;
         Document doc;
-        ASSERT_TRUE(printToPdf({&r}, file("fit.pdf"), error, &doc)) << error;
+        ASSERT_EQ(printToPdf({&r}, file("fit.pdf"), &doc).message(), "");
         const PageText& printed = doc.pages.at(0).texts.at(0);
         EXPECT_EQ(printed.pixelSize, fit.font.pixelSize);
         EXPECT_LE(printed.needed.height(), printed.rect.height() + 0.5);

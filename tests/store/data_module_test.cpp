@@ -13,10 +13,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using orv::TableId;
-using orv::TDataModuleORV;
 using orv::paradox::FieldType;
 using orv::paradox::Status;
+using orv::store::TableId;
+using orv::store::TDataModuleORV;
 using orv::test::InstalledDir;
 using orv::test::ScriptedPrompter;
 using orv::test::TempDir;
@@ -52,8 +52,8 @@ TEST(Alias, AGivenFolderIsUsedUnchanged)
 {
     EnvGuard g("ORV_ALIAS_DB");
     setenv("ORV_ALIAS_DB", "/somewhere/else/ORV", 1);
-    EXPECT_EQ(orv::resolveAlias("DB"), "/somewhere/else/ORV");
-    EXPECT_EQ(orv::resolveAlias("db"), "/somewhere/else/ORV");
+    EXPECT_EQ(orv::store::resolveAlias("DB"), "/somewhere/else/ORV");
+    EXPECT_EQ(orv::store::resolveAlias("db"), "/somewhere/else/ORV");
 }
 
 TEST(Alias, WithoutOneTheHomeFolderIsRegisteredForTheProcess)
@@ -61,12 +61,12 @@ TEST(Alias, WithoutOneTheHomeFolderIsRegisteredForTheProcess)
     EnvGuard g("ORV_ALIAS_DB"), h("HOME");
     unsetenv("ORV_ALIAS_DB");
     setenv("HOME", "/home/clerk", 1);
-    EXPECT_EQ(orv::resolveAlias(), "/home/clerk/ORV2005");
+    EXPECT_EQ(orv::store::resolveAlias(), "/home/clerk/ORV2005");
     ASSERT_NE(std::getenv("ORV_ALIAS_DB"), nullptr);
     EXPECT_STREQ(std::getenv("ORV_ALIAS_DB"), "/home/clerk/ORV2005");
     // Once registered, a later change of home does not move it.
     setenv("HOME", "/home/other", 1);
-    EXPECT_EQ(orv::resolveAlias(), "/home/clerk/ORV2005");
+    EXPECT_EQ(orv::store::resolveAlias(), "/home/clerk/ORV2005");
 }
 
 TEST(DataModule, OpensTheAliasFolderWithEveryTable)
@@ -79,7 +79,7 @@ TEST(DataModule, OpensTheAliasFolderWithEveryTable)
     ASSERT_TRUE(dm.open());
     EXPECT_TRUE(dm.isOpen());
     EXPECT_EQ(dm.folder(), dir.path);
-    for (const auto& s : orv::schema()) {
+    for (const auto& s : orv::store::schema()) {
         EXPECT_TRUE(dm.table(s.id).isOpen()) << s.name;
         EXPECT_TRUE(dm.table(s.id).isEmpty()) << s.name;
     }
@@ -114,7 +114,7 @@ TEST(DataModule, RefusesAFolderItCannotUseAndClosesWhatItOpened)
         {"other fields",
          [](const std::string& d, auto&) {
              removeTableFiles(d, "T_0104");
-             orv::paradox::TableDef def = orv::tableSchema(TableId::T0104).def;
+             orv::paradox::TableDef def = orv::store::tableSchema(TableId::T0104).def;
              def.fields.pop_back();
              ASSERT_TRUE(orv::paradox::Table::create(d, def));
          },
@@ -123,7 +123,7 @@ TEST(DataModule, RefusesAFolderItCannotUseAndClosesWhatItOpened)
         {"other width",
          [](const std::string& d, auto&) {
              removeTableFiles(d, "T_1720");
-             orv::paradox::TableDef def = orv::tableSchema(TableId::T1720).def;
+             orv::paradox::TableDef def = orv::store::tableSchema(TableId::T1720).def;
              def.fields[2].size = 14; // V028 is wider in this table
              ASSERT_TRUE(orv::paradox::Table::create(d, def));
          },
@@ -150,7 +150,7 @@ TEST(DataModule, RefusesAFolderItCannotUseAndClosesWhatItOpened)
         for (const auto& text : c.inMessage)
             EXPECT_NE(st.message().find(text), std::string::npos) << st.message();
         EXPECT_FALSE(dm.isOpen());
-        for (const auto& s : orv::schema())
+        for (const auto& s : orv::store::schema())
             EXPECT_FALSE(dm.table(s.id).isOpen()) << s.name;
         EXPECT_TRUE(p.shown.empty()); // failures are returned, never shown by the module
     }
@@ -179,7 +179,7 @@ TEST(DataModule, EveryFieldOfEveryTableSurvivesCloseAndReopen)
         TDataModuleORV dm(p);
         ASSERT_TRUE(dm.open(dir.path));
         dm.setChecksOn(false); // storage only; the checks have their own test
-        for (const auto& s : orv::schema()) {
+        for (const auto& s : orv::store::schema()) {
             orv::paradox::Table& t = dm.table(s.id);
             ASSERT_TRUE(t.append()) << s.name;
             for (std::size_t i = 0; i < s.def.fields.size(); ++i) {
@@ -193,7 +193,7 @@ TEST(DataModule, EveryFieldOfEveryTableSurvivesCloseAndReopen)
     }
     TDataModuleORV dm(p);
     ASSERT_TRUE(dm.open(dir.path));
-    for (const auto& s : orv::schema()) {
+    for (const auto& s : orv::store::schema()) {
         orv::paradox::Table& t = dm.table(s.id);
         ASSERT_EQ(t.recordCount(), 1) << s.name;
         for (std::size_t i = 0; i < s.def.fields.size(); ++i) {

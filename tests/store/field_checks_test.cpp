@@ -13,27 +13,27 @@
 
 namespace {
 
-using orv::PromptButton;
-using orv::PromptIcon;
-using orv::TableId;
-using orv::TDataModuleORV;
+using orv::store::PromptButton;
+using orv::store::PromptIcon;
+using orv::store::TableId;
+using orv::store::TDataModuleORV;
 using orv::test::InstalledDir;
 using orv::test::ScriptedPrompter;
 
-const std::string kQuantidade = "CONFIRMA A QUANTIDADE PARA O ÍTEM INFORMADO ?";
-const std::string kOperadores = "CONFIRMA O VALOR INFORMADO \r\nPARA O NÚMERO DE OPERADORES ?";
-const std::string kCodigo = "CÓDIGO INVÁLIDO PARA ESTE TIPO DE FORMULÁRIO !!!";
-const std::string kAno = "ANO INVÁLIDO !!!";
-const std::string kEsfera = "ESFERA ADMINISTRATIVA DEVE SER ENTRE 1 E 5 !!!";
-const std::string kAtendimento = "ATENDIMENTO DEVE SER ENTRE 1 E 2 !!!";
-const std::string kDias = "NÚMERO DE DIAS NA SEMANA DEVE SER ENTRE 1 E 7 !!!";
-const std::string kTurnos = "CÓDIGO PARA TURNOS DE FUNCIONAMENTO DEVE SER ENTRE 1 E 4 !!!";
+const std::string kQuantity = "CONFIRMA A QUANTIDADE PARA O ÍTEM INFORMADO ?";
+const std::string kOperators = "CONFIRMA O VALOR INFORMADO \r\nPARA O NÚMERO DE OPERADORES ?";
+const std::string kCode = "CÓDIGO INVÁLIDO PARA ESTE TIPO DE FORMULÁRIO !!!";
+const std::string kYear = "ANO INVÁLIDO !!!";
+const std::string kSphere = "ESFERA ADMINISTRATIVA DEVE SER ENTRE 1 E 5 !!!";
+const std::string kAttendance = "ATENDIMENTO DEVE SER ENTRE 1 E 2 !!!";
+const std::string kDays = "NÚMERO DE DIAS NA SEMANA DEVE SER ENTRE 1 E 7 !!!";
+const std::string kShifts = "CÓDIGO PARA TURNOS DE FUNCIONAMENTO DEVE SER ENTRE 1 E 4 !!!";
 const std::string kCnpj = "CNPJ INVÁLIDO";
 
 enum class Shown { Nothing, Question, Refusal, ConversionError };
 
 struct Case {
-    std::string tipo; // the session's form type
+    std::string type; // the session's form type
     std::string field;
     std::string previous; // already in the field ("" blank)
     std::string value;    // what the user types ("" clears)
@@ -44,14 +44,14 @@ struct Case {
 };
 
 // A short name for each reaction, to keep the table readable.
-Case ok(std::string tipo, std::string field, std::string value, std::string previous = "")
+Case ok(std::string type, std::string field, std::string value, std::string previous = "")
 {
-    return {std::move(tipo), std::move(field), std::move(previous), std::move(value), {}, Shown::Nothing, "", true};
+    return {std::move(type), std::move(field), std::move(previous), std::move(value), {}, Shown::Nothing, "", true};
 }
-Case asks(std::string tipo, std::string field, std::string value, PromptButton answer, std::string previous = "3",
-          const std::string& text = kQuantidade)
+Case asks(std::string type, std::string field, std::string value, PromptButton answer, std::string previous = "3",
+          const std::string& text = kQuantity)
 {
-    return {std::move(tipo),
+    return {std::move(type),
             std::move(field),
             std::move(previous),
             std::move(value),
@@ -60,9 +60,9 @@ Case asks(std::string tipo, std::string field, std::string value, PromptButton a
             text,
             answer == PromptButton::Yes};
 }
-Case refused(std::string tipo, std::string field, std::string value, const std::string& text, std::string previous = "")
+Case refused(std::string type, std::string field, std::string value, const std::string& text, std::string previous = "")
 {
-    return {std::move(tipo), std::move(field), std::move(previous), std::move(value), {}, Shown::Refusal, text, false};
+    return {std::move(type), std::move(field), std::move(previous), std::move(value), {}, Shown::Refusal, text, false};
 }
 
 TEST(FieldChecks, WhatEachValueAsksRefusesOrLetsThrough)
@@ -89,8 +89,8 @@ TEST(FieldChecks, WhatEachValueAsksRefusesOrLetsThrough)
         ok("H", "V2111A", "3"),
         asks("H", "V2313", "201", No),
         asks("S", "V2436", "51", Yes),
-        asks("H", "V0309OPE", "101", Yes, "3", kOperadores),
-        asks("H", "V0309OPE", "101", No, "3", kOperadores),
+        asks("H", "V0309OPE", "101", Yes, "3", kOperators),
+        asks("H", "V0309OPE", "101", No, "3", kOperators),
         ok("H", "V0309OPE", "100"),
         // block 11's large counts are asked only on a hospital form
         asks("H", "V110101", "60000", Yes),
@@ -105,32 +105,32 @@ TEST(FieldChecks, WhatEachValueAsksRefusesOrLetsThrough)
         // codes of the form type, years, administrative codes and the CNPJ
         ok("H", "V036C", "141"),
         ok("H", "V036C", "100"),
-        refused("H", "V036C", "142", kCodigo, "120"),
-        refused("H", "V036J", "99", kCodigo),
+        refused("H", "V036C", "142", kCode, "120"),
+        refused("H", "V036J", "99", kCode),
         ok("S", "V036C", "300"),
         ok("S", "V036C", "316"),
-        refused("S", "V036C", "299", kCodigo, "305"),
-        refused("S", "V036A", "141", kCodigo),
+        refused("S", "V036C", "299", kCode, "305"),
+        refused("S", "V036A", "141", kCode),
         ok("D", "V036E", "223"),
-        refused("D", "V036E", "224", kCodigo),
+        refused("D", "V036E", "224", kCode),
         ok("H", "V036C", "", "120"),
         ok("", "V036C", "5"), // no form type yet: no range to test
         ok("H", "V031ANOSIT", "1800"),
         ok("H", "V031ANOSIT", "2005"),
-        refused("H", "V031ANOSIT", "1799", kAno, "1990"),
-        refused("H", "V031ANOSIT", "2006", kAno),
-        refused("D", "V031ANOATIV", "2006", kAno),
-        refused("D", "V031ANOATIV", "19x0", kAno, "1950"), // not a number at all
+        refused("H", "V031ANOSIT", "1799", kYear, "1990"),
+        refused("H", "V031ANOSIT", "2006", kYear),
+        refused("D", "V031ANOATIV", "2006", kYear),
+        refused("D", "V031ANOATIV", "19x0", kYear, "1950"), // not a number at all
         ok("D", "V031ANOATIV", "1950"),
-        refused("H", "V060201", "8", kDias, "5"),
+        refused("H", "V060201", "8", kDays, "5"),
         ok("H", "V060201", "7"),
         ok("H", "V060201", "0"),
-        refused("H", "V060301", "5", kTurnos),
+        refused("H", "V060301", "5", kShifts),
         ok("H", "V060301", "4"),
-        refused("H", "V032", "6", kEsfera, "2"),
+        refused("H", "V032", "6", kSphere, "2"),
         ok("H", "V032", "5"),
-        refused("H", "V032", "X", kEsfera, "2"),
-        refused("S", "V033", "3", kAtendimento),
+        refused("H", "V032", "X", kSphere, "2"),
+        refused("S", "V033", "3", kAttendance),
         ok("S", "V033", "2"),
         ok("H", "V0411", "11222333000181"),
         ok("H", "V0411", "00000000000191"),
@@ -151,17 +151,17 @@ TEST(FieldChecks, WhatEachValueAsksRefusesOrLetsThrough)
     ScriptedPrompter p;
     TDataModuleORV dm(p);
     ASSERT_TRUE(dm.open(dir.path));
-    std::string tipo;
-    dm.setFormType([&] { return tipo; });
+    std::string type;
+    dm.setFormType([&] { return type; });
 
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.tipo + " " + c.field + " " + c.previous + " -> \"" + c.value + "\"");
+        SCOPED_TRACE(c.type + " " + c.field + " " + c.previous + " -> \"" + c.value + "\"");
         orv::paradox::Table& t = dm.TabelaDoCampo(c.field);
         ASSERT_TRUE(t.append());
         dm.setChecksOn(false);
         ASSERT_TRUE(t.setString(c.field, c.previous));
         dm.setChecksOn(true);
-        tipo = c.tipo;
+        type = c.type;
         p.clear();
         for (auto a : c.answers)
             p.answer(a);
@@ -177,7 +177,7 @@ TEST(FieldChecks, WhatEachValueAsksRefusesOrLetsThrough)
             EXPECT_TRUE(p.shown.empty()) << p.shown.front().text;
         } else {
             ASSERT_EQ(p.shown.size(), 1u);
-            const orv::Prompt& box = p.shown.front();
+            const orv::store::Prompt& box = p.shown.front();
             EXPECT_EQ(box.caption, std::nullopt); // the platform's own caption
             switch (c.shown) {
             case Shown::Question:
@@ -230,10 +230,10 @@ TEST(FieldChecks, EveryRowGuardsAFieldOfItsTableOnce)
 {
     std::set<std::pair<TableId, std::string>> seen;
     for (const auto& v : orv::store::fieldChecks()) {
-        const auto& fields = orv::tableSchema(v.table).def.fields;
+        const auto& fields = orv::store::tableSchema(v.table).def.fields;
         const auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == v.field; });
-        ASSERT_NE(it, fields.end()) << v.field << " is not in " << orv::tableSchema(v.table).name;
-        EXPECT_EQ(orv::TabelaDoCampo(v.field), v.table) << v.field;
+        ASSERT_NE(it, fields.end()) << v.field << " is not in " << orv::store::tableSchema(v.table).name;
+        EXPECT_EQ(orv::store::TabelaDoCampo(v.field), v.table) << v.field;
         EXPECT_TRUE(seen.emplace(v.table, std::string(v.field)).second) << v.field << " twice";
         if (v.reaction == orv::store::Reaction::Confirm) {
             EXPECT_EQ(it->type, orv::paradox::FieldType::Number) << v.field;
@@ -265,7 +265,7 @@ TEST(CNPJValido, CheckDigitsWithAndWithoutPunctuation)
         {"11222333000181\n", false}, // the last two are "1\n", which no check digits equal
     };
     for (const auto& [cnpj, expected] : cases)
-        EXPECT_EQ(orv::CNPJValido(cnpj), expected) << "\"" << cnpj << "\"";
+        EXPECT_EQ(orv::store::CNPJValido(cnpj), expected) << "\"" << cnpj << "\"";
 }
 
 } // namespace

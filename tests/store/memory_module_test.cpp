@@ -20,10 +20,10 @@ using orv::test::readBytes;
 std::map<std::string, std::string> filledQuestionnaire(const InstalledDir& dir)
 {
     orv::store::QuietPrompter quiet;
-    orv::TDataModuleORV dm(quiet);
-    EXPECT_TRUE(dm.abre(dir.path));
-    for (const auto& s : orv::schema()) {
-        orv::paradox::Table& t = dm.tabela(s.id);
+    orv::store::TDataModuleORV dm(quiet);
+    EXPECT_TRUE(dm.open(dir.path));
+    for (const auto& s : orv::store::schema()) {
+        orv::paradox::Table& t = dm.table(s.id);
         EXPECT_TRUE(t.append());
         EXPECT_TRUE(t.setString("NUMCAD", "0211000001"));
         EXPECT_TRUE(t.post()) << s.name;
@@ -31,7 +31,7 @@ std::map<std::string, std::string> filledQuestionnaire(const InstalledDir& dir)
     EXPECT_TRUE(dm.tblOBS().edit());
     EXPECT_TRUE(dm.tblOBS().setString("OBS", "observação " + std::string(7000, 'o')));
     EXPECT_TRUE(dm.tblOBS().post());
-    dm.fecha();
+    dm.close();
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(dir.path))
         if (e.is_regular_file())
@@ -49,11 +49,11 @@ TEST(MemoryModule, TheTenTablesOpenReadOnlyFromMemory)
     for (const auto& [name, bytes] : files)
         folder.add(name, bytes);
     orv::store::QuietPrompter quiet;
-    orv::TDataModuleORV dm(quiet);
-    const auto st = dm.abre(folder);
+    orv::store::TDataModuleORV dm(quiet);
+    const auto st = dm.open(folder);
     ASSERT_TRUE(st) << st.message();
-    for (const auto& s : orv::schema())
-        EXPECT_EQ(dm.tabela(s.id).asString("NUMCAD"), "0211000001") << s.name;
+    for (const auto& s : orv::store::schema())
+        EXPECT_EQ(dm.table(s.id).asString("NUMCAD"), "0211000001") << s.name;
     EXPECT_EQ(dm.tblOBS().asString("OBS"), "observação " + std::string(7000, 'o'));
     EXPECT_EQ(dm.tblCad().edit().code(), orv::paradox::Status::Code::ReadOnly);
 }
@@ -79,11 +79,11 @@ TEST(MemoryModule, AMissingOrDamagedFileIsRefusedByName)
             folder.add(name, name == c.file ? std::string_view(junk) : std::string_view(bytes));
         }
         orv::store::QuietPrompter quiet;
-        orv::TDataModuleORV dm(quiet);
-        const auto st = dm.abre(folder);
+        orv::store::TDataModuleORV dm(quiet);
+        const auto st = dm.open(folder);
         EXPECT_FALSE(st);
         EXPECT_NE(st.message().find(c.file), std::string::npos) << st.message();
         EXPECT_EQ(st.message().find("orv instala"), std::string::npos) << st.message();
-        EXPECT_FALSE(dm.aberto());
+        EXPECT_FALSE(dm.isOpen());
     }
 }

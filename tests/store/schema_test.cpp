@@ -10,12 +10,12 @@
 
 namespace {
 
-using orv::TableId;
 using orv::paradox::FieldType;
+using orv::store::TableId;
 
 const orv::paradox::FieldDef* field(TableId id, std::string_view name)
 {
-    for (const auto& f : orv::tableSchema(id).def.fields)
+    for (const auto& f : orv::store::tableSchema(id).def.fields)
         if (f.name == name)
             return &f;
     return nullptr;
@@ -23,7 +23,7 @@ const orv::paradox::FieldDef* field(TableId id, std::string_view name)
 
 int position(TableId id, std::string_view name)
 {
-    const auto& fs = orv::tableSchema(id).def.fields;
+    const auto& fs = orv::store::tableSchema(id).def.fields;
     for (std::size_t i = 0; i < fs.size(); ++i)
         if (fs[i].name == name)
             return static_cast<int>(i);
@@ -37,12 +37,12 @@ TEST(Schema, EveryTableHasItsListedNumberOfFields)
         {TableId::T1213, 255}, {TableId::T1213A, 11}, {TableId::T1416, 111}, {TableId::T1720, 103},
         {TableId::T2124, 129}, {TableId::Obs, 5}};
     for (const auto& [id, n] : counts)
-        EXPECT_EQ(orv::tableSchema(id).def.fields.size(), n) << orv::tableSchema(id).name;
+        EXPECT_EQ(orv::store::tableSchema(id).def.fields.size(), n) << orv::store::tableSchema(id).name;
 }
 
 TEST(Schema, TablesInListOrderWithNamesComponentsAndFiles)
 {
-    const auto& s = orv::schema();
+    const auto& s = orv::store::schema();
     ASSERT_EQ(s.size(), 10u);
     const std::vector<std::tuple<std::string_view, std::string_view, std::string_view>> expected{
         {"T_CAD", "tblCad", "T_CAD.db"},    {"T_0104", "tbl0104", "T_0104.DB"},
@@ -55,13 +55,13 @@ TEST(Schema, TablesInListOrderWithNamesComponentsAndFiles)
         EXPECT_EQ(s[i].component, std::get<1>(expected[i]));
         EXPECT_EQ(s[i].fileName, std::get<2>(expected[i]));
         EXPECT_EQ(s[i].def.name, s[i].name);
-        EXPECT_EQ(&orv::tableSchema(s[i].id), &s[i]);
+        EXPECT_EQ(&orv::store::tableSchema(s[i].id), &s[i]);
     }
 }
 
 TEST(Schema, EveryTableStartsWithNumcadAsItsKeyAndNamesAreUnique)
 {
-    for (const auto& t : orv::schema()) {
+    for (const auto& t : orv::store::schema()) {
         ASSERT_FALSE(t.def.fields.empty());
         EXPECT_EQ(t.def.fields.front().name, "NUMCAD") << t.name;
         EXPECT_EQ(t.def.primaryKeyFields, 1) << t.name;
@@ -81,7 +81,7 @@ TEST(Schema, EveryTableStartsWithNumcadAsItsKeyAndNamesAreUnique)
         for (const char* id : {"NUMCAD", "V012", "V028", "TIPO_FORM"})
             EXPECT_NE(field(t.id, id), nullptr) << t.name << " lacks " << id;
     }
-    EXPECT_FALSE(orv::tableSchema(TableId::Cad).def.secondaryIndex.empty());
+    EXPECT_FALSE(orv::store::tableSchema(TableId::Cad).def.secondaryIndex.empty());
 }
 
 TEST(Schema, SampledFieldsHaveTheirPlaceTypeAndWidth)
@@ -158,12 +158,12 @@ TEST(Schema, RunsExpandInTheirVaryingPart)
 
 TEST(Schema, FindTableByTableOrComponentNameIgnoringCase)
 {
-    EXPECT_EQ(orv::findTable("T_CAD"), TableId::Cad);
-    EXPECT_EQ(orv::findTable("t_0511a"), TableId::T0511A);
-    EXPECT_EQ(orv::findTable("tbl1213A"), TableId::T1213A);
-    EXPECT_EQ(orv::findTable("TBLOBS"), TableId::Obs);
-    EXPECT_EQ(orv::findTable("T_9999"), std::nullopt);
-    EXPECT_EQ(orv::findTable(""), std::nullopt);
+    EXPECT_EQ(orv::store::findTable("T_CAD"), TableId::Cad);
+    EXPECT_EQ(orv::store::findTable("t_0511a"), TableId::T0511A);
+    EXPECT_EQ(orv::store::findTable("tbl1213A"), TableId::T1213A);
+    EXPECT_EQ(orv::store::findTable("TBLOBS"), TableId::Obs);
+    EXPECT_EQ(orv::store::findTable("T_9999"), std::nullopt);
+    EXPECT_EQ(orv::store::findTable(""), std::nullopt);
 }
 
 TEST(Schema, OpenOrderIsTheDataModulesOrder)
@@ -171,7 +171,7 @@ TEST(Schema, OpenOrderIsTheDataModulesOrder)
     const std::vector<TableId> expected{TableId::Cad,    TableId::T0104, TableId::T0511, TableId::Obs,
                                         TableId::T1213,  TableId::T1416, TableId::T1720, TableId::T2124,
                                         TableId::T0511A, TableId::T1213A};
-    EXPECT_EQ(orv::openOrder(), expected);
+    EXPECT_EQ(orv::store::openOrder(), expected);
 }
 
 TEST(Schema, TabelaDoCampoDecidesTheOwnerOfAName)
@@ -197,16 +197,16 @@ TEST(Schema, TabelaDoCampoDecidesTheOwnerOfAName)
         {"", TableId::T2124},
     };
     for (const auto& [name, owner] : cases)
-        EXPECT_EQ(orv::TabelaDoCampo(name), owner) << name;
+        EXPECT_EQ(orv::store::TabelaDoCampo(name), owner) << name;
 }
 
 TEST(Schema, TheInstallationsTwentyThreeFiles)
 {
-    const auto files = orv::tableFileNames();
+    const auto files = orv::store::tableFileNames();
     ASSERT_EQ(files.size(), 23u);
     const std::set<std::string> unique(files.begin(), files.end());
     EXPECT_EQ(unique.size(), 23u);
-    for (const auto& t : orv::schema()) {
+    for (const auto& t : orv::store::schema()) {
         const std::string base(t.name);
         EXPECT_TRUE(unique.count(base + ".DB")) << base;
         EXPECT_TRUE(unique.count(base + ".PX")) << base;

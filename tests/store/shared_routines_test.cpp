@@ -11,9 +11,9 @@
 
 namespace {
 
-using orv::TableId;
 using orv::paradox::State;
 using orv::paradox::Table;
+using orv::store::TableId;
 
 // Blocks 02 and 04 over real table files, one record each.
 struct Identification : ::testing::Test {
@@ -24,7 +24,7 @@ struct Identification : ::testing::Test {
     void SetUp() override
     {
         for (TableId id : {TableId::Cad, TableId::T0104}) {
-            const auto& s = orv::tableSchema(id);
+            const auto& s = orv::store::tableSchema(id);
             ASSERT_TRUE(Table::create(dir.path, s.def)) << s.name;
         }
         open(cad, TableId::Cad);
@@ -33,7 +33,7 @@ struct Identification : ::testing::Test {
 
     void open(Table& t, TableId id)
     {
-        const auto& s = orv::tableSchema(id);
+        const auto& s = orv::store::tableSchema(id);
         ASSERT_TRUE(t.open(dir.path, std::string(s.fileName), &s.def.fields));
         ASSERT_TRUE(t.append());
         ASSERT_TRUE(t.setString("NUMCAD", "1"));
@@ -71,7 +71,7 @@ TEST_F(Identification, CopiesEveryIdentificationFieldIntoItsBlock04Field)
     put(cad, kBlock02);
     put(maint, {{"V032", "3"}, {"V048", "SP"}, {"V0410", "07"}});
 
-    ASSERT_TRUE(orv::CopiaIdentificacao(cad, maint));
+    ASSERT_TRUE(orv::store::CopiaIdentificacao(cad, maint));
 
     const std::pair<const char*, const char*> expected[] = {
         {"V041", "Hospital São José"},
@@ -98,18 +98,18 @@ TEST_F(Identification, CopiesEveryIdentificationFieldIntoItsBlock04Field)
 TEST_F(Identification, TargetIsLeftInEditStateAndNothingReachesTheFile)
 {
     put(cad, kBlock02);
-    ASSERT_TRUE(orv::CopiaIdentificacao(cad, maint));
+    ASSERT_TRUE(orv::store::CopiaIdentificacao(cad, maint));
     EXPECT_EQ(maint.state(), State::Edit);
 
     // Dropping the edit shows that nothing was posted.
     maint.cancel();
     EXPECT_TRUE(maint.isNull("V041"));
     // Posting afterwards writes it.
-    ASSERT_TRUE(orv::CopiaIdentificacao(cad, maint));
+    ASSERT_TRUE(orv::store::CopiaIdentificacao(cad, maint));
     ASSERT_TRUE(maint.post());
     maint.close();
     Table again;
-    const auto& s = orv::tableSchema(TableId::T0104);
+    const auto& s = orv::store::tableSchema(TableId::T0104);
     ASSERT_TRUE(again.open(dir.path, std::string(s.fileName), &s.def.fields));
     EXPECT_EQ(again.asString("V041"), "Hospital São José");
 }
@@ -122,7 +122,7 @@ TEST_F(Identification, BlankOrZeroNumberKeepsBlock04Number)
         values["V024"] = source;
         put(cad, values);
         put(maint, {{"V044", "77"}});
-        ASSERT_TRUE(orv::CopiaIdentificacao(cad, maint));
+        ASSERT_TRUE(orv::store::CopiaIdentificacao(cad, maint));
         EXPECT_EQ(maint.asString("V044"), "77");
         EXPECT_EQ(maint.asString("V041"), "Hospital São José");
         maint.cancel();
@@ -133,7 +133,7 @@ TEST_F(Identification, EmailIsNotCopiedAndBlankSourcesBlankTheTarget)
 {
     put(cad, {{"V021", "Posto"}, {"V0212", "posto@exemplo.br"}});
     put(maint, {{"V042", "Antiga Razão"}, {"V046", "Antigo Bairro"}});
-    ASSERT_TRUE(orv::CopiaIdentificacao(cad, maint));
+    ASSERT_TRUE(orv::store::CopiaIdentificacao(cad, maint));
     EXPECT_EQ(maint.asString("V041"), "Posto");
     // A blank source field blanks its target: the copy is the whole identification.
     EXPECT_TRUE(maint.isNull("V042"));
@@ -146,7 +146,7 @@ TEST_F(Identification, ClosedTargetIsReportedNotCopied)
 {
     put(cad, kBlock02);
     maint.close();
-    const orv::paradox::Status st = orv::CopiaIdentificacao(cad, maint);
+    const orv::paradox::Status st = orv::store::CopiaIdentificacao(cad, maint);
     EXPECT_FALSE(st);
     EXPECT_EQ(st.code(), orv::paradox::Status::Code::WrongState);
     EXPECT_FALSE(st.message().empty());
@@ -157,10 +157,10 @@ TEST_F(Identification, ClosedTargetIsReportedNotCopied)
 TEST(CopiaIdentificacaoChecks, InvalidCnpjIsRefusedAndTheCopyStops)
 {
     paradox_test::TempDir dir;
-    for (const auto& s : orv::schema())
+    for (const auto& s : orv::store::schema())
         ASSERT_TRUE(Table::create(dir.path, s.def)) << s.name;
     orv::test::ScriptedPrompter prompter;
-    orv::TDataModuleORV dm(prompter);
+    orv::store::TDataModuleORV dm(prompter);
     ASSERT_TRUE(dm.open(dir.path));
     for (TableId id : {TableId::Cad, TableId::T0104}) {
         Table& t = dm.table(id);
@@ -175,7 +175,7 @@ TEST(CopiaIdentificacaoChecks, InvalidCnpjIsRefusedAndTheCopyStops)
     ASSERT_TRUE(cad.setString("V0211", "Recife"));
     ASSERT_TRUE(cad.post());
 
-    const orv::paradox::Status st = orv::CopiaIdentificacao(cad, dm.tbl0104());
+    const orv::paradox::Status st = orv::store::CopiaIdentificacao(cad, dm.tbl0104());
     EXPECT_EQ(st.code(), orv::paradox::Status::Code::Refused);
     ASSERT_FALSE(prompter.shown.empty());
     EXPECT_EQ(prompter.last()->text, "CNPJ INVÁLIDO");
@@ -203,7 +203,7 @@ TEST_P(DddCopy, FitsBlock04OrRefusesTheWholeCopy)
     put(cad, values);
     put(maint, {{"V041", "Mantenedora Antiga"}, {"V0412DDD", "99"}});
 
-    const orv::paradox::Status st = orv::CopiaIdentificacao(cad, maint);
+    const orv::paradox::Status st = orv::store::CopiaIdentificacao(cad, maint);
     if (c.copied) {
         ASSERT_TRUE(st) << st.message();
         EXPECT_EQ(maint.asString("V0412DDD"), c.copied);
@@ -234,7 +234,7 @@ TEST_F(Identification, OverWideFaxDddIsNamedInTheRefusal)
     auto values = kBlock02;
     values["V0210DDD"] = "5555";
     put(cad, values);
-    const orv::paradox::Status st = orv::CopiaIdentificacao(cad, maint);
+    const orv::paradox::Status st = orv::store::CopiaIdentificacao(cad, maint);
     EXPECT_EQ(st.code(), orv::paradox::Status::Code::InvalidValue);
     EXPECT_NE(st.message().find("DDD do Fax"), std::string::npos) << st.message();
     EXPECT_TRUE(maint.isNull("V041"));
@@ -248,22 +248,22 @@ TEST_F(Identification, ClosedTableReopensWithItsRecordAndChecks)
         ++calls;
         return true;
     });
-    orv::FechaTabela(cad);
+    orv::store::FechaTabela(cad);
     EXPECT_FALSE(cad.isOpen());
-    ASSERT_TRUE(orv::AbreTabela(cad));
+    ASSERT_TRUE(orv::store::AbreTabela(cad));
     ASSERT_TRUE(cad.isOpen());
     EXPECT_EQ(cad.asString("V021"), "Antes de fechar");
     ASSERT_TRUE(cad.edit());
     ASSERT_TRUE(cad.setString("V021", "Depois"));
     EXPECT_EQ(calls, 1); // the field checks survive the reopening
     // Opening an open table is harmless.
-    EXPECT_TRUE(orv::AbreTabela(cad));
+    EXPECT_TRUE(orv::store::AbreTabela(cad));
 }
 
 TEST_F(Identification, ReopeningATableNeverClosedHereIsAnError)
 {
     Table other;
-    const orv::paradox::Status st = orv::AbreTabela(other);
+    const orv::paradox::Status st = orv::store::AbreTabela(other);
     EXPECT_FALSE(st);
     EXPECT_FALSE(st.message().empty());
 }

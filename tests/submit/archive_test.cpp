@@ -71,9 +71,9 @@ TEST(ArchiveName, FollowsTheFormType)
         {"", "SIMP.ZIP", "Módulo Simplificado"},
         {"h", "SIMP.ZIP", "Módulo Simplificado"},
     };
-    for (const auto& [tipo, name, title] : cases) {
-        EXPECT_EQ(orv::submit::archiveName(tipo), name) << tipo;
-        EXPECT_EQ(orv::submit::moduleTitle(tipo), title) << tipo;
+    for (const auto& [type, name, title] : cases) {
+        EXPECT_EQ(orv::submit::archiveName(type), name) << type;
+        EXPECT_EQ(orv::submit::moduleTitle(type), title) << type;
     }
 }
 

@@ -11,7 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace orv::forms {
+namespace orv::entry {
 
 namespace {
 
@@ -93,12 +93,12 @@ TFrmAdvertencias::TFrmAdvertencias(QWidget* parent) : QWidget(parent)
     auto* panel2 = new QFrame(content);
     panel2->setObjectName(QStringLiteral("Panel2"));
     panel2->setFixedHeight(12);
-    marcaPainel(panel2);
+    markPanel(panel2);
     column->addWidget(panel2);
 
     panForm_ = new QFrame(content);
     panForm_->setObjectName(QStringLiteral("panForm"));
-    marcaPainel(panForm_);
+    markPanel(panForm_);
     column->addWidget(panForm_, 1);
 
     const Section sections[] = {
@@ -168,4 +168,4 @@ void TFrmAdvertencias::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-} // namespace orv::forms
+} // namespace orv::entry

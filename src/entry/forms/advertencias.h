@@ -9,7 +9,7 @@ class QCloseEvent;
 class QFrame;
 class QScrollArea;
 
-namespace orv::forms {
+namespace orv::entry {
 
 class TFrmAdvertencias : public QWidget {
     Q_OBJECT
@@ -28,4 +28,4 @@ private:
     QFrame* panForm_ = nullptr;
 };
 
-} // namespace orv::forms
+} // namespace orv::entry

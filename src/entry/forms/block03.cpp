@@ -18,14 +18,14 @@
 #include <QScopedValueRollback>
 #include <QStringList>
 
-namespace orv::forms {
+namespace orv::entry {
 
 namespace {
 
-const char* const kTitulo = "ZOLT - ORV 2005";
+const char* const kTitle = "ZOLT - ORV 2005";
 
 // Edit state from browse; a table already editing stays as it is.
-paradox::Status emEdicao(paradox::Table& t)
+paradox::Status editing(paradox::Table& t)
 {
     if (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert)
         return paradox::Status::ok();
@@ -34,203 +34,202 @@ paradox::Status emEdicao(paradox::Table& t)
 
 } // namespace
 
-const char* const TFrmBloco03::kEspecialidades[10] = {"V036A", "V036B", "V036C", "V036D", "V036E",
-                                                      "V036F", "V036G", "V036H", "V036I", "V036J"};
+const char* const TFrmBloco03::kSpecialties[10] = {"V036A", "V036B", "V036C", "V036D", "V036E",
+                                                   "V036F", "V036G", "V036H", "V036I", "V036J"};
 
-TFrmBloco03::TFrmBloco03(ui::Context& contexto, QWidget* parent)
-    : TFrmBloco(catalogue::formOf("TFrmBloco03"), contexto, parent)
+TFrmBloco03::TFrmBloco03(ui::Context& context, QWidget* parent)
+    : TFrmBloco(catalogue::formOf("TFrmBloco03"), context, parent)
 {
-    if (auto* caixa = qobject_cast<ui::TDBCheckBox*>(control(QStringLiteral("V030901"))))
-        connect(caixa, &ui::TDBCheckBox::dbClicked, this, &TFrmBloco03::V030901Click);
-    if (auto* grupo = qobject_cast<ui::TDBRadioGroup*>(control(QStringLiteral("V031701"))))
-        connect(grupo, &ui::TDBRadioGroup::dbClicked, this, &TFrmBloco03::V031701Click);
-    if (auto* botao = qobject_cast<QPushButton*>(control(QStringLiteral("btnTipo"))))
-        connect(botao, &QPushButton::clicked, this, &TFrmBloco03::btnTipoClick);
-    if (ui::TDataSource* fonte = dataSource(QStringLiteral("Dtstbl0104")))
-        connect(fonte, &ui::TDataSource::dataSetChanged, this, &TFrmBloco03::aoVincular);
+    if (auto* box = qobject_cast<ui::TDBCheckBox*>(control(QStringLiteral("V030901"))))
+        connect(box, &ui::TDBCheckBox::dbClicked, this, &TFrmBloco03::V030901Click);
+    if (auto* group = qobject_cast<ui::TDBRadioGroup*>(control(QStringLiteral("V031701"))))
+        connect(group, &ui::TDBRadioGroup::dbClicked, this, &TFrmBloco03::V031701Click);
+    if (auto* button = qobject_cast<QPushButton*>(control(QStringLiteral("btnTipo"))))
+        connect(button, &QPushButton::clicked, this, &TFrmBloco03::btnTipoClick);
+    if (ui::TDataSource* font = dataSource(QStringLiteral("Dtstbl0104")))
+        connect(font, &ui::TDataSource::dataSetChanged, this, &TFrmBloco03::onBind);
 }
 
-void TFrmBloco03::aoAbrir(const std::string& tipo)
+void TFrmBloco03::onOpen(const std::string& type)
 {
-    tipoForm = tipo;
+    formType = type;
     if (QWidget* v031 = control(QStringLiteral("V031")))
         v031->setFocus(Qt::OtherFocusReason);
 }
 
-Prompter& TFrmBloco03::avisos() const { return contexto().prompter; }
+store::Prompter& TFrmBloco03::notices() const { return context().prompter; }
 
-paradox::Table* TFrmBloco03::tabela() const
+paradox::Table* TFrmBloco03::table() const
 {
-    ui::TDataSource* fonte = dataSource(QStringLiteral("Dtstbl0104"));
-    paradox::Table* t = fonte ? fonte->dataSet() : nullptr;
+    ui::TDataSource* font = dataSource(QStringLiteral("Dtstbl0104"));
+    paradox::Table* t = font ? font->dataSet() : nullptr;
     return t && t->isOpen() ? t : nullptr;
 }
 
-void TFrmBloco03::aoVincular()
+void TFrmBloco03::onBind()
 {
     // Only the first binding is the form's creation; later openings of the
     // same window rebind without adapting again.
-    if (criado_ || !tabela())
+    if (created_ || !table())
         return;
-    criado_ = true;
+    created_ = true;
     FormCreate();
     // The opener hands the form type over once the tables are bound: the
     // type's part runs again when the opening is over.
-    QPointer<TFrmBloco03> eu(this);
+    QPointer<TFrmBloco03> self(this);
     QMetaObject::invokeMethod(
         this,
-        [eu] {
-            if (eu)
-                eu->adaptaAoTipo();
+        [self] {
+            if (self)
+                self->adaptToType();
         },
         Qt::QueuedConnection);
 }
 
 void TFrmBloco03::FormCreate()
 {
-    if (paradox::Table* t = tabela()) {
-        if (QWidget* ligado = control(QStringLiteral("V031702"))) {
-            const std::string computador = t->asString("V031701");
-            if (computador == "2")
-                ligado->setEnabled(false);
-            else if (computador == "1")
-                ligado->setEnabled(true);
+    if (paradox::Table* t = table()) {
+        if (QWidget* linked = control(QStringLiteral("V031702"))) {
+            const std::string computer = t->asString("V031701");
+            if (computer == "2")
+                linked->setEnabled(false);
+            else if (computer == "1")
+                linked->setEnabled(true);
         }
     }
-    adaptaAoTipo();
+    adaptToType();
 }
 
-void TFrmBloco03::adaptaAoTipo()
+void TFrmBloco03::adaptToType()
 {
-    auto* categoria = qobject_cast<ui::TDBRadioGroup*>(control(QStringLiteral("V035")));
-    if (tipoForm == "D" && categoria) {
+    auto* category = qobject_cast<ui::TDBRadioGroup*>(control(QStringLiteral("V035")));
+    if (formType == "D" && category) {
         // Without "01 - Geral"; done once, whatever the number of runs.
-        QStringList legendas, valores;
-        for (const catalogue::BoundControl& b : catalogue::boundControls(catalogo())) {
+        QStringList captions, values;
+        for (const catalogue::BoundControl& b : catalogue::boundControls(catalogueForm())) {
             if (!b.item ||
                 QString::fromStdString(b.binding->field).compare(QLatin1String("V035"), Qt::CaseInsensitive) != 0)
                 continue;
             for (std::size_t i = 1; i < b.item->choices.size(); ++i) {
-                legendas << QString::fromStdString(b.item->choices[i].caption);
-                valores << QString::fromStdString(b.item->choices[i].value);
+                captions << QString::fromStdString(b.item->choices[i].caption);
+                values << QString::fromStdString(b.item->choices[i].value);
             }
         }
-        if (!legendas.isEmpty() && categoria->count() == legendas.size() + 1)
-            categoria->setItems(legendas, valores);
+        if (!captions.isEmpty() && category->count() == captions.size() + 1)
+            category->setItems(captions, values);
     }
-    if (tipoForm == "S") {
-        if (categoria)
-            categoria->setEnabled(false);
-        if (QWidget* atendimento = control(QStringLiteral("V033")))
-            atendimento->setEnabled(false);
+    if (formType == "S") {
+        if (category)
+            category->setEnabled(false);
+        if (QWidget* attendance = control(QStringLiteral("V033")))
+            attendance->setEnabled(false);
     }
 }
 
 void TFrmBloco03::V030901Click()
 {
-    auto* caixa = qobject_cast<ui::TDBCheckBox*>(control(QStringLiteral("V030901")));
-    auto* gerente = qobject_cast<ui::TDBRadioGroup*>(control(QStringLiteral("V0310")));
-    if (!caixa || !gerente)
+    auto* box = qobject_cast<ui::TDBCheckBox*>(control(QStringLiteral("V030901")));
+    auto* manager = qobject_cast<ui::TDBRadioGroup*>(control(QStringLiteral("V0310")));
+    if (!box || !manager)
         return;
-    if (caixa->checkState() == Qt::Checked) {
-        gerente->setEnabled(true);
+    if (box->checkState() == Qt::Checked) {
+        manager->setEnabled(true);
         return;
     }
-    paradox::Table* t = tabela();
-    if (t && !t->isEmpty() && !limpandoGerente_) {
-        const QScopedValueRollback<bool> limpando(limpandoGerente_, true);
+    paradox::Table* t = table();
+    if (t && !t->isEmpty() && !clearingManager_) {
+        const QScopedValueRollback<bool> clearing(clearingManager_, true);
         paradox::Status st = ui::writeFields(*t, {{"V0310", std::nullopt}, {"V030901", ui::TDBCheckBox::kUnticked}});
         if (st)
             st = t->edit();
         if (!st && st.code() != paradox::Status::Code::Refused)
-            avisos().error(std::nullopt, st.message());
-        gerente->reload();
+            notices().error(std::nullopt, st.message());
+        manager->reload();
         // A blank field shows greyed; it now holds "F".
-        if (caixa->checkState() == Qt::PartiallyChecked && !caixa->hasPendingEdit())
-            caixa->reload();
+        if (box->checkState() == Qt::PartiallyChecked && !box->hasPendingEdit())
+            box->reload();
     }
-    gerente->setEnabled(false);
+    manager->setEnabled(false);
 }
 
 void TFrmBloco03::V031701Click()
 {
-    auto* computador = qobject_cast<ui::TDBRadioGroup*>(control(QStringLiteral("V031701")));
-    auto* ligado = qobject_cast<ui::TDBRadioGroup*>(control(QStringLiteral("V031702")));
-    if (!computador || !ligado)
+    auto* computer = qobject_cast<ui::TDBRadioGroup*>(control(QStringLiteral("V031701")));
+    auto* linked = qobject_cast<ui::TDBRadioGroup*>(control(QStringLiteral("V031702")));
+    if (!computer || !linked)
         return;
-    if (computador->itemIndex() != 1) {
-        ligado->setEnabled(true);
+    if (computer->itemIndex() != 1) {
+        linked->setEnabled(true);
         return;
     }
-    if (paradox::Table* t = tabela(); t && !t->isEmpty()) {
+    if (paradox::Table* t = table(); t && !t->isEmpty()) {
         paradox::Status st = ui::writeFields(*t, {{"V031702", std::nullopt}});
         if (st)
             st = t->edit();
         if (!st && st.code() != paradox::Status::Code::Refused)
-            avisos().error(std::nullopt, st.message());
-        ligado->reload();
+            notices().error(std::nullopt, st.message());
+        linked->reload();
     }
-    ligado->setEnabled(false);
+    linked->setEnabled(false);
 }
 
 void TFrmBloco03::btnTipoClick()
 {
     // A code typed into a box and not yet written goes in first, so that
     // the picker neither counts it as empty nor writes over it.
-    if (ui::TDataSource* fonte = dataSource(QStringLiteral("Dtstbl0104")))
-        if (!fonte->flushPendingEdits())
+    if (ui::TDataSource* font = dataSource(QStringLiteral("Dtstbl0104")))
+        if (!font->flushPendingEdits())
             return;
-    int vazias = 0;
-    for (const char* campo : kEspecialidades)
-        if (auto* caixa = qobject_cast<QLineEdit*>(control(QString::fromLatin1(campo))))
-            if (caixa->text().trimmed().isEmpty())
-                ++vazias;
-    if (vazias == 0) {
-        avisos().error(std::string(kTitulo), "Todos os Tipos de Especialidades estão preenchidos.");
+    int blanks = 0;
+    for (const char* field : kSpecialties)
+        if (auto* box = qobject_cast<QLineEdit*>(control(QString::fromLatin1(field))))
+            if (box->text().trimmed().isEmpty())
+                ++blanks;
+    if (blanks == 0) {
+        notices().error(std::string(kTitle), "Todos os Tipos de Especialidades estão preenchidos.");
         return;
     }
-    EscolheEspecialidades(vazias);
+    EscolheEspecialidades(blanks);
 }
 
-void TFrmBloco03::EscolheEspecialidades(int limite)
+void TFrmBloco03::EscolheEspecialidades(int limit)
 {
-    entry::TfrmTiposEspecialidades picker(avisos(), this);
-    picker.preenche(entry::codigosEspecialidades(tipoForm));
-    picker.limite = limite;
+    entry::TfrmTiposEspecialidades picker(notices(), this);
+    picker.fill(entry::specialtyCodes(formType));
+    picker.limit = limit;
     if (picker.exec() != QDialog::Accepted)
         return;
 
-    std::string resultado = picker.resultado.toStdString();
-    paradox::Table* t = tabela();
+    std::string result = picker.result.toStdString();
+    paradox::Table* t = table();
     if (!t || t->isEmpty())
         return;
-    bool escreveu = false;
-    while (!resultado.empty()) {
-        const std::size_t virgula = resultado.find(',');
-        const std::string codigo = resultado.size() < 4 ? resultado : resultado.substr(0, virgula);
-        paradox::Status st = emEdicao(*t);
-        for (const char* campo : kEspecialidades) {
-            if (!st || !t->isNull(campo))
+    bool hasTyped = false;
+    while (!result.empty()) {
+        const std::size_t comma = result.find(',');
+        const std::string code = result.size() < 4 ? result : result.substr(0, comma);
+        paradox::Status st = editing(*t);
+        for (const char* field : kSpecialties) {
+            if (!st || !t->isNull(field))
                 continue;
-            st = t->setString(campo, codigo);
+            st = t->setString(field, code);
             if (st)
-                escreveu = true;
+                hasTyped = true;
             break; // the first empty box takes it; none left: the code is dropped
         }
         if (!st) {
             // The field checks have spoken for themselves.
             if (st.code() != paradox::Status::Code::Refused)
-                avisos().error(std::nullopt, st.message());
+                notices().error(std::nullopt, st.message());
             break;
         }
-        resultado =
-            resultado.size() < 4 || virgula == std::string::npos ? std::string() : resultado.substr(virgula + 1);
+        result = result.size() < 4 || comma == std::string::npos ? std::string() : result.substr(comma + 1);
     }
-    if (!escreveu)
+    if (!hasTyped)
         return;
-    for (const char* campo : kEspecialidades)
-        if (auto* caixa = dynamic_cast<ui::TDBControl*>(control(QString::fromLatin1(campo))))
-            caixa->reload();
+    for (const char* field : kSpecialties)
+        if (auto* box = dynamic_cast<ui::TDBControl*>(control(QString::fromLatin1(field))))
+            box->reload();
 }
 
-} // namespace orv::forms
+} // namespace orv::entry

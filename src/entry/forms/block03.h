@@ -17,21 +17,21 @@ namespace orv::paradox {
 class Table;
 }
 
-namespace orv::forms {
+namespace orv::entry {
 
 class TFrmBloco03 : public TFrmBloco {
     Q_OBJECT
 public:
-    TFrmBloco03(ui::Context& contexto, QWidget* parent = nullptr);
+    TFrmBloco03(ui::Context& context, QWidget* parent = nullptr);
 
     // The form type as the opener hands it over; block 03's handlers read this copy.
-    std::string tipoForm;
+    std::string formType;
 
     // Takes the form type over and focuses V031 ("1 - CONDIÇÃO DE FUNCIONAMENTO").
-    void aoAbrir(const std::string& tipo) override;
+    void onOpen(const std::string& type) override;
 
     // The ten specialty boxes, in the order codes fill them.
-    static const char* const kEspecialidades[10];
+    static const char* const kSpecialties[10];
 
     // Runs when the form's table is first bound (the form cannot read the
     // record earlier): V031702 follows the stored answer of V031701; a
@@ -48,19 +48,19 @@ public:
     void btnTipoClick();
     // Shows the picker modally and writes the chosen codes into the first
     // empty boxes, in list order. Cancel writes nothing.
-    void EscolheEspecialidades(int limite);
+    void EscolheEspecialidades(int limit);
 
 private:
     // The bound T_0104 when it is open, else nullptr.
-    paradox::Table* tabela() const;
+    paradox::Table* table() const;
     // The form-type part of FormCreate; the opener may hand the type over
     // only after binding, so it runs again once the opening is done.
-    void adaptaAoTipo();
-    void aoVincular();
-    Prompter& avisos() const;
+    void adaptToType();
+    void onBind();
+    store::Prompter& notices() const;
 
-    bool criado_ = false;
-    bool limpandoGerente_ = false;
+    bool created_ = false;
+    bool clearingManager_ = false;
 };
 
-} // namespace orv::forms
+} // namespace orv::entry

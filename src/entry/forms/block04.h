@@ -4,15 +4,15 @@
 
 #include "entry/forms/block_form.h"
 
-namespace orv::forms {
+namespace orv::entry {
 
 class TFrmBloco04 : public TFrmBloco {
     Q_OBJECT
 public:
-    explicit TFrmBloco04(ui::Context& contexto, QWidget* parent = nullptr);
+    explicit TFrmBloco04(ui::Context& context, QWidget* parent = nullptr);
 
     // Focuses the group box GroupBox1, the owner's identification.
-    void aoAbrir(const std::string& tipoForm) override;
+    void onOpen(const std::string& formType) override;
 
 public slots:
     // "Copia dados dos Blocos 02 e 03": blocks 02 and 03 into block 04,
@@ -21,4 +21,4 @@ public slots:
     void SpeedButton1Click();
 };
 
-} // namespace orv::forms
+} // namespace orv::entry

@@ -13,16 +13,16 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace orv::forms {
+namespace orv::entry {
 
-TFrmBloco::TFrmBloco(const catalogue::Form& form, ui::Context& contexto, QWidget* parent)
-    : QWidget(parent), form_(form), contexto_(contexto)
+TFrmBloco::TFrmBloco(const catalogue::Form& form, ui::Context& context, QWidget* parent)
+    : QWidget(parent), form_(form), context_(context)
 {
-    setObjectName(classe().mid(1)); // TFrmBloco05 -> FrmBloco05
+    setObjectName(className().mid(1)); // TFrmBloco05 -> FrmBloco05
     setWindowTitle(QString::fromStdString(form_.header));
     setFont(formFont());
     for (const catalogue::DataSource& s : form_.sources)
-        sources_.push_back(new ui::TDataSource(contexto_, QString::fromStdString(s.component), this));
+        sources_.push_back(new ui::TDataSource(context_, QString::fromStdString(s.component), this));
     buildFrame();
     FormBuilder(*this).build(scrollBox1_->widget());
     nameItems();
@@ -31,14 +31,14 @@ TFrmBloco::TFrmBloco(const catalogue::Form& form, ui::Context& contexto, QWidget
 void TFrmBloco::nameItems()
 {
     // Messages about a box name its item as the clerk sees it.
-    const std::string bloco = form_.block == "OBS" ? "observações" : "bloco " + form_.block;
+    const std::string block = form_.block == "OBS" ? "observações" : "bloco " + form_.block;
     for (QWidget* w : findChildren<QWidget*>()) {
         auto* c = dynamic_cast<ui::TDBControl*>(w);
         if (!c || c->dataField().isEmpty())
             continue;
-        const std::string rotulo = catalogue::fieldCaption(form_, c->dataField().toStdString());
+        const std::string label = catalogue::fieldCaption(form_, c->dataField().toStdString());
         w->setProperty(ui::TDBControl::kItemProperty,
-                       QString::fromStdString(rotulo.empty() ? bloco : rotulo + ", " + bloco));
+                       QString::fromStdString(label.empty() ? block : label + ", " + block));
     }
 }
 
@@ -54,7 +54,7 @@ void TFrmBloco::buildFrame()
     panel1_->setObjectName(QStringLiteral("Panel1"));
     panel1_->setFrameShape(QFrame::Panel);
     panel1_->setFrameShadow(QFrame::Raised);
-    marcaPainel(panel1_);
+    markPanel(panel1_);
     auto* head = new QVBoxLayout(panel1_);
     head->setContentsMargins(8, 6, 8, 6);
     head->setSpacing(4);
@@ -95,7 +95,7 @@ ui::TDataSource* TFrmBloco::dataSource(const QString& component) const
     return nullptr;
 }
 
-ui::TDataSource* TFrmBloco::dataSourceFor(TableId table) const
+ui::TDataSource* TFrmBloco::dataSourceFor(store::TableId table) const
 {
     for (std::size_t i = 0; i < form_.sources.size(); ++i)
         if (form_.sources[i].table == table)
@@ -103,10 +103,10 @@ ui::TDataSource* TFrmBloco::dataSourceFor(TableId table) const
     return nullptr;
 }
 
-void TFrmBloco::bindTables(TDataModuleORV& dataModule)
+void TFrmBloco::bindTables(store::TDataModuleORV& dataModule)
 {
     for (std::size_t i = 0; i < form_.sources.size(); ++i)
-        sources_[static_cast<int>(i)]->setDataSet(&dataModule.tabela(form_.sources[i].table));
+        sources_[static_cast<int>(i)]->setDataSet(&dataModule.table(form_.sources[i].table));
 }
 
 void TFrmBloco::unbindTables()
@@ -123,7 +123,7 @@ QWidget* TFrmBloco::control(const QString& name) const
     return nullptr;
 }
 
-void TFrmBloco::aoAbrir(const std::string& /*tipoForm*/) {}
+void TFrmBloco::onOpen(const std::string& /*formType*/) {}
 
 void TFrmBloco::closeEvent(QCloseEvent* event)
 {
@@ -131,4 +131,4 @@ void TFrmBloco::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-} // namespace orv::forms
+} // namespace orv::entry

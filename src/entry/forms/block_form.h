@@ -23,19 +23,19 @@ class Context;
 class TDataSource;
 } // namespace orv::ui
 
-namespace orv::forms {
+namespace orv::entry {
 
 class TFrmBloco : public QWidget {
     Q_OBJECT
 public:
     // Builds the form of a catalogue entry.
-    TFrmBloco(const catalogue::Form& form, ui::Context& contexto, QWidget* parent = nullptr);
+    TFrmBloco(const catalogue::Form& form, ui::Context& context, QWidget* parent = nullptr);
     ~TFrmBloco() override;
 
-    const catalogue::Form& catalogo() const { return form_; }
-    ui::Context& contexto() const { return contexto_; }
+    const catalogue::Form& catalogueForm() const { return form_; }
+    ui::Context& context() const { return context_; }
     // The class name as the program knows it ("TFrmBloco05").
-    QString classe() const { return QString::fromStdString(form_.className); }
+    QString className() const { return QString::fromStdString(form_.className); }
 
     QFrame* panel1() const { return panel1_; }
     QLabel* headerLabel() const { return header_; }
@@ -47,10 +47,10 @@ public:
     // By component name ("DtStbl0511a"), case-insensitive; nullptr when unknown.
     ui::TDataSource* dataSource(const QString& component) const;
     // The source the controls of a table are bound through.
-    ui::TDataSource* dataSourceFor(TableId table) const;
+    ui::TDataSource* dataSourceFor(store::TableId table) const;
 
     // Binds every data source to its table of the data module.
-    void bindTables(TDataModuleORV& dataModule);
+    void bindTables(store::TDataModuleORV& dataModule);
     void unbindTables();
 
     // A control by object name, case-insensitive; nullptr when none.
@@ -59,7 +59,7 @@ public:
     // The opener's step of a block with behaviour of its own, run on every
     // opening once the tables are bound and before the check boxes are
     // marked and the form type's adjustments applied.
-    virtual void aoAbrir(const std::string& tipoForm);
+    virtual void onOpen(const std::string& formType);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -69,7 +69,7 @@ private:
     void nameItems();
 
     catalogue::Form form_;
-    ui::Context& contexto_;
+    ui::Context& context_;
     QFrame* panel1_ = nullptr;
     QLabel* header_ = nullptr;
     QLabel* title_ = nullptr;
@@ -77,4 +77,4 @@ private:
     QList<ui::TDataSource*> sources_;
 };
 
-} // namespace orv::forms
+} // namespace orv::entry

@@ -5,25 +5,25 @@
 
 #include <QString>
 
-namespace orv::forms {
+namespace orv::entry {
 
-TFrmBloco* criaFormBloco(const QString& className, ui::Context& contexto, QWidget* parent)
+TFrmBloco* makeBlockForm(const QString& className, ui::Context& context, QWidget* parent)
 {
-    const catalogue::Form* entrada = catalogue::findForm(className.toStdString());
-    if (!entrada)
+    const catalogue::Form* input = catalogue::findForm(className.toStdString());
+    if (!input)
         return nullptr;
-    if (entrada->className == "TFrmBloco03")
-        return new TFrmBloco03(contexto, parent);
-    if (entrada->className == "TFrmBloco04")
-        return new TFrmBloco04(contexto, parent);
-    return new TFrmBloco(*entrada, contexto, parent);
+    if (input->className == "TFrmBloco03")
+        return new TFrmBloco03(context, parent);
+    if (input->className == "TFrmBloco04")
+        return new TFrmBloco04(context, parent);
+    return new TFrmBloco(*input, context, parent);
 }
 
-QWidget* criaForm(const QString& className, ui::Context& contexto, QWidget* parent)
+QWidget* makeForm(const QString& className, ui::Context& context, QWidget* parent)
 {
     if (className.compare(QLatin1String("TFrmAdvertencias"), Qt::CaseInsensitive) == 0)
         return new TFrmAdvertencias(parent);
-    return criaFormBloco(className, contexto, parent);
+    return makeBlockForm(className, context, parent);
 }
 
-} // namespace orv::forms
+} // namespace orv::entry

@@ -10,13 +10,13 @@
 class QString;
 class QWidget;
 
-namespace orv::forms {
+namespace orv::entry {
 
 // Creates the block form (or the observations form) of a catalogued class
 // name, case-insensitive. The form is unbound: bind it with
 // TFrmBloco::bindTables. An unknown name makes nothing: nullptr.
-TFrmBloco* criaFormBloco(const QString& className, ui::Context& contexto, QWidget* parent = nullptr);
+TFrmBloco* makeBlockForm(const QString& className, ui::Context& context, QWidget* parent = nullptr);
 // The same, and also "TFrmAdvertencias" (the instructions window).
-QWidget* criaForm(const QString& className, ui::Context& contexto, QWidget* parent = nullptr);
+QWidget* makeForm(const QString& className, ui::Context& context, QWidget* parent = nullptr);
 
-} // namespace orv::forms
+} // namespace orv::entry

@@ -22,7 +22,7 @@
 
 #include <algorithm>
 
-namespace orv::forms {
+namespace orv::entry {
 
 using catalogue::Item;
 using catalogue::Kind;
@@ -203,7 +203,7 @@ int FormBuilder::boxWidth(const QWidget* box, int chars)
     return std::clamp(per * n + 12, 22, 420);
 }
 
-ui::TDataSource* FormBuilder::source(TableId table) { return form_.dataSourceFor(table); }
+ui::TDataSource* FormBuilder::source(store::TableId table) { return form_.dataSourceFor(table); }
 
 void FormBuilder::build(QWidget* content)
 {
@@ -216,10 +216,11 @@ void FormBuilder::build(QWidget* content)
     column->setSpacing(6);
     outer->addWidget(inner);
     // The items keep their natural width; a wide window leaves room right.
-    const bool onlyMemo = form_.catalogo().items.size() == 1 && form_.catalogo().items.front().kind == Kind::Memo;
+    const bool onlyMemo =
+        form_.catalogueForm().items.size() == 1 && form_.catalogueForm().items.front().kind == Kind::Memo;
     if (!onlyMemo)
         outer->addStretch(1);
-    layItems(form_.catalogo().items, 1, inner, column);
+    layItems(form_.catalogueForm().items, 1, inner, column);
     if (!onlyMemo)
         column->addStretch(1);
 }
@@ -495,7 +496,7 @@ QWidget* FormBuilder::makePanel(const Item& item, QWidget* parent, QBoxLayout* l
         frame->setObjectName(qs(item.name));
     frame->setFrameShape(QFrame::Panel);
     frame->setFrameShadow(QFrame::Raised);
-    marcaPainel(frame);
+    markPanel(frame);
     auto* v = new QVBoxLayout(frame);
     v->setContentsMargins(6, 4, 6, 4);
     v->setSpacing(3);
@@ -632,7 +633,7 @@ QWidget* FormBuilder::makeGrid(const catalogue::Grid& g, QWidget* parent)
 {
     auto* frame = new QFrame(parent);
     // Inside a group box or a panel their own frame is enough.
-    const bool framed = qobject_cast<QGroupBox*>(parent) || ePainel(parent);
+    const bool framed = qobject_cast<QGroupBox*>(parent) || isPanel(parent);
     frame->setFrameShape(framed ? QFrame::NoFrame : QFrame::StyledPanel);
     frame->setFrameShadow(QFrame::Plain);
     auto* gl = new QGridLayout(frame);
@@ -765,4 +766,4 @@ void FormBuilder::addGridRow(const catalogue::Grid& g, const catalogue::GridRow&
     }
 }
 
-} // namespace orv::forms
+} // namespace orv::entry

@@ -22,7 +22,7 @@ class TDataSource;
 class TDBRadioGroup;
 } // namespace orv::ui
 
-namespace orv::forms {
+namespace orv::entry {
 
 class TFrmBloco;
 
@@ -65,7 +65,7 @@ private:
                     int r, int numberWidth);
     QLabel* numberLabel(const std::string& number, QWidget* parent);
     void placeBeside(const catalogue::Item& item, QWidget* parent, QBoxLayout* fallback);
-    ui::TDataSource* source(TableId table);
+    ui::TDataSource* source(store::TableId table);
     void applyState(const catalogue::Item& item, QWidget* w);
 
     // The headings of a panel standing over the columns of the next table
@@ -79,4 +79,4 @@ private:
     std::vector<ui::TDBRadioGroup*> radios_;
 };
 
-} // namespace orv::forms
+} // namespace orv::entry

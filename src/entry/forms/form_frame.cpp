@@ -8,7 +8,7 @@
 #include <QScrollArea>
 #include <QWidget>
 
-namespace orv::forms {
+namespace orv::entry {
 
 namespace {
 
@@ -39,23 +39,23 @@ QFont headerFont()
     return f;
 }
 
-QWidget* BlockArea::formAberto(const QString& className) const
+QWidget* BlockArea::openForm(const QString& className) const
 {
     auto it = references_.find(className);
     return it == references_.end() ? nullptr : it.value().data();
 }
 
-void BlockArea::registraReferencia(const QString& className, QWidget* form) { references_[className] = form; }
+void BlockArea::registerReference(const QString& className, QWidget* form) { references_[className] = form; }
 
-void BlockArea::limpaReferencia(const QWidget* form)
+void BlockArea::clearReference(const QWidget* form)
 {
     for (auto it = references_.begin(); it != references_.end();)
         it = it.value().isNull() || it.value().data() == form ? references_.erase(it) : std::next(it);
 }
 
-QMdiSubWindow* abreComoFilha(BlockArea* area, QWidget* form, const QString& className)
+QMdiSubWindow* openAsChild(BlockArea* area, QWidget* form, const QString& className)
 {
-    area->registraReferencia(className, form);
+    area->registerReference(className, form);
     // A title bar stays only for the caption; no icon and no buttons.
     const Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     QMdiSubWindow* sub = area->addSubWindow(form, flags);
@@ -73,18 +73,18 @@ void FormClose(QWidget* form)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
         sub->setAttribute(Qt::WA_DeleteOnClose);
         if (auto* area = qobject_cast<BlockArea*>(sub->mdiArea()))
-            area->limpaReferencia(form);
+            area->clearReference(form);
     }
 }
 
-void marcaPainel(QFrame* panel) { panel->setProperty(kPanelProperty, true); }
+void markPanel(QFrame* panel) { panel->setProperty(kPanelProperty, true); }
 
-bool ePainel(const QWidget* widget) { return widget->property(kPanelProperty).toBool(); }
+bool isPanel(const QWidget* widget) { return widget->property(kPanelProperty).toBool(); }
 
-void pintaPaineis(QWidget* form, const QColor& colour)
+void paintPanels(QWidget* form, const QColor& colour)
 {
     for (QWidget* w : form->findChildren<QWidget*>()) {
-        if (ePainel(w)) {
+        if (isPanel(w)) {
             paint(w, colour);
         } else if (auto* box = qobject_cast<QScrollArea*>(w)) {
             paint(box, colour);
@@ -95,4 +95,4 @@ void pintaPaineis(QWidget* form, const QColor& colour)
     }
 }
 
-} // namespace orv::forms
+} // namespace orv::entry

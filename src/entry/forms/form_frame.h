@@ -14,7 +14,7 @@ class QFrame;
 class QMdiSubWindow;
 class QWidget;
 
-namespace orv::forms {
+namespace orv::entry {
 
 // The main window's MDI area, which knows its open windows by class name
 // ("TFrmBloco05"): the one reference each window class has while open.
@@ -24,10 +24,10 @@ public:
     using QMdiArea::QMdiArea;
 
     // The open window of a class, or nullptr.
-    QWidget* formAberto(const QString& className) const;
-    void registraReferencia(const QString& className, QWidget* form);
+    QWidget* openForm(const QString& className) const;
+    void registerReference(const QString& className, QWidget* form);
     // Empties every reference to `form` (and any to a window already gone).
-    void limpaReferencia(const QWidget* form);
+    void clearReference(const QWidget* form);
 
 private:
     QMap<QString, QPointer<QWidget>> references_;
@@ -41,7 +41,7 @@ QFont headerFont(); // bold, 13 pixels
 // system menu, minimise, maximise or close button: the program alone closes
 // it. The area keeps it as the open window of `className`; the sub-window
 // is freed when it closes.
-QMdiSubWindow* abreComoFilha(BlockArea* area, QWidget* form, const QString& className);
+QMdiSubWindow* openAsChild(BlockArea* area, QWidget* form, const QString& className);
 
 // The close handler of every such window: the window is freed once closed
 // and its area's reference is emptied. Posts nothing.
@@ -49,9 +49,9 @@ void FormClose(QWidget* form);
 
 // Marks a frame as one of the form's panels, which take the form type's
 // colour when the form opens.
-void marcaPainel(QFrame* panel);
-bool ePainel(const QWidget* widget);
+void markPanel(QFrame* panel);
+bool isPanel(const QWidget* widget);
 // Paints every panel and scroll box of the form, at any depth.
-void pintaPaineis(QWidget* form, const QColor& colour);
+void paintPanels(QWidget* form, const QColor& colour);
 
-} // namespace orv::forms
+} // namespace orv::entry

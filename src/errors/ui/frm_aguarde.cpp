@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace orv::check::ui {
+namespace orv::errors {
 
 TFrmAguarde::TFrmAguarde(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -24,36 +24,36 @@ TFrmAguarde::TFrmAguarde(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Cus
 
     Label3 = new QLabel(QStringLiteral("Aguarde por favor"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    QFont grande = Label3->font();
-    grande.setBold(true);
-    grande.setPointSize(grande.pointSize() + 4);
-    Label3->setFont(grande);
+    QFont large = Label3->font();
+    large.setBold(true);
+    large.setPointSize(large.pointSize() + 4);
+    Label3->setFont(large);
 
     Label1 = new QLabel(QStringLiteral("Verificando dados do Estabelecimento..."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, progressMaximum);
+    ProgressBar1->setRange(0, check::progressMaximum);
     ProgressBar1->setValue(0);
     ProgressBar1->setMinimumWidth(320);
 
-    auto* textos = new QVBoxLayout;
-    textos->addWidget(Label3);
-    textos->addWidget(Label1);
-    auto* topo = new QHBoxLayout;
-    topo->addWidget(Image1);
-    topo->addLayout(textos, 1);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(Label3);
+    texts->addWidget(Label1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(Image1);
+    top->addLayout(texts, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(topo);
+    layout->addLayout(top);
     layout->addWidget(ProgressBar1);
 }
 
-void TFrmAguarde::mostra()
+void TFrmAguarde::present()
 {
     adjustSize();
-    if (QWidget* pai = parentWidget()) {
-        QRect r = pai->frameGeometry();
+    if (QWidget* parent = parentWidget()) {
+        QRect r = parent->frameGeometry();
         move(r.center() - rect().center());
     }
     show();
@@ -63,7 +63,7 @@ void TFrmAguarde::mostra()
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TFrmAguarde::avanca()
+void TFrmAguarde::step()
 {
     if (ProgressBar1->value() < ProgressBar1->maximum())
         ProgressBar1->setValue(ProgressBar1->value() + 1);
@@ -71,4 +71,4 @@ void TFrmAguarde::avanca()
         ProgressBar1->repaint();
 }
 
-} // namespace orv::check::ui
+} // namespace orv::errors

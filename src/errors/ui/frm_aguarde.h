@@ -8,7 +8,7 @@
 class QLabel;
 class QProgressBar;
 
-namespace orv::check::ui {
+namespace orv::errors {
 
 class TFrmAguarde : public QDialog {
     Q_OBJECT
@@ -22,9 +22,9 @@ public:
 
     // Shows the window centred on its parent and draws it at once, so that
     // it is on screen before a long run that does not return to the event loop.
-    void mostra();
+    void present();
     // One step of the bar; it stays full once past its maximum.
-    void avanca();
+    void step();
 };
 
-} // namespace orv::check::ui
+} // namespace orv::errors

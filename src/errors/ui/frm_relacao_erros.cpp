@@ -18,11 +18,11 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace orv::check::ui {
+namespace orv::errors {
 
-TFrmRelacaoErros::TFrmRelacaoErros(Prompter& prompter, std::string pastaDados, QWidget* parent)
+TFrmRelacaoErros::TFrmRelacaoErros(store::Prompter& prompter, std::string dataFolder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), prompter_(prompter),
-      pasta_(std::move(pastaDados))
+      folder_(std::move(dataFolder))
 {
     setObjectName(QStringLiteral("FrmRelacaoErros"));
     setWindowTitle(QStringLiteral("Relação de Erros"));
@@ -46,14 +46,14 @@ TFrmRelacaoErros::TFrmRelacaoErros(Prompter& prompter, std::string pastaDados, Q
     BitBtnImprimir->setFont(f);
     BitBtnImprimir->setStyleSheet(QStringLiteral("color: navy;"));
 
-    auto* barra = new QHBoxLayout(PanelBotoes);
-    barra->setContentsMargins(4, 4, 4, 4);
-    barra->addWidget(SpeedButtonSair);
-    barra->addStretch(1);
-    barra->addWidget(BitBtnImprimir);
+    auto* bar = new QHBoxLayout(PanelBotoes);
+    bar->setContentsMargins(4, 4, 4, 4);
+    bar->addWidget(SpeedButtonSair);
+    bar->addStretch(1);
+    bar->addWidget(BitBtnImprimir);
 
-    auto negrito = [this](const QString& texto) {
-        auto* l = new QLabel(texto, this);
+    auto bold = [this](const QString& text) {
+        auto* l = new QLabel(text, this);
         QFont lf = l->font();
         lf.setBold(true);
         l->setFont(lf);
@@ -67,54 +67,54 @@ TFrmRelacaoErros::TFrmRelacaoErros(Prompter& prompter, std::string pastaDados, Q
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PanelBotoes);
-    layout->addWidget(negrito(QStringLiteral("Relação de Erros encontrados na última crítica realizada.")));
-    layout->addWidget(negrito(QStringLiteral("De um duplo clique no erro para acessar o Bloco correspondente.")));
+    layout->addWidget(bold(QStringLiteral("Relação de Erros encontrados na última crítica realizada.")));
+    layout->addWidget(bold(QStringLiteral("De um duplo clique no erro para acessar o Bloco correspondente.")));
     layout->addWidget(ListBoxRelacaoErros, 1);
 
     connect(SpeedButtonSair, &QToolButton::clicked, this, &QWidget::hide);
     connect(BitBtnImprimir, &QPushButton::clicked, this, &TFrmRelacaoErros::imprime);
-    connect(ListBoxRelacaoErros, &QListWidget::itemDoubleClicked, this, &TFrmRelacaoErros::duploClique);
+    connect(ListBoxRelacaoErros, &QListWidget::itemDoubleClicked, this, &TFrmRelacaoErros::doubleClick);
     ListBoxRelacaoErros->installEventFilter(this);
 
-    recarregaCopia();
+    reloadCopy();
 }
 
 TFrmRelacaoErros::~TFrmRelacaoErros()
 {
-    if (pasta_.empty() || !writeCopyAtEnd)
+    if (folder_.empty() || !writeCopyAtEnd)
         return;
     // The copy outlives the program; a failure here has nobody left to tell
     // but the terminal.
-    paradox::Status s = writePrintableCopy(pasta_, copia_);
+    paradox::Status s = check::writePrintableCopy(folder_, copy_);
     if (!s)
         std::fprintf(stderr, "%s\n", s.message().c_str());
 }
 
-void TFrmRelacaoErros::limpa()
+void TFrmRelacaoErros::clear()
 {
-    lista_.clear();
+    list_.clear();
     ListBoxRelacaoErros->clear();
 }
 
-void TFrmRelacaoErros::atualiza()
+void TFrmRelacaoErros::refresh()
 {
     ListBoxRelacaoErros->clear();
-    for (std::size_t i = 0; i < lista_.size(); ++i) {
-        auto* item = new QListWidgetItem(QString::fromStdString(lista_.items()[i]), ListBoxRelacaoErros);
-        QStringList campos;
-        if (const auto* fields = lista_.source(i).fields)
-            for (const FieldRef& f : *fields)
-                if (!campos.contains(QString::fromStdString(f.field), Qt::CaseInsensitive))
-                    campos << QString::fromStdString(f.field);
-        item->setData(fieldsRole, campos);
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+        auto* item = new QListWidgetItem(QString::fromStdString(list_.items()[i]), ListBoxRelacaoErros);
+        QStringList fieldNames;
+        if (const auto* fields = list_.source(i).fields)
+            for (const check::FieldRef& f : *fields)
+                if (!fieldNames.contains(QString::fromStdString(f.field), Qt::CaseInsensitive))
+                    fieldNames << QString::fromStdString(f.field);
+        item->setData(fieldsRole, fieldNames);
     }
     if (ListBoxRelacaoErros->count() > 0 && !ListBoxRelacaoErros->currentItem())
         ListBoxRelacaoErros->setCurrentRow(0);
 }
 
-void TFrmRelacaoErros::mostra()
+void TFrmRelacaoErros::present()
 {
-    atualiza();
+    refresh();
     showMaximized();
     raise();
     activateWindow();
@@ -122,19 +122,19 @@ void TFrmRelacaoErros::mostra()
 
 void TFrmRelacaoErros::concludeRun(check::RunResult& run)
 {
-    atualiza();
+    refresh();
     if (!run.gated)
-        copia_ = std::move(run.copy);
+        copy_ = std::move(run.copy);
 }
 
-void TFrmRelacaoErros::recarregaCopia()
+void TFrmRelacaoErros::reloadCopy()
 {
-    if (pasta_.empty())
+    if (folder_.empty())
         return;
-    std::vector<std::string> lida;
-    paradox::Status s = readPrintableCopy(pasta_, lida);
+    std::vector<std::string> read;
+    paradox::Status s = check::readPrintableCopy(folder_, read);
     if (s) {
-        copia_ = std::move(lida);
+        copy_ = std::move(read);
         return;
     }
     if (s.code() != paradox::Status::Code::Corrupt) {
@@ -142,37 +142,37 @@ void TFrmRelacaoErros::recarregaCopia()
         return;
     }
     // Only the saved copy of a list: moved aside so that this is said once.
-    const paradox::Status aside = setAsideDamagedCopy(pasta_);
-    std::string texto = "A cópia salva da última relação de erros (" + std::string(printableCopyName) +
-                        ") não pôde ser lida.\n\nNenhuma resposta do questionário foi afetada: a próxima "
-                        "validação refaz essa cópia.";
+    const paradox::Status aside = check::setAsideDamagedCopy(folder_);
+    std::string text = "A cópia salva da última relação de erros (" + std::string(check::printableCopyName) +
+                       ") não pôde ser lida.\n\nNenhuma resposta do questionário foi afetada: a próxima "
+                       "validação refaz essa cópia.";
     if (aside)
-        texto += "\n\nO arquivo danificado foi guardado como " + std::string(damagedCopyName) + ".";
+        text += "\n\nO arquivo danificado foi guardado como " + std::string(check::damagedCopyName) + ".";
     else
-        texto += "\n\n" + aside.message();
-    prompter_.inform(std::string("ORV 2005"), texto);
+        text += "\n\n" + aside.message();
+    prompter_.inform(std::string("ORV 2005"), text);
 }
 
-void TFrmRelacaoErros::duploClique()
+void TFrmRelacaoErros::doubleClick()
 {
     QListWidgetItem* item = ListBoxRelacaoErros->currentItem();
     if (!item)
         return;
-    if (aoAbrirLinha)
-        aoAbrirLinha(item->text(), item->data(fieldsRole).toStringList());
+    if (onOpenLine)
+        onOpenLine(item->text(), item->data(fieldsRole).toStringList());
 }
 
-int AjustaLarguraLista(QListWidget* lista)
+int AjustaLarguraLista(QListWidget* list)
 {
-    const QFontMetrics medida(lista->font());
-    int maior = 0;
-    for (int i = 0; i < lista->count(); ++i)
-        maior = std::max(maior, medida.horizontalAdvance(lista->item(i)->text()));
-    const int largura = maior + 100;
-    const int altura = medida.height() + 2;
-    for (int i = 0; i < lista->count(); ++i)
-        lista->item(i)->setSizeHint(QSize(largura, altura));
-    return largura;
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(list->item(i)->text()));
+    const int width = widest + 100;
+    const int height = metrics.height() + 2;
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSizeHint(QSize(width, height));
+    return width;
 }
 
 void TFrmRelacaoErros::ListBoxRelacaoErrosEnter() { AjustaLarguraLista(ListBoxRelacaoErros); }
@@ -183,9 +183,9 @@ bool TFrmRelacaoErros::eventFilter(QObject* watched, QEvent* event)
         ListBoxRelacaoErrosEnter();
     // Enter on a line does what the double-click does.
     if (watched == ListBoxRelacaoErros && event->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(event)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            duploClique();
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            doubleClick();
             return true;
         }
     }
@@ -194,11 +194,11 @@ bool TFrmRelacaoErros::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmRelacaoErros::imprime()
 {
-    if (aoImprimir) {
-        aoImprimir();
+    if (onPrint) {
+        onPrint();
         return;
     }
     prompter_.inform(std::string("ORV 2005"), "Função ainda não disponível nesta versão.");
 }
 
-} // namespace orv::check::ui
+} // namespace orv::errors

@@ -21,17 +21,17 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
-namespace orv::check::ui {
+namespace orv::errors {
 
 // Widens a list's rows to its widest line plus 100 pixels, measured in the
 // list's font, so that long lines can be scrolled sideways. Returns that width.
-int AjustaLarguraLista(QListWidget* lista);
+int AjustaLarguraLista(QListWidget* list);
 
 class TFrmRelacaoErros : public QDialog {
     Q_OBJECT
 public:
-    // `pastaDados`: where the printable copy lives ("" keeps it in memory only).
-    TFrmRelacaoErros(Prompter& prompter, std::string pastaDados, QWidget* parent = nullptr);
+    // `dataFolder`: where the printable copy lives ("" keeps it in memory only).
+    TFrmRelacaoErros(store::Prompter& prompter, std::string dataFolder, QWidget* parent = nullptr);
     ~TFrmRelacaoErros() override;
 
     QToolButton* SpeedButtonSair = nullptr;
@@ -39,22 +39,22 @@ public:
     QListWidget* ListBoxRelacaoErros = nullptr;
 
     // The list the rules add to; call atualiza() to show what it holds.
-    ErrorList& lista() { return lista_; }
-    void limpa();
-    void atualiza();
+    check::ErrorList& list() { return list_; }
+    void clear();
+    void refresh();
     // Shows the window over the others (a run that found errors).
-    void mostra();
+    void present();
 
     // The printable copy: one message per record, in the order it was rebuilt.
-    const std::vector<std::string>& copia() const { return copia_; }
+    const std::vector<std::string>& copy() const { return copy_; }
     // The copy of a run that has just rebuilt it.
-    void setCopy(std::vector<std::string> copia) { copia_ = std::move(copia); }
+    void setCopy(std::vector<std::string> copy) { copy_ = std::move(copy); }
     // After a run over lista(): shows its lines and keeps its printable
     // copy, whatever the disk did with the file (every caller of a run ends
     // with it; the caller tells run.copyFault after the list).
     void concludeRun(check::RunResult& run);
     // Reads the copy from its file (at creation).
-    void recarregaCopia();
+    void reloadCopy();
     // Whether the copy goes back to its file when the window is destroyed.
     bool writeCopyAtEnd = true;
 
@@ -63,23 +63,23 @@ public:
 
     // What a double-click (or Enter) on a line does; it receives the line's
     // text and the fields its rule names (empty when unknown).
-    std::function<void(const QString&, const QStringList&)> aoAbrirLinha;
+    std::function<void(const QString&, const QStringList&)> onOpenLine;
     // The list received the focus.
     void ListBoxRelacaoErrosEnter();
     // What the print button does (the error report comes with printing).
-    std::function<void()> aoImprimir;
+    std::function<void()> onPrint;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void duploClique();
+    void doubleClick();
     void imprime();
 
-    Prompter& prompter_;
-    std::string pasta_;
-    ErrorList lista_;
-    std::vector<std::string> copia_;
+    store::Prompter& prompter_;
+    std::string folder_;
+    check::ErrorList list_;
+    std::vector<std::string> copy_;
 };
 
-} // namespace orv::check::ui
+} // namespace orv::errors

@@ -2,6 +2,7 @@
 
 #include "check/printable_copy.h"
 #include "cli/commands.h"
+#include "paradox/files.h"
 #include "paradox/table.h"
 #include "print/error_report.h"
 #include "print/questionnaire.h"
@@ -76,18 +77,18 @@ int imprime(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 2;
     }
     const std::string output = positional.back();
-    const std::string folder = positional.size() == 2 ? positional.front() : resolveAlias("DB");
+    const std::string folder = positional.size() == 2 ? positional.front() : store::resolveAlias("DB");
     if (!isFolder(folder)) {
         err << "orv imprime: pasta de dados não encontrada: " << folder << "\n";
         return 2;
     }
 
     store::QuietPrompter prompter;
-    TDataModuleORV module(prompter);
+    store::TDataModuleORV module(prompter);
     QuestionnaireOptions options;
     options.supportFolder = orv::store::supportFolder();
     if (!blank) {
-        const paradox::Status opened = module.abre(folder);
+        const paradox::Status opened = module.open(folder);
         if (!opened) {
             err << "orv imprime: " << opened.message() << "\n";
             return 2;
@@ -103,14 +104,14 @@ int imprime(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
     ensureGuiApplication();
     const Questionnaire q(options);
-    std::string error;
     report::Document doc;
-    if (!report::printToPdf(q.reports(), output, error, &doc)) {
-        err << "orv imprime: " << error << "\n";
+    if (const paradox::Status written = report::printToPdf(q.reports(), output, &doc); !written) {
+        err << "orv imprime: " << written.message() << "\n";
         return 2;
     }
     tellProblems(doc, "orv imprime", err);
-    out << "orv imprime: " << doc.pages.size() << " páginas gravadas em " << output << "\n";
+    (paradox::files::isStandardOutput(output) ? err : out)
+        << "orv imprime: " << doc.pages.size() << " páginas gravadas em " << output << "\n";
     return 0;
 }
 
@@ -140,7 +141,7 @@ int criticaPdf(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (!a.empty() && a[0] != '-')
             folder = a;
     if (folder.empty())
-        folder = resolveAlias("DB");
+        folder = store::resolveAlias("DB");
 
     std::vector<std::string> copy;
     const paradox::Status read = check::readPrintableCopy(folder, copy);
@@ -149,7 +150,7 @@ int criticaPdf(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 2;
     }
     paradox::Table cad;
-    const TableSchema& s = tableSchema(TableId::Cad);
+    const store::TableSchema& s = store::tableSchema(store::TableId::Cad);
     const paradox::Status opened = cad.open(folder, std::string(s.fileName), &s.def.fields);
     if (!opened) {
         err << "orv critica: " << opened.message() << "\n";
@@ -158,10 +159,9 @@ int criticaPdf(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     ensureGuiApplication();
     TFrmImprimeErros form(copy, &cad, orv::store::supportFolder());
-    std::string error;
     report::Document doc;
-    if (!report::printToPdf({&form.QuickRep1()}, pdf, error, &doc)) {
-        err << "orv critica: " << error << "\n";
+    if (const paradox::Status written = report::printToPdf({&form.QuickRep1()}, pdf, &doc); !written) {
+        err << "orv critica: " << written.message() << "\n";
         return 2;
     }
     tellProblems(doc, "orv critica", err);

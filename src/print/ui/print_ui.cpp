@@ -11,7 +11,7 @@ namespace orv::print::ui {
 
 namespace {
 
-void tellProblems(const report::Document& doc, Prompter& prompter)
+void tellProblems(const report::Document& doc, store::Prompter& prompter)
 {
     if (doc.problems.empty())
         return;
@@ -24,16 +24,16 @@ void tellProblems(const report::Document& doc, Prompter& prompter)
 
 } // namespace
 
-bool impressoraUtilizavel(const QPrinter& printer)
+bool usablePrinter(const QPrinter& printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat)
         return !printer.outputFileName().isEmpty();
     return printer.isValid() && !printer.printerName().isEmpty();
 }
 
-bool imprimeDireto(const std::vector<report::Report*>& reports, QPrinter& printer, Prompter& prompter)
+bool printDirect(const std::vector<report::Report*>& reports, QPrinter& printer, store::Prompter& prompter)
 {
-    if (!impressoraUtilizavel(printer))
+    if (!usablePrinter(printer))
         return false;
     printer.setCopyCount(1);
     report::Document doc;
@@ -52,21 +52,21 @@ ErrorReportHolder::ErrorReportHolder(const paradox::Table* tblCad, std::string s
 
 ErrorReportHolder::~ErrorReportHolder() = default;
 
-ErrorReportHolder* FrmImprimeErros(check::ui::TFrmRelacaoErros& janela)
+ErrorReportHolder* errorReport(errors::TFrmRelacaoErros& window)
 {
-    return janela.findChild<ErrorReportHolder*>(QStringLiteral("FrmImprimeErros"), Qt::FindDirectChildrenOnly);
+    return window.findChild<ErrorReportHolder*>(QStringLiteral("FrmImprimeErros"), Qt::FindDirectChildrenOnly);
 }
 
-void BitBtnImprimirClick(check::ui::TFrmRelacaoErros& janela, const paradox::Table* tblCad,
-                         const std::string& supportFolder, QPrinter& printer, Prompter& prompter,
+void BitBtnImprimirClick(errors::TFrmRelacaoErros& window, const paradox::Table* tblCad,
+                         const std::string& supportFolder, QPrinter& printer, store::Prompter& prompter,
                          const PreviewRunner& runner)
 {
-    ErrorReportHolder* holder = FrmImprimeErros(janela);
+    ErrorReportHolder* holder = errorReport(window);
     if (!holder)
-        holder = new ErrorReportHolder(tblCad, supportFolder, &janela);
-    holder->form().setCopy(janela.copia());
+        holder = new ErrorReportHolder(tblCad, supportFolder, &window);
+    holder->form().setCopy(window.copy());
 
-    QPrintPreviewDialog preview(&printer, &janela);
+    QPrintPreviewDialog preview(&printer, &window);
     preview.setWindowTitle(QStringLiteral("Relação de Erros"));
     preview.setModal(true);
     // Problems are told once per preview, not at every repaint.

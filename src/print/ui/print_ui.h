@@ -20,7 +20,7 @@ namespace orv::paradox {
 class Table;
 }
 
-namespace orv::check::ui {
+namespace orv::errors {
 class TFrmRelacaoErros;
 }
 
@@ -33,12 +33,12 @@ namespace orv::print::ui {
 // A printer that can take a job: a real printer that Qt knows, or a PDF
 // file named beforehand. A PDF "printer" without a file name (what Qt
 // offers when no printer is installed) is not usable.
-bool impressoraUtilizavel(const QPrinter& printer);
+bool usablePrinter(const QPrinter& printer);
 
 // Prints the reports on the printer, one copy, no preview, no progress.
 // With no usable printer nothing is printed and nothing is said (false).
 // Problems met on the way (an unreadable picture) are told once.
-bool imprimeDireto(const std::vector<report::Report*>& reports, QPrinter& printer, Prompter& prompter);
+bool printDirect(const std::vector<report::Report*>& reports, QPrinter& printer, store::Prompter& prompter);
 
 // Shows the preview of the error report and waits; the runner stands in
 // for exec() in tests.
@@ -58,13 +58,13 @@ private:
 };
 
 // The holder of the window, or nullptr before its first print.
-ErrorReportHolder* FrmImprimeErros(check::ui::TFrmRelacaoErros& janela);
+ErrorReportHolder* errorReport(errors::TFrmRelacaoErros& window);
 
 // BitBtnImprimirClick: creates the report form once, gives it the copy as
 // it stands and shows the print preview modally; printing is done from
 // the preview, on `printer`.
-void BitBtnImprimirClick(check::ui::TFrmRelacaoErros& janela, const paradox::Table* tblCad,
-                         const std::string& supportFolder, QPrinter& printer, Prompter& prompter,
+void BitBtnImprimirClick(errors::TFrmRelacaoErros& window, const paradox::Table* tblCad,
+                         const std::string& supportFolder, QPrinter& printer, store::Prompter& prompter,
                          const PreviewRunner& runner = {});
 
 } // namespace orv::print::ui

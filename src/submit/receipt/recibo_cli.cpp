@@ -1,5 +1,6 @@
 #include "submit/receipt/recibo_cli.h"
 
+#include "paradox/files.h"
 #include "store/data_module.h"
 #include "store/quiet_prompter.h"
 #include "store/support_folder.h"
@@ -46,15 +47,15 @@ int recibo(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
     const std::string pdf = args.back();
-    const std::string folder = args.size() == 2 ? args.front() : resolveAlias("DB");
+    const std::string folder = args.size() == 2 ? args.front() : store::resolveAlias("DB");
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         err << "orv recibo: pasta de dados não encontrada: " << folder << "\n";
         return 2;
     }
     store::QuietPrompter prompter;
-    TDataModuleORV module(prompter);
-    const paradox::Status opened = module.abre(folder);
+    store::TDataModuleORV module(prompter);
+    const paradox::Status opened = module.open(folder);
     if (!opened) {
         err << "orv recibo: " << opened.message() << "\n";
         return 2;
@@ -65,15 +66,15 @@ int recibo(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
     cad.first();
-    const std::string tipo = cad.asString("TIPO_FORM");
+    const std::string type = cad.asString("TIPO_FORM");
 
     const auto app = guiApplication();
     std::string error;
-    if (!receiptPdf(cad, tipo, receiptLogo(store::supportFolder()), pdf, error)) {
+    if (!receiptPdf(cad, type, receiptLogo(store::supportFolder()), pdf, error)) {
         err << "orv recibo: " << error << "\n";
         return 2;
     }
-    out << pdf << "\n";
+    (paradox::files::isStandardOutput(pdf) ? err : out) << pdf << "\n";
     return 0;
 }
 

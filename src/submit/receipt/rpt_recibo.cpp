@@ -74,7 +74,7 @@ TRptRecibo::TRptRecibo(const std::string& logoPath)
         header.addPicture(QRectF(0, 0, 80, 72), logoPath);
     header.addLabel(QRectF(96, 2, w - 96, 20), print::instituteName, font(15, true));
     header.addLabel(QRectF(96, 24, w - 96, 18), print::departmentName, font(12, true));
-    QRLabelModulo = &header.addLabel(QRectF(96, 44, w - 96, 18), "ORV  -  ", font(12, true));
+    moduleLabel = &header.addLabel(QRectF(96, 44, w - 96, 18), "ORV  -  ", font(12, true));
     header.addLabel(QRectF(0, 92, w, 28), "PROTOCOLO DE ENTREGA DE DISQUETE", font(19, true), report::Align::Center);
 
     report::Band& body = QuickRepRecibo.detail();
@@ -120,7 +120,7 @@ TRptRecibo::TRptRecibo(const std::string& logoPath)
     }
 }
 
-void TRptRecibo::appendModuleTitle(const std::string& tipoForm) { QRLabelModulo->text += moduleTitle(tipoForm); }
+void TRptRecibo::appendModuleTitle(const std::string& formType) { moduleLabel->text += moduleTitle(formType); }
 
 bool TRptRecibo::openFor(paradox::Table& tCad)
 {
@@ -138,16 +138,19 @@ std::string receiptLogo(const std::string& supportFolder)
     return std::filesystem::exists(path, ec) ? path : std::string();
 }
 
-bool receiptPdf(paradox::Table& tCad, const std::string& tipoForm, const std::string& logoPath,
+bool receiptPdf(paradox::Table& tCad, const std::string& formType, const std::string& logoPath,
                 const std::string& pdfPath, std::string& error, report::Document* model)
 {
     TRptRecibo rpt(logoPath);
-    rpt.appendModuleTitle(tipoForm);
+    rpt.appendModuleTitle(formType);
     if (!rpt.openFor(tCad)) {
         error = "A tabela T_CAD não está aberta.";
         return false;
     }
-    return report::printToPdf(rpt.reports(), pdfPath, error, model);
+    const paradox::Status written = report::printToPdf(rpt.reports(), pdfPath, model);
+    if (!written)
+        error = written.message();
+    return written.isOk();
 }
 
 } // namespace orv::submit

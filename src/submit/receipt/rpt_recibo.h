@@ -45,10 +45,10 @@ public:
 
     report::Report QuickRepRecibo{"QuickRepRecibo"};
     QueryRecibo query;
-    report::Label* QRLabelModulo = nullptr; // "ORV  -  ", followed by the module title
+    report::Label* moduleLabel = nullptr; // "ORV  -  ", followed by the module title
 
     // Appends the module title of the form type to the header line.
-    void appendModuleTitle(const std::string& tipoForm);
+    void appendModuleTitle(const std::string& formType);
     // Sets both parameters from T_CAD's current record and opens the query.
     bool openFor(paradox::Table& tCad);
 
@@ -60,7 +60,7 @@ std::string receiptLogo(const std::string& supportFolder);
 
 // The receipt of the questionnaire in T_CAD (current record) as a PDF.
 // false with `error` in Portuguese when it cannot be written.
-bool receiptPdf(paradox::Table& tCad, const std::string& tipoForm, const std::string& logoPath,
+bool receiptPdf(paradox::Table& tCad, const std::string& formType, const std::string& logoPath,
                 const std::string& pdfPath, std::string& error, report::Document* model = nullptr);
 
 } // namespace orv::submit

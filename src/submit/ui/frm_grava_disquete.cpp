@@ -34,25 +34,25 @@ namespace {
 const std::string caption = wizardBoxCaption;
 
 // clang-format off
-const char* const textosApresentacao[] = {
+const char* const introTexts[] = {
     "Os passos a seguir irão gerar o disquete contendo as informações do(s) Estabelecimento(s) responsável(veis) pelas informações da Pesquisa ORV 2005.",
     "Para isso é necessário que você tenha a mão um disquete formatado e vazio.",
     "Clique no botão Continua para ir para o próximo passo do processo.",
 };
-const char* const textosValidacao[] = {
+const char* const validationTexts[] = {
     "Para gravar o disquete é necessário que todos os dados digitados sejam válidos.",
     "Para iniciar o procedimento de validação, clique no botão Validar Formulário.",
     "Somente formulários totalmente validados poderão ser gravados em disquete para envio ao ZOLT.",
     "Após a validação ter sido concluída com sucesso, clique no botão Continua para ir para o próximo passo do processo.",
     "Para retornar ao passo anterior, clique no botão Retorna",
 };
-const char* const textosGravacao[] = {
+const char* const writingTexts[] = {
     "Selecione abaixo o drive no qual serão gravados os dados e em seguida clique no botão Gravar Disquete.",
     "Solicitamos que sejam gravados dois disquetes para que um deles fique como cópia de segurança. Caso seja necessário, o ZOLT poderá solicitálo. ",
     "Após a gravação ter sido concluída com sucesso, clique no botão Continua para ir para o próximo passo do processo.",
     "Para retornar ao passo anterior, clique no botão Retorna",
 };
-const char* const textosImpressao[] = {
+const char* const printingTexts[] = {
     "Após a gravação do disquete, é necessário que seja impresso o Recibo de Confirmação de Entrega.",
     "Para imprimir o Recibo de Entrega, clique no botão Imprimir Recibo",
     "Após imprimir o Recibo de Entrega, clique no botão Sair para encerrar o processo de gravação do disquete.",
@@ -61,46 +61,46 @@ const char* const textosImpressao[] = {
 // clang-format on
 
 template <std::size_t N>
-QWidget* pagina(const char* nome, const char* titulo, const char* const (&textos)[N], QVBoxLayout*& corpo)
+QWidget* page(const char* name, const char* title, const char* const (&texts)[N], QVBoxLayout*& body)
 {
     auto* p = new QWidget;
-    p->setObjectName(QString::fromLatin1(nome));
-    corpo = new QVBoxLayout(p);
-    corpo->setContentsMargins(8, 8, 8, 8);
-    corpo->setSpacing(10);
-    auto* cabecalho = new QLabel(QString::fromUtf8(titulo), p);
-    cabecalho->setObjectName(QStringLiteral("Titulo") + QString::fromLatin1(nome));
-    QFont f = cabecalho->font();
+    p->setObjectName(QString::fromLatin1(name));
+    body = new QVBoxLayout(p);
+    body->setContentsMargins(8, 8, 8, 8);
+    body->setSpacing(10);
+    auto* header = new QLabel(QString::fromUtf8(title), p);
+    header->setObjectName(QStringLiteral("Titulo") + QString::fromLatin1(name));
+    QFont f = header->font();
     f.setBold(true);
     f.setPointSize(f.pointSize() + 3);
-    cabecalho->setFont(f);
-    corpo->addWidget(cabecalho);
-    for (const char* t : textos) {
+    header->setFont(f);
+    body->addWidget(header);
+    for (const char* t : texts) {
         auto* l = new QLabel(QString::fromUtf8(t), p);
         l->setWordWrap(true);
-        corpo->addWidget(l);
+        body->addWidget(l);
     }
     return p;
 }
 
 // The wizard's picture: a diskette, drawn so that it is sharp at any size.
-QPixmap disquete(int lado)
+QPixmap floppy(int side)
 {
-    QPixmap p(lado, lado);
+    QPixmap p(side, side);
     p.fill(Qt::transparent);
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
-    const double u = lado / 16.0;
-    QPainterPath corpo;
-    corpo.moveTo(u, u);
-    corpo.lineTo(13 * u, u);
-    corpo.lineTo(15 * u, 3 * u);
-    corpo.lineTo(15 * u, 15 * u);
-    corpo.lineTo(u, 15 * u);
-    corpo.closeSubpath();
+    const double u = side / 16.0;
+    QPainterPath body;
+    body.moveTo(u, u);
+    body.lineTo(13 * u, u);
+    body.lineTo(15 * u, 3 * u);
+    body.lineTo(15 * u, 15 * u);
+    body.lineTo(u, 15 * u);
+    body.closeSubpath();
     g.setPen(QPen(QColor(20, 30, 60), u / 3));
     g.setBrush(QColor(40, 70, 150));
-    g.drawPath(corpo);
+    g.drawPath(body);
     g.setPen(Qt::NoPen);
     g.setBrush(QColor(200, 205, 215)); // the metal shutter
     g.drawRect(QRectF(4 * u, u, 7 * u, 5 * u));
@@ -114,20 +114,20 @@ QPixmap disquete(int lado)
     return p;
 }
 
-QPushButton* botao(const QString& texto, const char* nome, QWidget* pai)
+QPushButton* button(const QString& text, const char* name, QWidget* parent)
 {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
 }
 
 } // namespace
 
-TfrmGravaDisquete::TfrmGravaDisquete(orv::ui::Context& contexto, QWidget* parent)
+TfrmGravaDisquete::TfrmGravaDisquete(orv::ui::Context& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      TipoFormWizard(contexto.SessaoTipoForm), contexto_(contexto)
+      TipoFormWizard(context.SessaoTipoForm), context_(context)
 {
     setObjectName(QStringLiteral("frmGravaDisquete"));
     setWindowTitle(QStringLiteral("Gravação de Disquete"));
@@ -136,16 +136,16 @@ TfrmGravaDisquete::TfrmGravaDisquete(orv::ui::Context& contexto, QWidget* parent
     // from here stays usable.
     setWindowModality(Qt::WindowModal);
 
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->setSpacing(0);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
 
-    auto* topo = new QFrame(this);
-    topo->setObjectName(QStringLiteral("PanelTopo"));
-    topo->setFrameShape(QFrame::StyledPanel);
-    auto* lt = new QHBoxLayout(topo);
+    auto* top = new QFrame(this);
+    top->setObjectName(QStringLiteral("PanelTopo"));
+    top->setFrameShape(QFrame::StyledPanel);
+    auto* lt = new QHBoxLayout(top);
     lt->setContentsMargins(4, 4, 4, 4);
-    SpeedButtonSair = new QToolButton(topo);
+    SpeedButtonSair = new QToolButton(top);
     SpeedButtonSair->setObjectName(QStringLiteral("SpeedButtonSair"));
     SpeedButtonSair->setToolTip(QStringLiteral(" Sair "));
     SpeedButtonSair->setText(QStringLiteral("Sair"));
@@ -154,20 +154,20 @@ TfrmGravaDisquete::TfrmGravaDisquete(orv::ui::Context& contexto, QWidget* parent
     SpeedButtonSair->setAutoRaise(true);
     lt->addWidget(SpeedButtonSair);
     lt->addStretch(1);
-    raiz->addWidget(topo);
+    root->addWidget(top);
 
-    auto* meio = new QHBoxLayout;
-    meio->setContentsMargins(12, 12, 12, 12);
+    auto* medium = new QHBoxLayout;
+    medium->setContentsMargins(12, 12, 12, 12);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(disquete(96));
+    Image1->setPixmap(floppy(96));
     Image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     Image1->setFixedWidth(120);
-    meio->addWidget(Image1);
+    medium->addWidget(Image1);
     Notebook1 = new QStackedWidget(this);
     Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    meio->addWidget(Notebook1, 1);
-    raiz->addLayout(meio, 1);
+    medium->addWidget(Notebook1, 1);
+    root->addLayout(medium, 1);
 
     auto* base = new QFrame(this);
     base->setObjectName(QStringLiteral("PanelBotoes"));
@@ -175,93 +175,93 @@ TfrmGravaDisquete::TfrmGravaDisquete(orv::ui::Context& contexto, QWidget* parent
     auto* lb = new QHBoxLayout(base);
     lb->setContentsMargins(8, 6, 8, 6);
     lb->addStretch(1);
-    BitBtnAnterior = botao(QStringLiteral("Retorna"), "BitBtnAnterior", base);
+    BitBtnAnterior = button(QStringLiteral("Retorna"), "BitBtnAnterior", base);
     BitBtnAnterior->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    BitBtnProximo = botao(QStringLiteral("Continua"), "BitBtnProximo", base);
+    BitBtnProximo = button(QStringLiteral("Continua"), "BitBtnProximo", base);
     BitBtnProximo->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     BitBtnProximo->setLayoutDirection(Qt::RightToLeft); // the glyph on the right
     lb->addWidget(BitBtnAnterior);
     lb->addWidget(BitBtnProximo);
-    raiz->addWidget(base);
+    root->addWidget(base);
 
-    montaPaginas();
+    buildPages();
 
-    connect(SpeedButtonSair, &QToolButton::clicked, this, &TfrmGravaDisquete::SpeedButtonSairClick);
-    connect(BitBtnProximo, &QPushButton::clicked, this, &TfrmGravaDisquete::BitBtnProximoClick);
-    connect(BitBtnAnterior, &QPushButton::clicked, this, &TfrmGravaDisquete::BitBtnAnteriorClick);
-    connect(BitBtnValidarFormulario, &QPushButton::clicked, this, &TfrmGravaDisquete::BitBtnValidarFormularioClick);
-    connect(BitBtnGravarDisquete, &QPushButton::clicked, this, &TfrmGravaDisquete::BitBtnGravarDisqueteClick);
-    connect(BitBtnImprimirRecibo, &QPushButton::clicked, this, &TfrmGravaDisquete::BitBtnImprimirReciboClick);
-    connect(SpeedButtonPasta, &QToolButton::clicked, this, &TfrmGravaDisquete::SpeedButtonPastaClick);
+    connect(SpeedButtonSair, &QToolButton::clicked, this, &TfrmGravaDisquete::exitClicked);
+    connect(BitBtnProximo, &QPushButton::clicked, this, &TfrmGravaDisquete::nextClicked);
+    connect(BitBtnAnterior, &QPushButton::clicked, this, &TfrmGravaDisquete::backClicked);
+    connect(validateButton, &QPushButton::clicked, this, &TfrmGravaDisquete::BitBtnValidarFormularioClick);
+    connect(writeDiskButton, &QPushButton::clicked, this, &TfrmGravaDisquete::writeDiskClicked);
+    connect(printReceiptButton, &QPushButton::clicked, this, &TfrmGravaDisquete::printReceiptClicked);
+    connect(folderButton, &QToolButton::clicked, this, &TfrmGravaDisquete::folderClicked);
 
-    preencheDrives();
+    fillDrives();
     // A stick plugged in after the wizard opened shows up on reaching the
     // page, unless the clerk has already typed a folder.
     connect(Notebook1, &QStackedWidget::currentChanged, this, [this] {
         const int i = ComboBoxDrive->currentIndex();
-        const QString texto = ComboBoxDrive->currentText();
-        if (paginaAtual() == QLatin1String("Gravacao") &&
-            (texto.isEmpty() || (i >= 0 && texto == ComboBoxDrive->itemText(i))))
-            preencheDrives();
+        const QString text = ComboBoxDrive->currentText();
+        if (currentPage() == QLatin1String("Gravacao") &&
+            (text.isEmpty() || (i >= 0 && text == ComboBoxDrive->itemText(i))))
+            fillDrives();
     });
     setFixedSize(640, 460);
 }
 
 TfrmGravaDisquete::~TfrmGravaDisquete() = default;
 
-void TfrmGravaDisquete::montaPaginas()
+void TfrmGravaDisquete::buildPages()
 {
-    QVBoxLayout* corpo = nullptr;
+    QVBoxLayout* body = nullptr;
 
-    Notebook1->addWidget(pagina("Apresentacao", "Instruções", textosApresentacao, corpo));
-    corpo->addStretch(1);
+    Notebook1->addWidget(page("Apresentacao", "Instruções", introTexts, body));
+    body->addStretch(1);
 
-    QWidget* validacao = pagina("Validacao", "Validação dos Dados do Formulário", textosValidacao, corpo);
-    BitBtnValidarFormulario = botao(QStringLiteral("Validar Formulário"), "BitBtnValidarFormulario", validacao);
-    BitBtnValidarFormulario->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    corpo->addStretch(1);
-    corpo->addWidget(BitBtnValidarFormulario, 0, Qt::AlignHCenter);
-    Notebook1->addWidget(validacao);
+    QWidget* validation = page("Validacao", "Validação dos Dados do Formulário", validationTexts, body);
+    validateButton = button(QStringLiteral("Validar Formulário"), "BitBtnValidarFormulario", validation);
+    validateButton->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    body->addStretch(1);
+    body->addWidget(validateButton, 0, Qt::AlignHCenter);
+    Notebook1->addWidget(validation);
 
-    QWidget* gravacao = pagina("Gravacao", "Gravação dos Dados em Disquete", textosGravacao, corpo);
-    auto* linha = new QHBoxLayout;
-    auto* rotulo = new QLabel(QStringLiteral("Drive :"), gravacao);
-    rotulo->setObjectName(QStringLiteral("LabelDrive"));
-    ComboBoxDrive = new QComboBox(gravacao);
+    QWidget* writing = page("Gravacao", "Gravação dos Dados em Disquete", writingTexts, body);
+    auto* line = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("Drive :"), writing);
+    label->setObjectName(QStringLiteral("LabelDrive"));
+    ComboBoxDrive = new QComboBox(writing);
     ComboBoxDrive->setObjectName(QStringLiteral("ComboBoxDrive"));
     ComboBoxDrive->setEditable(true);
     ComboBoxDrive->setInsertPolicy(QComboBox::NoInsert);
     ComboBoxDrive->setMinimumWidth(280);
-    rotulo->setBuddy(ComboBoxDrive);
-    SpeedButtonPasta = new QToolButton(gravacao);
-    SpeedButtonPasta->setObjectName(QStringLiteral("SpeedButtonPasta"));
-    SpeedButtonPasta->setText(QStringLiteral("…"));
-    SpeedButtonPasta->setToolTip(QStringLiteral("Escolher uma pasta"));
-    linha->addWidget(rotulo);
-    linha->addWidget(ComboBoxDrive, 1);
-    linha->addWidget(SpeedButtonPasta);
-    corpo->addLayout(linha);
-    AbMeter1 = new QProgressBar(gravacao);
+    label->setBuddy(ComboBoxDrive);
+    folderButton = new QToolButton(writing);
+    folderButton->setObjectName(QStringLiteral("SpeedButtonPasta"));
+    folderButton->setText(QStringLiteral("…"));
+    folderButton->setToolTip(QStringLiteral("Escolher uma pasta"));
+    line->addWidget(label);
+    line->addWidget(ComboBoxDrive, 1);
+    line->addWidget(folderButton);
+    body->addLayout(line);
+    AbMeter1 = new QProgressBar(writing);
     AbMeter1->setObjectName(QStringLiteral("AbMeter1"));
     AbMeter1->setOrientation(Qt::Horizontal);
     AbMeter1->setRange(0, 100);
     AbMeter1->setValue(0);
-    corpo->addWidget(AbMeter1);
-    BitBtnGravarDisquete = botao(QStringLiteral("Gravar Disquete"), "BitBtnGravarDisquete", gravacao);
-    BitBtnGravarDisquete->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
-    corpo->addStretch(1);
-    corpo->addWidget(BitBtnGravarDisquete, 0, Qt::AlignHCenter);
-    Notebook1->addWidget(gravacao);
+    body->addWidget(AbMeter1);
+    writeDiskButton = button(QStringLiteral("Gravar Disquete"), "BitBtnGravarDisquete", writing);
+    writeDiskButton->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
+    body->addStretch(1);
+    body->addWidget(writeDiskButton, 0, Qt::AlignHCenter);
+    Notebook1->addWidget(writing);
 
-    QWidget* impressao = pagina("Impressao", "Impressão do Recibo", textosImpressao, corpo);
-    BitBtnImprimirRecibo = botao(QStringLiteral("Imprimir Recibo"), "BitBtnImprimirRecibo", impressao);
-    BitBtnImprimirRecibo->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    corpo->addStretch(1);
-    corpo->addWidget(BitBtnImprimirRecibo, 0, Qt::AlignHCenter);
-    Notebook1->addWidget(impressao);
+    QWidget* printing = page("Impressao", "Impressão do Recibo", printingTexts, body);
+    printReceiptButton = button(QStringLiteral("Imprimir Recibo"), "BitBtnImprimirRecibo", printing);
+    printReceiptButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    body->addStretch(1);
+    body->addWidget(printReceiptButton, 0, Qt::AlignHCenter);
+    Notebook1->addWidget(printing);
 }
 
-void TfrmGravaDisquete::preencheDrives()
+void TfrmGravaDisquete::fillDrives()
 {
     ComboBoxDrive->clear();
     for (const Medium& m : removableMedia())
@@ -273,16 +273,16 @@ void TfrmGravaDisquete::preencheDrives()
         ComboBoxDrive->setEditText(QString());
 }
 
-std::string TfrmGravaDisquete::pastaDestino() const
+std::string TfrmGravaDisquete::targetFolder() const
 {
-    const QString texto = ComboBoxDrive->currentText().trimmed();
+    const QString text = ComboBoxDrive->currentText().trimmed();
     const int i = ComboBoxDrive->currentIndex();
-    if (i >= 0 && texto == ComboBoxDrive->itemText(i))
+    if (i >= 0 && text == ComboBoxDrive->itemText(i))
         return ComboBoxDrive->itemData(i).toString().toStdString();
-    return texto.toStdString();
+    return text.toStdString();
 }
 
-QString TfrmGravaDisquete::paginaAtual() const
+QString TfrmGravaDisquete::currentPage() const
 {
     const QWidget* p = Notebook1->currentWidget();
     return p ? p->objectName() : QString();
@@ -297,29 +297,29 @@ void TfrmGravaDisquete::showEvent(QShowEvent* event)
     BitBtnAnterior->setEnabled(false);
     BitBtnProximo->setEnabled(true);
     Validado = false;
-    if (QWidget* pai = parentWidget()) {
-        QRect moldura = frameGeometry();
-        moldura.moveCenter(pai->frameGeometry().center());
-        move(moldura.topLeft());
+    if (QWidget* parent = parentWidget()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(parent->frameGeometry().center());
+        move(frame.topLeft());
     }
 }
 
-void TfrmGravaDisquete::BitBtnProximoClick()
+void TfrmGravaDisquete::nextClicked()
 {
-    const int ultima = Notebook1->count() - 1;
-    if (Notebook1->currentIndex() < ultima) {
-        if (paginaAtual() == QLatin1String("Validacao") && !Validado) {
-            contexto_.prompter.warn(caption, mustValidateText);
+    const int lastPage = Notebook1->count() - 1;
+    if (Notebook1->currentIndex() < lastPage) {
+        if (currentPage() == QLatin1String("Validacao") && !Validado) {
+            context_.prompter.warn(caption, mustValidateText);
             return;
         }
         Notebook1->setCurrentIndex(Notebook1->currentIndex() + 1);
     }
-    if (Notebook1->currentIndex() == ultima)
+    if (Notebook1->currentIndex() == lastPage)
         BitBtnProximo->setEnabled(false);
     BitBtnAnterior->setEnabled(true);
 }
 
-void TfrmGravaDisquete::BitBtnAnteriorClick()
+void TfrmGravaDisquete::backClicked()
 {
     if (Notebook1->currentIndex() > 0)
         Notebook1->setCurrentIndex(Notebook1->currentIndex() - 1);
@@ -330,143 +330,143 @@ void TfrmGravaDisquete::BitBtnAnteriorClick()
 
 void TfrmGravaDisquete::BitBtnValidarFormularioClick()
 {
-    if (gravaTabelas && !gravaTabelas())
+    if (saveTables && !saveTables())
         return;
-    check::ui::TFrmRelacaoErros* erros = FrmRelacaoErros;
-    if (!erros) {
+    errors::TFrmRelacaoErros* errors = FrmRelacaoErros;
+    if (!errors) {
         // The program makes it at start-up; made here only when nobody did.
-        erros = new check::ui::TFrmRelacaoErros(contexto_.prompter, contexto_.dados.pasta());
-        erros->setAttribute(Qt::WA_DeleteOnClose, false);
-        FrmRelacaoErros = erros;
-        connect(this, &QObject::destroyed, erros, &QObject::deleteLater);
+        errors = new errors::TFrmRelacaoErros(context_.prompter, context_.data.folder());
+        errors->setAttribute(Qt::WA_DeleteOnClose, false);
+        FrmRelacaoErros = errors;
+        connect(this, &QObject::destroyed, errors, &QObject::deleteLater);
     }
 
-    auto* aguarde = new check::ui::TFrmAguarde(this);
-    FrmAguarde = aguarde;
-    aguarde->mostra();
-    aguarde->ProgressBar1->setValue(0);
-    aguarde->ProgressBar1->setMaximum(check::progressMaximum);
-    erros->limpa();
+    auto* waitWindow = new errors::TFrmAguarde(this);
+    FrmAguarde = waitWindow;
+    waitWindow->present();
+    waitWindow->ProgressBar1->setValue(0);
+    waitWindow->ProgressBar1->setMaximum(check::progressMaximum);
+    errors->clear();
 
-    check::DataModuleReader leitor(contexto_.dados);
-    check::RunOptions opcoes;
-    opcoes.origin = check::Origin::Wizard;
-    opcoes.step = [this] {
+    check::DataModuleReader reader(context_.data);
+    check::RunOptions options;
+    options.origin = check::Origin::Wizard;
+    options.step = [this] {
         if (FrmAguarde)
-            FrmAguarde->avanca();
+            FrmAguarde->step();
     };
-    opcoes.showList = [erros] { erros->mostra(); };
+    options.showList = [errors] { errors->present(); };
     // Read only: the list is shown, its saved copy is not tried.
-    opcoes.copyFolder = contexto_.readOnly ? std::string() : contexto_.dados.pasta();
-    opcoes.sets = conjuntosCritica;
-    check::RunResult r = check::runCheck(TipoFormWizard, leitor, erros->lista(), opcoes);
-    erros->concludeRun(r);
+    options.copyFolder = context_.readOnly ? std::string() : context_.data.folder();
+    options.sets = ruleSets;
+    check::RunResult r = check::runCheck(TipoFormWizard, reader, errors->list(), options);
+    errors->concludeRun(r);
 
     if (!r.copyFault)
-        contexto_.prompter.error(caption, r.copyFault.message() +
-                                              "\n\nA relação de erros está completa; só a cópia salva para "
-                                              "impressão posterior não foi atualizada.");
+        context_.prompter.error(caption, r.copyFault.message() +
+                                             "\n\nA relação de erros está completa; só a cópia salva para "
+                                             "impressão posterior não foi atualizada.");
     if (!r.fault) {
-        contexto_.prompter.error(caption, r.fault.message());
+        context_.prompter.error(caption, r.fault.message());
     } else if (r.clean) {
-        contexto_.prompter.inform(caption, check::wizardCleanText);
+        context_.prompter.inform(caption, check::wizardCleanText);
         Validado = true;
-        BitBtnProximoClick();
+        nextClicked();
     }
-    delete aguarde;
+    delete waitWindow;
 }
 
 void TfrmGravaDisquete::FechaTabelas()
 {
-    pastaDados_ = contexto_.dados.pasta();
-    contexto_.dados.fecha();
+    dataFolder_ = context_.data.folder();
+    context_.data.close();
 }
 
 bool TfrmGravaDisquete::AbreTabelas()
 {
-    const paradox::Status s = contexto_.dados.abre(pastaDados_);
+    const paradox::Status s = context_.data.open(dataFolder_);
     if (!s) {
-        contexto_.prompter.error(caption, s.message());
+        context_.prompter.error(caption, s.message());
         return false;
     }
     return true;
 }
 
-void TfrmGravaDisquete::BitBtnGravarDisqueteClick()
+void TfrmGravaDisquete::writeDiskClicked()
 {
-    const std::string destino = pastaDestino();
-    const TargetCheck alvo = inspectTarget(destino);
-    if (alvo.state == TargetState::NotEmpty) {
-        contexto_.prompter.warn(caption, notEmptyText);
+    const std::string target = targetFolder();
+    const TargetCheck dest = inspectTarget(target);
+    if (dest.state == TargetState::NotEmpty) {
+        context_.prompter.warn(caption, notEmptyText);
         return;
     }
-    if (alvo.state == TargetState::Unreadable) {
+    if (dest.state == TargetState::Unreadable) {
         // A medium that cannot be read is a failure, not an empty one.
-        contexto_.prompter.error(caption, writeFailedText);
+        context_.prompter.error(caption, writeFailedText);
         return;
     }
 
     // Closing a table drops an edit not yet posted: whatever is still
     // being edited is posted first, so that nothing is lost and the archive
     // holds it.
-    if (gravaTabelas && !gravaTabelas())
+    if (saveTables && !saveTables())
         return;
     AbMeter1->setValue(0);
     FechaTabelas();
-    WriteOptions opcoes;
-    opcoes.progress = [this](double parte) {
-        AbMeter1->setValue(static_cast<int>(parte * 100 + 0.5));
+    WriteOptions options;
+    options.progress = [this](double part) {
+        AbMeter1->setValue(static_cast<int>(part * 100 + 0.5));
         AbMeter1->repaint();
     };
-    const WriteResult r = writeArchive(pastaDados_, destino, archiveName(TipoFormWizard), opcoes);
-    const bool reaberto = AbreTabelas();
+    const WriteResult r = writeArchive(dataFolder_, target, archiveName(TipoFormWizard), options);
+    const bool reopened = AbreTabelas();
     if (!r.ok) {
         AbMeter1->setValue(0);
-        contexto_.prompter.error(caption, writeFailedText);
+        context_.prompter.error(caption, writeFailedText);
         return;
     }
-    contexto_.prompter.inform(caption, writtenText);
-    if (reaberto)
-        BitBtnProximoClick();
+    context_.prompter.inform(caption, writtenText);
+    if (reopened)
+        nextClicked();
 }
 
-void TfrmGravaDisquete::BitBtnImprimirReciboClick()
+void TfrmGravaDisquete::printReceiptClicked()
 {
-    TRptRecibo recibo(pastaApoio.empty() ? std::string() : receiptLogo(pastaApoio));
+    TRptRecibo recibo(supportFolder.empty() ? std::string() : receiptLogo(supportFolder));
     recibo.appendModuleTitle(TipoFormWizard);
-    if (!recibo.openFor(contexto_.dados.tblCad())) {
-        contexto_.prompter.error(caption, "A tabela T_CAD não está aberta.");
+    if (!recibo.openFor(context_.data.tblCad())) {
+        context_.prompter.error(caption, "A tabela T_CAD não está aberta.");
         return;
     }
-    if (mostraRecibo)
-        mostraRecibo(recibo);
+    if (showReceipt)
+        showReceipt(recibo);
     else
-        mostraPreview(recibo);
+        showPrintPreview(recibo);
 }
 
-void TfrmGravaDisquete::mostraPreview(TRptRecibo& recibo)
+void TfrmGravaDisquete::showPrintPreview(TRptRecibo& recibo)
 {
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setPageLayout(recibo.QuickRepRecibo.pageLayout());
-    QPrintPreviewDialog preview(&impressora, this);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(recibo.QuickRepRecibo.pageLayout());
+    QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("Recibo de Entrega"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [&recibo](QPrinter* p) { report::print(recibo.reports(), *p); });
     preview.exec();
 }
 
-void TfrmGravaDisquete::SpeedButtonSairClick()
+void TfrmGravaDisquete::exitClicked()
 {
     accept();
     close();
 }
 
-void TfrmGravaDisquete::SpeedButtonPastaClick()
+void TfrmGravaDisquete::folderClicked()
 {
-    const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Pasta para gravação dos dados"),
-                                                            QString::fromStdString(pastaDestino()));
-    if (!pasta.isEmpty())
-        ComboBoxDrive->setEditText(pasta);
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Pasta para gravação dos dados"),
+                                                             QString::fromStdString(targetFolder()));
+    if (!folder.isEmpty())
+        ComboBoxDrive->setEditText(folder);
 }
 
 } // namespace orv::submit::ui

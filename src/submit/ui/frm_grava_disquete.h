@@ -24,7 +24,7 @@ class QToolButton;
 namespace orv::ui {
 class Context;
 }
-namespace orv::check::ui {
+namespace orv::errors {
 class TFrmRelacaoErros;
 }
 namespace orv::submit {
@@ -45,7 +45,7 @@ class TfrmGravaDisquete : public QDialog {
     Q_OBJECT
 public:
     // TipoFormWizard is the session's form type as it stands now.
-    explicit TfrmGravaDisquete(orv::ui::Context& contexto, QWidget* parent = nullptr);
+    explicit TfrmGravaDisquete(orv::ui::Context& context, QWidget* parent = nullptr);
     ~TfrmGravaDisquete() override;
 
     std::string TipoFormWizard;
@@ -54,18 +54,18 @@ public:
     // What the wizard borrows from the shell: the routine that posts the
     // tables, the error list window, the rule sets (null members: the
     // program's own) and the support folder with the receipt's logo.
-    std::function<bool()> gravaTabelas;
-    QPointer<check::ui::TFrmRelacaoErros> FrmRelacaoErros;
-    check::RuleSets conjuntosCritica;
-    std::string pastaApoio;
+    std::function<bool()> saveTables;
+    QPointer<errors::TFrmRelacaoErros> FrmRelacaoErros;
+    check::RuleSets ruleSets;
+    std::string supportFolder;
     // Shows the receipt and returns when the clerk is done with it; by
     // default the print preview, from which the clerk prints.
-    std::function<void(TRptRecibo&)> mostraRecibo;
+    std::function<void(TRptRecibo&)> showReceipt;
 
     // The media the drive box offers (the mounted removable ones by default).
-    void preencheDrives();
+    void fillDrives();
     // The folder the archive goes to: the chosen medium's, or what was typed.
-    std::string pastaDestino() const;
+    std::string targetFolder() const;
 
     // Top bar, picture, page book and bottom bar.
     QToolButton* SpeedButtonSair = nullptr;
@@ -74,25 +74,25 @@ public:
     QPushButton* BitBtnProximo = nullptr;  // "Continua"
     QPushButton* BitBtnAnterior = nullptr; // "Retorna"
     // The pages' controls.
-    QPushButton* BitBtnValidarFormulario = nullptr;
+    QPushButton* validateButton = nullptr;
     QComboBox* ComboBoxDrive = nullptr;
-    QToolButton* SpeedButtonPasta = nullptr; // "…": a folder chooser
+    QToolButton* folderButton = nullptr; // "…": a folder chooser
     QProgressBar* AbMeter1 = nullptr;
-    QPushButton* BitBtnGravarDisquete = nullptr;
-    QPushButton* BitBtnImprimirRecibo = nullptr;
+    QPushButton* writeDiskButton = nullptr;
+    QPushButton* printReceiptButton = nullptr;
 
-    QPointer<check::ui::TFrmAguarde> FrmAguarde;
+    QPointer<errors::TFrmAguarde> FrmAguarde;
 
     // The pages by name: "Apresentacao", "Validacao", "Gravacao", "Impressao".
-    QString paginaAtual() const;
+    QString currentPage() const;
 
-    void BitBtnProximoClick();
-    void BitBtnAnteriorClick();
+    void nextClicked();
+    void backClicked();
     void BitBtnValidarFormularioClick();
-    void BitBtnGravarDisqueteClick();
-    void BitBtnImprimirReciboClick();
-    void SpeedButtonSairClick();
-    void SpeedButtonPastaClick();
+    void writeDiskClicked();
+    void printReceiptClicked();
+    void exitClicked();
+    void folderClicked();
 
     // Every table of the data module closed, then opened again.
     void FechaTabelas();
@@ -102,11 +102,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void montaPaginas();
-    void mostraPreview(TRptRecibo& recibo);
+    void buildPages();
+    void showPrintPreview(TRptRecibo& recibo);
 
-    orv::ui::Context& contexto_;
-    std::string pastaDados_;
+    orv::ui::Context& context_;
+    std::string dataFolder_;
 };
 
 } // namespace orv::submit::ui

@@ -59,7 +59,7 @@ inline void typeText(QWidget* target, const QString& text)
 struct Questionnaire : ::testing::Test {
     paradox_test::TempDir dir;
     orv::test::ScriptedPrompter prompter;
-    std::unique_ptr<orv::TDataModuleORV> dm;
+    std::unique_ptr<orv::store::TDataModuleORV> dm;
     std::unique_ptr<orv::ui::Context> ctx;
 
     // Before any widget member of a derived fixture.
@@ -67,24 +67,24 @@ struct Questionnaire : ::testing::Test {
 
     void SetUp() override
     {
-        for (const auto& s : orv::schema())
+        for (const auto& s : orv::store::schema())
             ASSERT_TRUE(orv::paradox::Table::create(dir.path, s.def)) << s.name;
-        dm = std::make_unique<orv::TDataModuleORV>(prompter);
+        dm = std::make_unique<orv::store::TDataModuleORV>(prompter);
         ctx = std::make_unique<orv::ui::Context>(*dm, prompter);
         ctx->SessaoTipoForm = "H";
-        ASSERT_TRUE(dm->abre(dir.path));
-        for (const auto& s : orv::schema()) {
-            orv::paradox::Table& t = dm->tabela(s.id);
+        ASSERT_TRUE(dm->open(dir.path));
+        for (const auto& s : orv::store::schema()) {
+            orv::paradox::Table& t = dm->table(s.id);
             ASSERT_TRUE(t.append());
             ASSERT_TRUE(t.setString("NUMCAD", "1"));
             ASSERT_TRUE(t.post());
         }
     }
 
-    orv::paradox::Table& table(orv::TableId id) { return dm->tabela(id); }
+    orv::paradox::Table& table(orv::store::TableId id) { return dm->table(id); }
 
     // Stores values and posts, as a previous session would have.
-    void stored(orv::TableId id, std::initializer_list<std::pair<const char*, const char*>> values)
+    void stored(orv::store::TableId id, std::initializer_list<std::pair<const char*, const char*>> values)
     {
         orv::paradox::Table& t = table(id);
         ASSERT_TRUE(t.edit());
@@ -96,10 +96,10 @@ struct Questionnaire : ::testing::Test {
 
 // What a table file holds now. The data module keeps its tables open and
 // locked, so a copy of the files as they lie on disk is read.
-inline std::string onDisk(const std::string& folder, orv::TableId id, const char* field, bool* isNull = nullptr)
+inline std::string onDisk(const std::string& folder, orv::store::TableId id, const char* field, bool* isNull = nullptr)
 {
     namespace fs = std::filesystem;
-    const auto& s = orv::tableSchema(id);
+    const auto& s = orv::store::tableSchema(id);
     paradox_test::TempDir copy;
     const std::string stem = fs::path(std::string(s.fileName)).stem().string();
     const auto lower = [](std::string t) {
@@ -125,11 +125,11 @@ inline std::string onDisk(const std::string& folder, orv::TableId id, const char
 
 // A block form created by class name and bound as the block tree binds it.
 struct BlockForm : Questionnaire {
-    QPointer<orv::forms::TFrmBloco> form;
+    QPointer<orv::entry::TFrmBloco> form;
 
-    orv::forms::TFrmBloco* open(const char* className, QSize size = {1024, 768})
+    orv::entry::TFrmBloco* open(const char* className, QSize size = {1024, 768})
     {
-        form = orv::forms::criaFormBloco(QString::fromLatin1(className), *ctx);
+        form = orv::entry::makeBlockForm(QString::fromLatin1(className), *ctx);
         if (!form) {
             ADD_FAILURE() << "no form " << className;
             return nullptr;
@@ -155,7 +155,7 @@ struct BlockForm : Questionnaire {
     void leaveBlock()
     {
         ASSERT_TRUE(ctx->flushAllPendingEdits());
-        for (const auto& s : orv::schema()) {
+        for (const auto& s : orv::store::schema()) {
             orv::paradox::Table& t = table(s.id);
             if (t.state() == orv::paradox::State::Edit || t.state() == orv::paradox::State::Insert) {
                 ASSERT_TRUE(t.post()) << s.name;

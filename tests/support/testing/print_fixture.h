@@ -22,10 +22,10 @@ namespace orv::test {
 
 // Answers that can be told apart on the page, none of them printed by any
 // caption.
-inline std::map<std::string, std::string> tellingAnswers(const std::string& tipoForm)
+inline std::map<std::string, std::string> tellingAnswers(const std::string& formType)
 {
     return {
-        {"TIPO_FORM", tipoForm},
+        {"TIPO_FORM", formType},
         {"NUMCAD", "4321"},
         {"T_0104.NUMCAD", "4321"},
         {"V021", "HOSPITAL XAVANTINA"},
@@ -61,14 +61,14 @@ inline const char* const tellingValues[] = {"HOSPITAL XAVANTINA",
 struct OpenQuestionnaire {
     paradox_test::TempDir dir;
     store::QuietPrompter prompter;
-    TDataModuleORV module{prompter};
+    store::TDataModuleORV module{prompter};
 
     explicit OpenQuestionnaire(const std::map<std::string, std::string>& values)
     {
         guiApp();
         const paradox::Status made = check::testing::makeDataFolder(dir.path, values);
         EXPECT_TRUE(made) << made.message();
-        const paradox::Status opened = module.abre(dir.path);
+        const paradox::Status opened = module.open(dir.path);
         EXPECT_TRUE(opened) << opened.message();
     }
 };

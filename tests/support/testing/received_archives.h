@@ -52,14 +52,14 @@ inline std::string zipFiles(std::map<std::string, std::string> files,
 }
 
 // Answers of a questionnaire of form type `tipo` with identification.
-inline Answers identified(const std::string& tipo, const std::string& numcad,
+inline Answers identified(const std::string& type, const std::string& numcad,
                           const std::string& cnpj = "11222333000181")
 {
     Answers a;
     for (const char* t :
          {"T_CAD", "T_0104", "T_0511", "T_0511A", "T_1213", "T_1213A", "T_1416", "T_1720", "T_2124", "T_OBS"}) {
         a[std::string(t) + ".NUMCAD"] = numcad;
-        a[std::string(t) + ".TIPO_FORM"] = tipo;
+        a[std::string(t) + ".TIPO_FORM"] = type;
         a[std::string(t) + ".V028"] = cnpj;
         a[std::string(t) + ".V012"] = "1";
     }

@@ -9,24 +9,24 @@
 
 namespace orv::test {
 
-class ScriptedPrompter : public Prompter {
+class ScriptedPrompter : public store::Prompter {
 public:
     // Answers given in order; when the script runs out, the default button.
-    std::deque<PromptButton> answers;
-    std::vector<Prompt> shown;
+    std::deque<store::PromptButton> answers;
+    std::vector<store::Prompt> shown;
 
-    PromptButton ask(const Prompt& prompt) override
+    store::PromptButton ask(const store::Prompt& prompt) override
     {
         shown.push_back(prompt);
         if (answers.empty())
             return prompt.defaultButton;
-        PromptButton b = answers.front();
+        store::PromptButton b = answers.front();
         answers.pop_front();
         return b;
     }
 
-    void answer(PromptButton b) { answers.push_back(b); }
-    const Prompt* last() const { return shown.empty() ? nullptr : &shown.back(); }
+    void answer(store::PromptButton b) { answers.push_back(b); }
+    const store::Prompt* last() const { return shown.empty() ? nullptr : &shown.back(); }
     void clear()
     {
         shown.clear();

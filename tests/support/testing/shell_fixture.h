@@ -29,11 +29,11 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace orv::test {
 
-inline QApplication& aplicacao()
+inline QApplication& application()
 {
     static int argc = 1;
-    static char nome[] = "shell_test";
-    static char* argv[] = {nome, nullptr};
+    static char name[] = "shell_test";
+    static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         auto* a = new QApplication(argc, argv);
         QApplication::setApplicationName(QStringLiteral("ORV 2005"));
@@ -44,32 +44,32 @@ inline QApplication& aplicacao()
 }
 
 // A unique empty folder per test, under $ORV_TEST_TMP when set.
-inline std::string pastaTemporaria(const std::string& prefixo)
+inline std::string tempFolder(const std::string& prefix)
 {
-    const std::string p = paradox_test::makeTempDir() + "/" + prefixo;
+    const std::string p = paradox_test::makeTempDir() + "/" + prefix;
     std::filesystem::create_directories(p);
     return p;
 }
 
 // The data folder as the installer leaves it.
-inline std::string pastaInstalada(const std::string& prefixo)
+inline std::string installedFolder(const std::string& prefix)
 {
-    std::string pasta = pastaTemporaria(prefixo) + "/dados";
-    store::RelatoInstalacao relato;
-    paradox::Status s = store::instalaPasta(pasta, ORV_SHARE_DIR, relato);
+    std::string folder = tempFolder(prefix) + "/dados";
+    store::InstallReport report;
+    paradox::Status s = store::installFolder(folder, ORV_SHARE_DIR, report);
     EXPECT_TRUE(s.isOk()) << s.message();
-    return pasta;
+    return folder;
 }
 
 class ShellTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        aplicacao();
-        pasta = pastaInstalada("shell");
-        dados = std::make_unique<TDataModuleORV>(prompter);
-        contexto = std::make_unique<ui::Context>(*dados, prompter);
-        paradox::Status s = dados->abre(pasta);
+        application();
+        folder = installedFolder("shell");
+        data = std::make_unique<store::TDataModuleORV>(prompter);
+        context = std::make_unique<ui::Context>(*data, prompter);
+        paradox::Status s = data->open(folder);
         ASSERT_TRUE(s.isOk()) << s.message();
     }
 
@@ -79,55 +79,55 @@ protected:
             w->deleteLater();
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        contexto.reset();
-        dados.reset();
+        context.reset();
+        data.reset();
     }
 
     // A questionnaire as the identification dialog leaves it, written directly.
-    void gravaQuestionario(const std::string& tipo, const std::string& v012 = "1",
+    void saveQuestionnaire(const std::string& type, const std::string& v012 = "1",
                            const std::string& numcad = "0211000001", const std::string& cnpj = "11222333000181")
     {
-        for (TableId id : openOrder()) {
-            paradox::Table& t = dados->tabela(id);
+        for (store::TableId id : store::openOrder()) {
+            paradox::Table& t = data->table(id);
             ASSERT_TRUE((t.isEmpty() ? t.append() : (t.first(), t.edit())).isOk());
             ASSERT_TRUE(t.setString("NUMCAD", numcad).isOk());
             ASSERT_TRUE(t.setString("V028", cnpj).isOk());
             ASSERT_TRUE(t.setString("V012", v012).isOk());
-            ASSERT_TRUE(t.setString("TIPO_FORM", tipo).isOk());
+            ASSERT_TRUE(t.setString("TIPO_FORM", type).isOk());
             ASSERT_TRUE(t.post().isOk());
         }
     }
 
     // Closes the module and reads one field of a table file afresh from disk.
-    struct Disco {
-        std::unique_ptr<TDataModuleORV> m;
-        paradox::Table& t(TableId id) { return m->tabela(id); }
+    struct Disk {
+        std::unique_ptr<store::TDataModuleORV> m;
+        paradox::Table& t(store::TableId id) { return m->table(id); }
     };
-    Disco relDisco()
+    Disk diskReport()
     {
-        dados->fecha();
-        Disco d{std::make_unique<TDataModuleORV>(prompter)};
-        paradox::Status s = d.m->abre(pasta);
+        data->close();
+        Disk d{std::make_unique<store::TDataModuleORV>(prompter)};
+        paradox::Status s = d.m->open(folder);
         EXPECT_TRUE(s.isOk()) << s.message();
         return d;
     }
 
     // Texts of every box the prompter was shown, in order.
-    std::vector<std::string> textos() const
+    std::vector<std::string> texts() const
     {
         std::vector<std::string> r;
-        for (const Prompt& p : prompter.shown)
+        for (const store::Prompt& p : prompter.shown)
             r.push_back(p.text);
         return r;
     }
 
     ScriptedPrompter prompter;
-    std::string pasta;
-    std::unique_ptr<TDataModuleORV> dados;
-    std::unique_ptr<ui::Context> contexto;
+    std::string folder;
+    std::unique_ptr<store::TDataModuleORV> data;
+    std::unique_ptr<ui::Context> context;
 };
 
-inline std::string capturas()
+inline std::string screenshots()
 {
     std::string d = std::string(ORV_BINARY_DIR) + "/screenshots";
     std::filesystem::create_directories(d);

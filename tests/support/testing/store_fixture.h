@@ -37,8 +37,8 @@ inline std::map<std::string, std::string> snapshot(const std::string& dir)
 struct InstalledDir : TempDir {
     InstalledDir()
     {
-        store::RelatoInstalacao r;
-        const auto st = store::instalaPasta(path, ORV_SHARE_DIR, r);
+        store::InstallReport r;
+        const auto st = store::installFolder(path, ORV_SHARE_DIR, r);
         EXPECT_TRUE(st) << st.message();
     }
 };

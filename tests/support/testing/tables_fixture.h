@@ -21,7 +21,7 @@ inline std::string tableOf(const std::string& field)
 {
     if (isFlag(field))
         return std::string(flagTable(field));
-    return std::string(tableSchema(TabelaDoCampo(field)).name);
+    return std::string(store::tableSchema(store::TabelaDoCampo(field)).name);
 }
 
 // Values by field name; "T_0104.V012" sets the field of that table. Returns
@@ -36,7 +36,7 @@ inline paradox::Status makeDataFolder(const std::string& dir, const std::map<std
         else
             byTable[upperName(tableOf(name))][name] = value;
     }
-    for (const auto& ts : schema()) {
+    for (const auto& ts : store::schema()) {
         paradox::Status st = paradox::Table::create(dir, ts.def);
         if (!st)
             return st;

@@ -33,20 +33,20 @@ protected:
 
     // The main window of a questionnaire of form type `tipo`, its tree not
     // shown yet.
-    app::TFrmPrincipal& cria(const std::string& tipo)
+    app::TFrmPrincipal& make(const std::string& type)
     {
-        gravaQuestionario(tipo);
-        w = std::make_unique<app::TFrmPrincipal>(*contexto);
+        saveQuestionnaire(type);
+        w = std::make_unique<app::TFrmPrincipal>(*context);
         w->resize(1100, 760);
-        erros = new check::ui::TFrmRelacaoErros(prompter, "", w.get());
-        w->setRelacaoErros(erros);
+        errors = new errors::TFrmRelacaoErros(prompter, "", w.get());
+        w->setErrorList(errors);
         w->show();
         QApplication::processEvents();
         return *w;
     }
 
     // Lets closed windows go.
-    static void assenta()
+    static void settle()
     {
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -54,66 +54,66 @@ protected:
     }
 
     // The first node whose caption starts with `inicio`, in file order.
-    QModelIndex no(const QString& inicio) const
+    QModelIndex node(const QString& beginning) const
     {
-        const QModelIndexList achados = w->modeloArvore->match(w->modeloArvore->index(0, 0), Qt::DisplayRole, inicio, 1,
-                                                               Qt::MatchStartsWith | Qt::MatchRecursive);
-        return achados.isEmpty() ? QModelIndex() : achados.first();
+        const QModelIndexList found = w->treeModel->match(w->treeModel->index(0, 0), Qt::DisplayRole, beginning, 1,
+                                                          Qt::MatchStartsWith | Qt::MatchRecursive);
+        return found.isEmpty() ? QModelIndex() : found.first();
     }
 
     // Clicks a node with the mouse, as the clerk does.
-    void clica(const QString& inicio)
+    void click(const QString& beginning)
     {
-        const QModelIndex i = no(inicio);
-        ASSERT_TRUE(i.isValid()) << inicio.toStdString();
+        const QModelIndex i = node(beginning);
+        ASSERT_TRUE(i.isValid()) << beginning.toStdString();
         w->TreeView1->scrollTo(i);
         const QRect r = w->TreeView1->visualRect(i);
-        ASSERT_FALSE(r.isEmpty()) << inicio.toStdString();
+        ASSERT_FALSE(r.isEmpty()) << beginning.toStdString();
         QTest::mouseClick(w->TreeView1->viewport(), Qt::LeftButton, {}, r.center());
-        assenta();
+        settle();
     }
 
     // The class of the block form in front, "" when none.
-    QString classeAtiva() const
+    QString activeClass() const
     {
-        QWidget* f = w->blocoAtivo();
+        QWidget* f = w->activeBlock();
         if (!f)
             return {};
-        if (auto* b = qobject_cast<forms::TFrmBloco*>(f))
-            return b->classe();
+        if (auto* b = qobject_cast<entry::TFrmBloco*>(f))
+            return b->className();
         const QString c = QString::fromLatin1(f->metaObject()->className());
         return c.mid(c.lastIndexOf(u':') + 1);
     }
 
-    forms::TFrmBloco* bloco(const char* classe) const
+    entry::TFrmBloco* block(const char* className) const
     {
-        return w ? qobject_cast<forms::TFrmBloco*>(w->AreaBlocos->formAberto(QString::fromLatin1(classe))) : nullptr;
+        return w ? qobject_cast<entry::TFrmBloco*>(w->blockArea->openForm(QString::fromLatin1(className))) : nullptr;
     }
 
     // The edit box bound to a field in the open form of `classe`.
-    ui::TDBEdit* caixa(const char* classe, const char* campo) const
+    ui::TDBEdit* box(const char* className, const char* field) const
     {
-        forms::TFrmBloco* f = bloco(classe);
+        entry::TFrmBloco* f = block(className);
         if (!f)
             return nullptr;
         for (ui::TDBEdit* e : f->findChildren<ui::TDBEdit*>())
-            if (e->dataField().compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
+            if (e->dataField().compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
                 return e;
         return nullptr;
     }
 
     // Types into a box as the clerk does.
-    void digita(const char* classe, const char* campo, const QString& texto)
+    void typeIn(const char* className, const char* field, const QString& text)
     {
-        ui::TDBEdit* e = caixa(classe, campo);
-        ASSERT_TRUE(e) << classe << " " << campo;
+        ui::TDBEdit* e = box(className, field);
+        ASSERT_TRUE(e) << className << " " << field;
         e->setFocus();
         e->selectAll();
-        QTest::keyClicks(e, texto);
+        QTest::keyClicks(e, text);
     }
 
     // The fields of the disabled data controls of a form.
-    static std::set<std::string> desabilitados(QWidget* form)
+    static std::set<std::string> disabled(QWidget* form)
     {
         std::set<std::string> r;
         for (QWidget* c : form->findChildren<QWidget*>())
@@ -123,22 +123,22 @@ protected:
     }
 
     // Double-clicks the first line of the error list that starts with `inicio`.
-    void duploClique(const QString& linha)
+    void doubleClick(const QString& line)
     {
-        erros->ListBoxRelacaoErros->clear();
-        erros->ListBoxRelacaoErros->addItem(linha);
-        erros->show();
+        errors->ListBoxRelacaoErros->clear();
+        errors->ListBoxRelacaoErros->addItem(line);
+        errors->show();
         QApplication::processEvents();
-        QListWidgetItem* item = erros->ListBoxRelacaoErros->item(0);
-        const QRect r = erros->ListBoxRelacaoErros->visualItemRect(item);
+        QListWidgetItem* item = errors->ListBoxRelacaoErros->item(0);
+        const QRect r = errors->ListBoxRelacaoErros->visualItemRect(item);
         // A double-click is a click and a second press that the system marks as double.
-        QTest::mouseClick(erros->ListBoxRelacaoErros->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(erros->ListBoxRelacaoErros->viewport(), Qt::LeftButton, {}, r.center());
-        assenta();
+        QTest::mouseClick(errors->ListBoxRelacaoErros->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(errors->ListBoxRelacaoErros->viewport(), Qt::LeftButton, {}, r.center());
+        settle();
     }
 
     std::unique_ptr<app::TFrmPrincipal> w;
-    check::ui::TFrmRelacaoErros* erros = nullptr;
+    errors::TFrmRelacaoErros* errors = nullptr;
 };
 
 } // namespace orv::test

@@ -171,8 +171,8 @@ inline void expectWitnessOverTables(const RuleSet& set, Answers baseline, Messag
     const paradox::Status made = makeDataFolder(dir.path, values);
     ASSERT_TRUE(made) << made.message();
     orv::test::ScriptedPrompter prompter;
-    TDataModuleORV module(prompter);
-    const paradox::Status opened = module.abre(dir.path);
+    store::TDataModuleORV module(prompter);
+    const paradox::Status opened = module.open(dir.path);
     ASSERT_TRUE(opened) << opened.message();
     const DataModuleReader reader(module);
     ErrorList list;
