@@ -249,8 +249,14 @@ Status SqliteOutput::begin()
     sqlite3_busy_timeout(db_, 10000);
     // WAL: a commit appends to one log instead of rewriting pages in place;
     // NORMAL keeps every committed chunk through a killed process.
+    // Large pages for a new database: the load writes each page to the log
+    // and then to the file, one call each (ignored for an existing file).
+    if (Status e = exec("PRAGMA page_size=65536;", "configuração"); !e)
+        return e;
+    // No checkpoint while loading: each would wait for the disk on the
+    // writing thread; the log goes into the database once, at the end.
     if (Status e = exec("PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;PRAGMA cache_size=-65536;"
-                        "PRAGMA temp_store=MEMORY;",
+                        "PRAGMA temp_store=MEMORY;PRAGMA wal_autocheckpoint=0;",
                         "configuração");
         !e)
         return e;
