@@ -31,6 +31,37 @@ std::string makeTable()
     return tmpl;
 }
 
+// Every text field of a record read by name, as the receiving end reads
+// tables by the thousand: plain ASCII and accented texts.
+void BM_ReadTextFields(benchmark::State& state)
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "orv-bench-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data()))
+        std::abort();
+    orv::paradox::TableDef def;
+    def.name = "T_CAD";
+    for (int i = 0; i < 40; ++i)
+        def.fields.push_back({"V02" + std::to_string(100 + i), orv::paradox::FieldType::Alpha, 60});
+    if (!orv::paradox::Table::create(tmpl, def))
+        std::abort();
+    orv::paradox::Table t;
+    if (!t.open(tmpl, "T_CAD") || !t.append())
+        std::abort();
+    for (int i = 0; i < 40; ++i)
+        if (!t.setString(def.fields[i].name, state.range(0) ? "Rua da Conceição, 123 - São João" : "Rua Direita, 123"))
+            std::abort();
+    if (!t.post())
+        std::abort();
+    size_t bytes = 0;
+    for (auto _ : state)
+        for (const auto& f : def.fields)
+            bytes += t.asString(f.name).size();
+    benchmark::DoNotOptimize(bytes);
+    t.close();
+    std::filesystem::remove_all(tmpl);
+}
+BENCHMARK(BM_ReadTextFields)->Arg(0)->Arg(1);
+
 void BM_OpenWideTable(benchmark::State& state)
 {
     const std::string dir = makeTable();

@@ -1,15 +1,17 @@
 // The receiving end's cost: `orv lote`'s per-archive path over 10,000
-// generated archives of the three form types (one thread and all cores), the
-// archive reader alone, and reading the ten tables of a filled questionnaire
-// with our engine and with Debian's pxlib side by side.
+// generated archives of the three form types (one thread, 8 and all cores),
+// one archive's path split into its steps (read, SHA-256, inflate, decode,
+// rules), and reading the ten tables of a filled questionnaire with our
+// engine, with our positional decoder and with Debian's pxlib side by side.
 #include "archive/zip_reader.h"
+#include "check/run.h"
 #include "paradox/table.h"
 #include "receive/batch.h"
 #include "receive/csv_output.h"
+#include "receive/fast_tables.h"
 #include "receive/html_report.h"
 #include "receive/labelled_output.h"
 #include "receive/questionnaire.h"
-#include "receive/sha256.h"
 #include "receive/sqlite_output.h"
 #include "store/schema.h"
 #include "testing/received_archives.h"
@@ -23,8 +25,10 @@ extern "C" {
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -130,44 +134,114 @@ const std::string& sample(int type)
     return bytes[static_cast<std::size_t>(type)];
 }
 
-void BM_ArchiveRead(benchmark::State& state)
+// --- one archive's path, step by step --------------------------------------
+
+// Reading the file as `orv lote` does: open without blocking, size, read.
+void BM_PathRead(benchmark::State& state)
 {
-    const std::string& bytes = sample(0);
-    orv::archive::ReadOptions options;
-    options.inflate = orv::receive::neededEntry;
-    std::size_t inflated = 0;
+    const std::string& path = archives().paths[0];
+    std::string bytes;
     for (auto _ : state) {
-        const auto r = orv::archive::readArchive(bytes, options);
-        inflated = 0;
-        for (const auto& e : r.archive.entries)
-            inflated += e.bytes.size();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        ::fstat(fd, &st);
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        benchmark::DoNotOptimize(::pread(fd, bytes.data(), bytes.size(), 0));
+        ::close(fd);
     }
     state.counters["bytes_zip"] = static_cast<double>(bytes.size());
-    state.counters["bytes_inflated"] = static_cast<double>(inflated);
 }
-BENCHMARK(BM_ArchiveRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathRead)->Unit(benchmark::kMicrosecond);
 
-void BM_Sha256(benchmark::State& state)
+void BM_PathSha256(benchmark::State& state)
 {
     const std::string& bytes = sample(0);
     for (auto _ : state)
         benchmark::DoNotOptimize(orv::receive::sha256Hex(bytes));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_Sha256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathSha256)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadTablesFromMemory(benchmark::State& state)
+// The directory read and the entries that the decoding inflates: every .DB
+// and .MB, and T_CAD's .XG0 (its header carries the time of writing).
+void BM_PathInflate(benchmark::State& state)
 {
-    orv::archive::ReadOptions options;
-    options.inflate = orv::receive::neededEntry;
-    const auto r = orv::archive::readArchive(sample(0), options);
-    orv::check::Answers answers;
+    const std::string& bytes = sample(0);
+    std::size_t inflated = 0;
     for (auto _ : state) {
-        const std::string refused = orv::receive::loadQuestionnaire(r.archive, answers);
-        benchmark::DoNotOptimize(refused);
+        auto r = orv::archive::readDirectory(bytes, 0, bytes.size());
+        inflated = 0;
+        for (auto& e : r.archive.entries) {
+            const std::string_view n = e.name;
+            if (n.ends_with(".DB") || n.ends_with(".db") || n.ends_with(".MB") || n == "T_CAD.XG0") {
+                benchmark::DoNotOptimize(orv::archive::inflateEntry(bytes, r.archive, e));
+                inflated += e.bytes.size();
+            }
+        }
     }
+    state.counters["bytes_zip"] = static_cast<double>(bytes.size());
+    state.counters["bytes_inflated"] = static_cast<double>(inflated);
 }
-BENCHMARK(BM_LoadTablesFromMemory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathInflate)->Unit(benchmark::kMicrosecond);
+
+// The whole archive inflated, as the general path would need it.
+void BM_ArchiveReadAll(benchmark::State& state)
+{
+    const std::string& bytes = sample(0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orv::archive::readArchive(bytes).ok);
+}
+BENCHMARK(BM_ArchiveReadAll)->Unit(benchmark::kMicrosecond);
+
+orv::archive::Archive inflatedSample(int type)
+{
+    auto r = orv::archive::readArchive(sample(type));
+    return r.archive;
+}
+
+// The ten tables decoded by position into the answers (the entries inflated beforehand).
+void BM_PathDecode(benchmark::State& state)
+{
+    const auto a = inflatedSample(0);
+    orv::check::Answers answers;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orv::receive::loadQuestionnaire(a, answers));
+}
+BENCHMARK(BM_PathDecode)->Unit(benchmark::kMicrosecond);
+
+// The same through the general engine path (paradox::Table from memory).
+void BM_PathDecodeGeneral(benchmark::State& state)
+{
+    const auto a = inflatedSample(0);
+    orv::check::Answers answers;
+    for (auto _ : state)
+        for (const auto& t : orv::store::schema()) {
+            bool empty = false;
+            benchmark::DoNotOptimize(
+                orv::receive::readTableGeneral(t, {}, const_cast<orv::archive::Archive&>(a), answers, empty));
+        }
+}
+BENCHMARK(BM_PathDecodeGeneral)->Unit(benchmark::kMicrosecond);
+
+// The rule sets of the form type over the decoded answers.
+void BM_PathRules(benchmark::State& state)
+{
+    const auto a = inflatedSample(static_cast<int>(state.range(0)));
+    orv::check::Answers answers;
+    if (!orv::receive::loadQuestionnaire(a, answers).empty()) {
+        state.SkipWithError("amostra recusada");
+        return;
+    }
+    const std::string tipo = answers.textIn("T_CAD", "TIPO_FORM");
+    std::size_t messages = 0;
+    for (auto _ : state) {
+        orv::check::ErrorList list;
+        benchmark::DoNotOptimize(orv::check::runCheck(tipo, answers, list));
+        messages = list.items().size();
+    }
+    state.counters["mensagens"] = static_cast<double>(messages);
+}
+BENCHMARK(BM_PathRules)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // The whole per-archive path for one archive held in memory, by form type.
 void BM_OneArchive(benchmark::State& state)
@@ -276,6 +350,41 @@ void BM_ReadTenTables_Ours(benchmark::State& state)
 }
 BENCHMARK(BM_ReadTenTables_Ours)->Unit(benchmark::kMicrosecond);
 
+// Our positional decoder reading the same ten tables' files from disk, as
+// pxlib does below: every file read, its CRC-32 taken, the tables decoded.
+void BM_ReadTenTables_Positional(benchmark::State& state)
+{
+    Filled f;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(f.dir))
+        if (e.is_regular_file())
+            names.push_back(e.path().filename().string());
+    orv::check::Answers answers;
+    orv::archive::Archive a;
+    a.entries.resize(names.size());
+    for (auto _ : state) {
+        a.inflatedTotal = 0;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            auto& e = a.entries[i];
+            e.name = names[i];
+            const int fd = ::open((f.dir / names[i]).c_str(), O_RDONLY | O_CLOEXEC);
+            struct stat st {};
+            ::fstat(fd, &st);
+            e.bytes.resize(static_cast<std::size_t>(st.st_size));
+            benchmark::DoNotOptimize(::pread(fd, e.bytes.data(), e.bytes.size(), 0));
+            ::close(fd);
+            e.size = e.bytes.size();
+            e.crc = orv::archive::crc32(e.bytes);
+            e.inflated = true;
+        }
+        if (!orv::receive::loadQuestionnaire(a, answers).empty()) {
+            state.SkipWithError("tabelas recusadas");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ReadTenTables_Positional)->Unit(benchmark::kMicrosecond);
+
 void ignoreError(pxdoc_t*, int, const char*, void*) {}
 
 void BM_ReadTenTables_Pxlib(benchmark::State& state)
@@ -349,11 +458,22 @@ void BM_Lote(benchmark::State& state)
     options.threads = static_cast<unsigned>(state.range(0));
     options.chunkSize = 256;
     std::size_t refused = 0, done = 0;
+    // The CPU time of all threads: on a shared machine the rate at -j N also
+    // depends on how many cores the others leave; the CPU time per archive
+    // shows whether the threads themselves cost more together.
+    const auto cpu = [] {
+        rusage u{};
+        ::getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+    };
+    const double before = cpu();
     for (auto _ : state) {
         const auto r = orv::receive::runBatch(paths, {}, options);
         refused = r.refused;
         done += r.summary.size();
     }
+    state.counters["cpu_us_por_arquivo"] = (cpu() - before) / static_cast<double>(std::max<std::size_t>(done, 1));
     state.SetItemsProcessed(static_cast<std::int64_t>(done));
     state.counters["recusados"] = static_cast<double>(refused);
     state.counters["arquivos_por_s_por_nucleo"] = benchmark::Counter(
@@ -362,6 +482,7 @@ void BM_Lote(benchmark::State& state)
 BENCHMARK(BM_Lote)
     ->Arg(1)
     ->Arg(4)
+    ->Arg(8)
     ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -6,6 +6,7 @@
 // files, in that order; a part that is empty or not there leaves its file
 // absent.
 // fuzz/make_seeds.sh builds a seed corpus in this shape from real tables.
+#include "paradox/format.h"
 #include "paradox/table.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -99,8 +101,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     orv::paradox::Table t;
-    if (!t.open(dir, "F"))
-        return 0;
+    if (!t.open(dir, "F")) {
+        // A plain open only reads; the program's own open (with the
+        // table's definition) also rebuilds an index that disagrees.
+        std::ifstream in(dir + "/F.DB", std::ios::binary);
+        const std::string db((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        orv::paradox::fmt::Header h;
+        if (orv::paradox::fmt::parseHeader(db, h))
+            return 0;
+        orv::paradox::TableDef def;
+        def.name = "F";
+        def.primaryKeyFields = h.keyFields;
+        for (const auto& d : h.fields) {
+            using orv::paradox::FieldType;
+            if (d.type == orv::paradox::fmt::kAlpha)
+                def.fields.push_back({d.name, FieldType::Alpha, d.size});
+            else if (d.type == orv::paradox::fmt::kNumber)
+                def.fields.push_back({d.name, FieldType::Number, 8});
+            else if (d.type == orv::paradox::fmt::kMemo && d.size > 10)
+                def.fields.push_back({d.name, FieldType::Memo, d.size - 10});
+            else
+                return 0;
+        }
+        if (!t.open(dir, "F", def))
+            return 0;
+    }
     std::vector<Row> rows = readAll(t);
     if (t.fields().empty())
         std::abort(); // an open table always has fields

@@ -9,6 +9,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libzip-dev zlib1g-dev libsqlite3-dev libreadstat-dev libjs-chart.js
+    libdeflate-dev libssl-dev
     fonts-liberation qt6-translations-l10n
 )
 test_packages=(

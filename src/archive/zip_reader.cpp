@@ -2,21 +2,44 @@
 
 #include "paradox/names.h"
 
-#include <zip.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
-#include <unordered_set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orv::archive {
 
 namespace {
 
-std::string upper(std::string_view s) { return paradox::upperCase(s); }
+constexpr std::uint32_t kLocalSig = 0x04034b50;
+constexpr std::uint32_t kCentralSig = 0x02014b50;
+constexpr std::uint32_t kEndSig = 0x06054b50;
+constexpr std::uint32_t kEnd64Sig = 0x06064b50;
+constexpr std::uint32_t kLocator64Sig = 0x07064b50;
+constexpr std::size_t kEndSize = 22;
+constexpr std::size_t kCentralSize = 46;
+constexpr std::size_t kLocalSize = 30;
+
+const char* const kNotZip = "não é um arquivo ZIP";
+const char* const kDamaged = "arquivo ZIP danificado ou incompleto";
+
+std::uint16_t get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t get32(const unsigned char* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint64_t get64(const unsigned char* p)
+{
+    return static_cast<std::uint64_t>(get32(p)) | (static_cast<std::uint64_t>(get32(p + 4)) << 32);
+}
+const unsigned char* u(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
@@ -28,29 +51,83 @@ std::string sizeText(std::uint64_t bytes)
     return std::to_string(bytes) + " bytes";
 }
 
-std::string openFailure(int code)
+std::string entryDamaged(const Entry& e)
 {
-    switch (code) {
-    case ZIP_ER_NOZIP:
-        return "não é um arquivo ZIP";
-    case ZIP_ER_INCONS:
-    case ZIP_ER_EOF:
-    case ZIP_ER_READ:
-    case ZIP_ER_SEEK:
-        return "arquivo ZIP danificado ou incompleto";
-    case ZIP_ER_MEMORY:
-        return "memória insuficiente para ler o arquivo ZIP";
-    default:
-        return "arquivo ZIP ilegível";
-    }
+    return "entrada " + quoted(e.name) + " não pôde ser descompactada: o arquivo está danificado";
 }
 
-struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
-struct FileCloser {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
+
+libdeflate_decompressor* decompressor()
+{
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(libdeflate_alloc_decompressor());
+    return d.get();
+}
+
+// How many bytes a raw deflate stream gives, counted up to `limit` (one
+// past what is allowed): used only to word a refusal, so the stream is
+// never held whole. -1: the stream is damaged before that.
+long long countInflated(std::string_view in, std::uint64_t limit)
+{
+    z_stream zs{};
+    if (inflateInit2(&zs, -15) != Z_OK)
+        return -1;
+    unsigned char scratch[64 * 1024];
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    zs.avail_in = static_cast<uInt>(std::min<std::size_t>(in.size(), 0x7fffffff));
+    std::uint64_t produced = 0;
+    long long result = -1;
+    for (;;) {
+        zs.next_out = scratch;
+        zs.avail_out = sizeof scratch;
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        produced += sizeof scratch - zs.avail_out;
+        if (produced >= limit) {
+            result = static_cast<long long>(produced);
+            break;
+        }
+        if (rc == Z_STREAM_END) {
+            result = static_cast<long long>(produced);
+            break;
+        }
+        if (rc != Z_OK)
+            break;
+    }
+    inflateEnd(&zs);
+    return result;
+}
+
+// The sizes and offset that a zip64 extra field carries for the fields
+// whose 32-bit value is all ones.
+bool readZip64Extra(std::string_view extra, bool wantSize, bool wantCompressed, bool wantOffset, Entry& e)
+{
+    const unsigned char* p = u(extra);
+    std::size_t at = 0;
+    while (at + 4 <= extra.size()) {
+        const std::uint16_t id = get16(p + at);
+        const std::uint16_t len = get16(p + at + 2);
+        if (at + 4 + len > extra.size())
+            return false;
+        if (id == 1) {
+            std::size_t k = at + 4;
+            const std::size_t end = k + len;
+            for (auto [want, field] : {std::pair{wantSize, &e.size}, std::pair{wantCompressed, &e.compressedSize},
+                                       std::pair{wantOffset, &e.localOffset}}) {
+                if (!want)
+                    continue;
+                if (k + 8 > end)
+                    return false;
+                *field = get64(p + k);
+                k += 8;
+            }
+            return true;
+        }
+        at += 4 + len;
+    }
+    return !wantSize && !wantCompressed && !wantOffset;
+}
 
 } // namespace
 
@@ -70,176 +147,291 @@ bool isBareName(std::string_view name)
 
 const Entry* Archive::find(std::string_view name) const
 {
-    const std::string key = upper(name);
     for (const Entry& e : entries)
-        if (upper(e.name) == key)
+        if (paradox::sameName(e.name, name))
             return &e;
     return nullptr;
 }
 
-ReadResult readArchive(std::string_view bytes, const ReadOptions& options)
+Entry* Archive::find(std::string_view name)
+{
+    return const_cast<Entry*>(static_cast<const Archive&>(*this).find(name));
+}
+
+std::uint32_t crc32(std::string_view bytes) { return libdeflate_crc32(0, bytes.data(), bytes.size()); }
+
+ReadResult readDirectory(std::string_view tail, std::uint64_t tailOffset, std::uint64_t archiveSize,
+                         const Limits& limits, std::uint64_t* needFrom)
 {
     ReadResult result;
-    const Limits& limits = options.limits;
-    if (bytes.empty()) {
-        result.reason = openFailure(ZIP_ER_NOZIP);
+    result.archive.limits = limits;
+    const unsigned char* p = u(tail);
+    const bool looksLikeZip = tailOffset == 0 && tail.size() >= 4 && get32(p) == kLocalSig;
+    if (tail.size() < kEndSize || tailOffset + tail.size() != archiveSize) {
+        result.reason = looksLikeZip ? kDamaged : kNotZip;
         return result;
     }
-
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (source == nullptr) {
-        result.reason = openFailure(zip_error_code_zip(&error));
-        zip_error_fini(&error);
+    // The end record is the last one whose comment reaches no further than the file.
+    std::size_t end = std::string_view::npos;
+    const std::size_t lowest = tail.size() > kEndSize + 0xFFFF ? tail.size() - kEndSize - 0xFFFF : 0;
+    for (std::size_t at = tail.size() - kEndSize + 1; at-- > lowest;)
+        if (get32(p + at) == kEndSig && at + kEndSize + get16(p + at + 20) <= tail.size()) {
+            end = at;
+            break;
+        }
+    if (end == std::string_view::npos) {
+        result.reason = looksLikeZip ? kDamaged : kNotZip;
         return result;
     }
-    std::unique_ptr<zip_t, ZipCloser> zip(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    if (!zip) {
-        zip_source_free(source);
-        result.reason = openFailure(zip_error_code_zip(&error));
-        zip_error_fini(&error);
+    const unsigned char* e = p + end;
+    if (get16(e + 4) != 0 || get16(e + 6) != 0 || get16(e + 8) != get16(e + 10)) {
+        result.reason = "arquivo ZIP em vários volumes não é aceito";
         return result;
     }
-    zip_error_fini(&error);
-
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-    if (count < 0) {
-        result.reason = openFailure(ZIP_ER_INCONS);
-        return result;
+    std::uint64_t count = get16(e + 10);
+    std::uint64_t cdSize = get32(e + 12);
+    std::uint64_t cdOffset = get32(e + 16);
+    std::uint64_t cdLimit = tailOffset + end; // the directory ends before the end record
+    if (count == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF) {
+        if (end < 20 || get32(p + end - 20) != kLocator64Sig) {
+            result.reason = kDamaged;
+            return result;
+        }
+        const std::uint64_t at64 = get64(p + end - 20 + 8);
+        if (at64 < tailOffset || at64 + 56 > tailOffset + end - 20 || get32(p + (at64 - tailOffset)) != kEnd64Sig) {
+            result.reason = kDamaged;
+            return result;
+        }
+        const unsigned char* z = p + (at64 - tailOffset);
+        count = get64(z + 32);
+        cdSize = get64(z + 40);
+        cdOffset = get64(z + 48);
+        cdLimit = at64;
     }
-    if (static_cast<std::uint64_t>(count) > limits.maxEntries) {
+    if (count > limits.maxEntries) {
         result.reason = "o arquivo tem " + std::to_string(count) + " entradas; o máximo aceito é " +
                         std::to_string(limits.maxEntries);
+        return result;
+    }
+    if (cdOffset > cdLimit || cdSize != cdLimit - cdOffset) {
+        result.reason = kDamaged;
+        return result;
+    }
+    if (cdOffset < tailOffset) {
+        if (needFrom)
+            *needFrom = cdOffset;
+        else
+            result.reason = kDamaged;
         return result;
     }
 
     // Names first: a refused name refuses the archive before anything is inflated.
     std::vector<Entry>& entries = result.archive.entries;
     entries.reserve(static_cast<std::size_t>(count));
-    std::unordered_set<std::string> seen;
-    std::vector<zip_uint64_t> toInflate;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-            st.name == nullptr) {
+    std::size_t at = static_cast<std::size_t>(cdOffset - tailOffset);
+    const std::size_t cdEnd = static_cast<std::size_t>(cdLimit - tailOffset);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (at + kCentralSize > cdEnd || get32(p + at) != kCentralSig) {
             result.reason = "a entrada nº " + std::to_string(i + 1) + " não pôde ser lida: arquivo ZIP danificado";
             return result;
         }
-        Entry e;
-        e.name = st.name;
-        if (!isBareName(e.name)) {
-            result.reason = "entrada " + quoted(e.name) +
+        const unsigned char* c = p + at;
+        const std::uint16_t flags = get16(c + 8);
+        const std::size_t nameLen = get16(c + 28), extraLen = get16(c + 30), commentLen = get16(c + 32);
+        if (at + kCentralSize + nameLen + extraLen + commentLen > cdEnd) {
+            result.reason = "a entrada nº " + std::to_string(i + 1) + " não pôde ser lida: arquivo ZIP danificado";
+            return result;
+        }
+        Entry en;
+        en.name.assign(tail.substr(at + kCentralSize, nameLen));
+        en.method = get16(c + 10);
+        en.crc = get32(c + 16);
+        en.compressedSize = get32(c + 20);
+        en.size = get32(c + 24);
+        en.localOffset = get32(c + 42);
+        const bool wantSize = en.size == 0xFFFFFFFF, wantCompressed = en.compressedSize == 0xFFFFFFFF,
+                   wantOffset = en.localOffset == 0xFFFFFFFF;
+        if ((wantSize || wantCompressed || wantOffset) &&
+            !readZip64Extra(tail.substr(at + kCentralSize + nameLen, extraLen), wantSize, wantCompressed, wantOffset,
+                            en)) {
+            result.reason = "a entrada nº " + std::to_string(i + 1) + " não pôde ser lida: arquivo ZIP danificado";
+            return result;
+        }
+        at += kCentralSize + nameLen + extraLen + commentLen;
+        if (!isBareName(en.name)) {
+            result.reason = "entrada " + quoted(en.name) +
                             ": só nomes simples de arquivo são aceitos (sem pastas, \"..\", caminhos absolutos ou "
                             "unidades)";
             return result;
         }
-        if (!seen.insert(upper(e.name)).second) {
-            result.reason = "entrada " + quoted(e.name) + " repetida no arquivo";
+        // Few entries: comparing with each earlier one costs less than hashing.
+        const bool repeated = std::any_of(entries.begin(), entries.end(),
+                                          [&](const Entry& other) { return paradox::sameName(other.name, en.name); });
+        if (repeated) {
+            result.reason = "entrada " + quoted(en.name) + " repetida no arquivo: cada arquivo só pode vir uma vez";
             return result;
         }
-        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-            result.reason = "entrada " + quoted(e.name) + " está cifrada";
+        if ((flags & 0x41) != 0 || en.method == 99) {
+            result.reason = "entrada " + quoted(en.name) + " está cifrada";
             return result;
         }
-        if (st.valid & ZIP_STAT_SIZE)
-            e.size = st.size;
-        if (st.valid & ZIP_STAT_CRC)
-            e.crc = st.crc;
-        if (!options.inflate || options.inflate(e.name))
-            toInflate.push_back(static_cast<zip_uint64_t>(i));
-        entries.push_back(std::move(e));
+        if (en.localOffset >= cdOffset) {
+            result.reason = "a entrada nº " + std::to_string(i + 1) + " não pôde ser lida: arquivo ZIP danificado";
+            return result;
+        }
+        entries.push_back(std::move(en));
     }
-
-    std::uint64_t total = 0;
-    constexpr std::size_t chunk = 64 * 1024;
-    for (const zip_uint64_t index : toInflate) {
-        Entry& e = entries[index];
-        std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(zip.get(), index, 0));
-        if (!file) {
-            result.reason = "entrada " + quoted(e.name) + " não pôde ser aberta (compressão não suportada ou " +
-                            "arquivo danificado)";
-            return result;
-        }
-        // The header's size only sizes the first allocation, within the limits;
-        // one byte more shows whether the entry goes on past it.
-        const std::uint64_t room = std::min(limits.maxEntryBytes, limits.maxTotalBytes - total);
-        std::string& out = e.bytes;
-        out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(e.size, room) + 1));
-        std::size_t used = 0;
-        for (;;) {
-            if (used == out.size()) {
-                if (used > room)
-                    break;
-                out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(room + 1, 2 * used + chunk)));
-            }
-            const zip_int64_t got = zip_fread(file.get(), out.data() + used, out.size() - used);
-            if (got < 0) {
-                const int code = zip_error_code_zip(zip_file_get_error(file.get()));
-                result.reason =
-                    code == ZIP_ER_CRC
-                        ? "entrada " + quoted(e.name) + " com CRC errado: o arquivo está danificado"
-                        : "entrada " + quoted(e.name) + " não pôde ser descompactada: o arquivo está danificado";
-                return result;
-            }
-            if (got == 0)
-                break;
-            used += static_cast<std::size_t>(got);
-        }
-        if (used > room) {
-            result.reason =
-                used > limits.maxEntryBytes
-                    ? "entrada " + quoted(e.name) + " passa de " + sizeText(limits.maxEntryBytes) + " descompactada"
-                    : "o conteúdo descompactado passa de " + sizeText(limits.maxTotalBytes) + " (na entrada " +
-                          quoted(e.name) + ")";
-            return result;
-        }
-        out.resize(used);
-        total += used;
-        if (used != e.size) {
-            result.reason =
-                "entrada " + quoted(e.name) + " com tamanho diferente do declarado: o arquivo está " + "danificado";
-            return result;
-        }
-        const uLong crc = crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(out.data()), out.size());
-        if (static_cast<std::uint32_t>(crc) != e.crc) {
-            result.reason = "entrada " + quoted(e.name) + " com CRC errado: o arquivo está danificado";
-            return result;
-        }
-        e.inflated = true;
+    if (at != cdEnd) {
+        result.reason = kDamaged;
+        return result;
     }
     result.ok = true;
     return result;
 }
 
+std::string inflateEntry(std::string_view bytes, Archive& archive, Entry& e)
+{
+    if (e.inflated)
+        return {};
+    const Limits& limits = archive.limits;
+    // The local header must agree with the directory and the data lie inside the archive.
+    const std::uint64_t off = e.localOffset;
+    if (off + kLocalSize > bytes.size() || get32(u(bytes) + off) != kLocalSig)
+        return entryDamaged(e);
+    const unsigned char* l = u(bytes) + off;
+    const std::size_t nameLen = get16(l + 26), extraLen = get16(l + 28);
+    const std::uint64_t start = off + kLocalSize + nameLen + extraLen;
+    if (start > bytes.size() || get16(l + 8) != e.method || (get16(l + 6) & 0x41) != 0 ||
+        bytes.substr(static_cast<std::size_t>(off + kLocalSize), nameLen) != e.name ||
+        e.compressedSize > bytes.size() - start)
+        return entryDamaged(e);
+    if (e.method != 0 && e.method != 8)
+        return "entrada " + quoted(e.name) + " não pôde ser aberta (compressão não suportada ou arquivo danificado)";
+
+    const std::uint64_t room = std::min(limits.maxEntryBytes, limits.maxTotalBytes - archive.inflatedTotal);
+    auto tooBig = [&] {
+        return limits.maxEntryBytes <= limits.maxTotalBytes - archive.inflatedTotal
+                   ? "entrada " + quoted(e.name) + " passa de " + sizeText(limits.maxEntryBytes) + " descompactada"
+                   : "o conteúdo descompactado passa de " + sizeText(limits.maxTotalBytes) + " (na entrada " +
+                         quoted(e.name) + ")";
+    };
+    const std::string wrongSize =
+        "entrada " + quoted(e.name) + " com tamanho diferente do declarado: o arquivo está danificado";
+    const std::string_view data = bytes.substr(static_cast<std::size_t>(start));
+    std::string& out = e.bytes;
+    if (e.method == 0) {
+        if (e.compressedSize > room)
+            return tooBig();
+        if (e.compressedSize != e.size)
+            return wrongSize;
+        out.assign(data.substr(0, static_cast<std::size_t>(e.size)));
+    } else {
+        // Sizes the header claims are trusted only to size the buffer within the limits.
+        if (e.size > room) {
+            const long long produced =
+                countInflated(data.substr(0, static_cast<std::size_t>(e.compressedSize)), room + 1);
+            if (produced < 0)
+                return entryDamaged(e);
+            return static_cast<std::uint64_t>(produced) > room ? tooBig() : wrongSize;
+        }
+        out.resize(static_cast<std::size_t>(e.size));
+        // The fast path reads past the stream's end: give it the rest of the
+        // archive and check that it took exactly the compressed size.
+        std::size_t took = 0, produced = 0;
+        const libdeflate_result r = libdeflate_deflate_decompress_ex(decompressor(), data.data(), data.size(),
+                                                                     out.data(), out.size(), &took, &produced);
+        if (r == LIBDEFLATE_INSUFFICIENT_SPACE) {
+            out.clear();
+            const long long n = countInflated(data.substr(0, static_cast<std::size_t>(e.compressedSize)), room + 1);
+            if (n < 0)
+                return entryDamaged(e);
+            return static_cast<std::uint64_t>(n) > room ? tooBig() : wrongSize;
+        }
+        if (r != LIBDEFLATE_SUCCESS || took != e.compressedSize) {
+            out.clear();
+            return entryDamaged(e);
+        }
+        if (produced != e.size) {
+            out.clear();
+            return wrongSize;
+        }
+    }
+    if (crc32(out) != e.crc) {
+        out.clear();
+        return "entrada " + quoted(e.name) + " com CRC errado: o arquivo está danificado";
+    }
+    archive.inflatedTotal += out.size();
+    e.inflated = true;
+    return {};
+}
+
+ReadResult readArchive(std::string_view bytes, const ReadOptions& options)
+{
+    if (bytes.empty()) {
+        ReadResult r;
+        r.reason = kNotZip;
+        return r;
+    }
+    ReadResult result = readDirectory(bytes, 0, bytes.size(), options.limits);
+    if (!result.ok)
+        return result;
+    for (Entry& e : result.archive.entries) {
+        if (options.inflate && !options.inflate(e.name))
+            continue;
+        std::string why = inflateEntry(bytes, result.archive, e);
+        if (!why.empty()) {
+            result.ok = false;
+            result.reason = std::move(why);
+            return result;
+        }
+    }
+    return result;
+}
+
+bool readWhole(int fd, std::string& bytes, std::uint64_t size)
+{
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 ReadResult readArchiveFile(const std::string& path, const ReadOptions& options)
 {
     ReadResult result;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) {
+    // Without blocking: a FIFO put in an archive's place must not hang the reading.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         result.reason = "não foi possível abrir o arquivo: " + std::string(std::strerror(errno));
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.reason = "não é um arquivo comum";
         return result;
     }
     // A ZIP whose entries fit the limits cannot be much larger than their
     // total; anything beyond is refused before it is read.
     const std::uint64_t ceiling = options.limits.maxTotalBytes + (1u << 20);
+    if (static_cast<std::uint64_t>(st.st_size) > ceiling) {
+        ::close(fd);
+        result.reason = "arquivo grande demais para um questionário (mais de " + sizeText(ceiling) + ")";
+        return result;
+    }
     std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, f.get());
-        bytes.append(buffer, got);
-        if (bytes.size() > ceiling) {
-            result.reason = "arquivo grande demais para um questionário (mais de " + sizeText(ceiling) + ")";
-            return result;
-        }
-        if (got < sizeof buffer) {
-            if (std::ferror(f.get())) {
-                result.reason = "não foi possível ler o arquivo";
-                return result;
-            }
-            break;
-        }
+    const bool whole = readWhole(fd, bytes, static_cast<std::uint64_t>(st.st_size));
+    ::close(fd);
+    if (!whole) {
+        result.reason = "não foi possível ler o arquivo";
+        return result;
     }
     return readArchive(bytes, options);
 }

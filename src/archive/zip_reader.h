@@ -9,6 +9,10 @@
 // on the sizes the headers claim. Each inflated entry's CRC-32 is checked.
 // Nothing is ever written to disk.
 //
+// The directory is read first (readDirectory); entries are then inflated
+// one by one as a caller needs them (inflateEntry), so that an entry whose
+// stored CRC already tells what it holds need never be inflated.
+//
 // Every refusal carries a reason in Portuguese, naming the entry when there
 // is one, ready to be shown to a user as is. Core only: no Qt.
 #pragma once
@@ -34,12 +38,19 @@ struct Entry {
     std::uint32_t crc = 0;  // CRC-32 as the header claims it
     bool inflated = false;  // `bytes` holds the entry's content (CRC checked)
     std::string bytes;      // the inflated content when `inflated`
+    // Where the entry lies in the archive (as the central directory says).
+    std::uint16_t method = 0; // 0 stored, 8 deflated
+    std::uint64_t compressedSize = 0;
+    std::uint64_t localOffset = 0; // of its local header
 };
 
 struct Archive {
     std::vector<Entry> entries; // in the archive's own order
+    Limits limits;
+    std::uint64_t inflatedTotal = 0; // bytes inflated so far, against limits.maxTotalBytes
     // The entry of that name, compared without regard to case; null if none.
     const Entry* find(std::string_view name) const;
+    Entry* find(std::string_view name);
 };
 
 struct ReadOptions {
@@ -58,8 +69,31 @@ struct ReadResult {
 
 // Reads an archive held in memory; `bytes` must stay alive during the call only.
 ReadResult readArchive(std::string_view bytes, const ReadOptions& options = {});
-// Reads the archive file at `path` (read into memory first).
+// Reads the archive file at `path` (read into memory first, without blocking
+// on a FIFO or a device: anything but a regular file is refused).
 ReadResult readArchiveFile(const std::string& path, const ReadOptions& options = {});
+
+// Reads `size` bytes from the start of the open file into `bytes`; false
+// when the file gives fewer (it shrank, or a read failed).
+bool readWhole(int fd, std::string& bytes, std::uint64_t size);
+
+// Reads and checks the directory only (names, limits, where each entry
+// lies); nothing is inflated. `tail` is the end of an archive of
+// `archiveSize` bytes, starting at `tailOffset`. When the directory starts
+// before the tail, `needFrom` receives the offset to read from instead and
+// the result is not ok with an empty reason.
+ReadResult readDirectory(std::string_view tail, std::uint64_t tailOffset, std::uint64_t archiveSize,
+                         const Limits& limits = {}, std::uint64_t* needFrom = nullptr);
+// How many bytes of an archive's end readDirectory needs at first.
+constexpr std::size_t kDirectoryProbe = 64 * 1024;
+
+// Inflates one entry of `archive`, whose bytes are `bytes` (the whole
+// archive), checking its size, the limits and its CRC. Returns "" or the
+// reason the archive is refused.
+std::string inflateEntry(std::string_view bytes, Archive& archive, Entry& entry);
+
+// The CRC-32 of `bytes` as ZIP archives keep it.
+std::uint32_t crc32(std::string_view bytes);
 
 // True when `name` is a bare file name an archive may carry.
 bool isBareName(std::string_view name);

@@ -18,5 +18,7 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 const char* loteUsage();
 const char* loteHelp();
 int verifica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Prints any Paradox table (JSON, or CSV with --csv), reading it from memory.
+int tabela(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace orv::cli

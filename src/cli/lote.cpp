@@ -63,6 +63,9 @@ const std::vector<Output>& outputs()
     return table;
 }
 
+// More threads than this only add memory and contention.
+constexpr unsigned kMaxThreads = 64;
+
 bool parseCount(const std::string& text, unsigned& out)
 {
     if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -138,7 +141,7 @@ int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     // all threads share. Naming the same zone once keeps it loaded.
     if (std::getenv("TZ") == nullptr)
         ::setenv("TZ", ":/etc/localtime", 0);
-    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
     std::vector<std::pair<const Output*, std::string>> chosen;
     std::vector<std::string> entries;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -176,6 +179,11 @@ int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             err << "orv lote: valor inválido para " << a << "\nuso: " << loteUsage() << "\n";
             return 2;
         }
+    }
+    if (threads > kMaxThreads) {
+        err << "orv lote: -j aceita de 1 a " << kMaxThreads << " linhas de execução (foi dado " << threads << ")\n"
+            << "uso: " << loteUsage() << "\n";
+        return 2;
     }
     if (entries.empty()) {
         err << "orv lote: nenhum arquivo ou pasta foi dado\n"

@@ -60,6 +60,7 @@ const std::vector<Command>& coreCommands()
          grava},
         {"verifica", "diz se um arquivo de envio recebido está completo e íntegro", "orv verifica ARQUIVO.zip",
          verifica},
+        {"tabela", "mostra uma tabela Paradox qualquer em JSON ou CSV", "orv tabela [--csv] ARQUIVO.DB", tabela},
         {"lote", "confere e consolida os arquivos de entrega recebidos", loteUsage(), lote, loteHelp()},
     };
     return commands;

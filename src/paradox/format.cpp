@@ -44,6 +44,8 @@ bool isKnownFieldType(uint8_t t)
     }
 }
 
+int recordBytes(uint8_t type, uint8_t size) { return type == kBcd ? 17 : size; }
+
 bool Header::hasDataHeader() const
 {
     const bool dataLike = fileType == kIndexedDb || fileType == kNonIndexedDb || fileType == 3 || fileType == 5 ||
@@ -155,7 +157,10 @@ std::string buildHeader(Header& h)
     put16(s, 0x1E, h.indexRoot);
     s[0x20] = static_cast<char>(h.indexLevels);
     put16(s, 0x21, static_cast<uint16_t>(n));
-    put16(s, 0x23, h.keyFields);
+    // Paradox keeps the key count in the data file (and in a secondary
+    // index's data); its .PX and .YGn say 0.
+    const bool pointerIndex = h.fileType == kPrimaryIndex || h.fileType == 4 || h.fileType == kSecondaryIndexG;
+    put16(s, 0x23, pointerIndex ? 0 : h.keyFields);
     s[0x2D] = 2;
     s[0x2E] = 1;
     s[0x39] = static_cast<char>(h.version);
@@ -230,12 +235,12 @@ std::optional<std::string> parseHeader(std::string_view file, Header& h)
         return "tamanho de registro inválido";
     const uint32_t encryption = get32(u(file, 0x25));
     if (encryption != 0 && encryption != 0xFF00FF00u)
-        return "tabela protegida por senha";
+        return kEncrypted;
 
     size_t at = h.hasDataHeader() ? kWithDataHeader : kCommonHeader;
     if (h.hasDataHeader()) {
         if (get32(u(file, 0x5C)) != 0 && encryption == 0xFF00FF00u)
-            return "tabela protegida por senha";
+            return kEncrypted;
         h.codePage = get16(u(file, 0x6A));
     }
     const std::string_view head = file.substr(0, h.headerSize);
@@ -248,12 +253,11 @@ std::optional<std::string> parseHeader(std::string_view file, Header& h)
         f.type = u(head, at)[0];
         f.size = u(head, at + 1)[0];
         at += 2;
-        if (!isKnownFieldType(f.type))
-            return "tipo de campo desconhecido";
-        if (f.size == 0)
+        // An unknown type is refused where the field's name is known.
+        // BCD keeps its decimals in the size byte: 0 is a legal field.
+        if (f.size == 0 && f.type != kBcd)
             return "campo de tamanho zero";
-        // BCD keeps its digit count in the size byte; the record holds 17 bytes.
-        sum += f.type == kBcd ? 17 : f.size;
+        sum += recordBytes(f.type, f.size);
         h.fields.push_back(std::move(f));
     }
     // Index files list only their key fields; each entry adds three shorts.
@@ -383,9 +387,11 @@ std::optional<std::string> readRecords(std::string_view file, const Header& h, s
 }
 
 std::string buildIndexFile(uint8_t fileType, uint8_t blockKb, const std::vector<FieldDesc>& keyFields,
-                           const std::vector<std::string>& blockKeys, const std::vector<int>& blockCounts)
+                           const std::vector<std::string>& blockKeys, const std::vector<int>& blockNumbers,
+                           const std::vector<int>& blockCounts, uint16_t codePage)
 {
     Header h;
+    h.codePage = codePage;
     h.fileType = fileType;
     h.blockKb = blockKb;
     h.fields = keyFields;
@@ -409,7 +415,8 @@ std::string buildIndexFile(uint8_t fileType, uint8_t blockKb, const std::vector<
     std::vector<std::vector<std::string>> levels;
     std::vector<std::string> level;
     for (size_t i = 0; i < blockKeys.size(); ++i)
-        level.push_back(entry(blockKeys[i], static_cast<int>(i) + 1, blockCounts[i]));
+        level.push_back(
+            entry(blockKeys[i], blockNumbers.empty() ? static_cast<int>(i) + 1 : blockNumbers[i], blockCounts[i]));
     std::vector<std::string> all;
     int blocksSoFar = 0;
     int levelCount = 0;

@@ -3,8 +3,8 @@
 // and the chained record blocks. Integers in headers are little-endian;
 // values inside records use the format's own sortable big-endian encodings.
 //
-// This file knows bytes only. Texts are Windows-1252 here; the table layer
-// converts. Every parse function treats its input as hostile: sizes and
+// This file knows bytes only. Texts are in the table's code page here; the
+// table layer converts. Every parse function treats its input as hostile: sizes and
 // offsets read from a file are checked before use.
 #pragma once
 
@@ -57,6 +57,14 @@ constexpr int kMbChunk = 4096;
 constexpr uint32_t kMaxMemoBytes = 65535u * kMbChunk - 9;
 
 bool isKnownFieldType(uint8_t type);
+// Bytes a field of this type and descriptor size takes in the record (BCD
+// keeps its decimals in the size byte and always takes 17).
+int recordBytes(uint8_t type, uint8_t size);
+// The reason parseHeader gives for an encrypted table.
+inline constexpr const char* kEncrypted = "tabela protegida por senha";
+// The short field that closes every record of a secondary index: the data
+// block where the record lies.
+inline constexpr const char* kBlockNumberField = "Blk Num";
 
 struct FieldDesc {
     uint8_t type = kAlpha;
@@ -75,6 +83,8 @@ struct Header {
     uint16_t lastBlock = 0;
     uint16_t indexRoot = 0;
     uint8_t indexLevels = 0;
+    // Data file: the primary key's fields. Secondary index data (.XGn): its
+    // own fields plus the primary key's. Paradox leaves it 0 in .PX and .YGn.
     uint16_t keyFields = 0;
     uint8_t version = kVersion7;
     uint16_t codePage = kCodePage1252;
@@ -134,8 +144,10 @@ std::optional<uint64_t> declaredLength(std::string_view head);
 // A primary-index-like file (.PX, .YGn) over the data blocks of a table:
 // one entry per block with the key of its first record, the block number
 // and the records in it. `keyFields` describe the key, `blockKeys` are the
-// key bytes of each block's first record, `blockCounts` its record count.
+// key bytes of each block's first record, `blockNumbers` the block (1-based,
+// as in the file; empty: 1, 2, 3...), `blockCounts` its record count.
 std::string buildIndexFile(uint8_t fileType, uint8_t blockKb, const std::vector<FieldDesc>& keyFields,
-                           const std::vector<std::string>& blockKeys, const std::vector<int>& blockCounts);
+                           const std::vector<std::string>& blockKeys, const std::vector<int>& blockNumbers,
+                           const std::vector<int>& blockCounts, uint16_t codePage = kCodePage1252);
 
 } // namespace orv::paradox::fmt

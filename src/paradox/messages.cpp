@@ -4,6 +4,7 @@
 #include "paradox/format.h"
 
 #include <cerrno>
+#include <cstdio>
 
 namespace orv::paradox::msg {
 
@@ -68,12 +69,44 @@ Status tooWide(const std::string& file, const std::string& field, int width)
                                                  " (máximo de " + std::to_string(width) + " caracteres).");
 }
 
-Status notEncodable(const std::string& file, const std::string& field, const std::string& character)
+std::string codePageName(int codePage)
+{
+    return (codePage >= 1250 && codePage <= 1258 ? "Windows-" : "página de código ") + std::to_string(codePage);
+}
+
+Status notEncodable(const std::string& file, const std::string& field, const std::string& character, int codePage)
 {
     return Status::error(Code::InvalidValue,
                          "O texto para o campo " + field + " do arquivo " + file + " contém " +
                              (character.empty() ? std::string("caracteres") : "o caractere " + character) +
-                             " que não pode ser gravado (a tabela guarda apenas caracteres do Windows-1252).");
+                             " que não pode ser gravado (a tabela guarda apenas caracteres do " +
+                             codePageName(codePage) + ").");
+}
+
+Status passwordProtected(const std::string& file)
+{
+    return Status::error(Code::SchemaMismatch, "O arquivo " + file +
+                                                   " é uma tabela protegida por senha; este programa não lê tabelas "
+                                                   "protegidas. Retire a senha no programa que a criou.");
+}
+
+Status unknownFieldType(const std::string& file, const std::string& field, int code)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", code & 0xFF);
+    return corrupt(file, "o campo " + field + " é de um tipo que o formato Paradox não define: código " + hex);
+}
+
+Status unknownCodePage(const std::string& file, int codePage)
+{
+    return Status::error(Code::SchemaMismatch, "O arquivo " + file + " guarda seus textos na página de código " +
+                                                   std::to_string(codePage) + ", que este sistema não sabe converter.");
+}
+
+Status notWritableType(const std::string& file, const std::string& field, const std::string& typeName)
+{
+    return Status::error(Code::ReadOnly, "O campo " + field + " do arquivo " + file + " é do tipo " + typeName +
+                                             ", que este programa apenas lê; a tabela não pode ser alterada.");
 }
 
 Status refused(const std::string& file, const std::string& field)

@@ -18,7 +18,17 @@ Status badDefinition(const std::string& table, const std::string& detail);
 Status unknownField(const std::string& file, const std::string& field);
 Status notANumber(const std::string& file, const std::string& field, const std::string& text);
 Status tooWide(const std::string& file, const std::string& field, int width);
-Status notEncodable(const std::string& file, const std::string& field, const std::string& character = {});
+// "Windows-1252", "página de código 437".
+std::string codePageName(int codePage);
+Status notEncodable(const std::string& file, const std::string& field, const std::string& character = {},
+                    int codePage = 1252);
+// An encrypted table: protected by a password, not damaged.
+Status passwordProtected(const std::string& file);
+// A field type code the format does not define.
+Status unknownFieldType(const std::string& file, const std::string& field, int code);
+Status unknownCodePage(const std::string& file, int codePage);
+// Writing to a table with a field of a type the engine only reads.
+Status notWritableType(const std::string& file, const std::string& field, const std::string& typeName);
 Status refused(const std::string& file, const std::string& field);
 Status wrongState(const std::string& file, const std::string& what);
 Status duplicateKey(const std::string& file);

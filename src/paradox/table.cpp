@@ -1,6 +1,7 @@
 // Table: the open table, its current record and its states.
 #include "paradox/table.h"
 
+#include "paradox/codepage.h"
 #include "paradox/cp1252.h"
 #include "paradox/files.h"
 #include "paradox/format.h"
@@ -160,6 +161,14 @@ void completeNames(detail::Paths& p, const Image& img)
     }
 }
 
+std::string typeInWords(const FieldDef& f)
+{
+    std::string s = fieldTypeName(f.type);
+    if (f.type == FieldType::Alpha)
+        s += " de " + std::to_string(f.size);
+    return s;
+}
+
 std::string schemaDifference(const std::vector<FieldDef>& expected, const std::vector<FieldDef>& fields)
 {
     if (expected.size() != fields.size())
@@ -171,8 +180,12 @@ std::string schemaDifference(const std::vector<FieldDef>& expected, const std::v
         const int eSize = e.type == FieldType::Number ? 8 : e.size;
         if (!iequals(e.name, f.name))
             return "campo " + std::to_string(i + 1) + " é " + f.name + ", esperado " + e.name;
-        if (e.type != f.type || eSize != f.size)
-            return "o campo " + f.name + " tem tipo ou tamanho diferente do esperado";
+        if (e.type != f.type)
+            return "o campo " + f.name + " é do tipo " + typeInWords(f) + ", esperado " +
+                   typeInWords(FieldDef{e.name, e.type, eSize});
+        if (eSize != f.size)
+            return "o campo " + f.name + " tem tamanho diferente do esperado (" + typeInWords(f) + ", esperado " +
+                   typeInWords(FieldDef{e.name, e.type, eSize}) + ")";
     }
     return {};
 }
@@ -191,6 +204,141 @@ Status lockTable(const std::string& dir, const std::string& db, int& fd)
 
 } // namespace
 
+const char* fieldTypeName(FieldType type)
+{
+    switch (type) {
+    case FieldType::Alpha:
+        return "texto";
+    case FieldType::Number:
+        return "número";
+    case FieldType::Memo:
+        return "memorando";
+    case FieldType::Short:
+        return "inteiro curto";
+    case FieldType::Long:
+        return "inteiro longo";
+    case FieldType::AutoInc:
+        return "autoincremento";
+    case FieldType::Money:
+        return "moeda";
+    case FieldType::Date:
+        return "data";
+    case FieldType::Time:
+        return "hora";
+    case FieldType::Timestamp:
+        return "data e hora";
+    case FieldType::Logical:
+        return "lógico";
+    case FieldType::Bcd:
+        return "BCD";
+    case FieldType::Bytes:
+        return "bytes";
+    case FieldType::Blob:
+        return "BLOB";
+    case FieldType::FmtMemo:
+        return "memorando formatado";
+    case FieldType::Graphic:
+        return "gráfico";
+    case FieldType::Ole:
+        return "OLE";
+    }
+    return "?";
+}
+
+std::string fieldTypeCode(const FieldDef& f)
+{
+    switch (f.type) {
+    case FieldType::Alpha:
+        return "A" + std::to_string(f.size);
+    case FieldType::Number:
+        return "N";
+    case FieldType::Memo:
+        return "M";
+    case FieldType::Short:
+        return "S";
+    case FieldType::Long:
+        return "I";
+    case FieldType::AutoInc:
+        return "+";
+    case FieldType::Money:
+        return "$";
+    case FieldType::Date:
+        return "D";
+    case FieldType::Time:
+        return "T";
+    case FieldType::Timestamp:
+        return "@";
+    case FieldType::Logical:
+        return "L";
+    case FieldType::Bcd:
+        return "#" + std::to_string(f.size);
+    case FieldType::Bytes:
+        return "Y" + std::to_string(f.size);
+    case FieldType::Blob:
+        return "B";
+    case FieldType::FmtMemo:
+        return "F";
+    case FieldType::Graphic:
+        return "G";
+    case FieldType::Ole:
+        return "O";
+    }
+    return "?";
+}
+
+bool writableType(FieldType type)
+{
+    return type == FieldType::Alpha || type == FieldType::Number || type == FieldType::Memo;
+}
+
+namespace {
+
+// Days since 1 January of year 1 (day 1) as "AAAA-MM-DD".
+std::string dateText(long long day)
+{
+    // Days since 1970-01-01, then the civil date (proleptic Gregorian).
+    long long z = day - 719163 + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long y = yoe + era * 400;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const long long d = doy - (153 * mp + 2) / 5 + 1;
+    const long long m = mp < 10 ? mp + 3 : mp - 9;
+    if (m <= 2)
+        ++y;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", y, m, d);
+    return buf;
+}
+
+std::string timeText(long long ms)
+{
+    char buf[96];
+    if (ms % 1000 != 0)
+        std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
+                      ms % 1000);
+    else
+        std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
+    return buf;
+}
+
+std::string hexText(std::string_view bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (char c : bytes) {
+        out += digits[static_cast<unsigned char>(c) >> 4];
+        out += digits[static_cast<unsigned char>(c) & 0x0F];
+    }
+    return out;
+}
+
+bool isText(FieldType t) { return t == FieldType::Alpha || t == FieldType::Memo; }
+
+} // namespace
+
 struct Table::Impl {
     State state = State::Inactive;
     detail::Paths paths;
@@ -199,6 +347,21 @@ struct Table::Impl {
     int current = 0;
     Record pending;
     bool readOnly = false;
+    // The file other than the data file that keeps the table from being
+    // written (a protected index, a dangling memo link), for the message.
+    std::string blocker;
+    Status readOnlyStatus() const
+    {
+        if (image.foreignTypes && !inMemory)
+            for (const auto& f : image.fields)
+                if (!writableType(f.type))
+                    return msg::notWritableType(file(), f.name, fieldTypeName(f.type));
+        if (!blocker.empty() && files::writable(paths.dir) && files::writable(dataPath)) {
+            const std::string kind = files::oddKind(files::join(paths.dir, blocker));
+            return kind.empty() ? msg::readOnly(blocker) : msg::notRegular(blocker, kind);
+        }
+        return msg::readOnly(file());
+    }
     int lockFd = -1;
     bool inMemory = false;
     std::string notice;
@@ -234,7 +397,9 @@ struct Table::Impl {
     Status assign(Table& t, std::string_view field, FieldValue in);
     Status assignUnguarded(Table& t, std::string_view field, FieldValue in);
     Status openFrom(const detail::Source& src, const std::string& dir, const std::string& fileName,
-                    const std::vector<FieldDef>* fields, const std::vector<std::string>* secondary);
+                    const std::vector<FieldDef>* fields, const std::vector<std::string>* secondary,
+                    bool mayRepair = false);
+    bool mayRepair = false;
     Status repairIndexes();
     void reset()
     {
@@ -247,7 +412,8 @@ struct Table::Impl {
         byName.clear();
         current = 0;
         pending.clear();
-        readOnly = inMemory = false;
+        readOnly = inMemory = mayRepair = false;
+        blocker.clear();
         notice.clear();
     }
     // The records after posting the pending one; `pos` becomes its place.
@@ -286,6 +452,9 @@ Status Table::createUnguarded(const std::string& dir, const TableDef& def)
         for (size_t k = 0; k < i; ++k)
             if (iequals(def.fields[k].name, f.name))
                 return msg::badDefinition(def.name, "campo repetido: " + f.name);
+        if (!writableType(f.type))
+            return msg::badDefinition(def.name, "o campo " + f.name + " é do tipo " + fieldTypeName(f.type) +
+                                                    ", que este programa não grava");
         if (f.type == FieldType::Alpha && (f.size < 1 || f.size > 255))
             return msg::badDefinition(def.name, "largura inválida do campo " + f.name);
         if (f.type == FieldType::Memo && (f.size < 1 || f.size > 240))
@@ -345,7 +514,7 @@ Status Table::open(const std::string& dir, const std::string& fileName, const st
 
 Status Table::open(const std::string& dir, const std::string& fileName, const TableDef& expected)
 {
-    return d->openFrom(DiskSource(dir), dir, fileName, &expected.fields, &expected.secondaryIndex);
+    return d->openFrom(DiskSource(dir), dir, fileName, &expected.fields, &expected.secondaryIndex, true);
 }
 
 Status Table::open(const MemoryFolder& folder, const std::string& fileName, const std::vector<FieldDef>* expected)
@@ -361,7 +530,8 @@ Status Table::open(const MemoryFolder& folder, const std::string& fileName, cons
 const std::string& Table::notice() const { return d->notice; }
 
 Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, const std::string& fileName,
-                             const std::vector<FieldDef>* fields, const std::vector<std::string>* secondary)
+                             const std::vector<FieldDef>* fields, const std::vector<std::string>* secondary,
+                             bool repair)
 {
     reset();
     std::string stem = fileName;
@@ -415,10 +585,14 @@ Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, 
         image = std::move(img);
         indexNames();
         inMemory = !onDisk;
-        readOnly = !onDisk || !files::writable(dir) || !files::writable(dataPath);
+        mayRepair = repair;
+        readOnly = !onDisk || image.foreignTypes || !files::writable(dir) || !files::writable(dataPath);
         for (const std::string* other : {&p.px, &p.mb, &p.xg, &p.yg})
-            if (onDisk && !other->empty() && !files::writable(files::join(dir, *other)))
+            if (onDisk && !other->empty() && !files::writable(files::join(dir, *other))) {
                 readOnly = true;
+                if (blocker.empty())
+                    blocker = *other;
+            }
         completeNames(paths, image);
         lockFd = fd;
         fd = -1; // the table holds the lock from here on
@@ -439,24 +613,30 @@ Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, 
 
 Status Table::Impl::repairIndexes()
 {
-    if (inMemory || readOnly) {
+    const auto isMemoFile = [](const detail::Rebuild& r) {
+        return r.file.size() > 3 && iequals(std::string_view(r.file).substr(r.file.size() - 3), ".MB");
+    };
+    if (inMemory || readOnly || !mayRepair) {
         // A memo file that no memo needs holds nothing: reading goes on
         // without it (a post, where one can be made, writes it again).
-        std::erase_if(image.rebuild, [](const auto& r) {
-            return r.first.size() > 3 && iequals(std::string_view(r.first).substr(r.first.size() - 3), ".MB");
-        });
+        std::erase_if(image.rebuild, isMemoFile);
         if (image.rebuild.empty())
             return Status::ok();
-        const auto& [file, why] = image.rebuild.front();
-        return msg::indexUnusable(file, paths.dir, why, !inMemory);
+        const auto& r = image.rebuild.front();
+        return msg::indexUnusable(r.file, paths.dir, r.why, !inMemory && mayRepair);
     }
     if (image.rebuild.empty())
         return Status::ok();
-    // The data is the truth: write every file again from it, by one commit.
-    if (Status s = detail::store(paths, image, image.records, lockFd); !s)
+    // The data is the truth: only the files that disagree with it are
+    // written again, by one commit; the data file stays as it is.
+    std::vector<detail::NewFile> rebuilt;
+    for (auto& r : image.rebuild)
+        rebuilt.push_back(detail::NewFile{r.file, std::move(r.bytes), false});
+    std::vector<int> fds;
+    if (Status s = detail::commitFiles(paths.dir, rebuilt, fds); !s)
         return s;
-    for (const auto& [f, w] : image.rebuild)
-        notice += (notice.empty() ? "" : "\n") + msg::indexRebuilt(f, w);
+    for (const auto& r : image.rebuild)
+        notice += (notice.empty() ? "" : "\n") + msg::indexRebuilt(r.file, r.why);
     image.rebuild.clear();
     return Status::ok();
 }
@@ -473,6 +653,18 @@ State Table::state() const { return d->state; }
 const std::string& Table::name() const { return d->paths.stem; }
 const std::string& Table::dataPath() const { return d->dataPath; }
 const std::vector<FieldDef>& Table::fields() const { return d->image.fields; }
+int Table::version() const { return d->image.version; }
+int Table::codePage() const { return d->image.codePage; }
+int Table::blockSize() const { return d->image.blockKb * 1024; }
+int Table::primaryKeyFields() const { return d->image.primaryKeyFields; }
+
+std::string Table::asBytes(std::string_view field) const
+{
+    const Value* v = d->value(field);
+    if (!v || v->null)
+        return {};
+    return v->text;
+}
 
 int Table::fieldIndex(std::string_view name) const { return d->find(name); }
 
@@ -494,7 +686,7 @@ Status Table::edit()
     if (eof())
         return msg::wrongState(d->file(), "não há registro para editar");
     if (d->readOnly)
-        return msg::readOnly(d->file());
+        return d->readOnlyStatus();
     d->pending = d->image.records[d->current];
     d->state = State::Edit;
     return Status::ok();
@@ -508,7 +700,7 @@ Status Table::append()
         if (Status s = post(); !s)
             return s;
     if (d->readOnly)
-        return msg::readOnly(d->file());
+        return d->readOnlyStatus();
     d->pending.assign(d->image.fields.size(), Value{});
     d->state = State::Insert;
     return Status::ok();
@@ -519,7 +711,7 @@ Status Table::Impl::nextRecords(std::vector<Record>& next, int& pos) const
     if (state != State::Edit && state != State::Insert)
         return msg::wrongState(file(), "a tabela não está em edição");
     if (readOnly)
-        return msg::readOnly(file());
+        return readOnlyStatus();
     next = image.records;
     pos = current;
     if (state == State::Insert) {
@@ -653,7 +845,7 @@ Status Table::removeUnguarded()
     if (eof())
         return msg::wrongState(d->file(), "não há registro para excluir");
     if (d->readOnly)
-        return msg::readOnly(d->file());
+        return d->readOnlyStatus();
     std::vector<Record> next = d->image.records;
     next.erase(next.begin() + d->current);
     if (Status s = detail::store(d->paths, d->image, next, d->lockFd); !s)
@@ -689,9 +881,37 @@ std::string Table::asString(std::string_view field) const
     const Value* v = d->value(field, &def);
     if (!v || v->null)
         return {};
-    if (def->type == FieldType::Number)
+    switch (def->type) {
+    case FieldType::Alpha:
+    case FieldType::Memo:
+        return toUtf8(d->image.codePage, v->text);
+    case FieldType::Number:
+    case FieldType::Money:
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::AutoInc:
         return formatNumber(v->number);
-    return cp1252ToUtf8(v->text);
+    case FieldType::Date:
+        return dateText(static_cast<long long>(v->number));
+    case FieldType::Time:
+        return timeText(static_cast<long long>(v->number));
+    case FieldType::Timestamp: {
+        const auto ms = static_cast<long long>(std::floor(v->number));
+        const long long day = ms >= 0 ? ms / 86400000 : -((-ms + 86399999) / 86400000);
+        return dateText(day) + " " + timeText(ms - day * 86400000);
+    }
+    case FieldType::Logical:
+        return v->number != 0 ? "true" : "false";
+    case FieldType::Bcd:
+        return v->text;
+    case FieldType::Bytes:
+    case FieldType::Blob:
+    case FieldType::FmtMemo:
+    case FieldType::Graphic:
+    case FieldType::Ole:
+        return hexText(v->text);
+    }
+    return {};
 }
 
 Status Table::asInteger(std::string_view field, long long& out) const
@@ -702,8 +922,8 @@ Status Table::asInteger(std::string_view field, long long& out) const
     if (!v || v->null)
         return Status::ok();
     double n = v->number;
-    if (def->type != FieldType::Number) {
-        const std::string text = cp1252ToUtf8(v->text);
+    if (isText(def->type) || def->type == FieldType::Bcd) {
+        const std::string text = toUtf8(d->image.codePage, v->text);
         const auto parsed = parseNumber(text);
         if (!parsed)
             return msg::notANumber(d->file(), def->name, text);
@@ -729,9 +949,9 @@ double Table::asFloat(std::string_view field) const
     const Value* v = d->value(field, &def);
     if (!v || v->null)
         return 0;
-    if (def->type == FieldType::Number)
-        return v->number;
-    return parseNumber(cp1252ToUtf8(v->text)).value_or(0);
+    if (isText(def->type) || def->type == FieldType::Bcd)
+        return parseNumber(toUtf8(d->image.codePage, v->text)).value_or(0);
+    return v->number;
 }
 
 Status Table::Impl::assign(Table& t, std::string_view field, FieldValue in)
@@ -751,6 +971,8 @@ Status Table::Impl::assignUnguarded(Table& t, std::string_view field, FieldValue
     if (idx < 0)
         return msg::unknownField(file(), std::string(field));
     const FieldDef& def = image.fields[idx];
+    if (!writableType(def.type))
+        return msg::notWritableType(file(), def.name, fieldTypeName(def.type));
     Value v;
     if (!in.null) {
         if (def.type == FieldType::Number) {
@@ -758,11 +980,11 @@ Status Table::Impl::assignUnguarded(Table& t, std::string_view field, FieldValue
             v.number = in.number == 0 ? 0 : in.number;
         } else {
             std::string refused;
-            auto bytes = utf8ToCp1252(in.text, &refused);
+            auto bytes = fromUtf8(image.codePage, in.text, &refused);
             if (!bytes)
-                return msg::notEncodable(file(), def.name, refused);
+                return msg::notEncodable(file(), def.name, refused, image.codePage);
             if (bytes->find('\0') != std::string::npos)
-                return msg::notEncodable(file(), def.name);
+                return msg::notEncodable(file(), def.name, {}, image.codePage);
             if (def.type == FieldType::Alpha && static_cast<int>(bytes->size()) > def.size)
                 return msg::tooWide(file(), def.name, def.size);
             if (def.type == FieldType::Memo && bytes->size() > static_cast<size_t>(kMaxMemoLength))

@@ -2,12 +2,15 @@
 // primary index .PX, memo file .MB, composite secondary index .XG0/.YG0).
 //
 // A Table is one open table with one current record and the states
-// browse / edit / insert. Texts are UTF-8 in memory and Windows-1252 on disk.
+// browse / edit / insert. Texts are UTF-8 in memory and in the table's code
+// page on disk (new tables: Windows-1252).
 // Every post replaces all of the table's files by one commit (paradox/
 // commit.h), so that a crash at any moment leaves the table as it was before
 // the post or as after it; postTogether does the same across tables. Opening
-// finishes or discards an interrupted commit, checks the indexes against the
-// data and rebuilds one that is missing, damaged or stale (notice() says so).
+// finishes or discards an interrupted commit and checks the indexes against
+// the data, on their records only; opened as the program's own (with its
+// TableDef), an index that is missing, damaged or stale is rebuilt alone
+// (notice() says so), and no sound file is ever rewritten.
 // A table can also be opened read only from files held in memory
 // (paradox/memory_folder.h).
 //
@@ -31,13 +34,37 @@ class MemoryFolder;
 // byte per character). Longer texts are refused; memo boxes stop here.
 constexpr int kMaxMemoLength = 65535 * 4096 - 9;
 
-// The field types this engine writes. Others met in a foreign file are
-// reported as a schema mismatch or read where it is cheap to do so.
+// Field types. The engine writes the first three (the program's schema uses
+// only them); the others are read from foreign tables, which stay read only.
+struct FieldDef;
+
 enum class FieldType {
-    Alpha,  // text of at most `size` characters (code "A")
-    Number, // 8-byte floating point (code "N")
-    Memo    // unbounded text in the .MB file (code "M"); `size` is the part kept in the record
+    Alpha,     // text of at most `size` bytes (code "A")
+    Number,    // 8-byte floating point (code "N")
+    Memo,      // unbounded text in the .MB file (code "M"); `size` is the part kept in the record
+    Short,     // 16-bit integer ("S")
+    Long,      // 32-bit integer ("I")
+    AutoInc,   // 32-bit counter ("+")
+    Money,     // 8-byte floating point shown as money ("$")
+    Date,      // day ("D"), read as "AAAA-MM-DD"
+    Time,      // time of day ("T"), read as "HH:MM:SS"
+    Timestamp, // day and time ("@"), read as "AAAA-MM-DD HH:MM:SS"
+    Logical,   // true or false ("L")
+    Bcd,       // decimal of 32 digits ("#"); `size` is the digits after the point
+    Bytes,     // `size` bytes kept in the record ("Y")
+    Blob,      // bytes in the .MB file ("B"); `size` as for Memo
+    FmtMemo,   // formatted memo in the .MB file ("F"), read as bytes
+    Graphic,   // picture in the .MB file ("G"), read as bytes
+    Ole        // OLE object in the .MB file ("O"), read as bytes
 };
+
+// The type in words, for messages ("texto", "data", ...).
+const char* fieldTypeName(FieldType type);
+// The type as Paradox abbreviates it, with the width where it has one
+// ("A10", "N", "M", "D", "#2", "Y16").
+std::string fieldTypeCode(const FieldDef& field);
+// Whether the engine writes fields of this type.
+bool writableType(FieldType type);
 
 struct FieldDef {
     std::string name;
@@ -82,7 +109,11 @@ public:
     Status open(const std::string& dir, const std::string& fileName, const std::vector<FieldDef>* expected = nullptr);
     // As above, checking the fields against `expected.fields`; a table whose
     // secondary index files are both gone gets them back from
-    // `expected.secondaryIndex`.
+    // `expected.secondaryIndex`. Only this open repairs: it is how the
+    // program opens its own tables. An index that truly disagrees with the
+    // data is rebuilt from the data, alone, in the table's code page and
+    // with the definition it had; a sound file is never rewritten. The
+    // other opens only read: there a stale index is refused.
     Status open(const std::string& dir, const std::string& fileName, const TableDef& expected);
     // Opens the table from files held in memory, read only, with the same
     // checks and messages (an index that disagrees with the data is damage
@@ -104,6 +135,17 @@ public:
     const std::string& dataPath() const; // full path of the .DB file as found on disk
 
     const std::vector<FieldDef>& fields() const;
+    // What the data file's header says: the format version byte (0x0C for
+    // Paradox 7), the code page of its texts, the block size in bytes and
+    // how many leading fields form the primary key.
+    int version() const;
+    int codePage() const;
+    int blockSize() const;
+    int primaryKeyFields() const;
+    // The bytes of a field of a byte type (Bytes, Blob, Graphic, ...), of a
+    // text in the table's code page; "" when blank.
+    std::string asBytes(std::string_view field) const;
+
     int fieldIndex(std::string_view name) const; // case-insensitive; -1 when absent
     bool hasField(std::string_view name) const { return fieldIndex(name) >= 0; }
 
@@ -128,7 +170,9 @@ public:
     // values). An unknown field reads as blank.
     bool isNull(std::string_view field) const;
     // Blank -> ""; a whole number -> its plain decimal digits ("12", "-3");
-    // other numbers -> shortest decimal form with "." as separator.
+    // other numbers -> shortest decimal form with "." as separator. Dates,
+    // times and timestamps as "AAAA-MM-DD", "HH:MM:SS[.mmm]" and both; a
+    // logical as "true"/"false"; a BCD as its decimal digits; bytes as hex.
     std::string asString(std::string_view field) const;
     // Blank -> 0; texts are converted, a non-number text gives InvalidValue.
     Status asInteger(std::string_view field, long long& out) const;

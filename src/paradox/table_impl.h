@@ -3,6 +3,7 @@
 #pragma once
 
 #include "paradox/commit.h"
+#include "paradox/format.h"
 #include "paradox/table.h"
 
 #include <cstdint>
@@ -15,8 +16,8 @@ namespace orv::paradox::detail {
 
 struct Value {
     bool null = true;
-    std::string text; // Alpha, Memo: Windows-1252 bytes
-    double number = 0;
+    std::string text;  // texts: bytes in the table's code page; byte types: the bytes; BCD: its digits
+    double number = 0; // numbers, integers, money; dates: days; times: ms; timestamps: ms; logical: 0/1
     bool operator==(const Value&) const = default;
 };
 using Record = std::vector<Value>;
@@ -28,25 +29,35 @@ struct Blob {
     uint32_t pointer = 0; // block offset | index (0xFF for a block of its own)
     uint32_t length = 0;
     uint16_t mod = 0;
-    std::string text; // Windows-1252
+    std::string text; // as stored (a text in the table's code page)
     uint32_t firstChunk = 0;
     uint32_t chunks = 0;
     std::string raw; // the whole block as it lies in the file
 };
 
+// An index file to write again, alone, because it disagrees with the data.
+struct Rebuild {
+    std::string file;
+    std::string why; // "ausente", "danificado", "desatualizado"
+    std::string bytes;
+};
+
 struct Image {
     std::string tableName;             // as kept in the header
     std::vector<FieldDef> fields;      // names in UTF-8
-    std::vector<std::string> rawNames; // names in Windows-1252
+    std::vector<std::string> rawNames; // names in the table's code page
     int primaryKeyFields = 0;
+    int codePage = 1252;
+    int version = 0x0C;
+    bool foreignTypes = false;  // a field of a type the engine does not write
     std::vector<int> secondary; // field indexes of the composite secondary index
     uint8_t blockKb = 2;
     std::vector<Record> records;
     std::vector<Blob> blobs; // memos referenced by the data file on disk
     uint16_t mbMod = 0;
-    // Index files that disagree with the data (or are missing or damaged)
-    // and must be rebuilt from it: file name, why ("ausente", ...).
-    std::vector<std::pair<std::string, std::string>> rebuild;
+    // Index files that disagree with the data (or are missing or damaged),
+    // each with its new bytes built from the data as it lies on disk.
+    std::vector<Rebuild> rebuild;
 };
 
 // Where load() finds a table's files: a folder on disk or a MemoryFolder.
@@ -72,8 +83,20 @@ struct Paths {
 };
 
 int recordSize(const std::vector<FieldDef>& fields);
-uint8_t diskSize(const FieldDef& f);
+uint8_t diskSize(const FieldDef& f); // bytes in the record
+int fixedSize(FieldType t);          // the size a fixed-size type must have; 0 for the others
+uint8_t descSize(const FieldDef& f); // the descriptor's size byte (BCD: its decimals)
 uint8_t diskType(const FieldDef& f);
+
+// Index files over the data as it lies on disk: `raws` are the records in
+// chain order, `blockOf` the block each lies in.
+std::string buildPrimaryIndex(const Image& image, const std::vector<std::string>& raws,
+                              const std::vector<int>& blockOf);
+void buildSecondaryIndex(const Image& image, const std::vector<Record>& records, const std::vector<std::string>& raws,
+                         const std::vector<int>& blockOf, std::string& xg, std::string& yg);
+// The .YGn over an existing .XGn: its records' keys and blocks.
+std::string buildSecondaryTree(const Image& image, uint8_t blockKb, const std::vector<fmt::FieldDesc>& keyDescs,
+                               const std::vector<std::string>& keys, const std::vector<int>& blockOf);
 
 // Reads and checks every file of the table. `paths.db` must exist. With
 // `keepBlocks` the memo blocks are kept as they lie (needed to post).

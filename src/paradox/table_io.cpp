@@ -35,22 +35,78 @@ uint8_t diskType(const FieldDef& f)
         return fmt::kNumber;
     case FieldType::Memo:
         return fmt::kMemo;
+    case FieldType::Short:
+        return fmt::kShort;
+    case FieldType::Long:
+        return fmt::kLong;
+    case FieldType::AutoInc:
+        return fmt::kAutoInc;
+    case FieldType::Money:
+        return fmt::kCurrency;
+    case FieldType::Date:
+        return fmt::kDate;
+    case FieldType::Time:
+        return fmt::kTime;
+    case FieldType::Timestamp:
+        return fmt::kTimestamp;
+    case FieldType::Logical:
+        return fmt::kLogical;
+    case FieldType::Bcd:
+        return fmt::kBcd;
+    case FieldType::Bytes:
+        return fmt::kBytes;
+    case FieldType::Blob:
+        return fmt::kBlob;
+    case FieldType::FmtMemo:
+        return fmt::kFmtMemo;
+    case FieldType::Graphic:
+        return fmt::kGraphic;
+    case FieldType::Ole:
+        return fmt::kOle;
     }
     return fmt::kAlpha;
 }
 
-uint8_t diskSize(const FieldDef& f)
+int fixedSize(FieldType t)
+{
+    switch (t) {
+    case FieldType::Number:
+    case FieldType::Money:
+    case FieldType::Timestamp:
+        return 8;
+    case FieldType::Short:
+        return 2;
+    case FieldType::Long:
+    case FieldType::AutoInc:
+    case FieldType::Date:
+    case FieldType::Time:
+        return 4;
+    case FieldType::Logical:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+uint8_t descSize(const FieldDef& f)
 {
     switch (f.type) {
     case FieldType::Alpha:
+    case FieldType::Bytes:
+    case FieldType::Bcd:
         return static_cast<uint8_t>(f.size);
-    case FieldType::Number:
-        return 8;
     case FieldType::Memo:
+    case FieldType::Blob:
+    case FieldType::FmtMemo:
+    case FieldType::Graphic:
+    case FieldType::Ole:
         return static_cast<uint8_t>(f.size + fmt::kMemoPointer);
+    default:
+        return static_cast<uint8_t>(fixedSize(f.type));
     }
-    return 0;
 }
+
+uint8_t diskSize(const FieldDef& f) { return static_cast<uint8_t>(fmt::recordBytes(diskType(f), descSize(f))); }
 
 int recordSize(const std::vector<FieldDef>& fields)
 {
@@ -99,7 +155,7 @@ Layout layoutOf(const Image& img)
         l.recordSize += diskSize(f);
     }
     for (size_t i = 0; i < img.fields.size(); ++i)
-        l.descs.push_back(fmt::FieldDesc{diskType(img.fields[i]), diskSize(img.fields[i]), img.rawNames[i]});
+        l.descs.push_back(fmt::FieldDesc{diskType(img.fields[i]), descSize(img.fields[i]), img.rawNames[i]});
     return l;
 }
 
@@ -258,27 +314,32 @@ std::string encodeRecord(const Image& img, const Layout& l, const Record& rec, M
     return raw;
 }
 
-std::string primaryIndex(const Image& img, const Layout& l, const std::vector<std::string>& raws,
-                         const std::vector<int>& firstOfBlock)
+std::string primaryIndexOf(const Image& img, const Layout& l, const std::vector<std::string>& raws,
+                           const std::vector<int>& blockOf)
 {
     std::vector<int> keyIdx(img.primaryKeyFields);
     std::iota(keyIdx.begin(), keyIdx.end(), 0);
     std::vector<std::string> keys;
-    std::vector<int> counts;
-    for (size_t b = 0; b < firstOfBlock.size(); ++b) {
-        keys.push_back(keyBytes(raws[firstOfBlock[b]], l.offsets, l.sizes, keyIdx));
-        const int next = b + 1 < firstOfBlock.size() ? firstOfBlock[b + 1] : static_cast<int>(raws.size());
-        counts.push_back(next - firstOfBlock[b]);
+    std::vector<int> numbers, counts;
+    for (size_t i = 0; i < raws.size();) {
+        size_t j = i;
+        while (j < raws.size() && blockOf[j] == blockOf[i])
+            ++j;
+        keys.push_back(keyBytes(raws[i], l.offsets, l.sizes, keyIdx));
+        numbers.push_back(blockOf[i]);
+        counts.push_back(static_cast<int>(j - i));
+        i = j;
     }
     const std::vector<fmt::FieldDesc> keyDescs(l.descs.begin(), l.descs.begin() + img.primaryKeyFields);
-    return fmt::buildIndexFile(fmt::kPrimaryIndex, img.blockKb, keyDescs, keys, counts);
+    return fmt::buildIndexFile(fmt::kPrimaryIndex, img.blockKb, keyDescs, keys, numbers, counts,
+                               static_cast<uint16_t>(img.codePage));
 }
 
 // .XG0: the index fields, the primary key and the data block of each
 // record, in index order; .YG0: one entry per block of the .XG0.
-void secondaryIndex(const Image& img, const Layout& l, const std::vector<Record>& records,
-                    const std::vector<std::string>& raws, const std::vector<int>& blockOf, std::string& xg,
-                    std::string& yg)
+void secondaryIndexOf(const Image& img, const Layout& l, const std::vector<Record>& records,
+                      const std::vector<std::string>& raws, const std::vector<int>& blockOf, std::string& xg,
+                      std::string& yg)
 {
     std::vector<int> idx = img.secondary;
     for (int k = 0; k < img.primaryKeyFields; ++k)
@@ -294,12 +355,14 @@ void secondaryIndex(const Image& img, const Layout& l, const std::vector<Record>
         keySize += l.sizes[f];
     }
     const std::vector<fmt::FieldDesc> ykeys = xdescs;
-    xdescs.push_back(fmt::FieldDesc{fmt::kShort, 2, "Hint"});
+    xdescs.push_back(fmt::FieldDesc{fmt::kShort, 2, fmt::kBlockNumberField});
     fmt::Header xh;
     xh.fileType = fmt::kIncSecondaryDataG;
     xh.blockKb = std::max<uint8_t>(fmt::blockKbFor(keySize + 2).value_or(32), img.blockKb);
     xh.recordSize = static_cast<uint16_t>(keySize + 2);
-    xh.keyFields = static_cast<uint16_t>(img.secondary.size());
+    // Paradox counts the index's own fields and the primary key's.
+    xh.keyFields = static_cast<uint16_t>(idx.size());
+    xh.codePage = static_cast<uint16_t>(img.codePage);
     xh.tableName = img.tableName;
     xh.fields = xdescs;
     std::vector<std::string> xraws;
@@ -309,16 +372,12 @@ void secondaryIndex(const Image& img, const Layout& l, const std::vector<Record>
         fmt::encodeShort(static_cast<int16_t>(blockOf[r]), &x[keySize]);
         xraws.push_back(std::move(x));
     }
-    std::vector<int> xFirst;
-    xg = fmt::buildTableFile(xh, xraws, nullptr, &xFirst);
-    std::vector<std::string> ykeyBytes;
-    std::vector<int> ycounts;
-    for (size_t b = 0; b < xFirst.size(); ++b) {
-        ykeyBytes.push_back(xraws[xFirst[b]].substr(0, keySize));
-        const int next = b + 1 < xFirst.size() ? xFirst[b + 1] : static_cast<int>(xraws.size());
-        ycounts.push_back(next - xFirst[b]);
-    }
-    yg = fmt::buildIndexFile(fmt::kSecondaryIndexG, xh.blockKb, ykeys, ykeyBytes, ycounts);
+    std::vector<int> xBlockOf;
+    xg = fmt::buildTableFile(xh, xraws, &xBlockOf);
+    std::vector<std::string> keys;
+    for (const auto& x : xraws)
+        keys.push_back(x.substr(0, keySize));
+    yg = buildSecondaryTree(img, xh.blockKb, ykeys, keys, xBlockOf);
 }
 
 } // namespace
@@ -350,13 +409,14 @@ Status prepare(const Paths& p, const Image& img, const std::vector<Record>& reco
     h.keyFields = static_cast<uint16_t>(img.primaryKeyFields);
     h.tableName = img.tableName;
     h.fields = l.descs;
-    std::vector<int> blockOf, firstOfBlock;
-    std::string db = fmt::buildTableFile(h, raws, &blockOf, &firstOfBlock);
+    h.codePage = static_cast<uint16_t>(img.codePage);
+    std::vector<int> blockOf;
+    std::string db = fmt::buildTableFile(h, raws, &blockOf);
     if (img.primaryKeyFields > 0)
-        out.files.push_back(NewFile{p.px, primaryIndex(img, l, raws, firstOfBlock), false});
+        out.files.push_back(NewFile{p.px, primaryIndexOf(img, l, raws, blockOf), false});
     if (!img.secondary.empty()) {
         NewFile xg{p.xg, {}, false}, yg{p.yg, {}, false};
-        secondaryIndex(img, l, records, raws, blockOf, xg.bytes, yg.bytes);
+        secondaryIndexOf(img, l, records, raws, blockOf, xg.bytes, yg.bytes);
         out.files.push_back(std::move(xg));
         out.files.push_back(std::move(yg));
     }
@@ -364,6 +424,35 @@ Status prepare(const Paths& p, const Image& img, const std::vector<Record>& reco
     out.blobs = std::move(memos.blobs);
     out.mbMod = memos.mod();
     return Status::ok();
+}
+
+std::string buildPrimaryIndex(const Image& img, const std::vector<std::string>& raws, const std::vector<int>& blockOf)
+{
+    return primaryIndexOf(img, layoutOf(img), raws, blockOf);
+}
+
+void buildSecondaryIndex(const Image& img, const std::vector<Record>& records, const std::vector<std::string>& raws,
+                         const std::vector<int>& blockOf, std::string& xg, std::string& yg)
+{
+    secondaryIndexOf(img, layoutOf(img), records, raws, blockOf, xg, yg);
+}
+
+std::string buildSecondaryTree(const Image& img, uint8_t blockKb, const std::vector<fmt::FieldDesc>& keyDescs,
+                               const std::vector<std::string>& keys, const std::vector<int>& blockOf)
+{
+    std::vector<std::string> firstKeys;
+    std::vector<int> numbers, counts;
+    for (size_t i = 0; i < keys.size();) {
+        size_t j = i;
+        while (j < keys.size() && blockOf[j] == blockOf[i])
+            ++j;
+        firstKeys.push_back(keys[i]);
+        numbers.push_back(blockOf[i]);
+        counts.push_back(static_cast<int>(j - i));
+        i = j;
+    }
+    return fmt::buildIndexFile(fmt::kSecondaryIndexG, blockKb, keyDescs, firstKeys, numbers, counts,
+                               static_cast<uint16_t>(img.codePage));
 }
 
 void adopt(Image& img, Prepared& prepared)

@@ -1,7 +1,7 @@
 // Loading a table's files (.DB, .MB, .PX, .XG0/.YG0) from a Source, reading
 // only what their headers and the data file's memo pointers declare, and
 // checking that the indexes agree with the data.
-#include "paradox/cp1252.h"
+#include "paradox/codepage.h"
 #include "paradox/format.h"
 #include "paradox/messages.h"
 #include "paradox/table_impl.h"
@@ -46,9 +46,69 @@ Status readTableFile(const Source& src, const std::string& name, TableFile& f)
             if (auto s = src.read(name, 0, size, f.buffer, f.bytes, size); !s)
                 return s;
     }
-    if (auto why = fmt::parseHeader(f.bytes, f.header))
+    if (auto why = fmt::parseHeader(f.bytes, f.header)) {
+        if (*why == fmt::kEncrypted)
+            return msg::passwordProtected(name);
         return msg::corrupt(name, *why);
+    }
     return Status::ok();
+}
+
+// The header's code page; a file older than Paradox 4 names none and was
+// written under DOS.
+int codePageOf(const fmt::Header& h)
+{
+    if (!h.hasDataHeader() || h.codePage == 0)
+        return h.hasDataHeader() ? kDefaultCodePage : 437;
+    return h.codePage;
+}
+
+std::optional<FieldType> typeOf(uint8_t code)
+{
+    switch (code) {
+    case fmt::kAlpha:
+        return FieldType::Alpha;
+    case fmt::kNumber:
+        return FieldType::Number;
+    case fmt::kMemo:
+        return FieldType::Memo;
+    case fmt::kShort:
+        return FieldType::Short;
+    case fmt::kLong:
+        return FieldType::Long;
+    case fmt::kAutoInc:
+        return FieldType::AutoInc;
+    case fmt::kCurrency:
+        return FieldType::Money;
+    case fmt::kDate:
+        return FieldType::Date;
+    case fmt::kTime:
+        return FieldType::Time;
+    case fmt::kTimestamp:
+        return FieldType::Timestamp;
+    case fmt::kLogical:
+        return FieldType::Logical;
+    case fmt::kBcd:
+        return FieldType::Bcd;
+    case fmt::kBytes:
+        return FieldType::Bytes;
+    case fmt::kBlob:
+        return FieldType::Blob;
+    case fmt::kFmtMemo:
+        return FieldType::FmtMemo;
+    case fmt::kGraphic:
+        return FieldType::Graphic;
+    case fmt::kOle:
+        return FieldType::Ole;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool inMemoFile(FieldType t)
+{
+    return t == FieldType::Memo || t == FieldType::Blob || t == FieldType::FmtMemo || t == FieldType::Graphic ||
+           t == FieldType::Ole;
 }
 
 // The fields of the data file, with each one's offset in the record.
@@ -60,33 +120,40 @@ Status readFields(const Paths& p, const fmt::Header& h, Image& img, std::vector<
         return msg::corrupt(p.db, "número de campos inválido");
     if (h.keyFields > h.fields.size() || (h.fileType == fmt::kNonIndexedDb && h.keyFields != 0))
         return msg::corrupt(p.db, "número de campos da chave inválido");
+    img.codePage = codePageOf(h);
+    if (!codePageKnown(img.codePage))
+        return msg::unknownCodePage(p.db, img.codePage);
     img.tableName = h.tableName;
     img.blockKb = h.blockKb;
+    img.version = h.version;
     img.primaryKeyFields = h.fileType == fmt::kIndexedDb ? h.keyFields : 0;
     int at = 0;
     hasMemo = false;
     for (const auto& d : h.fields) {
         FieldDef f;
-        f.name = cp1252ToUtf8(d.name);
-        if (d.type == fmt::kAlpha) {
-            f.type = FieldType::Alpha;
-            f.size = d.size;
-        } else if (d.type == fmt::kNumber) {
-            if (d.size != 8)
-                return msg::corrupt(p.db, "campo numérico " + f.name + " com tamanho inválido");
-            f.type = FieldType::Number;
-            f.size = 8;
-        } else if (d.type == fmt::kMemo) {
+        f.name = toUtf8(img.codePage, d.name);
+        const auto type = typeOf(d.type);
+        if (!type)
+            return msg::unknownFieldType(p.db, f.name, d.type);
+        f.type = *type;
+        if (const int want = fixedSize(f.type); want != 0 && d.size != want)
+            return msg::corrupt(p.db, "campo " + f.name + " (" + fieldTypeName(f.type) + ") com tamanho inválido");
+        if (inMemoFile(f.type)) {
             if (d.size <= fmt::kMemoPointer)
-                return msg::corrupt(p.db, "campo memorando " + f.name + " com tamanho inválido");
-            f.type = FieldType::Memo;
+                return msg::corrupt(p.db, "campo " + f.name + " (" + fieldTypeName(f.type) + ") com tamanho inválido");
             f.size = d.size - fmt::kMemoPointer;
             hasMemo = true;
+        } else if (f.type == FieldType::Bcd) {
+            if (d.size > 32)
+                return msg::corrupt(p.db, "campo " + f.name + " (BCD) com casas decimais demais");
+            f.size = d.size;
         } else {
-            return msg::schemaMismatch(p.db, "o campo " + f.name + " é de um tipo que este programa não lê");
+            f.size = d.size;
         }
+        if (!writableType(f.type))
+            img.foreignTypes = true;
         offsets.push_back(at);
-        at += d.size;
+        at += fmt::recordBytes(d.type, d.size);
         img.rawNames.push_back(d.name);
         img.fields.push_back(std::move(f));
     }
@@ -216,6 +283,80 @@ Status MemoReader::read(const unsigned char* field, const FieldDef& f, Value& v,
     return Status::ok();
 }
 
+// The types the program's schema does not use, read from foreign tables.
+Status decodeOther(const Paths& p, const unsigned char* field, const FieldDef& f, Value& v)
+{
+    switch (f.type) {
+    case FieldType::Short: {
+        const auto n = fmt::decodeShort(field);
+        v.null = !n;
+        v.number = n.value_or(0);
+        break;
+    }
+    case FieldType::Long:
+    case FieldType::AutoInc:
+    case FieldType::Date:
+    case FieldType::Time: {
+        const auto n = fmt::decodeLong(field);
+        v.null = !n;
+        v.number = n.value_or(0);
+        if (n && f.type == FieldType::Time && (*n < 0 || *n >= 86400000))
+            return msg::corrupt(p.db, "hora inválida no campo " + f.name);
+        break;
+    }
+    case FieldType::Logical:
+        v.null = field[0] == 0;
+        if (!v.null && field[0] != 0x80 && field[0] != 0x81)
+            return msg::corrupt(p.db, "valor lógico inválido no campo " + f.name);
+        v.number = field[0] == 0x81 ? 1 : 0;
+        break;
+    case FieldType::Bytes: {
+        // Trailing zero bytes are padding; all zero is blank.
+        size_t len = static_cast<size_t>(f.size);
+        while (len > 0 && field[len - 1] == 0)
+            --len;
+        v.null = len == 0;
+        v.text.assign(reinterpret_cast<const char*>(field), len);
+        break;
+    }
+    case FieldType::Bcd: {
+        if (std::all_of(field, field + 17, [](unsigned char c) { return c == 0; })) {
+            v.null = true;
+            break;
+        }
+        v.null = false;
+        // Byte 0: the sign (bit 7 set when positive) and the decimals; then
+        // 32 digits, one per nibble, complemented when negative.
+        const bool positive = (field[0] & 0x80) != 0;
+        const int decimals = f.size;
+        std::string digits;
+        for (int i = 0; i < 32; ++i) {
+            int nib = (field[1 + i / 2] >> (i % 2 ? 0 : 4)) & 0x0F;
+            if (!positive)
+                nib = 15 - nib;
+            if (nib > 9)
+                return msg::corrupt(p.db, "valor BCD inválido no campo " + f.name);
+            digits += static_cast<char>('0' + nib);
+        }
+        std::string whole = digits.substr(0, 32 - decimals);
+        std::string frac = digits.substr(32 - decimals);
+        whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+        while (!frac.empty() && frac.back() == '0')
+            frac.pop_back();
+        if (whole.empty())
+            whole = "0";
+        std::string text = whole + (frac.empty() ? "" : "." + frac);
+        if (!positive && text != "0")
+            text.insert(0, "-");
+        v.text = std::move(text);
+        break;
+    }
+    default:
+        break;
+    }
+    return Status::ok();
+}
+
 Status decodeRecords(const Paths& p, const std::vector<std::string>& raws, const std::vector<int>& offsets,
                      MemoReader& memos, Image& img)
 {
@@ -230,14 +371,20 @@ Status decodeRecords(const Paths& p, const std::vector<std::string>& raws, const
                 const size_t len = end ? static_cast<size_t>(end - field) : static_cast<size_t>(f.size);
                 v.null = len == 0;
                 v.text.assign(reinterpret_cast<const char*>(field), len);
-            } else if (f.type == FieldType::Number) {
+            } else if (f.type == FieldType::Number || f.type == FieldType::Money || f.type == FieldType::Timestamp) {
                 const auto n = fmt::decodeNumber(field);
                 // No program writes these: the bits were damaged.
                 if (n && !std::isfinite(*n))
                     return msg::corrupt(p.db, "valor numérico inválido no campo " + f.name);
+                // Milliseconds from 1 January of year 1 to the end of year 9999.
+                if (n && f.type == FieldType::Timestamp && !(*n >= 0 && *n < 3.2e14))
+                    return msg::corrupt(p.db, "data e hora inválida no campo " + f.name);
                 v.null = !n;
                 v.number = n.value_or(0);
-            } else if (auto s = memos.read(field, f, v, img); !s) {
+            } else if (inMemoFile(f.type)) {
+                if (auto s = memos.read(field, f, v, img); !s)
+                    return s;
+            } else if (auto s = decodeOther(p, field, f, v); !s) {
                 return s;
             }
         }
@@ -247,6 +394,9 @@ Status decodeRecords(const Paths& p, const std::vector<std::string>& raws, const
 }
 
 // --- the indexes against the data ------------------------------------------
+// An index is judged on its records only: whatever key count its header
+// carries (Paradox's 0 in a .PX or ours of old), it is sound when its
+// entries list the data as it lies on disk.
 
 struct Layout {
     std::vector<int> offsets, sizes;
@@ -260,7 +410,7 @@ Layout layoutOf(const Image& img)
         const int size = diskSize(img.fields[i]);
         l.offsets.push_back(at);
         l.sizes.push_back(size);
-        l.descs.push_back(fmt::FieldDesc{diskType(img.fields[i]), static_cast<uint8_t>(size), img.rawNames[i]});
+        l.descs.push_back(fmt::FieldDesc{diskType(img.fields[i]), descSize(img.fields[i]), img.rawNames[i]});
         at += size;
     }
     return l;
@@ -303,12 +453,13 @@ std::multiset<std::string> blockEntries(const std::vector<std::string>& keys, co
 }
 
 // Whether the index file `f` over blocks whose first keys and numbers are
-// `keys`/`blockOf` lists exactly those blocks.
+// `keys`/`blockOf` lists exactly those blocks. Its header's key count is
+// Paradox's 0 or the number of key fields.
 bool indexAgrees(const TableFile& f, const std::vector<fmt::FieldDesc>& keyDescs, const std::vector<std::string>& keys,
                  const std::vector<int>& blockOf)
 {
     const auto& h = f.header;
-    if (h.keyFields != keyDescs.size() || !sameDescs(h.fields, keyDescs, keyDescs.size()))
+    if ((h.keyFields != 0 && h.keyFields != keyDescs.size()) || !sameDescs(h.fields, keyDescs, keyDescs.size()))
         return false;
     std::vector<std::string> entries;
     if (fmt::readRecords(f.bytes, h, entries))
@@ -326,28 +477,30 @@ bool indexAgrees(const TableFile& f, const std::vector<fmt::FieldDesc>& keyDescs
     return std::includes(listed.begin(), listed.end(), wanted.begin(), wanted.end());
 }
 
-// Notes why an index must be rebuilt; the first reason per file is kept.
-void needRebuild(Image& img, const std::string& file, const std::string& why)
+// Notes that an index must be written again; the first reason per file is
+// kept.
+void needRebuild(Image& img, const std::string& file, const std::string& why, std::string bytes)
 {
     for (const auto& r : img.rebuild)
-        if (r.first == file)
+        if (r.file == file)
             return;
-    img.rebuild.emplace_back(file, why);
+    img.rebuild.push_back(Rebuild{file, why, std::move(bytes)});
 }
 
 Status checkPrimary(const Source& src, const Paths& p, const std::vector<std::string>& raws,
                     const std::vector<int>& blockOf, Image& img)
 {
     const std::string name = p.px.empty() ? p.stem + ".PX" : p.px;
+    auto rebuild = [&](const char* why) { needRebuild(img, name, why, buildPrimaryIndex(img, raws, blockOf)); };
     if (p.px.empty()) {
-        needRebuild(img, name, "ausente");
+        rebuild("ausente");
         return Status::ok();
     }
     TableFile f;
     if (Status s = readTableFile(src, p.px, f); !s) {
         if (s.code() != Status::Code::Corrupt)
             return s;
-        needRebuild(img, name, "danificado");
+        rebuild("danificado");
         return Status::ok();
     }
     const Layout l = layoutOf(img);
@@ -357,39 +510,70 @@ Status checkPrimary(const Source& src, const Paths& p, const std::vector<std::st
     for (const auto& r : raws)
         keys.push_back(keyOf(r, l, keyFields));
     const std::vector<fmt::FieldDesc> descs(l.descs.begin(), l.descs.begin() + img.primaryKeyFields);
-    if (f.header.fileType != fmt::kPrimaryIndex || !indexAgrees(f, descs, keys, blockOf))
-        needRebuild(img, name, f.header.fileType != fmt::kPrimaryIndex ? "danificado" : "desatualizado");
+    if (f.header.fileType != fmt::kPrimaryIndex)
+        rebuild("danificado");
+    else if (!indexAgrees(f, descs, keys, blockOf))
+        rebuild("desatualizado");
     return Status::ok();
+}
+
+int fieldNamed(const Image& img, const std::string& raw)
+{
+    for (size_t k = 0; k < img.rawNames.size(); ++k)
+        if (img.rawNames[k] == raw)
+            return static_cast<int>(k);
+    return -1;
+}
+
+// How many of the .XGn's leading fields are the index's own. Paradox counts
+// them with the primary key's fields ("State", "AC", "Blk Num": 2 for an
+// index on State of a table keyed by AC); this engine once counted only
+// the index's own, with the key after them and a "Hint" last.
+int ownFieldCount(const fmt::Header& xh, const Image& img)
+{
+    const int count = xh.keyFields;
+    const int n = static_cast<int>(xh.fields.size());
+    const int pk = img.primaryKeyFields;
+    auto keyAt = [&](int from) {
+        for (int k = 0; k < pk; ++k)
+            if (from + k >= n || fieldNamed(img, xh.fields[from + k].name) != k)
+                return false;
+        return true;
+    };
+    if (count - pk >= 1 && count < n && keyAt(count - pk))
+        return count - pk;
+    if (count >= 1 && count + pk < n && keyAt(count))
+        return count;
+    return -1;
 }
 
 // Which fields the secondary index has: from the .XG0 (which names them),
 // else from what the caller expects of the table. `lost` is set when the
 // table has one (a .YG0 is there) but nothing says which fields.
 Status secondaryFields(const Paths& p, const TableFile* xg, bool ygThere, const std::vector<std::string>* expected,
-                       Image& img, bool& lost)
+                       Image& img, bool& lost, bool& damaged)
 {
     lost = false;
+    damaged = false;
     if (xg) {
         std::string why;
-        const int count = xg->header.keyFields;
-        if (count <= 0 || static_cast<size_t>(count) > xg->header.fields.size())
+        const int count = ownFieldCount(xg->header, img);
+        if (count <= 0)
             why = "número de campos do índice inválido";
         for (int i = 0; why.empty() && i < count; ++i) {
-            int found = -1;
-            for (size_t k = 0; k < img.rawNames.size(); ++k)
-                if (img.rawNames[k] == xg->header.fields[i].name)
-                    found = static_cast<int>(k);
+            const int found = fieldNamed(img, xg->header.fields[i].name);
             if (found < 0)
                 why = "o índice cita um campo que a tabela não tem";
             img.secondary.push_back(found);
         }
         if (why.empty())
             return Status::ok();
-        // Knowing the table, a damaged index is only rebuilt.
-        if (!expected)
+        // Knowing the index's fields, a damaged index is only rebuilt;
+        // without them nothing could take its place.
+        if (!expected || expected->empty())
             return msg::corrupt(p.xg, why);
         img.secondary.clear();
-        needRebuild(img, p.xg, "danificado");
+        damaged = true;
     }
     if (expected)
         for (const auto& name : *expected)
@@ -400,8 +584,8 @@ Status secondaryFields(const Paths& p, const TableFile* xg, bool ygThere, const 
     return Status::ok();
 }
 
-// Reads an index file for checking; a damaged one is noted for rebuilding.
-Status optionalIndex(const Source& src, const std::string& name, uint8_t type, TableFile& f, bool& usable, Image& img)
+// Reads an index file for checking; `usable` says whether it could be.
+Status optionalIndex(const Source& src, const std::string& name, uint8_t type, TableFile& f, bool& usable)
 {
     usable = false;
     if (name.empty())
@@ -409,28 +593,24 @@ Status optionalIndex(const Source& src, const std::string& name, uint8_t type, T
     if (Status s = readTableFile(src, name, f); !s) {
         if (s.code() != Status::Code::Corrupt)
             return s;
-        needRebuild(img, name, "danificado");
         return Status::ok();
     }
-    if (f.header.fileType != type) {
-        needRebuild(img, name, "danificado");
-        return Status::ok();
-    }
-    usable = true;
+    usable = f.header.fileType == type;
     return Status::ok();
 }
 
-Status checkSecondary(const Source& src, const Paths& p, const std::vector<std::string>& raws,
+Status checkSecondary(const Source& src, const Paths& p, const std::vector<Record>& records,
+                      const std::vector<std::string>& raws, const std::vector<int>& blockOf,
                       const std::vector<std::string>* expected, Image& img)
 {
     TableFile xg, yg;
     bool xgOk = false, ygOk = false;
-    if (auto s = optionalIndex(src, p.xg, fmt::kIncSecondaryDataG, xg, xgOk, img); !s)
+    if (auto s = optionalIndex(src, p.xg, fmt::kIncSecondaryDataG, xg, xgOk); !s)
         return s;
-    if (auto s = optionalIndex(src, p.yg, fmt::kSecondaryIndexG, yg, ygOk, img); !s)
+    if (auto s = optionalIndex(src, p.yg, fmt::kSecondaryIndexG, yg, ygOk); !s)
         return s;
-    bool lost = false;
-    if (auto s = secondaryFields(p, xgOk ? &xg : nullptr, !p.yg.empty(), expected, img, lost); !s)
+    bool lost = false, damaged = false;
+    if (auto s = secondaryFields(p, xgOk ? &xg : nullptr, !p.yg.empty(), expected, img, lost, damaged); !s)
         return s;
     const std::string xgName = p.xg.empty() ? p.stem + ".XG0" : p.xg;
     const std::string ygName = p.yg.empty() ? p.stem + ".YG0" : p.yg;
@@ -438,16 +618,6 @@ Status checkSecondary(const Source& src, const Paths& p, const std::vector<std::
         return msg::notFound(xgName, src.where());
     if (img.secondary.empty())
         return Status::ok();
-    if (p.xg.empty())
-        needRebuild(img, xgName, "ausente");
-    if (p.yg.empty())
-        needRebuild(img, ygName, "ausente");
-    if (!xgOk || !ygOk) {
-        // Both are rebuilt together: the .YG0 indexes the .XG0's blocks.
-        needRebuild(img, xgName, "desatualizado");
-        needRebuild(img, ygName, "desatualizado");
-        return Status::ok();
-    }
     const Layout l = layoutOf(img);
     std::vector<int> fields = img.secondary;
     for (int k = 0; k < img.primaryKeyFields; ++k)
@@ -458,10 +628,13 @@ Status checkSecondary(const Source& src, const Paths& p, const std::vector<std::
         descs.push_back(l.descs[f]);
         keySize += l.sizes[f];
     }
-    // .XG0: one entry per record with the index fields and the primary key.
+    // .XG0: one entry per record with the index fields and the primary key,
+    // then the record's block and, in a non-incrementing index, more
+    // pointers (never compared: a stale hint is still a sound index).
     std::vector<std::string> xRecords;
     std::vector<int> xBlockOf;
-    bool xgAgrees = xg.header.keyFields == img.secondary.size() && sameDescs(xg.header.fields, descs, descs.size()) &&
+    bool xgAgrees = xgOk && !damaged && xg.header.fields.size() > descs.size() &&
+                    sameDescs(xg.header.fields, descs, descs.size()) &&
                     !fmt::readRecords(xg.bytes, xg.header, xRecords, &xBlockOf);
     if (xgAgrees) {
         std::multiset<std::string> listed, wanted;
@@ -471,18 +644,23 @@ Status checkSecondary(const Source& src, const Paths& p, const std::vector<std::
             wanted.insert(keyOf(r, l, fields));
         xgAgrees = listed == wanted;
     }
-    // .YG0: one entry per block of the .XG0.
-    bool ygAgrees = xgAgrees;
-    if (xgAgrees) {
-        std::vector<std::string> keys;
-        for (const auto& r : xRecords)
-            keys.push_back(r.substr(0, keySize));
-        ygAgrees = indexAgrees(yg, descs, keys, xBlockOf);
+    if (!xgAgrees) {
+        // The .YG0 indexes the .XG0's blocks: both are written again.
+        std::string xBytes, yBytes;
+        buildSecondaryIndex(img, records, raws, blockOf, xBytes, yBytes);
+        const char* why = p.xg.empty() ? "ausente" : (!xgOk || damaged) ? "danificado" : "desatualizado";
+        needRebuild(img, xgName, why, std::move(xBytes));
+        needRebuild(img, ygName, p.yg.empty() ? "ausente" : "desatualizado", std::move(yBytes));
+        return Status::ok();
     }
-    if (!xgAgrees)
-        needRebuild(img, xgName, "desatualizado");
-    if (!ygAgrees || !xgAgrees)
-        needRebuild(img, ygName, "desatualizado");
+    // .YG0: one entry per block of the .XG0.
+    std::vector<std::string> keys;
+    for (const auto& r : xRecords)
+        keys.push_back(r.substr(0, keySize));
+    if (!ygOk || !indexAgrees(yg, descs, keys, xBlockOf)) {
+        const char* why = p.yg.empty() ? "ausente" : !ygOk ? "danificado" : "desatualizado";
+        needRebuild(img, ygName, why, buildSecondaryTree(img, xg.header.blockKb, descs, keys, xBlockOf));
+    }
     return Status::ok();
 }
 
@@ -507,12 +685,15 @@ Status load(const Source& src, const Paths& p, Image& img, bool keepBlocks,
     if (auto s = decodeRecords(p, raws, offsets, memos, img); !s)
         return s;
     // No memo needs the memo file: one that is gone holds nothing to lose.
-    if (hasMemo && p.mb.empty())
-        needRebuild(img, p.stem + ".MB", "ausente");
+    if (hasMemo && p.mb.empty()) {
+        std::string mb(fmt::kMbChunk, '\0');
+        fmt::put16(mb, 1, 1);
+        needRebuild(img, p.stem + ".MB", "ausente", std::move(mb));
+    }
     if (img.primaryKeyFields > 0)
         if (auto s = checkPrimary(src, p, raws, blockOf, img); !s)
             return s;
-    return checkSecondary(src, p, raws, expectedSecondary, img);
+    return checkSecondary(src, p, img.records, raws, blockOf, expectedSecondary, img);
 }
 
 } // namespace orv::paradox::detail

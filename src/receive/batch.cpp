@@ -6,14 +6,22 @@
 #include "check/run.h"
 #include "receive/entry_times.h"
 #include "receive/questionnaire.h"
-#include "receive/sha256.h"
+
+#include <openssl/sha.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace orv::receive {
 
@@ -52,22 +60,106 @@ const char* situationText(Situation s)
     return "recusado";
 }
 
-Outcome processArchive(std::string path, std::string_view bytes)
+std::string sha256Hex(std::string_view bytes)
+{
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out(2 * SHA256_DIGEST_LENGTH, '\0');
+    for (std::size_t i = 0; i < SHA256_DIGEST_LENGTH; ++i) {
+        out[2 * i] = digits[digest[i] >> 4];
+        out[2 * i + 1] = digits[digest[i] & 15];
+    }
+    return out;
+}
+
+namespace {
+
+// The bytes that the archives being read may hold in memory at once, raw and
+// inflated, whatever the number of threads. A request larger than the whole
+// is cut to it, so one archive alone always goes through.
+class ByteBudget {
+public:
+    explicit ByteBudget(std::uint64_t capacity) : capacity_(std::max<std::uint64_t>(capacity, 1)) {}
+    std::uint64_t acquire(std::uint64_t n)
+    {
+        n = std::min(n, capacity_);
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [&] { return used_ + n <= capacity_; });
+        used_ += n;
+        return n;
+    }
+    bool tryAcquire(std::uint64_t n)
+    {
+        std::lock_guard lock(mutex_);
+        if (used_ + n > capacity_)
+            return false;
+        used_ += n;
+        return true;
+    }
+    void release(std::uint64_t n)
+    {
+        if (n == 0)
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            used_ -= n;
+        }
+        freed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    std::uint64_t capacity_;
+    std::uint64_t used_ = 0;
+};
+
+// What one archive holds of the budget, given back when it is done.
+struct Held {
+    ByteBudget* budget = nullptr;
+    std::uint64_t bytes = 0;
+    ~Held()
+    {
+        if (budget)
+            budget->release(bytes);
+    }
+};
+
+// The bytes the needed entries will take once inflated, as the directory
+// claims them within the reader's limits (the reader holds them to that).
+std::uint64_t inflatedClaim(const archive::Archive& a)
+{
+    std::uint64_t total = 0;
+    for (const archive::Entry& e : a.entries)
+        if (neededEntry(e.name))
+            total += std::min(e.size, a.limits.maxEntryBytes);
+    return std::min(total, a.limits.maxTotalBytes);
+}
+
+// A ZIP within the archive reader's limits is at most about 64 MiB.
+constexpr std::uint64_t kFileCeiling = (64u << 20) + (1u << 20);
+
+Outcome refusedOutcome(std::string path, std::string reason)
+{
+    Outcome o;
+    o.path = std::move(path);
+    o.reason = std::move(reason);
+    return o;
+}
+
+Outcome check(std::string path, std::string_view bytes, archive::ReadResult read)
 {
     Outcome o;
     o.path = std::move(path);
     o.sha256 = sha256Hex(bytes);
-
-    archive::ReadOptions options;
-    options.inflate = neededEntry;
-    const archive::ReadResult read = archive::readArchive(bytes, options);
     if (!read.ok) {
         o.reason = read.reason;
         return o;
     }
     o.latestEntry = latestEntryTime(bytes);
     o.data.emplace();
-    const std::string refused = loadQuestionnaire(read.archive, *o.data);
+    const std::string refused = loadQuestionnaire(bytes, read.archive, *o.data);
     if (!refused.empty()) {
         o.reason = refused;
         o.data.reset();
@@ -99,45 +191,64 @@ Outcome processArchive(std::string path, std::string_view bytes)
     return o;
 }
 
-Outcome processFile(const std::string& path)
+struct Fd {
+    int fd = -1;
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+Outcome processFileWithin(const std::string& path, ByteBudget* budget)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        Outcome o;
-        o.path = path;
-        o.reason = "não foi possível abrir o arquivo";
-        return o;
-    }
-    // A ZIP within the archive reader's limits is at most about 64 MiB.
-    constexpr std::size_t ceiling = (64u << 20) + (1u << 20);
+    // Without blocking: a FIFO or a device put in an archive's place would
+    // otherwise hang the run; anything but a regular file is refused.
+    Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (f.fd < 0)
+        return refusedOutcome(path, "não foi possível abrir o arquivo: " + std::string(std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0)
+        return refusedOutcome(path, "não foi possível ler o arquivo");
+    if (!S_ISREG(st.st_mode))
+        return refusedOutcome(path, "não é um arquivo comum (FIFO, dispositivo ou soquete): não foi lido");
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > kFileCeiling)
+        return refusedOutcome(path, "arquivo grande demais para um questionário");
+
+    Held held{budget, budget ? budget->acquire(size) : 0};
     std::string bytes;
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (!ec && size <= ceiling)
-        bytes.reserve(static_cast<std::size_t>(size));
-    char buffer[64 * 1024];
-    bool tooBig = false, failed = false;
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, f);
-        bytes.append(buffer, got);
-        if (bytes.size() > ceiling) {
-            tooBig = true;
-            break;
-        }
-        if (got < sizeof buffer) {
-            failed = std::ferror(f) != 0;
-            break;
+    if (!archive::readWhole(f.fd, bytes, size))
+        return refusedOutcome(path, "não foi possível ler o arquivo");
+    archive::ReadResult read =
+        bytes.empty() ? archive::readArchive(bytes) : archive::readDirectory(bytes, 0, bytes.size());
+    if (budget && read.ok) {
+        const std::uint64_t claim = inflatedClaim(read.archive);
+        if (budget->tryAcquire(claim)) {
+            held.bytes += claim;
+        } else {
+            // Wait holding nothing, then read again: others finish meanwhile.
+            std::string().swap(bytes);
+            budget->release(held.bytes);
+            held.bytes = budget->acquire(size + claim);
+            if (!archive::readWhole(f.fd, bytes, size))
+                return refusedOutcome(path, "não foi possível ler o arquivo");
+            read = archive::readDirectory(bytes, 0, bytes.size());
         }
     }
-    std::fclose(f);
-    if (tooBig || failed) {
-        Outcome o;
-        o.path = path;
-        o.reason = tooBig ? "arquivo grande demais para um questionário" : "não foi possível ler o arquivo";
-        return o;
-    }
-    return processArchive(path, bytes);
+    return check(path, bytes, std::move(read));
 }
+
+} // namespace
+
+Outcome processArchive(std::string path, std::string_view bytes)
+{
+    archive::ReadResult read =
+        bytes.empty() ? archive::readArchive(bytes) : archive::readDirectory(bytes, 0, bytes.size());
+    return check(std::move(path), bytes, std::move(read));
+}
+
+Outcome processFile(const std::string& path) { return processFileWithin(path, nullptr); }
 
 std::string collectArchives(const std::vector<std::string>& entries, std::vector<std::string>& out)
 {
@@ -210,16 +321,28 @@ BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Si
         std::vector<Outcome> outcomes;
         std::vector<std::vector<std::unique_ptr<Prepared>>> prepared; // by sink, then by outcome
         std::atomic<std::size_t> next{0};
+        ByteBudget* budget = nullptr;
+        bool keepData = true;
         void work(const std::vector<std::string>& all, const std::vector<Sink*>& sinks)
         {
             for (std::size_t i; (i = next.fetch_add(1)) < n;) {
-                outcomes[i] = processFile(all[start + i]);
+                Outcome o = processFileWithin(all[start + i], budget);
+                // With no output to write them, the tables and messages go
+                // at once, freed by the thread that made them.
+                if (!keepData) {
+                    o.data.reset();
+                    o.messages = {};
+                }
+                outcomes[i] = std::move(o);
                 for (std::size_t s = 0; s < sinks.size(); ++s)
                     prepared[s][i] = sinks[s]->prepare(outcomes[i]);
             }
         }
     };
+    ByteBudget budget(options.bytesInFlight);
     Job jobs[2];
+    jobs[0].budget = jobs[1].budget = &budget;
+    jobs[0].keepData = jobs[1].keepData = !sinks.empty();
     auto prepare = [&](Job& job, std::size_t start) {
         job.start = start;
         job.n = std::min(chunkSize, paths.size() - start);

@@ -40,6 +40,10 @@ struct Outcome {
     std::optional<check::Answers> data; // the tables (readable archives only)
 };
 
+// The SHA-256 of `bytes` as 64 lower-case hexadecimal digits: by it a
+// received archive is known, whatever the file is called.
+std::string sha256Hex(std::string_view bytes);
+
 // Reads and checks one archive given as its bytes (thread-safe).
 Outcome processArchive(std::string path, std::string_view bytes);
 // The same, reading the file first.
@@ -83,6 +87,9 @@ public:
 struct BatchOptions {
     unsigned threads = 1;
     std::size_t chunkSize = 64;
+    // The archives' bytes held in memory at once, raw and inflated, across
+    // all threads.
+    std::uint64_t bytesInFlight = 256u << 20;
     std::function<void(std::size_t done, std::size_t total)> progress;
     // Called after each chunk has gone to every output, with the number of
     // chunks written so far (a step for tests that stop a run at a known point).

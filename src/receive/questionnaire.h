@@ -12,12 +12,17 @@
 
 namespace orv::receive {
 
-// Which archive entries the reading needs inflated (the others are only listed).
+// Which archive entries the engine reads (the others are only listed).
 bool neededEntry(std::string_view name);
 
-// Reads the questionnaire from an archive that the archive reader accepted.
-// Returns "" on success, else the reason in Portuguese why the archive is
-// refused: a missing entry, a table that does not open, no T_CAD record.
+// Reads the questionnaire from an archive whose directory the archive reader
+// accepted; `zip` holds the archive's bytes, from which the entries are
+// inflated as they are needed. Returns "" on success, else the reason in
+// Portuguese why the archive is refused: a missing entry, an entry that does
+// not inflate, a table that does not open, no T_CAD record.
+std::string loadQuestionnaire(std::string_view zip, archive::Archive& archive, check::Answers& out);
+
+// The same from an archive whose needed entries are already inflated.
 std::string loadQuestionnaire(const archive::Archive& archive, check::Answers& out);
 
 } // namespace orv::receive

@@ -193,9 +193,10 @@ TableSchema make(TableId id, std::string_view name, std::string_view component,
 std::vector<TableSchema> build()
 {
     std::vector<TableSchema> all;
-    // The header's secondary index covers the two values the header is looked
-    // up by (cadastral number and establishment type).
-    all.push_back(make(TableId::Cad, "T_CAD", "tblCad", "T_CAD.db", cadFields(), {"NUMCAD", "V012"}));
+    // The header's secondary index: establishment type and CNPJ. The index
+    // carries the primary key (NUMCAD) after its own fields, so NUMCAD is not
+    // one of them: no field name repeats in T_CAD.XG0.
+    all.push_back(make(TableId::Cad, "T_CAD", "tblCad", "T_CAD.db", cadFields(), {"V012", "V028"}));
     all.push_back(make(TableId::T0104, "T_0104", "tbl0104", "T_0104.DB", t0104Fields()));
     all.push_back(make(TableId::T0511, "T_0511", "tbl0511", "T_0511.DB", t0511Fields()));
     all.push_back(make(TableId::T0511A, "T_0511A", "tbl0511A", "T_0511A.DB", t0511AFields()));

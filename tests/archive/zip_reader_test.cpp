@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using orv::archive::Limits;
 using orv::archive::readArchive;
@@ -140,4 +143,106 @@ TEST(ZipReader, TellsBareNamesFromPaths)
         EXPECT_TRUE(orv::archive::isBareName(ok)) << ok;
     for (const char* bad : {"", ".", "..", "a/b", "/a", "a\\b", "C:x", "x..y", "a\nb"})
         EXPECT_FALSE(orv::archive::isBareName(bad)) << bad;
+}
+
+namespace {
+
+void put32At(std::string& s, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+std::uint32_t get32At(const std::string& s, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+    return v;
+}
+
+// The archive with its first entry's compressed size changed by `delta` in
+// both its local and its central header.
+std::string compressedSizeOff(std::string zip, int delta)
+{
+    const std::size_t central = zip.find("PK\x01\x02");
+    const std::uint32_t size = get32At(zip, central + 20);
+    put32At(zip, central + 20, size + delta);
+    put32At(zip, 18, size + delta);
+    return zip;
+}
+
+} // namespace
+
+TEST(ZipReader, NamesTheReasonForAnExactDuplicateAndForAStreamOfAnotherLength)
+{
+    const std::string twice = ZipBuilder().add("T_CAD.DB", "um").add("T_CAD.DB", "dois").bytes();
+    const std::string data(5000, 'q');
+    const std::string one = ZipBuilder().add("T_0104.DB", data).add("T_OBS.MB", "fim").bytes();
+    struct Case {
+        const char* label;
+        std::string bytes;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"exact duplicate", twice, "entrada \"T_CAD.DB\" repetida no arquivo"},
+        {"stream longer than claimed", compressedSizeOff(one, -1), "entrada \"T_0104.DB\" não pôde ser descompactada"},
+        {"stream shorter than claimed", compressedSizeOff(one, +1), "entrada \"T_0104.DB\" não pôde ser descompactada"},
+    };
+    for (const auto& c : cases) {
+        const auto r = readArchive(c.bytes);
+        EXPECT_FALSE(r.ok) << c.label;
+        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.label << ": " << r.reason;
+        EXPECT_EQ(r.reason.find("ilegível"), std::string::npos) << c.label << ": " << r.reason;
+    }
+    // The untouched archive reads: the fast inflation stopped at the stream's end.
+    const auto r = readArchive(one);
+    ASSERT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(r.archive.find("T_0104.DB")->bytes, data);
+}
+
+TEST(ZipReader, ReadsTheDirectoryFromTheArchivesEndAndInflatesOnDemand)
+{
+    ZipBuilder b;
+    b.add("GRANDE", std::string(200000, 'g'));
+    for (int i = 0; i < 20; ++i)
+        b.add("T_" + std::to_string(i) + ".DB", std::string(100 + i, static_cast<char>('a' + i)));
+    const std::string zip = b.bytes();
+    const std::size_t from = zip.size() - 2000;
+    auto dir = orv::archive::readDirectory(std::string_view(zip).substr(from), from, zip.size());
+    ASSERT_TRUE(dir.ok) << dir.reason;
+    ASSERT_EQ(dir.archive.entries.size(), 21u);
+    for (const auto& e : dir.archive.entries)
+        EXPECT_FALSE(e.inflated) << e.name;
+    auto* e = dir.archive.find("t_7.db");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(orv::archive::inflateEntry(zip, dir.archive, *e), "");
+    EXPECT_EQ(e->bytes, std::string(107, 'h'));
+    EXPECT_EQ(dir.archive.inflatedTotal, 107u);
+
+    // Too short a tail: where the directory starts is told instead.
+    std::uint64_t needFrom = 0;
+    const auto shortTail = orv::archive::readDirectory(std::string_view(zip).substr(zip.size() - 100), zip.size() - 100,
+                                                       zip.size(), {}, &needFrom);
+    EXPECT_FALSE(shortTail.ok);
+    EXPECT_EQ(shortTail.reason, "");
+    EXPECT_GT(needFrom, 200u);
+    EXPECT_LT(needFrom, zip.size() - 100);
+}
+
+TEST(ZipReader, RefusesAFifoOrADeviceWithoutWaitingOnIt)
+{
+    paradox_test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("HOSP.ZIP").c_str(), 0600), 0);
+    std::vector<std::string> paths = {dir.file("HOSP.ZIP")};
+    if (::geteuid() == 0) {
+        // A node of our own, like the system's null device.
+        ASSERT_EQ(::mknod(dir.file("DIAG.ZIP").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+        paths.push_back(dir.file("DIAG.ZIP"));
+    }
+    for (const auto& path : paths) {
+        const auto r = readArchiveFile(path);
+        EXPECT_FALSE(r.ok) << path;
+        EXPECT_NE(r.reason.find("não é um arquivo comum"), std::string::npos) << path << ": " << r.reason;
+    }
 }

@@ -311,3 +311,21 @@ TEST(Exchange, AFullDiskChangesNothingAndSaysSo)
         GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(got, "");
 }
+
+// A memo file that is a dangling link keeps the import from writing: the
+// message names the memo file, not the data file beside it.
+TEST(Exchange, ADanglingMemoLinkIsNamed)
+{
+    InstalledDir dir;
+    std::filesystem::remove(dir.file("T_OBS.MB"));
+    std::filesystem::create_symlink(dir.file("sumiu/T_OBS.MB"), dir.file("T_OBS.MB"));
+    writeBytes(dir.file("doc.json"),
+               R"({"T_CAD": {"NUMCAD": "0211000001"}, "T_OBS": {"NUMCAD": "0211000001", "OBS": ")" +
+                   std::string(300, 'x') + "\"}}");
+    const auto r = orvRun({"importa", dir.path, dir.file("doc.json")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "T_OBS.MB")) << r.err;
+    EXPECT_TRUE(contains(r.err, "atalho sem destino")) << r.err;
+    EXPECT_FALSE(contains(r.err, "T_OBS.DB")) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("T_OBS.MB")));
+}

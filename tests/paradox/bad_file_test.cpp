@@ -127,9 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FieldCountTooLarge", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x21, le16(300)); }, Code::Corrupt,
              "T_OBS.DB"},
         Case{"UnknownFieldType", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x78, "\x7F"); }, Code::Corrupt,
-             "T_OBS.DB"},
-        Case{"UnreadFieldType", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x7A, std::string("\x04\x08", 2)); },
-             Code::SchemaMismatch, "T_OBS.DB"},
+             "NUMCAD"},
+        // A long integer takes 4 bytes, never 8.
+        Case{"FieldSizeWrongForItsType",
+             [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x7A, std::string("\x04\x08", 2)); }, Code::Corrupt,
+             "V024"},
         Case{"BlockCountBeyondFile", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x0C, le16(500)); },
              Code::Corrupt, "T_OBS.DB"},
         Case{"FirstBlockOutOfRange", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x0E, le16(9)); }, Code::Corrupt,
@@ -138,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
              "T_OBS.DB"},
         Case{"RecordCountWrong", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 6, "\x05"); }, Code::Corrupt,
              "T_OBS.DB"},
+        Case{"UnknownCodePage", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x6A, le16(9999)); },
+             Code::SchemaMismatch, "página de código 9999"},
         Case{"BadVersion", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x39, "\x63"); }, Code::Corrupt,
              "T_OBS.DB"},
         Case{"MemoFileMissing", [](const TempDir& d) { std::filesystem::remove(d.file("T_OBS.MB")); }, Code::Corrupt,
@@ -307,4 +311,31 @@ TEST(BadFileMemo, MissingMemoFileIsCreatedWhenAPostNeedsIt)
     Table t;
     ASSERT_TRUE(t.open(dir.path, "T_OBS"));
     EXPECT_EQ(t.asString("OBS"), std::string(5000, 'y'));
+}
+
+// A secondary index whose fields the table lacks, beside a table defined
+// without one: nothing could take its place, so even the program's own open
+// refuses it by name instead of saying it was rebuilt and leaving it.
+TEST(BadFileSecondary, AnIndexNoDefinitionCanRebuildIsRefused)
+{
+    TempDir dir;
+    makeTable(dir);
+    TableDef other;
+    other.name = "T_OUT";
+    other.fields = {{"CAMPO", FieldType::Alpha, 10}, {"V012", FieldType::Alpha, 1}};
+    other.secondaryIndex = {"V012"};
+    {
+        TempDir elsewhere;
+        ASSERT_TRUE(Table::create(elsewhere.path, other));
+        writeBytes(dir.file("T_OBS.XG0"), readBytes(elsewhere.file("T_OUT.XG0")));
+    }
+    const auto before = snapshot(dir);
+    for (bool program : {false, true}) {
+        SCOPED_TRACE(program);
+        Table t;
+        const Status s = program ? t.open(dir.path, "T_OBS", obsDef()) : t.open(dir.path, "T_OBS");
+        EXPECT_EQ(s.code(), Code::Corrupt) << s.message();
+        EXPECT_NE(s.message().find("T_OBS.XG0"), std::string::npos) << s.message();
+        EXPECT_EQ(snapshot(dir), before);
+    }
 }

@@ -4,6 +4,7 @@
 // leaves nothing torn behind. Real nodes in a temporary folder.
 #include "paradox/files.h"
 
+#include "testing/file_nodes.h"
 #include "testing/mounts.h"
 #include "testing/temp_dir.h"
 
@@ -49,40 +50,6 @@ std::set<std::string> namesIn(const std::string& dir)
     return names;
 }
 
-char kindOf(const std::string& path)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return '-';
-    if (S_ISREG(st.st_mode))
-        return 'f';
-    if (S_ISDIR(st.st_mode))
-        return 'd';
-    if (S_ISLNK(st.st_mode))
-        return 'l';
-    if (S_ISFIFO(st.st_mode))
-        return 'p';
-    if (S_ISCHR(st.st_mode))
-        return 'c';
-    if (S_ISSOCK(st.st_mode))
-        return 's';
-    return '?';
-}
-
-// A character device of the kernel's memory driver (1,3 null; 1,7 full)
-// made in the test's folder; false when this process may not make or
-// open one (not root, or a file system mounted nodev).
-bool makeDevice(const std::string& path, unsigned minor)
-{
-    if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, minor)) != 0)
-        return false;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
-
 TEST(OutputWrite, ARegularFileOrNothingIsReplacedWholeAndKeepsItsPermissions)
 {
     TempDir dir;
@@ -125,7 +92,7 @@ TEST(OutputWrite, ALinkToAFileStaysALinkAndItsTargetIsReplaced)
     fs::create_symlink("real/alvo.pdf", dir.file("atalho.pdf"));
     const orv::paradox::Status s = files::writeOutput(dir.file("atalho.pdf"), "novo");
     ASSERT_TRUE(s) << s.message();
-    EXPECT_EQ(kindOf(dir.file("atalho.pdf")), 'l');
+    EXPECT_EQ(orv::test::kindOf(dir.file("atalho.pdf")), 'l');
     EXPECT_EQ(readBytes(dir.file("real/alvo.pdf")), "novo");
     EXPECT_EQ(namesIn(dir.file("real")), std::set<std::string>{"alvo.pdf"});
 }
@@ -153,7 +120,7 @@ TEST(OutputWrite, FoldersAndDanglingLinksAreRefusedWithAMessageAndLeftAlone)
         EXPECT_FALSE(s);
         EXPECT_NE(s.message().find("Não foi possível gravar " + dir.file(c.path)), std::string::npos) << s.message();
         EXPECT_NE(s.message().find(c.message), std::string::npos) << s.message();
-        EXPECT_EQ(kindOf(dir.file(c.path)), c.kind);
+        EXPECT_EQ(orv::test::kindOf(dir.file(c.path)), c.kind);
     }
     EXPECT_EQ(namesIn(dir.file("pasta")), std::set<std::string>{"dentro.txt"});
     EXPECT_EQ(namesIn(dir.path), (std::set<std::string>{"pasta", "atalho-pasta", "atalho-quebrado"}));
@@ -167,7 +134,7 @@ TEST(OutputWrite, AFifoWithoutAReaderFailsAtOnceAndStaysAFifo)
     const orv::paradox::Status s = files::writeOutput(fifo, content(1000));
     EXPECT_FALSE(s);
     EXPECT_NE(s.message().find("nenhum programa está lendo a fila (FIFO)"), std::string::npos) << s.message();
-    EXPECT_EQ(kindOf(fifo), 'p');
+    EXPECT_EQ(orv::test::kindOf(fifo), 'p');
     EXPECT_EQ(namesIn(dir.path), std::set<std::string>{"fila"});
 }
 
@@ -198,7 +165,7 @@ TEST(OutputWrite, AFifoWithAReaderGetsEveryByteAndStaysAFifo)
     ASSERT_TRUE(s) << s.message();
     EXPECT_EQ(received.size(), bytes.size());
     EXPECT_TRUE(received == bytes);
-    EXPECT_EQ(kindOf(fifo), 'p');
+    EXPECT_EQ(orv::test::kindOf(fifo), 'p');
 }
 
 TEST(OutputWrite, ASocketIsWrittenThroughAConnection)
@@ -234,14 +201,14 @@ TEST(OutputWrite, ASocketIsWrittenThroughAConnection)
     ::close(server);
     ASSERT_TRUE(s) << s.message();
     EXPECT_TRUE(received == bytes) << received.size();
-    EXPECT_EQ(kindOf(path), 's');
+    EXPECT_EQ(orv::test::kindOf(path), 's');
 }
 
 TEST(OutputWrite, ADeviceIsWrittenInPlaceAndAFullOneIsAnError)
 {
     TempDir dir;
     const std::string null = dir.file("nulo"), full = dir.file("cheio");
-    if (!makeDevice(null, 3) || !makeDevice(full, 7))
+    if (!orv::test::makeMemoryDevice(null, 3) || !orv::test::makeMemoryDevice(full, 7))
         GTEST_SKIP() << "device nodes need root on a file system that allows them";
     fs::create_symlink("cheio", dir.file("atalho-cheio"));
     const struct {
@@ -261,9 +228,9 @@ TEST(OutputWrite, ADeviceIsWrittenInPlaceAndAFullOneIsAnError)
             EXPECT_NE(s.message().find("não há espaço livre no disco"), std::string::npos) << s.message();
         }
     }
-    EXPECT_EQ(kindOf(null), 'c');
-    EXPECT_EQ(kindOf(full), 'c');
-    EXPECT_EQ(kindOf(dir.file("atalho-cheio")), 'l');
+    EXPECT_EQ(orv::test::kindOf(null), 'c');
+    EXPECT_EQ(orv::test::kindOf(full), 'c');
+    EXPECT_EQ(orv::test::kindOf(dir.file("atalho-cheio")), 'l');
     EXPECT_EQ(namesIn(dir.path), (std::set<std::string>{"nulo", "cheio", "atalho-cheio"}));
 }
 

@@ -3,6 +3,7 @@
 // tiny medium, the size limit, the standard output through a pipe. A
 // failure is said, ends with 2 and leaves no file; a device or a FIFO stays
 // what it was.
+#include "testing/file_nodes.h"
 #include "testing/mounts.h"
 #include "testing/pdf_tools.h"
 #include "testing/print_fixture.h"
@@ -74,24 +75,6 @@ ProgramRun orv(const TempDir& dir, const std::vector<std::string>& args, int out
     return r;
 }
 
-char kindOf(const std::string& path)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return '-';
-    if (S_ISREG(st.st_mode))
-        return 'f';
-    if (S_ISDIR(st.st_mode))
-        return 'd';
-    if (S_ISLNK(st.st_mode))
-        return 'l';
-    if (S_ISFIFO(st.st_mode))
-        return 'p';
-    if (S_ISCHR(st.st_mode))
-        return 'c';
-    return '?';
-}
-
 class OutputTargets : public ::testing::Test {
 protected:
     void SetUp() override
@@ -118,12 +101,8 @@ protected:
 TEST_F(OutputTargets, OntoAFullDeviceEveryCommandSaysSoAndEndsWithTwo)
 {
     const std::string full = dir.file("cheio");
-    if (::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0)
-        GTEST_SKIP() << "device nodes need root";
-    if (const int fd = ::open(full.c_str(), O_WRONLY); fd >= 0)
-        ::close(fd);
-    else
-        GTEST_SKIP() << "this file system does not open device nodes";
+    if (!orv::test::makeMemoryDevice(full, 7))
+        GTEST_SKIP() << "device nodes need root and a file system that opens them";
     for (const auto& [name, args] : commandsOnto(full)) {
         SCOPED_TRACE(name);
         const ProgramRun r = orv(dir, args);
@@ -131,7 +110,7 @@ TEST_F(OutputTargets, OntoAFullDeviceEveryCommandSaysSoAndEndsWithTwo)
         EXPECT_NE(r.err.find("Não foi possível gravar " + full + " (não há espaço livre no disco)"), std::string::npos)
             << r.err;
         EXPECT_EQ(r.out.find("gravad"), std::string::npos) << r.out;
-        EXPECT_EQ(kindOf(full), 'c');
+        EXPECT_EQ(orv::test::kindOf(full), 'c');
     }
 }
 
@@ -154,7 +133,7 @@ TEST_F(OutputTargets, AFolderALinkToOneOrAFifoWithoutAReaderIsRefused)
         const ProgramRun r = orv(dir, {"imprime", data, dir.file(c.target)});
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_EQ(kindOf(dir.file(c.target)), c.kind);
+        EXPECT_EQ(orv::test::kindOf(dir.file(c.target)), c.kind);
     }
     EXPECT_TRUE(fs::is_empty(dir.file("pasta")));
 }
@@ -213,7 +192,7 @@ TEST_F(OutputTargets, AFifoWithAReaderGetsTheWholePdfAndStaysAFifo)
     drain.join();
     ::close(reader);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(kindOf(fifo), 'p');
+    EXPECT_EQ(orv::test::kindOf(fifo), 'p');
     writeBytes(dir.file("recebido.pdf"), received);
     EXPECT_EQ(orv::test::pdfInfo(dir.file("recebido.pdf")).pages, 14) << received.size() << " bytes";
 }

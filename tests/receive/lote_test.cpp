@@ -2,7 +2,7 @@
 // of each form type with and without messages, and crafted bad ones.
 #include "archive/zip_reader.h"
 #include "paradox/table.h"
-#include "receive/sha256.h"
+#include "receive/batch.h"
 #include "store/schema.h"
 #include "testing/cli_run.h"
 #include "testing/received_archives.h"
@@ -373,6 +373,8 @@ TEST_F(Lote, RefusesABadCommandLineOrAnOutputThatCannotBeWritten)
         {{"lote", "--xml", "x", received->in}, "opção desconhecida: --xml"},
         {{"lote", "-j", "0", received->in}, "valor inválido para -j"},
         {{"lote", "-j", received->in}, "valor inválido para -j"},
+        {{"lote", "-j", "65", received->in}, "-j aceita de 1 a 64"},
+        {{"lote", "-j9999", received->in}, "-j aceita de 1 a 64"},
         {{"lote", "--csv"}, "valor inválido para --csv"},
         {{"lote", out.file("nada")}, "entrada não encontrada"},
         {{"lote", "/dev/null"}, "não é um arquivo comum nem uma pasta: /dev/null"},

@@ -1,21 +1,10 @@
-#include "receive/sha256.h"
+#include "receive/batch.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string hex(const std::array<std::uint8_t, 32>& d)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string s;
-    for (const auto b : d) {
-        s += digits[b >> 4];
-        s += digits[b & 15];
-    }
-    return s;
-}
 
 // The published test vectors, around the 55/56/64-byte padding edges too.
 TEST(Sha256, GivesThePublishedDigests)
@@ -36,19 +25,6 @@ TEST(Sha256, GivesThePublishedDigests)
     };
     for (const auto& c : cases)
         EXPECT_EQ(orv::receive::sha256Hex(c.input), c.digest) << c.input.size() << " bytes";
-}
-
-TEST(Sha256, FedInPiecesGivesTheSameDigestAsWhole)
-{
-    std::string data;
-    for (int i = 0; i < 300; ++i)
-        data += static_cast<char>(i * 7);
-    for (const std::size_t split : {1u, 55u, 56u, 63u, 64u, 65u, 128u, 299u}) {
-        orv::receive::Sha256 s;
-        s.update(std::string_view(data).substr(0, split));
-        s.update(std::string_view(data).substr(split));
-        EXPECT_EQ(hex(s.finish()), orv::receive::sha256Hex(data)) << split;
-    }
 }
 
 } // namespace
