@@ -97,6 +97,8 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept
         target_ = std::move(other.target_);
         name_ = std::move(other.name_);
         slot_ = other.slot_;
+        written_ = other.written_;
+        started_ = other.started_;
         other.fd_ = -1;
         other.slot_ = -1;
         other.name_.clear();
@@ -153,6 +155,17 @@ Status PendingFile::write(std::string_view bytes)
         if (n <= 0)
             return failure("não foi possível gravar", n < 0 ? errno : ENOSPC);
         bytes.remove_prefix(static_cast<std::size_t>(n));
+        written_ += static_cast<std::uint64_t>(n);
+    }
+    // The disk starts on what is written while the rest is made, so that
+    // the flush of commit() has little left to wait for.
+    constexpr std::uint64_t step = 8u << 20;
+    if (written_ - started_ >= step) {
+#ifdef SYNC_FILE_RANGE_WRITE
+        ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                          SYNC_FILE_RANGE_WRITE);
+#endif
+        started_ = written_;
     }
     return Status::ok();
 }

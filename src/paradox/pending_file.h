@@ -12,6 +12,7 @@
 
 #include "paradox/status.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -51,8 +52,9 @@ private:
     int fd_ = -1;
     Kind kind_ = Kind::Unnamed;
     std::string target_;
-    std::string name_; // the hidden name of a Named file
-    int slot_ = -1;    // its place in the signal cleanup list
+    std::string name_;                        // the hidden name of a Named file
+    int slot_ = -1;                           // its place in the signal cleanup list
+    std::uint64_t written_ = 0, started_ = 0; // bytes written; those handed to the disk so far
 };
 
 // Removes the hidden pending files in `folder` left by processes that are gone.
