@@ -2,6 +2,7 @@
 // data module opening the ten tables, one durable post through it, and
 // `exporta` (the JSON of every table, and the whole command in-process).
 #include "cli/orv.h"
+#include "filled_folder.h"
 #include "store/data_module.h"
 #include "store/exchange.h"
 #include "store/schema.h"
@@ -21,60 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every field of every table holds a value: texts as wide as a clerk would
-// type them (with accents), numbers of a few digits, a long observation.
-std::map<std::string, std::string> everyField()
-{
-    std::map<std::string, std::string> out;
-    for (const auto& ts : orv::store::schema())
-        for (const auto& f : ts.def.fields) {
-            std::string v;
-            if (f.name == "NUMCAD")
-                v = "0211000001";
-            else if (f.type == orv::paradox::FieldType::Number)
-                v = "1234";
-            else if (f.type == orv::paradox::FieldType::Memo)
-                for (int i = 0; i < 200; ++i)
-                    v += "observação ";
-            else
-                v = f.size >= 8 ? "São José" : std::string(static_cast<size_t>(std::min(f.size, 4)), '7');
-            out[std::string(ts.name) + "." + f.name] = v;
-        }
-    return out;
-}
-
-class Folder {
-public:
-    Folder()
-    {
-        path_ = (fs::temp_directory_path() / ("orv_store_bench_" + std::to_string(::getpid()))).string();
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-        status_ = orv::check::testing::makeDataFolder(path_, everyField());
-    }
-    ~Folder() { fs::remove_all(path_); }
-    const std::string& path() const { return path_; }
-    bool ready(benchmark::State& state) const
-    {
-        if (!status_)
-            state.SkipWithError(status_.message().c_str());
-        return bool(status_);
-    }
-
-private:
-    std::string path_;
-    orv::paradox::Status status_ = orv::paradox::Status::ok();
-};
+using Folder = orv::bench::FilledFolder;
 
 void BM_OpenTables(benchmark::State& state)
 {
-    Folder folder;
+    Folder folder("store");
     if (!folder.ready(state))
         return;
     orv::test::ScriptedPrompter prompter;
     for (auto _ : state) {
         orv::store::TDataModuleORV module(prompter);
-        if (const auto st = module.open(folder.path()); !st) {
+        if (const auto st = module.open(folder.data()); !st) {
             state.SkipWithError(st.message().c_str());
             break;
         }
@@ -86,12 +44,12 @@ BENCHMARK(BM_OpenTables)->Unit(benchmark::kMicrosecond);
 // T_0511 is the widest table (254 fields): its post rewrites the most bytes.
 void BM_PostDurable(benchmark::State& state)
 {
-    Folder folder;
+    Folder folder("store");
     if (!folder.ready(state))
         return;
     orv::test::ScriptedPrompter prompter;
     orv::store::TDataModuleORV module(prompter);
-    if (const auto st = module.open(folder.path()); !st) {
+    if (const auto st = module.open(folder.data()); !st) {
         state.SkipWithError(st.message().c_str());
         return;
     }
@@ -109,12 +67,12 @@ BENCHMARK(BM_PostDurable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExportJson(benchmark::State& state)
 {
-    Folder folder;
+    Folder folder("store");
     if (!folder.ready(state))
         return;
     orv::test::ScriptedPrompter prompter;
     orv::store::TDataModuleORV module(prompter);
-    if (const auto st = module.open(folder.path()); !st) {
+    if (const auto st = module.open(folder.data()); !st) {
         state.SkipWithError(st.message().c_str());
         return;
     }
@@ -131,12 +89,12 @@ BENCHMARK(BM_ExportJson)->Unit(benchmark::kMicrosecond);
 // The command as a whole: alias, opening the tables, the JSON, the output.
 void BM_OrvExporta(benchmark::State& state)
 {
-    Folder folder;
+    Folder folder("store");
     if (!folder.ready(state))
         return;
     for (auto _ : state) {
         std::ostringstream out, err;
-        if (orv::cli::run({"exporta", folder.path()}, out, err) != 0) {
+        if (orv::cli::run({"exporta", folder.data()}, out, err) != 0) {
             state.SkipWithError(err.str().c_str());
             break;
         }

@@ -5,7 +5,6 @@
 
 #include "app/block_adjustments.h"
 #include "app/block_routing.h"
-#include "app/frm_principal.h"
 #include "catalogue/catalogue.h"
 #include "entry/forms/advertencias.h"
 #include "entry/forms/block_forms.h"
@@ -230,9 +229,15 @@ void AjustaBloco(QWidget* form, const QString& className, const std::string& for
     }
 }
 
-// ---- The main window's side -------------------------------------------
+// ---- The tree object ---------------------------------------------------
 
-bool TFrmPrincipal::CarregaArvore(const std::string& formType)
+BlockTree::BlockTree(QStandardItemModel& model, entry::BlockArea& area, ui::Context& context,
+                     store::TDataModuleORV& data, store::Prompter& prompter)
+    : model_(model), area_(area), context_(context), data_(data), prompter_(prompter)
+{
+}
+
+bool BlockTree::CarregaArvore(const QString& supportFolder, const std::string& formType)
 {
     const QString path = QDir(supportFolder).filePath(QString::fromStdString(treeFileName(formType)));
     const TreeFile file = loadTreeFile(path.toStdString());
@@ -242,7 +247,7 @@ bool TFrmPrincipal::CarregaArvore(const std::string& formType)
         prompter_.error(title, *file.error);
         return false;
     }
-    fillModel(*treeModel, file);
+    fillModel(model_, file);
     if (file.error) {
         prompter_.error(title, *file.error);
         return false;
@@ -250,71 +255,49 @@ bool TFrmPrincipal::CarregaArvore(const std::string& formType)
     return true;
 }
 
-void TFrmPrincipal::showFormType(const std::string& formType)
+void BlockTree::closeBlocks(bool withObservations)
 {
-    // A new label every time; the previous one goes first.
-    delete formTypeLabelWidget.data();
-    auto* l = new QLabel(formTypeLabel(formType), BarraFerramentas);
-    l->setObjectName(QStringLiteral("lblTipoForm"));
-    QFont f = entry::formFont();
-    f.setBold(true);
-    l->setFont(f);
-    putInHeader(l);
-    l->show();
-    l->raise();
-    formTypeLabelWidget = l;
-}
-
-void TFrmPrincipal::closeBlocks(bool withObservations)
-{
-    closeForm(blockArea->openForm(QStringLiteral("TFrmAdvertencias")));
+    closeForm(area_.openForm(QStringLiteral("TFrmAdvertencias")));
     for (const catalogue::Form* f : catalogue::closeOrder()) {
         if (!withObservations && f->block == catalogue::kObservations)
             continue;
-        closeForm(blockArea->openForm(QString::fromStdString(f->className)));
+        closeForm(area_.openForm(QString::fromStdString(f->className)));
     }
 }
 
-void TFrmPrincipal::TreeView1Click()
+QString BlockTree::classOf(const QModelIndex& node)
 {
-    if (VerificaZeros())
-        return;
-    refreshHeader();
-    if (!GravaTabelas())
-        return;
+    const std::string caption = node.isValid() ? node.data().toString().toStdString() : std::string();
+    return QString::fromStdString(captionShape(caption));
+}
 
+void BlockTree::openNode(const QModelIndex& node)
+{
     closeBlocks(true);
-    if (QMdiSubWindow* remaining = blockArea->activeSubWindow())
+    if (QMdiSubWindow* remaining = area_.activeSubWindow())
         remaining->close();
 
-    showFormType(context_.SessaoTipoForm);
     const QColor colour = CorTipoForm(context_.SessaoTipoForm);
-
-    const QModelIndex node = TreeView1->currentIndex();
-    const std::string caption = node.isValid() ? node.data().toString().toStdString() : std::string();
-    const QString className = QString::fromStdString(captionShape(caption));
+    const QString className = classOf(node);
     if (className != QLatin1String("TFrmAdvertencias")) {
-        QList<int> sizes = Splitter1->sizes();
-        const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
-        Splitter1->setSizes({210, total > 210 ? total - 210 : blockArea->width()});
         AbreBloco(className);
         return;
     }
-    PaintFreeze freeze(this);
+    PaintFreeze freeze(area_.window());
     QWidget* instructions = entry::makeForm(className, context_);
-    entry::openAsChild(blockArea, instructions, className);
+    entry::openAsChild(&area_, instructions, className);
     ColoreBloco(instructions, colour);
 }
 
-QWidget* TFrmPrincipal::AbreBloco(const QString& className)
+QWidget* BlockTree::AbreBloco(const QString& className)
 {
-    PaintFreeze freeze(this);
+    PaintFreeze freeze(area_.window());
 
-    auto* form = qobject_cast<entry::TFrmBloco*>(blockArea->openForm(className));
+    auto* form = qobject_cast<entry::TFrmBloco*>(area_.openForm(className));
     if (form) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
             sub->showMaximized();
-            blockArea->setActiveSubWindow(sub);
+            area_.setActiveSubWindow(sub);
         }
         form->show();
     } else {
@@ -323,7 +306,7 @@ QWidget* TFrmPrincipal::AbreBloco(const QString& className)
             prompter_.error(title, "O bloco " + className.toStdString() + " não existe nesta versão.");
             return nullptr;
         }
-        entry::openAsChild(blockArea, form, form->className());
+        entry::openAsChild(&area_, form, form->className());
     }
 
     form->bindTables(data_);

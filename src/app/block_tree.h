@@ -1,9 +1,8 @@
-// The block tree's pieces that need no main window: the form-type look, the
-// loading of a tree file into the tree's model, and the three steps that
-// every opening of a block form runs on the open form (marking blank check
-// boxes, the form type's adjustments, the colour). The main window's
-// CarregaArvore, TreeView1Click and AbreBloco (block_tree.cpp) put them
-// together; the error list opens blocks through the same AbreBloco.
+// The block tree: the form-type look, the loading of a tree file into the
+// tree's model, the three steps that every opening of a block form runs on
+// the open form (marking blank check boxes, the form type's adjustments, the
+// colour), and the BlockTree object that puts them together. The main window
+// owns one; the error list opens blocks through the same AbreBloco.
 #pragma once
 
 #include "app/tree_file.h"
@@ -17,6 +16,10 @@
 
 class QStandardItemModel;
 class QWidget;
+
+namespace orv::entry {
+class BlockArea;
+}
 
 namespace orv::paradox {
 class Table;
@@ -56,5 +59,41 @@ void AjustaBloco(QWidget* form, const QString& className, const std::string& for
 
 // The colour of a greyed edit box: the desktop's menu colour.
 QColor disabledColour();
+
+// The tree's nodes and the block forms they open in the block area. It
+// knows nothing of the main window: the window runs its own guards (the
+// zero check, the posting) before asking it to open or close anything.
+class BlockTree {
+public:
+    BlockTree(QStandardItemModel& model, entry::BlockArea& area, ui::Context& context, store::TDataModuleORV& data,
+              store::Prompter& prompter);
+    BlockTree(const BlockTree&) = delete;
+    BlockTree& operator=(const BlockTree&) = delete;
+
+    // Replaces the tree's nodes with those of the form type's file in the
+    // support folder; false (the user told) when the file cannot be read or
+    // has a bad level.
+    bool CarregaArvore(const QString& supportFolder, const std::string& formType);
+    // The class of the form a node opens ("TFrmAdvertencias": the instructions).
+    static QString classOf(const QModelIndex& node);
+    // Closes whatever is open, then opens the node's block form or the
+    // instructions window.
+    void openNode(const QModelIndex& node);
+    // Opens one block form by class: shown or created, bound, then what its
+    // catalogue entry asks (block 03's and 04's own step, the check-box
+    // marking, the form type's adjustments), and painted. nullptr, the user
+    // told, for a class the catalogue does not know.
+    QWidget* AbreBloco(const QString& className);
+    // Closes the instructions window and every open block form in the
+    // catalogue's close order; the observations form too when asked.
+    void closeBlocks(bool withObservations);
+
+private:
+    QStandardItemModel& model_;
+    entry::BlockArea& area_;
+    ui::Context& context_;
+    store::TDataModuleORV& data_;
+    store::Prompter& prompter_;
+};
 
 } // namespace orv::app

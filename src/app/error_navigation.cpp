@@ -33,9 +33,7 @@ void TFrmPrincipal::setErrorList(errors::TFrmRelacaoErros* window)
 
 void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& line, const QStringList& fieldNames)
 {
-    if (closeWizard)
-        closeWizard(*this);
-    else if (writeDiskWizard)
+    if (writeDiskWizard)
         writeDiskWizard->close();
 
     // What was typed in the open block is posted before it closes: the

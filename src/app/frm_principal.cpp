@@ -6,6 +6,7 @@
 #include "check/data_module_reader.h"
 #include "entry/forms/block_form.h"
 #include "entry/frm_bloco01.h"
+#include "errors/ui/check_run.h"
 #include "errors/ui/frm_aguarde.h"
 #include "errors/ui/frm_relacao_erros.h"
 #include "store/data_module.h"
@@ -234,6 +235,7 @@ void TFrmPrincipal::buildArea()
 
     blockArea = new entry::BlockArea(Splitter1);
     blockArea->setObjectName(QStringLiteral("AreaBlocos"));
+    blockTree = std::make_unique<BlockTree>(*treeModel, *blockArea, context_, data_, prompter_);
 
     Splitter1->addWidget(Panel1);
     Splitter1->addWidget(blockArea);
@@ -398,14 +400,7 @@ void TFrmPrincipal::removeDataTriggered()
     close();
 }
 
-void TFrmPrincipal::writeDiskTriggered()
-{
-    if (onWriteDisk) {
-        onWriteDisk(*this);
-        return;
-    }
-    makeWizard()->exec();
-}
+void TFrmPrincipal::writeDiskTriggered() { makeWizard()->exec(); }
 
 void TFrmPrincipal::printerSetupTriggered()
 {
@@ -421,10 +416,7 @@ void TFrmPrincipal::EmBranco1Click()
     // block: nothing typed is lost by printing.
     if (VerificaZeros() || !GravaTabelas())
         return;
-    if (onPrintBlank)
-        onPrintBlank(*this);
-    else
-        ImprimeEmBranco();
+    ImprimeEmBranco();
 }
 
 void TFrmPrincipal::Preenchido1Click()
@@ -445,10 +437,6 @@ void TFrmPrincipal::exitTriggered()
 
 void TFrmPrincipal::Preenchimento1Click()
 {
-    if (onFillIn) {
-        onFillIn(*this);
-        return;
-    }
     paradox::Table& cad = data_.tblCad();
     if (!cad.isOpen() || cad.isEmpty())
         return;
@@ -507,6 +495,39 @@ void TFrmPrincipal::spHelpClick()
     helpWindow->raise();
 }
 
+void TFrmPrincipal::showFormType(const std::string& formType)
+{
+    // A new label every time; the previous one goes first.
+    delete formTypeLabelWidget.data();
+    auto* l = new QLabel(formTypeLabel(formType), BarraFerramentas);
+    l->setObjectName(QStringLiteral("lblTipoForm"));
+    QFont f = entry::formFont();
+    f.setBold(true);
+    l->setFont(f);
+    putInHeader(l);
+    l->show();
+    l->raise();
+    formTypeLabelWidget = l;
+}
+
+void TFrmPrincipal::TreeView1Click()
+{
+    if (VerificaZeros())
+        return;
+    refreshHeader();
+    if (!GravaTabelas())
+        return;
+
+    showFormType(context_.SessaoTipoForm);
+    const QModelIndex node = TreeView1->currentIndex();
+    if (BlockTree::classOf(node) != QLatin1String("TFrmAdvertencias")) {
+        QList<int> sizes = Splitter1->sizes();
+        const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+        Splitter1->setSizes({210, total > 210 ? total - 210 : blockArea->width()});
+    }
+    blockTree->openNode(node);
+}
+
 void TFrmPrincipal::SBValidaInformacoesClick()
 {
     if (VerificaZeros() || !GravaTabelas()) {
@@ -520,29 +541,14 @@ void TFrmPrincipal::SBValidaInformacoesClick()
         setErrorList(errors);
     }
 
-    auto* waitWindow = new errors::TFrmAguarde(this);
-    FrmAguarde = waitWindow;
-    waitWindow->present();
-    waitWindow->ProgressBar1->setValue(0);
-    waitWindow->ProgressBar1->setMaximum(check::progressMaximum);
-    errors->clear();
-
     check::DataModuleReader reader(data_);
     check::RunOptions options;
     options.origin = check::Origin::MainWindow;
-    options.step = [this] {
-        if (FrmAguarde)
-            FrmAguarde->step();
-    };
-    options.showList = [errors] { errors->present(); };
     // Read only: the list is shown, its saved copy is not tried.
     options.copyFolder = context_.readOnly ? std::string() : data_.folder();
     options.sets = ruleSets;
-    check::RunResult r = check::runCheck(context_.SessaoTipoForm, reader, errors->list(), options);
-
-    // What the error report prints is this run's list, whatever the disk did.
-    errors->concludeRun(r);
-    delete waitWindow;
+    const check::RunResult r =
+        errors::runWithWaitWindow(this, FrmAguarde, *errors, context_.SessaoTipoForm, reader, std::move(options));
 
     const std::size_t n = errors->list().size();
     if (n == 0) {
@@ -553,13 +559,7 @@ void TFrmPrincipal::SBValidaInformacoesClick()
         statusBar()->showMessage(n == 1 ? QStringLiteral("Validação concluída: 1 erro.")
                                         : QStringLiteral("Validação concluída: %1 erros.").arg(n));
     }
-    if (!r.fault)
-        prompter_.error(title, r.fault.message());
-    // Told once, after the list: the list itself is whole.
-    if (!r.copyFault)
-        prompter_.error(title, r.copyFault.message() +
-                                   "\n\nA relação de erros acima está completa; só a cópia salva para "
-                                   "impressão posterior não foi atualizada.");
+    (void)errors::tellRunFailures(prompter_, title, r);
 }
 
 bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,7 @@
 // through the identification dialog, removal, exit and the validation run.
 #pragma once
 
+#include "app/block_tree.h"
 #include "app/frm_ajuda.h"
 #include "app/frm_sobre.h"
 #include "check/run.h"
@@ -69,15 +70,11 @@ public:
     // still go on.
     bool sessionEnding(bool mayAsk);
 
-    // Filled in by the features that come with the block tree, printing and
-    // the diskette; while empty the shell does what it can by itself.
-    // loadTree and onFillIn, when set, stand in for CarregaArvore
-    // and Preenchimento1Click (tests that look only at the shell).
-    std::function<void(TFrmPrincipal&, const std::string& formType)> loadTree; // CarregaArvore
-    std::function<void(TFrmPrincipal&)> onFillIn;                              // "&Preenchimento"
-    std::function<void(TFrmPrincipal&)> onWriteDisk;                           // the wizard
-    std::function<void(TFrmPrincipal&)> onPrintBlank;
-    std::function<void(TFrmPrincipal&)> onPrintFilled; // after the tables are posted
+    // Set by tests that look only at the shell; while empty the window does
+    // the work itself. loadTree stands in for CarregaArvore, onPrintFilled
+    // for the filled print (after the tables are posted).
+    std::function<void(TFrmPrincipal&, const std::string& formType)> loadTree;
+    std::function<void(TFrmPrincipal&)> onPrintFilled;
 
     // The program's support folder: the tree files, and help looked for last.
     QString supportFolder = defaultSupportFolder();
@@ -105,21 +102,14 @@ public:
     bool GravaTabelas();
     bool VerificaZeros();
 
-    // The block tree (block_tree.cpp). CarregaArvore replaces the tree's
-    // nodes with those of the form type's file from the support folder;
-    // false (the user told) when the file cannot be read or has a bad level.
-    bool CarregaArvore(const std::string& formType);
+    // The block tree (app/block_tree.h), made with the window.
+    std::unique_ptr<BlockTree> blockTree;
+    bool CarregaArvore(const std::string& formType) { return blockTree->CarregaArvore(supportFolder, formType); }
     // Leaves the open block for the selected node: zero check, posting,
     // closing, then the node's block form or the instructions window.
     void TreeView1Click();
-    // Opens one block form by class: shown or created, bound, then what its
-    // catalogue entry asks (block 03's and 04's own step, the check-box
-    // marking, the form type's adjustments), and painted. nullptr, the user
-    // told, for a class the catalogue does not know.
-    QWidget* AbreBloco(const QString& className);
-    // Closes the instructions window and every open block form in the
-    // catalogue's close order; the observations form too when asked.
-    void closeBlocks(bool withObservations);
+    QWidget* AbreBloco(const QString& className) { return blockTree->AbreBloco(className); }
+    void closeBlocks(bool withObservations) { blockTree->closeBlocks(withObservations); }
     // The form-type label at the tool bar's right.
     void showFormType(const std::string& formType);
     QPointer<QLabel> formTypeLabelWidget;
@@ -127,8 +117,6 @@ public:
     // A double-click on a line of the error list (error_navigation.cpp);
     // `campos`: the fields the line's rule names, marked on the opened form.
     void ListBoxRelacaoErrosDblClick(const QString& line, const QStringList& fieldNames = {});
-    // Closes the submission wizard when it is open; set, it stands in for that.
-    std::function<void(TFrmPrincipal&)> closeWizard;
 
     // The submission wizard (submission.cpp): made unless one exists, bound
     // to the shell's posting, error list, rule sets and support folder.

@@ -10,7 +10,7 @@
 //     answers.set(TableId::T0511, column, "1");     // or set("T_0511", "V0502", "1")
 //     check::ErrorList list;
 //     const check::RunResult r = check::runCheck(answers.text("TIPO_FORM"), answers, list);
-//     // r.fault: a rule set that could not run; list.items(): the sorted messages
+//     // r.status: a rule set that could not run; list.items(): the sorted messages
 //
 // An Answers object is only read by a run, so one object may be checked
 // from several threads at once; the rule sets are compiled on first use,

@@ -149,8 +149,8 @@ SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& l
     const CompiledSet& cs = compiled(set);
     if (!cs.ok()) {
         result.passed = false;
-        result.fault = paradox::Status::error(cs.faults.front().code(),
-                                              "Regras com erro de escrita: " + cs.faults.front().message());
+        result.status = paradox::Status::error(cs.faults.front().code(),
+                                               "Regras com erro de escrita: " + cs.faults.front().message());
         return result;
     }
 
@@ -168,7 +168,7 @@ SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& l
         runRules(cs, reader, list, hooks, result);
 
     if (!hooks.copyFolder.empty()) {
-        result.copyFault = writePrintableCopy(hooks.copyFolder, list.items());
+        result.copyStatus = writePrintableCopy(hooks.copyFolder, list.items());
     }
     return result;
 }

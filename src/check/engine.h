@@ -102,10 +102,10 @@ struct RunHooks {
 };
 
 struct SetResult {
-    bool passed = true;        // true when the run added no message
-    bool gated = false;        // V031 "3"/"4": no rule ran
-    paradox::Status fault;     // failed when the run could not be done (a rule that does not compile)
-    paradox::Status copyFault; // failed when the printable copy could not be written (the run is complete)
+    bool passed = true;         // true when the run added no message
+    bool gated = false;         // V031 "3"/"4": no rule ran
+    paradox::Status status;     // failed when the run could not be done (a rule that does not compile)
+    paradox::Status copyStatus; // failed when the printable copy could not be written (the run is complete)
 };
 
 // Runs one rule set over the reader, adding broken rules to `list`. Any

@@ -18,9 +18,9 @@ RunResult runCheck(std::string_view formType, const FieldReader& reader, ErrorLi
             anyRan = true;
         if (!r.passed)
             out.clean = false;
-        if (!r.fault && out.fault)
-            out.fault = r.fault;
-        if (!r.passed && r.fault && options.showList)
+        if (!r.status && out.status)
+            out.status = r.status;
+        if (!r.passed && r.status && options.showList)
             options.showList();
         return r.passed;
     };
@@ -41,7 +41,7 @@ RunResult runCheck(std::string_view formType, const FieldReader& reader, ErrorLi
     if (anyRan) {
         out.copy = list.items();
         if (!options.copyFolder.empty()) {
-            out.copyFault = writePrintableCopy(options.copyFolder, out.copy);
+            out.copyStatus = writePrintableCopy(options.copyFolder, out.copy);
         }
     }
     return out;

@@ -36,13 +36,13 @@ struct RunOptions {
 };
 
 struct RunResult {
-    bool clean = true;     // no rule set added a message
-    bool gated = false;    // V031 "3"/"4": no rule ran and the copy was left alone
-    paradox::Status fault; // failed: a rule set could not run (the others did)
+    bool clean = true;      // no rule set added a message
+    bool gated = false;     // V031 "3"/"4": no rule ran and the copy was left alone
+    paradox::Status status; // failed: a rule set could not run (the others did)
     // The printable copy of this run: the list's lines in order, unless gated.
     std::vector<std::string> copy;
     // The copy's file could not be written; the run and its list are whole.
-    paradox::Status copyFault;
+    paradox::Status copyStatus;
 };
 
 // The total number of progress steps the bar is scaled to (the hospital

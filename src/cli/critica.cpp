@@ -65,10 +65,10 @@ int critica(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (const auto& m : list.items())
         out << m << "\n";
     // The list is whole even when its saved copy is not; say so after it.
-    if (!result.copyFault)
-        err << "orv critica: " << result.copyFault.message() << "\n";
-    if (!result.fault) {
-        err << "orv critica: " << result.fault.message() << "\n";
+    if (!result.copyStatus)
+        err << "orv critica: " << result.copyStatus.message() << "\n";
+    if (!result.status) {
+        err << "orv critica: " << result.status.message() << "\n";
         return 2;
     }
     return result.clean ? 0 : 1;

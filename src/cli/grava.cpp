@@ -79,10 +79,10 @@ int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         const check::RunResult result = check::runCheck(type, reader, list, options);
         for (const auto& m : list.items())
             out << m << "\n";
-        if (!result.copyFault)
-            err << "orv grava: " << result.copyFault.message() << "\n";
-        if (!result.fault) {
-            err << "orv grava: " << result.fault.message() << "\n";
+        if (!result.copyStatus)
+            err << "orv grava: " << result.copyStatus.message() << "\n";
+        if (!result.status) {
+            err << "orv grava: " << result.status.message() << "\n";
             return 2;
         }
         if (!result.clean) {

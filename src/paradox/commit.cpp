@@ -121,8 +121,9 @@ pid_t writerOf(const std::string& name)
     const size_t dash = rest.find('-');
     if (dash == 0 || dash == std::string::npos || dash > 8)
         return 0;
+    const std::string token = rest.substr(0, dash);
     char* end = nullptr;
-    const unsigned long pid = std::strtoul(rest.substr(0, dash).c_str(), &end, 16);
+    const unsigned long pid = std::strtoul(token.c_str(), &end, 16);
     if (!end || *end != '\0' || pid == 0 || pid > 0x7fffffffUL)
         return 0;
     return static_cast<pid_t>(pid);

@@ -12,6 +12,7 @@
 #include "paradox/table_impl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -337,9 +338,16 @@ std::string hexText(std::string_view bytes)
 
 bool isText(FieldType t) { return t == FieldType::Alpha || t == FieldType::Memo; }
 
+std::uint64_t nextIdentity()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
 struct Table::Impl {
+    const std::uint64_t identity = nextIdentity();
     State state = State::Inactive;
     detail::Paths paths;
     std::string dataPath;
@@ -423,6 +431,8 @@ struct Table::Impl {
 
 Table::Table() : d(std::make_unique<Impl>()) {}
 Table::~Table() { close(); }
+
+std::uint64_t Table::identity() const { return d->identity; }
 
 Status Table::create(const std::string& dir, const TableDef& def)
 {

@@ -20,6 +20,7 @@
 
 #include "paradox/status.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -151,6 +152,10 @@ public:
 
     int recordCount() const;
     bool isEmpty() const { return recordCount() == 0; }
+    // A number no other Table of this process has had or will have: unlike
+    // the object's address, it is not reused by a table made after this one
+    // is destroyed.
+    std::uint64_t identity() const;
     // Navigation over the records (this system keeps one per table).
     void first();
     void next();

@@ -180,8 +180,8 @@ Outcome check(std::string path, std::string_view bytes, archive::ReadResult read
 
     check::ErrorList list;
     const check::RunResult run = check::runCheck(o.formType, *o.data, list);
-    if (!run.fault) {
-        o.reason = "a crítica não pôde ser feita: " + run.fault.message();
+    if (!run.status) {
+        o.reason = "a crítica não pôde ser feita: " + run.status.message();
         o.data.reset();
         return o;
     }

@@ -1,5 +1,6 @@
 #include "store/shared_routines.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -97,10 +98,12 @@ paradox::Status copyField(const paradox::Table& source, std::string_view from, p
     return target.setString(to, copiedText(source, from, target, to));
 }
 
-// Where each closed table lay, for AbreTabela.
-std::map<const paradox::Table*, std::pair<std::string, std::string>>& closedTables()
+// Where each closed table lay, for AbreTabela. Keyed by the table's
+// identity, not its address: a table made later at the same address must
+// not find, and open, the file of one destroyed before it.
+std::map<std::uint64_t, std::pair<std::string, std::string>>& closedTables()
 {
-    static std::map<const paradox::Table*, std::pair<std::string, std::string>> closed;
+    static std::map<std::uint64_t, std::pair<std::string, std::string>> closed;
     return closed;
 }
 
@@ -142,7 +145,7 @@ void FechaTabela(paradox::Table& table)
     if (!table.isOpen())
         return;
     const std::filesystem::path path(table.dataPath());
-    closedTables()[&table] = {path.parent_path().string(), path.filename().string()};
+    closedTables()[table.identity()] = {path.parent_path().string(), path.filename().string()};
     table.close();
 }
 
@@ -151,7 +154,7 @@ paradox::Status AbreTabela(paradox::Table& table)
     if (table.isOpen())
         return paradox::Status::ok();
     auto& closed = closedTables();
-    auto it = closed.find(&table);
+    auto it = closed.find(table.identity());
     if (it == closed.end())
         return paradox::Status::error(paradox::Status::Code::WrongState,
                                       "A tabela não foi fechada por este programa e não pode ser reaberta.");

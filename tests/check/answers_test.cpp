@@ -79,8 +79,8 @@ TEST(Answers, ARuleSetNamingAFieldNoTableHoldsRefusesToRun)
     Answers answers;
     ErrorList list;
     const SetResult r = runRuleSet(set, answers, list);
-    EXPECT_FALSE(r.fault);
-    EXPECT_EQ(r.fault.code(), paradox::Status::Code::NotFound);
+    EXPECT_FALSE(r.status);
+    EXPECT_EQ(r.status.code(), paradox::Status::Code::NotFound);
     EXPECT_TRUE(list.empty());
 }
 
@@ -134,7 +134,7 @@ TEST_P(SameMessages, AsARunOverTheTables)
     const RunResult bySlot = runCheck(c.formType, answers, fromAnswers);
     module.close();
 
-    EXPECT_TRUE(byName.fault) << byName.fault.message();
+    EXPECT_TRUE(byName.status) << byName.status.message();
     EXPECT_FALSE(fromTables.empty()); // the questionnaire breaks rules: the comparison means something
     EXPECT_EQ(fromAnswers.items(), fromTables.items());
     EXPECT_EQ(bySlot.clean, byName.clean);
@@ -148,7 +148,7 @@ TEST(Answers, OneQuestionnaireCheckedFromSeveralThreadsGivesOneList)
         ASSERT_TRUE(answers.set(name.substr(0, dot), name.substr(dot + 1), value)) << name;
     }
     ErrorList alone;
-    ASSERT_TRUE(runCheck("H", answers, alone).fault);
+    ASSERT_TRUE(runCheck("H", answers, alone).status);
     ASSERT_FALSE(alone.empty());
     std::vector<std::vector<std::string>> seen(4);
     std::vector<std::thread> threads;

@@ -196,7 +196,7 @@ TEST(Condition, ARuleSetThatDoesNotCompileNamesTheRuleAndRefusesToRun)
     MemoryReader r;
     ErrorList list;
     const SetResult result = runRuleSet(set, r, list);
-    EXPECT_FALSE(result.fault);
+    EXPECT_FALSE(result.status);
     EXPECT_TRUE(list.empty());
 }
 

@@ -212,7 +212,7 @@ TEST_P(H1Case, AddsExactlyTheExpectedMessages)
 {
     const Case& c = GetParam();
     const Outcome out = runH1(questionnaire(c.values));
-    ASSERT_TRUE(out.result.fault) << out.result.fault.message();
+    ASSERT_TRUE(out.result.status) << out.result.status.message();
     EXPECT_EQ(out.messages, sorted(c.expected)) << c.what;
     EXPECT_EQ(out.result.passed, c.expected.empty()) << c.what;
     EXPECT_EQ(out.steps, 179) << c.what;

@@ -82,7 +82,7 @@ TEST_P(H2Tables, ReadsEachNameFromItsTable)
     DataModuleReader reader(module);
     ErrorList list;
     const SetResult result = runRuleSet(criticaH2(), reader, list);
-    EXPECT_TRUE(result.fault) << result.fault.message();
+    EXPECT_TRUE(result.status) << result.status.message();
     EXPECT_EQ(list.items(), c.expected);
     EXPECT_TRUE(prompter.shown.empty());
 }

@@ -121,7 +121,7 @@ TEST_P(H2Case, AddsExactlyTheExpectedMessages)
 {
     const Case& c = GetParam();
     const Outcome out = runH2(questionnaire(c.values));
-    ASSERT_TRUE(out.result.fault) << out.result.fault.message();
+    ASSERT_TRUE(out.result.status) << out.result.status.message();
     EXPECT_EQ(out.messages, sorted(c.expected)) << c.what;
     EXPECT_EQ(out.result.passed, c.expected.empty()) << c.what;
     EXPECT_EQ(out.steps, 246) << c.what;

@@ -106,7 +106,7 @@ TEST(RuleSets, EachRunsOverAnEmptyQuestionnaire)
         ErrorList list;
         int steps = 0;
         const SetResult r = runRuleSet(*set, empty, list, {[&] { ++steps; }, {}});
-        EXPECT_TRUE(r.fault) << set->name << ": " << r.fault.message();
+        EXPECT_TRUE(r.status) << set->name << ": " << r.status.message();
         EXPECT_FALSE(r.gated);
         EXPECT_EQ(r.passed, list.empty()) << set->name;
         if (set->groups.empty()) {

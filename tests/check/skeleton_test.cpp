@@ -77,7 +77,7 @@ TEST(Skeleton, EveryBrokenRuleAddsItsTextSortedWithRepeatsKept)
     const SetResult result = runRuleSet(sampleSet(), r, list, c.hooks(dir.string()));
     EXPECT_FALSE(result.passed);
     EXPECT_FALSE(result.gated);
-    EXPECT_TRUE(result.fault);
+    EXPECT_TRUE(result.status);
     const std::vector<std::string> expected{"Bloco03 Erro: 301 - a", "Bloco05 Erro: 302 - b", "Bloco05 Erro: 302 - b",
                                             "Bloco13 Erro: 326A - c", "Bloco14 Erro: 327A - d"};
     EXPECT_EQ(list.items(), expected);
@@ -180,7 +180,7 @@ TEST(Run, ChoosesTheRuleSetsByFormTypeAndOrigin)
         EXPECT_EQ(result.clean, c.expected.empty()) << c.type;
         EXPECT_EQ(shows, c.shows) << c.type << " " << static_cast<int>(c.origin);
         EXPECT_EQ(steps, c.steps) << c.type << " " << static_cast<int>(c.origin);
-        EXPECT_TRUE(result.fault);
+        EXPECT_TRUE(result.status);
     }
 }
 
@@ -226,9 +226,9 @@ TEST(Run, ACopyThatCannotBeWrittenCostsNeitherTheListNorTheSecondHalf)
         EXPECT_EQ(result.copy, both) << c.folder;
         EXPECT_EQ(shows, 2) << c.folder;
         EXPECT_FALSE(result.clean);
-        EXPECT_TRUE(result.fault) << result.fault.message();
-        EXPECT_NE(result.copyFault.message().find("LISTAGEM.CDS"), std::string::npos) << result.copyFault.message();
-        EXPECT_NE(result.copyFault.message().find(c.cause), std::string::npos) << result.copyFault.message();
+        EXPECT_TRUE(result.status) << result.status.message();
+        EXPECT_NE(result.copyStatus.message().find("LISTAGEM.CDS"), std::string::npos) << result.copyStatus.message();
+        EXPECT_NE(result.copyStatus.message().find(c.cause), std::string::npos) << result.copyStatus.message();
     }
 }
 

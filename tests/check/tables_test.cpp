@@ -84,7 +84,7 @@ TEST(Tables, ARunOverTheTablesListsAndCopiesTheMessages)
     options.copyFolder = dir.string();
     const RunResult result = runCheck("S", reader, list, options);
     EXPECT_FALSE(result.clean);
-    EXPECT_TRUE(result.fault) << result.fault.message();
+    EXPECT_TRUE(result.status) << result.status.message();
     const std::vector<std::string> expected{
         "Bloco03 Erro: 301 - Falta informação em algum quesito dos blocos 03 e 04.",
         "Bloco05 Erro: 302 - Informar instalação física no Atendimento Ambulatorial.",

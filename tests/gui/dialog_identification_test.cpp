@@ -2,6 +2,7 @@
 // tables: opening state, the per-form-type handling of the establishment
 // and outsourcing boxes, the leave-checks, the seven steps of "OK", the
 // questionnaire written into all ten tables, and "Cancel".
+#include "testing/layout_check.h"
 #include "testing/shell_fixture.h"
 
 #include "app/frm_principal.h"
@@ -663,6 +664,12 @@ TEST_F(DialogTest, Screenshot)
     fill(*d, {.type = 0, .establishmentKind = 2, .total = "2", .marks = {0, 1}});
     QApplication::processEvents();
     EXPECT_TRUE(d->grab().save(QString::fromStdString(screenshots() + "/TFrmBloco01.png")));
+
+    // Every choice and both buttons in the picture, none cut off.
+    EXPECT_TRUE(d->btnCancel->isVisible());
+    const LayoutReport layout = checkLayout(d);
+    EXPECT_GT(layout.checked, 0);
+    EXPECT_EQ(layout.faults, "");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // that does not fit scrolls down, never sideways. Each form is saved as a
 // picture under <build>/screenshots for a person to look at.
 #include "testing/forms_test_fixture.h"
+#include "testing/layout_check.h"
 
 #include "catalogue/catalogue.h"
 #include "entry/forms/advertencias.h"
@@ -27,6 +28,8 @@ namespace {
 
 using orv::catalogue::Item;
 using orv::catalogue::Kind;
+using orv::test::checkLayout;
+using orv::test::LayoutReport;
 
 std::vector<std::string> allClasses()
 {
@@ -107,6 +110,13 @@ TEST_P(Look, ScreenshotOfTheWholeForm)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = folder + QLatin1Char('/') + QString::fromStdString(GetParam()) + QStringLiteral(".png");
     ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
+
+    // The whole block is in the picture: every item shown, none cut off.
+    const LayoutReport layout = checkLayout(window.data(), false);
+    EXPECT_GT(layout.checked, 0);
+    EXPECT_EQ(layout.faults, "");
+    for (const auto& [w, where] : leaves())
+        EXPECT_TRUE(w->isVisible()) << describe(w);
 }
 
 TEST_P(Look, BlockThatDoesNotFitScrollsDownNeverSideways)

@@ -1,6 +1,7 @@
 // The main window over real tables: its layout, the enabling of the
 // questionnaire commands, the session values, exit and the close query,
 // removal of the questionnaire and the zero guard.
+#include "testing/layout_check.h"
 #include "testing/shell_fixture.h"
 
 #include "app/frm_principal.h"
@@ -607,6 +608,13 @@ TEST_F(MainWindowTest, Screenshot)
     w->show();
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().save(QString::fromStdString(screenshots() + "/TFrmPrincipal.png")));
+
+    // The menu, the tool bar and the tree in the picture, nothing cut off.
+    EXPECT_TRUE(w->menuBar()->isVisible());
+    EXPECT_TRUE(w->TreeView1->isVisible());
+    const LayoutReport layout = checkLayout(w.get());
+    EXPECT_GT(layout.checked, 0);
+    EXPECT_EQ(layout.faults, "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // validation with the wizard's own order of the hospital halves, writing
 // the archive to real folders (and failing on real small media), the
 // receipt, and how it opens and closes from the main window.
+#include "testing/layout_check.h"
 #include "testing/shell_fixture.h"
 
 #include "app/frm_principal.h"
@@ -548,14 +549,39 @@ TEST_F(WizardTest, ScreenshotsOfTheFourPages)
     TfrmGravaDisquete& w = start("H");
     w.ComboBoxDrive->setEditText(QStringLiteral("/media/ana/PENDRIVE"));
     const std::string d = screenshots();
-    // Walked through as the clerk walks, so that the buttons are as they would be.
-    w.Validado = true;
+    // Each page with what the clerk uses on it, all of it shown whole.
+    const struct {
+        const char* page;
+        std::vector<QWidget*> shown;
+    } pages[] = {
+        {"Apresentacao", {w.SpeedButtonSair, w.BitBtnProximo}},
+        {"Validacao", {w.validateButton, w.BitBtnAnterior, w.BitBtnProximo}},
+        {"Gravacao", {w.ComboBoxDrive, w.folderButton, w.writeDiskButton, w.BitBtnAnterior}},
+        {"Impressao", {w.printReceiptButton, w.BitBtnAnterior}},
+    };
+    ASSERT_EQ(w.Notebook1->count(), static_cast<int>(std::size(pages)));
+    // Walked through as the clerk walks: the validation is a real run, and
+    // a clean one moves on to the writing page by itself.
     for (int i = 0; i < w.Notebook1->count(); ++i) {
-        if (i > 0)
-            w.nextClicked();
+        if (i == 1 || i == 3) {
+            QTest::mouseClick(w.BitBtnProximo, Qt::LeftButton);
+        } else if (i == 2) {
+            QTest::mouseClick(w.validateButton, Qt::LeftButton);
+            waitForBoxes({"Não foram encontrados erros validando o Formulário."});
+            prompter.clear();
+            EXPECT_TRUE(w.Validado);
+        }
+        QApplication::processEvents();
         const QString name = w.currentPage();
+        EXPECT_EQ(name, QString::fromLatin1(pages[i].page));
         EXPECT_TRUE(w.grab().save(QString::fromStdString(d) + "/TfrmGravaDisquete_" + name + ".png"));
+        for (QWidget* shown : pages[i].shown)
+            EXPECT_TRUE(shown->isVisible()) << pages[i].page << ": " << shown->objectName().toStdString();
+        const LayoutReport layout = checkLayout(&w);
+        EXPECT_GT(layout.checked, 0);
+        EXPECT_EQ(layout.faults, "") << pages[i].page;
     }
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.shown.front().text;
 }
 
 // The main window's side: a fresh wizard each time, shown modally, gone

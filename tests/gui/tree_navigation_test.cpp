@@ -2,6 +2,7 @@
 // type, the click that leaves one block for another (zero guard, posting,
 // closing, panel width, label), AbreBloco's per-block steps and the form
 // type's adjustments, driven with the mouse and the keyboard.
+#include "testing/layout_check.h"
 #include "testing/tree_fixture.h"
 
 #include "app/block_tree.h"
@@ -484,7 +485,22 @@ TEST_P(ScreenshotTest, TreeWithABlockOpen)
     make(GetParam().type);
     w->Preenchimento1Click();
     click(QString::fromUtf8(GetParam().node));
+    QApplication::processEvents();
     EXPECT_TRUE(w->grab().save(QString::fromStdString(screenshots() + "/Arvore_" + GetParam().type + ".png")));
+
+    // The tree and the block chosen in it, side by side, nothing cut off.
+    EXPECT_TRUE(w->TreeView1->isVisible());
+    EXPECT_EQ(w->TreeView1->currentIndex(), node(QString::fromUtf8(GetParam().node)));
+    QWidget* open = w->activeBlock();
+    ASSERT_TRUE(open) << "no block open";
+    EXPECT_TRUE(open->isVisible());
+    const QRect tree(w->TreeView1->mapTo(w.get(), QPoint(0, 0)), w->TreeView1->size());
+    const QRect block(open->mapTo(w.get(), QPoint(0, 0)), open->size());
+    EXPECT_FALSE(tree.intersects(block)) << "the block covers the tree";
+    EXPECT_TRUE(w->rect().contains(tree));
+    const LayoutReport layout = checkLayout(w.get());
+    EXPECT_GT(layout.checked, 0);
+    EXPECT_EQ(layout.faults, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ScreenshotTest,

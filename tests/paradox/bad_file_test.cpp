@@ -1,6 +1,6 @@
 // Damaged, foreign, mismatched, read-only and locked tables: open fails (or
-// writing is refused) with a message naming the file, and nothing on disk
-// changes.
+// writing is refused) with a message naming the file and what is wrong with
+// it, and nothing on disk changes.
 #include "paradox/memory_folder.h"
 #include "paradox/table.h"
 #include "testing/temp_dir.h"
@@ -62,7 +62,8 @@ struct Case {
     const char* name;
     std::function<void(const TempDir&)> damage;
     Code code;
-    const char* file; // the file the message must name
+    const char* file;   // the file the message must name
+    const char* reason; // what is wrong with it, as the message must say
 };
 
 } // namespace
@@ -79,6 +80,7 @@ TEST_P(BadFile, ClearMessageAndNothingWritten)
     const Status s = t.open(dir.path, "T_OBS");
     EXPECT_EQ(s.code(), GetParam().code) << s.message();
     EXPECT_NE(s.message().find(GetParam().file), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find(GetParam().reason), std::string::npos) << s.message();
     EXPECT_FALSE(t.isOpen());
     EXPECT_EQ(snapshot(dir), before);
 
@@ -100,16 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The data file alone gone: restoring it is the only way back.
         Case{"Missing", [](const TempDir& d) { std::filesystem::remove(d.file("T_OBS.DB")); }, Code::Corrupt,
-             "T_OBS.DB"},
-        Case{"Empty", [](const TempDir& d) { writeBytes(d.file("T_OBS.DB"), ""); }, Code::Corrupt, "T_OBS.DB"},
+             "T_OBS.DB", "não foi encontrado na pasta"},
+        Case{"Empty", [](const TempDir& d) { writeBytes(d.file("T_OBS.DB"), ""); }, Code::Corrupt, "T_OBS.DB",
+             "arquivo curto demais para um cabeçalho de tabela"},
         Case{"TruncatedHeader",
              [](const TempDir& d) { writeBytes(d.file("T_OBS.DB"), readBytes(d.file("T_OBS.DB")).substr(0, 300)); },
-             Code::Corrupt, "T_OBS.DB"},
+             Code::Corrupt, "T_OBS.DB", "tamanho de cabeçalho inválido"},
         Case{"TruncatedBlocks",
              [](const TempDir& d) {
                  writeBytes(d.file("T_OBS.DB"), readBytes(d.file("T_OBS.DB")).substr(0, 2048 + 100));
              },
-             Code::Corrupt, "T_OBS.DB"},
+             Code::Corrupt, "T_OBS.DB", "arquivo truncado"},
         Case{"ForeignTextFile",
              [](const TempDir& d) {
                  std::string text;
@@ -117,54 +120,54 @@ INSTANTIATE_TEST_SUITE_P(
                      text += "Isto é um arquivo de texto renomeado.\n";
                  writeBytes(d.file("T_OBS.DB"), text);
              },
-             Code::Corrupt, "T_OBS.DB"},
+             Code::Corrupt, "T_OBS.DB", "tipo de arquivo desconhecido"},
         Case{"HeaderSizeTooLarge", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 2, le16(0xF000)); }, Code::Corrupt,
-             "T_OBS.DB"},
+             "T_OBS.DB", "tamanho de cabeçalho inválido"},
         Case{"RecordSizeWrong", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0, le16(7)); }, Code::Corrupt,
-             "T_OBS.DB"},
+             "T_OBS.DB", "tamanho de registro não confere com os campos"},
         Case{"FieldCountZero", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x21, le16(0)); }, Code::Corrupt,
-             "T_OBS.DB"},
+             "T_OBS.DB", "número de campos inválido"},
         Case{"FieldCountTooLarge", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x21, le16(300)); }, Code::Corrupt,
-             "T_OBS.DB"},
+             "T_OBS.DB", "número de campos inválido"},
         Case{"UnknownFieldType", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x78, "\x7F"); }, Code::Corrupt,
-             "NUMCAD"},
+             "NUMCAD", "é de um tipo que o formato Paradox não define: código 0x7F"},
         // A long integer takes 4 bytes, never 8.
         Case{"FieldSizeWrongForItsType",
              [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x7A, std::string("\x04\x08", 2)); }, Code::Corrupt,
-             "V024"},
+             "V024", "(inteiro longo) com tamanho inválido"},
         Case{"BlockCountBeyondFile", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x0C, le16(500)); },
-             Code::Corrupt, "T_OBS.DB"},
+             Code::Corrupt, "T_OBS.DB", "arquivo truncado"},
         Case{"FirstBlockOutOfRange", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x0E, le16(9)); }, Code::Corrupt,
-             "T_OBS.DB"},
+             "T_OBS.DB", "ponteiro de bloco fora do arquivo"},
         Case{"BlockChainLoops", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 2048, le16(1)); }, Code::Corrupt,
-             "T_OBS.DB"},
+             "T_OBS.DB", "cadeia de blocos em laço"},
         Case{"RecordCountWrong", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 6, "\x05"); }, Code::Corrupt,
-             "T_OBS.DB"},
+             "T_OBS.DB", "número de registros não confere"},
         Case{"UnknownCodePage", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x6A, le16(9999)); },
-             Code::SchemaMismatch, "página de código 9999"},
-        Case{"BadVersion", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x39, "\x63"); }, Code::Corrupt,
-             "T_OBS.DB"},
+             Code::SchemaMismatch, "página de código 9999", "que este sistema não sabe converter"},
+        Case{"BadVersion", [](const TempDir& d) { patch(d.file("T_OBS.DB"), 0x39, "\x63"); }, Code::Corrupt, "T_OBS.DB",
+             "versão de arquivo desconhecida"},
         Case{"MemoFileMissing", [](const TempDir& d) { std::filesystem::remove(d.file("T_OBS.MB")); }, Code::Corrupt,
-             "T_OBS.MB"},
+             "T_OBS.MB", "não foi encontrado na pasta"},
         Case{"NumberIsNaN",
              [](const TempDir& d) {
                  const std::string db = readBytes(d.file("T_OBS.DB"));
                  const size_t header = static_cast<unsigned char>(db[2]) | (static_cast<unsigned char>(db[3]) << 8);
                  patch(d.file("T_OBS.DB"), header + 6 + 10, std::string("\xFF\xF8\0\0\0\0\0\0", 8));
              },
-             Code::Corrupt, "V024"},
+             Code::Corrupt, "V024", "valor numérico inválido no campo V024"},
         Case{"NumberIsInfinite",
              [](const TempDir& d) {
                  const std::string db = readBytes(d.file("T_OBS.DB"));
                  const size_t header = static_cast<unsigned char>(db[2]) | (static_cast<unsigned char>(db[3]) << 8);
                  patch(d.file("T_OBS.DB"), header + 6 + 10, std::string("\xFF\xF0\0\0\0\0\0\0", 8));
              },
-             Code::Corrupt, "V024"},
+             Code::Corrupt, "V024", "valor numérico inválido no campo V024"},
         Case{"MemoFileTruncated",
              [](const TempDir& d) { writeBytes(d.file("T_OBS.MB"), readBytes(d.file("T_OBS.MB")).substr(0, 4100)); },
-             Code::Corrupt, "T_OBS.MB"},
+             Code::Corrupt, "T_OBS.MB", "ponteiro de memorando fora do arquivo"},
         Case{"MemoBlockDamaged", [](const TempDir& d) { patch(d.file("T_OBS.MB"), 4096, "\x09"); }, Code::Corrupt,
-             "T_OBS.MB"}),
+             "T_OBS.MB", "bloco de memorando inválido"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(BadFileSchema, FieldsDifferFromExpected)

@@ -269,3 +269,43 @@ TEST_F(Identification, ReopeningATableNeverClosedHereIsAnError)
 }
 
 } // namespace
+
+namespace {
+
+// A table closed here and then destroyed leaves nothing a later table can
+// pick up, even one made in the very same storage, at the same address.
+TEST_F(Identification, ATableMadeWhereAClosedOneDiedDoesNotReopenItsFile)
+{
+    cad.close(); // the file is the dying table's alone
+    alignas(Table) unsigned char storage[sizeof(Table)];
+    auto* first = new (storage) Table;
+    const auto& s = orv::store::tableSchema(TableId::Cad);
+    ASSERT_TRUE(first->open(dir.path, std::string(s.fileName), &s.def.fields));
+    ASSERT_TRUE(first->isOpen());
+    orv::store::FechaTabela(*first);
+    first->~Table();
+
+    auto* second = new (storage) Table;
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+    const orv::paradox::Status st = orv::store::AbreTabela(*second);
+    EXPECT_EQ(st.code(), orv::paradox::Status::Code::WrongState) << st.message();
+    EXPECT_FALSE(second->isOpen()) << "opened " << second->dataPath();
+    second->~Table();
+}
+
+// Identities are never reused, not even by a table in a dead one's storage.
+TEST_F(Identification, EveryTableHasItsOwnIdentity)
+{
+    Table a;
+    Table b;
+    EXPECT_NE(a.identity(), b.identity());
+    alignas(Table) unsigned char storage[sizeof(Table)];
+    auto* t = new (storage) Table;
+    const auto before = t->identity();
+    t->~Table();
+    t = new (storage) Table;
+    EXPECT_NE(t->identity(), before);
+    t->~Table();
+}
+
+} // namespace

@@ -51,7 +51,7 @@ public:
     void setCopy(std::vector<std::string> copy) { copy_ = std::move(copy); }
     // After a run over lista(): shows its lines and keeps its printable
     // copy, whatever the disk did with the file (every caller of a run ends
-    // with it; the caller tells run.copyFault after the list).
+    // with it; the caller tells run.copyStatus after the list).
     void concludeRun(check::RunResult& run);
     // Reads the copy from its file (at creation).
     void reloadCopy();

@@ -1,6 +1,7 @@
 #include "submit/ui/frm_grava_disquete.h"
 
 #include "check/data_module_reader.h"
+#include "errors/ui/check_run.h"
 #include "errors/ui/frm_relacao_erros.h"
 #include "store/data_module.h"
 #include "store/prompter.h"
@@ -341,39 +342,19 @@ void TfrmGravaDisquete::BitBtnValidarFormularioClick()
         connect(this, &QObject::destroyed, errors, &QObject::deleteLater);
     }
 
-    auto* waitWindow = new errors::TFrmAguarde(this);
-    FrmAguarde = waitWindow;
-    waitWindow->present();
-    waitWindow->ProgressBar1->setValue(0);
-    waitWindow->ProgressBar1->setMaximum(check::progressMaximum);
-    errors->clear();
-
     check::DataModuleReader reader(context_.data);
     check::RunOptions options;
     options.origin = check::Origin::Wizard;
-    options.step = [this] {
-        if (FrmAguarde)
-            FrmAguarde->step();
-    };
-    options.showList = [errors] { errors->present(); };
     // Read only: the list is shown, its saved copy is not tried.
     options.copyFolder = context_.readOnly ? std::string() : context_.data.folder();
     options.sets = ruleSets;
-    check::RunResult r = check::runCheck(TipoFormWizard, reader, errors->list(), options);
-    errors->concludeRun(r);
-
-    if (!r.copyFault)
-        context_.prompter.error(caption, r.copyFault.message() +
-                                             "\n\nA relação de erros está completa; só a cópia salva para "
-                                             "impressão posterior não foi atualizada.");
-    if (!r.fault) {
-        context_.prompter.error(caption, r.fault.message());
-    } else if (r.clean) {
+    const check::RunResult r =
+        errors::runWithWaitWindow(this, FrmAguarde, *errors, TipoFormWizard, reader, std::move(options));
+    if (errors::tellRunFailures(context_.prompter, caption, r) && r.clean) {
         context_.prompter.inform(caption, check::wizardCleanText);
         Validado = true;
         nextClicked();
     }
-    delete waitWindow;
 }
 
 void TfrmGravaDisquete::FechaTabelas()

@@ -144,7 +144,7 @@ inline void expectWitness(const RuleSet& set, Answers baseline, Messages message
     const std::vector<std::string> expected = expectedList(messages, w);
     ErrorList list;
     const SetResult result = runRuleSet(set, answered(baseline, w), list);
-    ASSERT_TRUE(result.fault) << result.fault.message();
+    ASSERT_TRUE(result.status) << result.status.message();
     EXPECT_EQ(list.items(), expected);
     EXPECT_EQ(result.passed, expected.empty());
 }
@@ -177,7 +177,7 @@ inline void expectWitnessOverTables(const RuleSet& set, Answers baseline, Messag
     const DataModuleReader reader(module);
     ErrorList list;
     const SetResult result = runRuleSet(set, reader, list);
-    ASSERT_TRUE(result.fault) << result.fault.message();
+    ASSERT_TRUE(result.status) << result.status.message();
     EXPECT_EQ(list.items(), expectedList(messages, w));
 }
 
@@ -217,7 +217,7 @@ inline void expectSecondHalfAsTheRunSays(Answers baseline, Messages messages, Ta
             RunOptions options;
             options.origin = origin;
             const RunResult result = runCheck("H", reader, list, options);
-            ASSERT_TRUE(result.fault) << result.fault.message();
+            ASSERT_TRUE(result.status) << result.status.message();
             const std::vector<std::string>& items = list.items();
             if (!first) {
                 EXPECT_EQ(items, second);
