@@ -70,7 +70,9 @@ bool storeField(paradox::Table& t, const std::string& field, const std::string& 
     return s.isOk();
 }
 
-// Keeps a freeze of the main window's drawing for the life of a scope.
+// Keeps a freeze of the drawing of the block area (where the forms open)
+// for the life of a scope, so that a form shows only when complete; the
+// tree and the tool bar, which do not change, are not drawn again.
 class PaintFreeze {
 public:
     explicit PaintFreeze(QWidget* window) : window_(window), wasEnabled_(window->updatesEnabled())
@@ -117,6 +119,8 @@ void fillModel(QStandardItemModel& model, const TreeFile& file)
     for (const TreeNode& node : file.nodes) {
         auto* item = new QStandardItem(QString::fromStdString(node.caption));
         item->setEditable(false);
+        // The whole name, however narrow the tree.
+        item->setToolTip(item->text());
         const size_t level = static_cast<size_t>(node.level);
         if (level == 0 || lastAtLevel.size() < level)
             model.appendRow(item);
@@ -283,7 +287,7 @@ void BlockTree::openNode(const QModelIndex& node)
         AbreBloco(className);
         return;
     }
-    PaintFreeze freeze(area_.window());
+    PaintFreeze freeze(&area_);
     QWidget* instructions = entry::makeForm(className, context_);
     entry::openAsChild(&area_, instructions, className);
     ColoreBloco(instructions, colour);
@@ -291,7 +295,7 @@ void BlockTree::openNode(const QModelIndex& node)
 
 QWidget* BlockTree::AbreBloco(const QString& className)
 {
-    PaintFreeze freeze(area_.window());
+    PaintFreeze freeze(&area_);
 
     auto* form = qobject_cast<entry::TFrmBloco*>(area_.openForm(className));
     if (form) {

@@ -31,6 +31,17 @@ void TFrmPrincipal::setErrorList(errors::TFrmRelacaoErros* window)
     };
 }
 
+QModelIndex TFrmPrincipal::blockNode(const QString& className) const
+{
+    for (int n = 0;; ++n) {
+        const QModelIndex i = nodeAtIndex(*treeModel, n);
+        if (!i.isValid())
+            return {};
+        if (QString::fromStdString(captionShape(i.data().toString().toStdString())) == className)
+            return i;
+    }
+}
+
 void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& line, const QStringList& fieldNames)
 {
     if (writeDiskWizard)
@@ -59,7 +70,14 @@ void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& line, const QStri
         // desktop would have chosen next.
         raise();
         activateWindow();
-        QWidget* form = AbreBloco(QString::fromStdString(*target.form));
+        const QString className = QString::fromStdString(*target.form);
+        QWidget* form = AbreBloco(className);
+        // The tree shows where the clerk now is.
+        const QModelIndex node = blockNode(className);
+        if (node.isValid()) {
+            TreeView1->setCurrentIndex(node);
+            TreeView1->scrollTo(node);
+        }
         markRuleFields(form, fieldNames);
         return;
     }

@@ -9,6 +9,7 @@
 #include "errors/ui/check_run.h"
 #include "errors/ui/frm_aguarde.h"
 #include "errors/ui/frm_relacao_erros.h"
+#include "print/ui/print_ui.h"
 #include "store/data_module.h"
 #include "store/prompter.h"
 #include "submit/ui/frm_grava_disquete.h"
@@ -16,10 +17,12 @@
 #include "ui/db_data_source.h"
 #include "ui/db_edit.h"
 #include "ui/prompter_qt.h"
+#include "ui/settings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,7 +34,9 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QSplitter>
@@ -43,6 +48,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orv::app {
 
@@ -71,6 +78,15 @@ TFrmPrincipal::TFrmPrincipal(ui::Context& context, QWidget* parent)
     buildArea();
     resize(1024, 720);
     setWindowState(windowState() | Qt::WindowMaximized);
+
+    outcomeLabel = new QLabel(statusBar());
+    outcomeLabel->setObjectName(QStringLiteral("lblSituacao"));
+    statusBar()->addPermanentWidget(outcomeLabel, 1);
+
+    // The printer chosen at an earlier run, while the desktop still has it.
+    const QString saved = ui::UserSettings().value(QLatin1String(ui::kPrinterKey)).toString();
+    if (!saved.isEmpty() && QPrinterInfo::availablePrinterNames().contains(saved))
+        printer_->setPrinterName(saved);
 
     enableCommands();
     loadSession();
@@ -236,11 +252,28 @@ void TFrmPrincipal::buildArea()
     blockArea = new entry::BlockArea(Splitter1);
     blockArea->setObjectName(QStringLiteral("AreaBlocos"));
     blockTree = std::make_unique<BlockTree>(*treeModel, *blockArea, context_, data_, prompter_);
+    // Under the block forms: what to do next while none is open.
+    nextStepLabel = new QLabel(blockArea->viewport());
+    nextStepLabel->setObjectName(QStringLiteral("lblProximoPasso"));
+    nextStepLabel->setAlignment(Qt::AlignCenter);
+    nextStepLabel->setWordWrap(true);
+    QFont nextFont = nextStepLabel->font();
+    nextFont.setPointSizeF(nextFont.pointSizeF() * 1.25);
+    nextStepLabel->setFont(nextFont);
+    auto* nextLayout = new QVBoxLayout(blockArea->viewport());
+    nextLayout->addWidget(nextStepLabel, 0, Qt::AlignCenter);
 
     Splitter1->addWidget(Panel1);
     Splitter1->addWidget(blockArea);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({353, 667});
+    // The tree keeps the width the clerk gave it, across blocks and runs.
+    const int width = ui::UserSettings().value(QLatin1String(ui::kTreeWidthKey), 353).toInt();
+    Splitter1->setSizes({std::max(width, Panel1->minimumWidth()), 667});
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = Splitter1->sizes();
+        if (!sizes.isEmpty() && sizes.first() > 0)
+            ui::UserSettings().setValue(QLatin1String(ui::kTreeWidthKey), sizes.first());
+    });
     Panel1->hide();
     setCentralWidget(Splitter1);
 }
@@ -270,7 +303,33 @@ void TFrmPrincipal::enableCommands()
     fillInAction->setEnabled(exists && !tree);
     SBTransmite->setEnabled(exists && tree);
     SBValidaInformacoes->setEnabled(exists && tree);
+    updateNextStep();
 }
+
+void TFrmPrincipal::updateNextStep()
+{
+    const paradox::Table& cad = data_.tblCad();
+    const bool exists = cad.isOpen() && !cad.isEmpty();
+    if (!Panel1->isHidden()) {
+        nextStepLabel->hide();
+        return;
+    }
+    nextStepLabel->setText(
+        exists ? QStringLiteral("O questionário já foi criado.\n\nTecle F5 (menu Formulário, Preenchimento) para "
+                                "preenchê-lo bloco a bloco.")
+               : QStringLiteral("Nenhum questionário foi criado nesta instalação.\n\nTecle F3 (menu Arquivo, Novo "
+                                "Formulário) para criá-lo com os dados da etiqueta do disquete;\ndepois tecle F5 "
+                                "(menu Formulário, Preenchimento) para preenchê-lo."));
+    nextStepLabel->show();
+}
+
+void TFrmPrincipal::showOutcome(const QString& text)
+{
+    outcomeLabel->setText(text);
+    outcomeLabel->setAccessibleName(text);
+}
+
+QString TFrmPrincipal::outcome() const { return outcomeLabel->text(); }
 
 void TFrmPrincipal::showNrCadastro(const QString& numcad)
 {
@@ -404,9 +463,26 @@ void TFrmPrincipal::writeDiskTriggered() { makeWizard()->exec(); }
 
 void TFrmPrincipal::printerSetupTriggered()
 {
+    // The file of an earlier print is never offered again: it would be overwritten.
+    if (printer_->outputFormat() == QPrinter::PdfFormat || !printer_->outputFileName().isEmpty())
+        printer_->setOutputFileName(print::ui::freeFileName(printer_->outputFileName()));
     QPrintDialog dialog(printer_.get(), this);
     dialog.setWindowTitle(QStringLiteral("Configurar Impressora"));
-    dialog.exec();
+    // The dialog only stores the choice; printing is another command.
+    for (auto* box : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
+    if (showPrinterSetup)
+        showPrinterSetup(dialog);
+    else
+        dialog.exec();
+    if (dialog.result() != QDialog::Accepted)
+        return;
+    ui::UserSettings settings;
+    if (printer_->outputFormat() == QPrinter::NativeFormat && !printer_->printerName().isEmpty())
+        settings.setValue(QLatin1String(ui::kPrinterKey), printer_->printerName());
+    else
+        settings.remove(QLatin1String(ui::kPrinterKey));
 }
 
 void TFrmPrincipal::EmBranco1Click()
@@ -442,6 +518,7 @@ void TFrmPrincipal::Preenchimento1Click()
         return;
     Panel1->show();
     Splitter1->show();
+    updateNextStep();
     refreshHeader();
     cad.first();
     const std::string type = cad.asString("TIPO_FORM");
@@ -471,6 +548,8 @@ void TFrmPrincipal::Preenchimento1Click()
     fillInAction->setEnabled(false);
     SBTransmite->setEnabled(true);
     SBValidaInformacoes->setEnabled(true);
+    // The arrow keys work on the tree at once.
+    TreeView1->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmPrincipal::aboutTriggered()
@@ -519,19 +598,15 @@ void TFrmPrincipal::TreeView1Click()
         return;
 
     showFormType(context_.SessaoTipoForm);
-    const QModelIndex node = TreeView1->currentIndex();
-    if (BlockTree::classOf(node) != QLatin1String("TFrmAdvertencias")) {
-        QList<int> sizes = Splitter1->sizes();
-        const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
-        Splitter1->setSizes({210, total > 210 ? total - 210 : blockArea->width()});
-    }
-    blockTree->openNode(node);
+    // The tree keeps its width, the clerk's or the saved one: narrowed, it
+    // would cut the block names.
+    blockTree->openNode(TreeView1->currentIndex());
 }
 
 void TFrmPrincipal::SBValidaInformacoesClick()
 {
     if (VerificaZeros() || !GravaTabelas()) {
-        statusBar()->showMessage(QStringLiteral("Validação não realizada: há um valor a corrigir no bloco aberto."));
+        showOutcome(QStringLiteral("Validação não realizada: há um valor a corrigir no bloco aberto."));
         return;
     }
     errors::TFrmRelacaoErros* errors = FrmRelacaoErros;
@@ -554,10 +629,10 @@ void TFrmPrincipal::SBValidaInformacoesClick()
     if (n == 0) {
         // An empty list has nothing to show: an open window from an earlier run goes.
         errors->hide();
-        statusBar()->showMessage(QStringLiteral("Validação concluída: nenhum erro encontrado."));
+        showOutcome(QStringLiteral("Validação concluída: sem erros"));
     } else {
-        statusBar()->showMessage(n == 1 ? QStringLiteral("Validação concluída: 1 erro.")
-                                        : QStringLiteral("Validação concluída: %1 erros.").arg(n));
+        showOutcome(n == 1 ? QStringLiteral("Validação concluída: 1 erro")
+                           : QStringLiteral("Validação concluída: %1 erros").arg(n));
     }
     (void)errors::tellRunFailures(prompter_, title, r);
 }
@@ -586,12 +661,21 @@ void TFrmPrincipal::toggleFocus()
             TreeView1->setFocus(Qt::ShortcutFocusReason);
         return;
     }
-    // Back where the clerk left the block, else its first stop.
+    // Back to the box where the clerk left the block, else its first
+    // enabled box (never a heading, a button or a disabled item).
+    auto isBox = [block](QWidget* w) {
+        if (!w || !block->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            return false;
+        for (QWidget* p = w; p && p != block; p = p->parentWidget())
+            if (dynamic_cast<ui::TDBControl*>(p))
+                return true;
+        return false;
+    };
     QWidget* target = block->focusWidget();
-    if (!target || !target->isVisible() || !target->isEnabled()) {
+    if (!isBox(target)) {
         target = nullptr;
         for (QWidget* w = block->nextInFocusChain(); w && w != block; w = w->nextInFocusChain())
-            if (block->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            if (isBox(w)) {
                 target = w;
                 break;
             }

@@ -17,6 +17,7 @@
 #include "store/fwd.h"
 
 #include <QMainWindow>
+#include <QModelIndex>
 #include <QPointer>
 
 #include <functional>
@@ -24,6 +25,7 @@
 #include <string>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -136,8 +138,22 @@ public:
     // printer chosen with "&Configurar Impressora".
     void ImprimeEmBranco();
     void ImprimePreenchido();
+    // With no usable printer the clerk is told and may set one up; false:
+    // nothing is to be printed.
+    bool ensurePrinter();
+
+    // How the last command ended, in the status bar until the next one
+    // says otherwise (hovering the tool bar never wipes it).
+    void showOutcome(const QString& text);
+    QString outcome() const;
+    QLabel* outcomeLabel = nullptr;
+    // What the empty main window tells the clerk to do next.
+    QLabel* nextStepLabel = nullptr;
+    void updateNextStep();
     // The error report's preview: shown modally unless a test stands in.
     std::function<void(QPrintPreviewDialog&)> showPreview;
+    // The printer set-up dialog: shown modally unless a test stands in.
+    std::function<void(QDialog&)> showPrinterSetup;
     void exitTriggered();
     void Preenchimento1Click();
     void aboutTriggered();
@@ -213,6 +229,9 @@ private:
     // The zero guard and the posting of everything, no question asked.
     void postUnattended();
     void onSessionEnd(QSessionManager& session);
+    void reportPrint(bool printed, int pages);
+    // The tree's node of a block form's class, or an invalid index.
+    QModelIndex blockNode(const QString& className) const;
 
     ui::Context& context_;
     store::TDataModuleORV& data_;

@@ -10,10 +10,13 @@
 #include "ui/context.h"
 
 #include <QMdiSubWindow>
+#include <QPrinter>
 
 namespace orv::app {
 
 namespace {
+
+const std::string kTitle = "ORV 2005";
 
 // Opens again every table closed for the blank print, however the print
 // ended; a table that will not open is told with the engine's message.
@@ -38,8 +41,41 @@ private:
 
 } // namespace
 
+bool TFrmPrincipal::ensurePrinter()
+{
+    if (!print::ui::usablePrinter(printer())) {
+        // Saying nothing would leave the clerk waiting for a page.
+        if (!prompter_.askYesNo(kTitle,
+                                "Não há impressora disponível para imprimir o formulário.\n\nDeseja escolher uma "
+                                "impressora (ou a impressão em arquivo PDF) em \"Configurar Impressora\" agora ?",
+                                store::PromptButton::Yes, store::PromptIcon::Warning))
+            return false;
+        printerSetupTriggered();
+        if (!print::ui::usablePrinter(printer()))
+            return false;
+    }
+    // A print to a file never replaces the file of an earlier print.
+    if (printer().outputFormat() == QPrinter::PdfFormat)
+        printer().setOutputFileName(print::ui::freeFileName(printer().outputFileName()));
+    return true;
+}
+
+void TFrmPrincipal::reportPrint(bool printed, int pages)
+{
+    const QString where = print::ui::printDestination(printer());
+    if (!printed) {
+        showOutcome(QStringLiteral("Impressão não realizada."));
+        prompter_.error(kTitle, "A impressora " + where.toStdString() + " não aceitou a impressão do formulário.");
+        return;
+    }
+    const QString count = pages == 1 ? QStringLiteral("1 página") : QStringLiteral("%1 páginas").arg(pages);
+    showOutcome(QStringLiteral("Impresso: %1 em %2").arg(count, where));
+}
+
 void TFrmPrincipal::ImprimeEmBranco()
 {
+    if (!ensurePrinter())
+        return;
     closeBlocks(true);
     if (QMdiSubWindow* remaining = blockArea->activeSubWindow())
         remaining->close();
@@ -52,11 +88,15 @@ void TFrmPrincipal::ImprimeEmBranco()
     options.module = &data_; // every table closed: every text prints blank
     options.supportFolder = supportFolder.toStdString();
     const print::Questionnaire questionnaire(options);
-    print::ui::printDirect(questionnaire.reports(), printer(), prompter_);
+    int pages = 0;
+    const bool printed = print::ui::printDirect(questionnaire.reports(), printer(), prompter_, &pages);
+    reportPrint(printed, pages);
 }
 
 void TFrmPrincipal::ImprimePreenchido()
 {
+    if (!ensurePrinter())
+        return;
     closeBlocks(true);
     if (QMdiSubWindow* remaining = blockArea->activeSubWindow())
         remaining->close();
@@ -67,7 +107,9 @@ void TFrmPrincipal::ImprimePreenchido()
     options.descricao = print::formTypeName(context_.SessaoTipoForm);
     options.supportFolder = supportFolder.toStdString();
     const print::Questionnaire questionnaire(options);
-    print::ui::printDirect(questionnaire.reports(), printer(), prompter_);
+    int pages = 0;
+    const bool printed = print::ui::printDirect(questionnaire.reports(), printer(), prompter_, &pages);
+    reportPrint(printed, pages);
 }
 
 } // namespace orv::app

@@ -12,17 +12,20 @@ namespace orv::app {
 
 namespace {
 
-// A frame drawn over a control, on the control's parent, following it as
-// the layout moves it; it lets every click through.
+// A frame drawn around a control, on a holder wide enough for the whole
+// frame (the content of the form's scroll box): drawn on the control's own
+// parent, a tight cell would clip all but one side. It follows the control
+// as the layouts move it and its holders, and lets every click through.
 class FieldMark : public QWidget {
 public:
-    explicit FieldMark(QWidget* target) : QWidget(target->parentWidget()), target_(target)
+    FieldMark(QWidget* target, QWidget* host) : QWidget(host), target_(target)
     {
         setObjectName(QStringLiteral("fieldMark"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
-        target->installEventFilter(this);
+        for (QWidget* w = target; w && w != host; w = w->parentWidget())
+            w->installEventFilter(this);
         follow();
         show();
         raise();
@@ -32,17 +35,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == target_) {
-            switch (event->type()) {
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::Show:
-            case QEvent::Hide:
-                follow();
-                break;
-            default:
-                break;
-            }
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            follow();
+            break;
+        default:
+            break;
         }
         return QWidget::eventFilter(watched, event);
     }
@@ -58,14 +59,26 @@ protected:
 private:
     void follow()
     {
-        if (!target_)
+        if (!target_ || !parentWidget())
             return;
-        setGeometry(target_->geometry().adjusted(-3, -3, 3, 3));
-        setVisible(!target_->isHidden());
+        const QPoint origem = target_->mapTo(parentWidget(), QPoint(0, 0));
+        setGeometry(QRect(origem, target_->size()).adjusted(-3, -3, 3, 3));
+        setVisible(target_->isVisibleTo(parentWidget()));
         raise();
     }
     QPointer<QWidget> target_;
 };
+
+// Where a control's frame is drawn: the content of the scroll box around
+// it, else the form.
+QWidget* markHost(QWidget* control, QWidget* form)
+{
+    for (QWidget* p = control->parentWidget(); p && p != form; p = p->parentWidget())
+        if (auto* box = qobject_cast<QScrollArea*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
+            box && box->widget() == p)
+            return p;
+    return form;
+}
 
 } // namespace
 
@@ -88,7 +101,7 @@ QWidget* markRuleFields(QWidget* form, const QStringList& fields)
     }
     for (QWidget* w : found)
         if (w->parentWidget())
-            new FieldMark(w);
+            new FieldMark(w, markHost(w, form));
 
     // The first in tab order that can take the focus.
     QWidget* first = nullptr;

@@ -6,6 +6,7 @@
 #include "ui/db_data_source.h"
 #include "ui/db_edit.h"
 #include "ui/field_writes.h"
+#include "ui/screen_fit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +25,8 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orv::entry {
 
@@ -84,19 +88,30 @@ TFrmBloco01::TFrmBloco01(ui::Context& context, QWidget* parent)
 
     // Built from top to bottom, the order in which the clerk meets them.
     QLabel* title = buildTitle();
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(12, 8, 12, 12);
+    // The questions scroll when the screen is too small for them; the
+    // title and the buttons stay in sight.
+    auto* scroll = new ui::FitScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollBoxIdentificacao"));
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("PanelPerguntas"));
+    auto* body = new QVBoxLayout(content);
+    body->setContentsMargins(12, 8, 12, 4);
     buildWelcome(body);
     buildFormType(body);
     buildEstablishment(body);
     buildOutsourcing(body);
     buildNumbers(body);
-    buildButtons(body);
+    scroll->setWidget(content);
+    auto* footer = new QVBoxLayout;
+    footer->setContentsMargins(12, 4, 12, 12);
+    buildButtons(footer);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(title);
-    layout->addLayout(body);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(footer);
     setMinimumWidth(560);
 
     setOptionHeights();
@@ -179,6 +194,7 @@ ui::TDBEdit* TFrmBloco01::numberBox(const char* field)
     box->setDataField(QString::fromLatin1(field));
     box->setDataSource(Dtstbl0104);
     box->setEntryWidth(3);
+    box->setWholeNumber(true); // a total, an order number
     box->setMaximumWidth(60);
     box->installEventFilter(this);
     return box;
@@ -340,9 +356,7 @@ void TFrmBloco01::start()
 {
     Dtstbl0104->setDataSet(&data_.tbl0104());
     lockAnswers();
-    adjustSize();
-    if (QScreen* display = screen())
-        move(display->availableGeometry().center() - rect().center());
+    ui::fitToScreen(this);
     show();
     raise();
     activateWindow();
@@ -552,6 +566,16 @@ bool TFrmBloco01::leaveCnpj()
 
 bool TFrmBloco01::eventFilter(QObject* watched, QEvent* event)
 {
+    // An empty masked box takes its digits from its first position, wherever
+    // the mouse put the cursor: the digits would otherwise land mid-mask.
+    if (watched == V028 && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress)) {
+        const QString text = V028->text();
+        const bool empty = std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+        const bool typing = event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty() &&
+                            static_cast<QKeyEvent*>(event)->text().at(0).isPrint();
+        if (empty && (typing || event->type() == QEvent::MouseButtonRelease) && !V028->hasSelectedText())
+            V028->setCursorPosition(0);
+    }
     if (event->type() == QEvent::FocusOut && !checking_) {
         auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A box popping up or the window losing focus is not leaving the field.

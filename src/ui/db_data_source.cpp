@@ -1,5 +1,7 @@
 #include "ui/db_data_source.h"
 
+#include "ui/db_edit.h"
+
 #include "store/prompter.h"
 #include "ui/context.h"
 
@@ -225,7 +227,10 @@ std::string TDBControl::refusalText(const paradox::Status& status) const
     if (auto* e = qobject_cast<QLineEdit*>(w))
         value = e->text().trimmed();
     std::string text = "O valor \"" + value.toStdString() + "\" não é aceito em " + item.toStdString() + ".\n\n";
-    if (def->type == paradox::FieldType::Number)
+    const auto* box = qobject_cast<const TDBEdit*>(w);
+    if (def->type == paradox::FieldType::Number && box && box->wholeNumber())
+        text += "Informe um número inteiro: somente algarismos (por exemplo 12).";
+    else if (def->type == paradox::FieldType::Number)
         text += "Informe um número: somente algarismos, com vírgula para a parte decimal (por exemplo 12 ou 1,5).";
     else if (def->type == paradox::FieldType::Alpha && value.size() > def->size)
         text += "Informe no máximo " + std::to_string(def->size) + " caracteres.";

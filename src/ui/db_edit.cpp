@@ -41,8 +41,18 @@ void TDBEdit::applyLimits()
     setMaxLength(limit > 0 ? limit : 32767);
     // Pasted text obeys the same character rule as typed text.
     if (numeric_) {
-        if (!validator())
-            setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+\\-.,eE]*")), this));
+        // A stored fraction shown in a count box stays editable, so that
+        // the clerk can put it right; the post refuses it until then.
+        // Compiled once for every box of every form (the copies share it).
+        static const QRegularExpression wholeRule(QStringLiteral("[0-9]*([,.][0-9]*)?"));
+        static const QRegularExpression numberRule(QStringLiteral("[0-9+\\-.,eE]*"));
+        const QRegularExpression& rule = whole_ ? wholeRule : numberRule;
+        auto* v = qobject_cast<const QRegularExpressionValidator*>(validator());
+        if (!v || v->regularExpression() != rule) {
+            const QValidator* previous = validator();
+            setValidator(new QRegularExpressionValidator(rule, this));
+            delete previous;
+        }
     } else if (validator()) {
         const QValidator* v = validator();
         setValidator(nullptr);
@@ -73,6 +83,15 @@ paradox::Status TDBEdit::storeToField(paradox::Table& table)
         return table.setNull(field);
     if (numeric_)
         shown.replace(u',', u'.'); // the clerk's decimal comma
+    if (numeric_ && whole_) {
+        bool whole = !shown.isEmpty();
+        for (QChar c : shown)
+            whole = whole && c.isDigit();
+        if (!whole)
+            return paradox::Status::error(paradox::Status::Code::InvalidValue,
+                                          "\"" + text().trimmed().toStdString() +
+                                              "\" não é um número whole para o campo " + field + ".");
+    }
     return table.setString(field, shown.toStdString());
 }
 
@@ -109,7 +128,7 @@ void TDBEdit::keyPressEvent(QKeyEvent* event)
     if (printable && !isReadOnly()) {
         if (numeric_) {
             for (QChar c : typed) {
-                if (!isNumberChar(c)) {
+                if (whole_ ? !c.isDigit() : !isNumberChar(c)) {
                     beep();
                     event->accept();
                     return;

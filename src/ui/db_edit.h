@@ -25,6 +25,11 @@ public:
     // True when the bound field is a number field.
     bool isNumberField() const;
 
+    // A count (rooms, beds, staff, a year): a number box that takes digits
+    // only and refuses a value with a fraction.
+    void setWholeNumber(bool whole) { whole_ = whole; }
+    bool wholeNumber() const { return whole_; }
+
     QWidget* widget() override { return this; }
 
     // Whether a typed character may stand in a number box.
@@ -44,6 +49,7 @@ private:
 
     int entryWidth_ = 0;
     bool numeric_ = false;
+    bool whole_ = false;
     bool refocusing_ = false;
 };
 

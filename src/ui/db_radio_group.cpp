@@ -1,7 +1,11 @@
 #include "ui/db_radio_group.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 namespace orv::ui {
@@ -41,6 +45,7 @@ void TDBRadioGroup::setItems(const QStringList& captions, const QStringList& val
     values_ = values;
     for (int i = 0; i < captions.size(); ++i) {
         auto* b = new QRadioButton(captions[i], this);
+        b->installEventFilter(this);
         group_->addButton(b, i);
         buttons_.push_back(b);
     }
@@ -67,6 +72,50 @@ void TDBRadioGroup::arrange()
         grid_->addWidget(buttons_[static_cast<size_t>(i)], i % perColumn, 2 * (i / perColumn));
     for (int c = 0; c < columns_; ++c)
         grid_->setColumnStretch(2 * c + 1, 1);
+}
+
+bool TDBRadioGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto it = std::find(buttons_.begin(), buttons_.end(), watched);
+        if (it != buttons_.end() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const int from = static_cast<int>(it - buttons_.begin());
+            switch (key->key()) {
+            case Qt::Key_Down:
+            case Qt::Key_Right:
+                moveFocus(from, 1);
+                return true;
+            case Qt::Key_Up:
+            case Qt::Key_Left:
+                moveFocus(from, -1);
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void TDBRadioGroup::moveFocus(int from, int step)
+{
+    for (int i = from + step; i >= 0 && i < count(); i += step) {
+        QRadioButton* b = buttons_[static_cast<size_t>(i)];
+        if (b->isEnabled() && b->isVisibleTo(this)) {
+            b->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void TDBRadioGroup::describeState()
+{
+    // A screen reader hears the group's item and what is chosen in it.
+    const int i = itemIndex();
+    const QString choice = i < 0 ? QStringLiteral("nenhuma opção escolhida")
+                                 : QStringLiteral("escolhido: ") + buttons_[static_cast<size_t>(i)]->text();
+    setAccessibleDescription(choice);
 }
 
 int TDBRadioGroup::itemIndex() const { return group_->checkedId(); }
@@ -104,6 +153,7 @@ void TDBRadioGroup::showChoice(int index)
     for (int i = 0; i < count(); ++i)
         buttons_[static_cast<size_t>(i)]->setChecked(i == index);
     group_->setExclusive(true);
+    describeState();
     if (index != shown_) {
         shown_ = index;
         emit dbClicked();

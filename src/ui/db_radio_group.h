@@ -3,7 +3,8 @@
 // A field holding none of the values shows no button chosen. The buttons
 // fill the columns top to bottom, then left to right. A flat group without
 // a caption (one that sits inside a captioned box of its own) draws no
-// frame at all.
+// frame at all. The arrow keys move the keyboard through every button in
+// reading order without choosing; Space chooses the button under it.
 #pragma once
 
 #include "ui/db_data_source.h"
@@ -43,6 +44,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void loadFromField() override;
     paradox::Status storeToField(paradox::Table& table) override;
     void onRefused() override { reload(); }
@@ -50,6 +52,10 @@ protected:
 private:
     void arrange();
     void showChoice(int index);
+    // Moves the keyboard `step` buttons on in reading order (the buttons'
+    // order), skipping those that cannot take it; nothing is chosen.
+    void moveFocus(int from, int step);
+    void describeState();
 
     QGridLayout* grid_;
     QButtonGroup* group_;

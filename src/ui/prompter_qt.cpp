@@ -2,7 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,6 +65,22 @@ store::PromptButton noChoice(const store::Prompt& p)
 
 } // namespace
 
+void QtPrompter::fitCaption(QMessageBox& box)
+{
+    // A message box is as wide as its text; a short text under a long
+    // caption would cut the caption ("OR…005"). A strut in its grid keeps
+    // the box at least as wide as the caption and the frame's buttons.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int caption = QFontMetrics(font).horizontalAdvance(box.windowTitle());
+    const int frame = 3 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box) + 64;
+    grid->addItem(new QSpacerItem(caption + frame, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 QString QtPrompter::defaultCaption(const store::Prompt& prompt)
 {
     // A box that asks is a confirmation, as a Portuguese desktop captions
@@ -94,6 +114,7 @@ std::unique_ptr<QMessageBox> QtPrompter::makeBox(const store::Prompt& prompt, QW
     for (const auto& [b, name] : names)
         if (QAbstractButton* button = box->button(b))
             button->setText(QString::fromUtf8(name));
+    fitCaption(*box);
     if (has(prompt, prompt.defaultButton) || prompt.buttons.empty())
         box->setDefaultButton(standard(prompt.defaultButton));
     box->setEscapeButton(standard(noChoice(prompt)));

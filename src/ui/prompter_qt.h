@@ -36,6 +36,8 @@ public:
     static QString defaultCaption(const store::Prompt& prompt);
     // The box ask() shows, built but not shown; for the look and for tests.
     static std::unique_ptr<QMessageBox> makeBox(const store::Prompt& prompt, QWidget* parent = nullptr);
+    // Widens a box so that its caption is never cut.
+    static void fitCaption(QMessageBox& box);
     // The answer of a box that was closed; Cancel or No when closed without a choice.
     static store::PromptButton answer(const QMessageBox& box, const store::Prompt& prompt);
 

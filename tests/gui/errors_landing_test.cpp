@@ -59,8 +59,7 @@ TEST_F(LandingTest, ACopyThatCannotBeWrittenStillShowsTheWholeListThenSaysSoOnce
     EXPECT_NE(p.text.find("LISTAGEM.CDS"), std::string::npos) << p.text;
     EXPECT_NE(p.text.find("é uma pasta, não um arquivo"), std::string::npos) << p.text;
     EXPECT_NE(p.text.find("relação de erros acima está completa"), std::string::npos) << p.text;
-    EXPECT_EQ(w->statusBar()->currentMessage(),
-              QStringLiteral("Validação concluída: %1 erros.").arg(errors->ListBoxRelacaoErros->count()));
+    EXPECT_EQ(w->outcome(), QStringLiteral("Validação concluída: %1 erros").arg(errors->ListBoxRelacaoErros->count()));
 }
 
 TEST_F(LandingTest, EnterOnALineOpensItsBlockWithTheRulesBoxesFramedAndTheFirstFocused)

@@ -141,7 +141,8 @@ TEST_F(Forms, Block02ShowsTheCnpjReadOnly)
     ASSERT_TRUE(cnpj);
     EXPECT_EQ(cnpj->text(), QStringLiteral("11222333000181"));
     EXPECT_TRUE(cnpj->isReadOnly());
-    EXPECT_EQ(cnpj->focusPolicy(), Qt::NoFocus);
+    // Read only, yet a Tab stop where the keyboard can read it.
+    EXPECT_TRUE(cnpj->focusPolicy() & Qt::TabFocus);
     forms_test::typeText(cnpj, QStringLiteral("9"));
     EXPECT_EQ(cnpj->text(), QStringLiteral("11222333000181"));
     EXPECT_EQ(table(TableId::Cad).state(), State::Browse);

@@ -18,7 +18,7 @@ protected:
     }
 };
 
-TEST_F(NotationTest, NumberBoxesShowAndTakeTheDecimalComma)
+TEST_F(NotationTest, CountBoxesShowAStoredFractionWithTheCommaAndTakeWholeNumbersOnly)
 {
     saveQuestionnaire("S");
     paradox::Table& t = data->tbl0511();
@@ -28,12 +28,16 @@ TEST_F(NotationTest, NumberBoxesShowAndTakeTheDecimalComma)
     start("S", QStringLiteral("BLOCO 05"));
     EXPECT_EQ(box("TFrmBloco05", "V0502")->text(), QStringLiteral("1,5"));
 
-    typeIn("TFrmBloco05", "V0503", QStringLiteral("2,25"));
+    // A comma or a point in a count is refused as it is typed.
+    int beeps = 0;
+    context->onBeep = [&beeps] { ++beeps; };
+    typeIn("TFrmBloco05", "V0503", QStringLiteral("3,"));
+    EXPECT_EQ(box("TFrmBloco05", "V0503")->text(), QStringLiteral("3"));
+    EXPECT_EQ(beeps, 1);
     ASSERT_TRUE(w->GravaTabelas());
     EXPECT_TRUE(prompter.shown.empty()) << texts().front();
-    EXPECT_EQ(box("TFrmBloco05", "V0503")->text(), QStringLiteral("2,25"));
     Disk d = diskReport();
-    EXPECT_DOUBLE_EQ(d.t(store::TableId::T0511).asFloat("V0503"), 2.25);
+    EXPECT_DOUBLE_EQ(d.t(store::TableId::T0511).asFloat("V0503"), 3);
     EXPECT_DOUBLE_EQ(d.t(store::TableId::T0511).asFloat("V0502"), 1.5);
 }
 
@@ -53,23 +57,34 @@ class RefusalTextTest : public NotationTest, public testing::WithParamInterface<
 TEST_P(RefusalTextTest, NamesTheItemAsShownAndWhatIsTaken)
 {
     const RefusalCase& c = GetParam();
+    // A fraction stored before (by an import) and edited by the clerk.
+    saveQuestionnaire(c.type);
+    paradox::Table& t = data->tbl0511();
+    ASSERT_TRUE(t.edit().isOk());
+    ASSERT_TRUE(t.setString(c.field, "1.5").isOk());
+    ASSERT_TRUE(t.post().isOk());
     start(c.type, QString::fromUtf8(c.node));
-    typeIn(c.className, c.field, QString::fromUtf8(c.typed));
+    ui::TDBEdit* e = box(c.className, c.field);
+    ASSERT_TRUE(e);
+    e->setFocus();
+    e->end(false);
+    QTest::keyClicks(e, QString::fromUtf8(c.typed));
     EXPECT_FALSE(w->GravaTabelas());
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text, c.text);
     EXPECT_EQ(prompter.shown[0].icon, store::PromptIcon::Error);
+    EXPECT_DOUBLE_EQ(t.asFloat(c.field), 1.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusalTextTest,
-    testing::Values(RefusalCase{"SalaDeImunizacao", "S", "BLOCO 05", "TFrmBloco05", "V0504", "4-",
-                                "O valor \"4-\" não é aceito em Sala de Imunização, bloco 05.\n\nInforme um número: "
-                                "somente algarismos, com vírgula para a parte decimal (por exemplo 12 ou 1,5)."},
-                    RefusalCase{"CelulaDaGrade", "H", "BLOCO 06", "TFrmBloco06", "V060405", "1-2",
-                                "O valor \"1-2\" não é aceito em Clínica Médica, Número de Consultas Realizadas em "
-                                "Março de 2005, Particular, bloco 06.\n\nInforme um número: somente algarismos, com "
-                                "vírgula para a parte decimal (por exemplo 12 ou 1,5)."}),
+    testing::Values(RefusalCase{"SalaDeImunizacao", "S", "BLOCO 05", "TFrmBloco05", "V0504", "2",
+                                "O valor \"1,52\" não é aceito em Sala de Imunização, bloco 05.\n\nInforme um número "
+                                "inteiro: somente algarismos (por exemplo 12)."},
+                    RefusalCase{"CelulaDaGrade", "H", "BLOCO 06", "TFrmBloco06", "V060405", "7",
+                                "O valor \"1,57\" não é aceito em Clínica Médica, Número de Consultas Realizadas em "
+                                "Março de 2005, Particular, bloco 06.\n\nInforme um número inteiro: somente "
+                                "algarismos (por exemplo 12)."}),
     [](const testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.caseName); });
 
 } // namespace

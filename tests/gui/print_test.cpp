@@ -117,23 +117,88 @@ TEST_F(PrintTest, FilledPrintFromTheToolBarPostsFirstAndNamesTheFormType)
     waitForOpenTables();
 }
 
-// With no usable printer nothing prints and nothing is said; the forms are
-// closed all the same and the tables open.
-TEST_F(PrintTest, NoUsablePrinterPrintsNothingAndSaysNothing)
+// With no usable printer the clerk is told and offered the set-up: refused,
+// nothing prints and the open block stays; accepted, the set-up dialog
+// opens and the print goes where it was pointed.
+TEST_F(PrintTest, NoUsablePrinterSaysSoAndOffersTheSetUp)
 {
     app::TFrmPrincipal& j = make("H");
     j.fillInAction->trigger();
     settle();
-    j.printer().setOutputFormat(QPrinter::PdfFormat);
-    j.printer().setOutputFileName(QString());
-    prompter.clear();
+    int setups = 0;
+    std::string target;
+    j.showPrinterSetup = [&](QDialog& d) {
+        ++setups;
+        // The dialog writes its own fields into the printer on accepting;
+        // the clerk's choice is what it then holds.
+        d.accept();
+        if (!target.empty()) {
+            j.printer().setOutputFormat(QPrinter::PdfFormat);
+            j.printer().setOutputFileName(QString::fromStdString(target));
+        }
+    };
     for (QAction* a : {j.printBlankAction, j.printFilledAction}) {
+        const std::string name = a->text().toStdString();
+        ASSERT_TRUE(j.AbreBloco(QStringLiteral("TFrmBloco02")));
+        settle();
+        j.printer().setOutputFormat(QPrinter::PdfFormat);
+        j.printer().setOutputFileName(QString());
+        prompter.clear();
+        prompter.answer(store::PromptButton::No);
         a->trigger();
         settle();
-        EXPECT_TRUE(prompter.shown.empty()) << a->text().toStdString();
-        EXPECT_TRUE(j.blockArea->subWindowList().isEmpty());
+        ASSERT_EQ(prompter.shown.size(), 1u) << name;
+        EXPECT_NE(prompter.shown[0].text.find("Não há impressora disponível"), std::string::npos) << name;
+        EXPECT_NE(prompter.shown[0].text.find("\"Configurar Impressora\""), std::string::npos) << name;
+        EXPECT_EQ(setups, 0) << name;
+        EXPECT_NE(block("TFrmBloco02"), nullptr) << name;
         waitForOpenTables();
     }
+
+    // Yes: the set-up, then the print where it points.
+    target = folder + "/../configurada.pdf";
+    prompter.clear();
+    prompter.answer(store::PromptButton::Yes);
+    j.printBlankAction->trigger();
+    settle();
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(pdfInfo(target).pages, 14);
+    EXPECT_EQ(j.outcome(), QStringLiteral("Impresso: 14 páginas em ") + QString::fromStdString(target));
+    waitForOpenTables();
+}
+
+// A second print to a file never replaces the first, and the set-up dialog
+// never proposes the file of an earlier print; its button says what it does.
+TEST_F(PrintTest, APrintNeverTakesTheFileOfAnEarlierPrint)
+{
+    app::TFrmPrincipal& j = make("H");
+    j.fillInAction->trigger();
+    settle();
+    const std::string pdf = printToFile(j, "duas.pdf");
+    j.printBlankAction->trigger();
+    settle();
+    ASSERT_EQ(pdfInfo(pdf).pages, 14);
+    const auto size = fs::file_size(pdf);
+    j.printFilledAction->trigger();
+    settle();
+    const std::string second = folder + "/../duas (2).pdf";
+    EXPECT_EQ(fs::file_size(pdf), size);
+    EXPECT_EQ(pdfInfo(second).pages, 14);
+    EXPECT_EQ(j.outcome(), QStringLiteral("Impresso: 14 páginas em ") + QString::fromStdString(second));
+
+    QString proposed;
+    QString okText;
+    j.showPrinterSetup = [&](QDialog& d) {
+        proposed = j.printer().outputFileName();
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->isDefault() || b->text() == QStringLiteral("OK"))
+                okText = b->text();
+        d.reject();
+    };
+    j.printerSetupTriggered();
+    EXPECT_FALSE(proposed.isEmpty());
+    EXPECT_FALSE(fs::exists(proposed.toStdString())) << proposed.toStdString();
+    EXPECT_EQ(okText, QStringLiteral("OK"));
 }
 
 // An unreadable check-mark picture: the print completes, one clear message,

@@ -207,7 +207,7 @@ TEST_F(ValidationTest, CleanRunShowsNoBoxHidesAnOpenListAndSaysSoInTheStatusBar)
     make("S", {&testS, &testD, &testH1, &testH2});
     w->SBValidaInformacoesClick();
     ASSERT_TRUE(errors->isVisible());
-    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("Validação concluída: 2 erros."));
+    EXPECT_EQ(w->outcome(), QStringLiteral("Validação concluída: 2 erros"));
 
     w->ruleSets = {&cleanS, &testD, &testH1, &testH2};
     w->SBValidaInformacoesClick();
@@ -215,7 +215,7 @@ TEST_F(ValidationTest, CleanRunShowsNoBoxHidesAnOpenListAndSaysSoInTheStatusBar)
     EXPECT_FALSE(errors->isVisible());
     EXPECT_EQ(errors->ListBoxRelacaoErros->count(), 0);
     EXPECT_TRUE(copyOnDisk().empty());
-    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("Validação concluída: nenhum erro encontrado."));
+    EXPECT_EQ(w->outcome(), QStringLiteral("Validação concluída: sem erros"));
 }
 
 TEST_F(ValidationTest, CleanFirstRunKeepsTheListHidden)
@@ -242,8 +242,7 @@ TEST_F(ValidationTest, ZeroInTheOpenBlockStopsTheRun)
     EXPECT_FALSE(w->FrmAguarde);
     EXPECT_EQ(lines(), QStringList{QStringLiteral("Bloco02 Erro: 000 - de uma execução anterior")});
     EXPECT_EQ(box->text(), QString());
-    EXPECT_EQ(w->statusBar()->currentMessage(),
-              QStringLiteral("Validação não realizada: há um valor a corrigir no bloco aberto."));
+    EXPECT_EQ(w->outcome(), QStringLiteral("Validação não realizada: há um valor a corrigir no bloco aberto."));
 }
 
 TEST_F(ValidationTest, WhatWasTypedIsPostedBeforeTheRulesRead)

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
@@ -191,22 +192,67 @@ TEST_F(OwnTreeTest, MissingFileLeavesTreeAndCommandsAsTheyWere)
     EXPECT_EQ(activeClass(), "");
 }
 
-TEST_F(TreeTest, BlockNodeNarrowsThePanelHeadingKeepsIt)
+// Drags the splitter's handle with the mouse until the tree is `width` wide.
+void dragSplitter(app::TFrmPrincipal& j, int width)
+{
+    QSplitterHandle* handle = j.Splitter1->handle(1);
+    ASSERT_TRUE(handle);
+    const QPoint from = handle->mapToGlobal(handle->rect().center());
+    const QPoint to = from + QPoint(width - j.Panel1->width(), 0);
+    auto send = [handle](QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(handle->mapFromGlobal(global)), QPointF(global), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(handle, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    QApplication::processEvents();
+}
+
+TEST_F(TreeTest, TheTreeKeepsItsWidthAcrossBlocksAndStarts)
 {
     app::TFrmPrincipal& j = make("H");
     j.Preenchimento1Click();
     settle();
     const int width = j.Panel1->width();
-    EXPECT_NE(width, 210);
     click(QStringLiteral("EMERGÊNCIA"));
     EXPECT_EQ(activeClass(), "TFrmAdvertencias");
     EXPECT_EQ(j.Panel1->width(), width);
     click(QStringLiteral("BLOCO 07"));
-    EXPECT_EQ(j.Panel1->width(), 210);
-    j.Splitter1->setSizes({300, 800});
+    EXPECT_EQ(j.Panel1->width(), width);
+    // The width the clerk drags to stays for every later block.
+    dragSplitter(j, 300);
+    ASSERT_EQ(j.Panel1->width(), 300);
+    for (const char* name : {"RECURSOS HUMANOS", "BLOCO 02", "BLOCO 13"}) {
+        click(QString::fromUtf8(name));
+        EXPECT_EQ(j.Panel1->width(), 300) << name;
+    }
+    // And at the next start.
+    w.reset();
     settle();
-    click(QStringLiteral("RECURSOS HUMANOS"));
-    EXPECT_EQ(j.Panel1->width(), 300);
+    w = std::make_unique<app::TFrmPrincipal>(*context);
+    w->resize(1100, 760);
+    w->show();
+    w->Preenchimento1Click();
+    settle();
+    EXPECT_EQ(w->Panel1->width(), 300);
+}
+
+TEST_F(TreeTest, EveryNodeShowsItsWholeNameAsATooltip)
+{
+    app::TFrmPrincipal& j = make("H");
+    j.Preenchimento1Click();
+    settle();
+    int seen = 0;
+    for (int n = 0;; ++n) {
+        const QModelIndex i = app::nodeAtIndex(*j.treeModel, n);
+        if (!i.isValid())
+            break;
+        EXPECT_EQ(i.data(Qt::ToolTipRole).toString(), i.data(Qt::DisplayRole).toString());
+        ++seen;
+    }
+    EXPECT_GT(seen, 20);
 }
 
 TEST_F(TreeTest, ClickingTheOpenBlockOpensAFreshInstance)

@@ -9,6 +9,8 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -28,6 +30,38 @@ TFrmBloco::TFrmBloco(const catalogue::Form& form, ui::Context& context, QWidget*
     nameItems();
 }
 
+namespace {
+
+// The word a field name adds after its item digits ("DDD", "TEL", "ESP"),
+// as a screen reader should say it.
+QString fieldWord(const QString& field)
+{
+    int i = field.startsWith(u'V', Qt::CaseInsensitive) ? 1 : 0;
+    while (i < field.size() && field.at(i).isDigit())
+        ++i;
+    const QString rest = field.mid(i).toUpper();
+    if (rest == u"DDD")
+        return QStringLiteral("DDD");
+    if (rest == u"TEL")
+        return QStringLiteral("número");
+    if (rest == u"ESP")
+        return QStringLiteral("especifique");
+    return rest.isEmpty() || i <= 1 ? field : rest.toLower();
+}
+
+// The captions of the titled boxes around a control, outermost first,
+// up to the form.
+QStringList groupsAround(QWidget* w, const QWidget* form)
+{
+    QStringList r;
+    for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+        if (auto* g = qobject_cast<QGroupBox*>(p); g && !g->title().trimmed().isEmpty())
+            r.prepend(g->title().trimmed());
+    return r;
+}
+
+} // namespace
+
 void TFrmBloco::nameItems()
 {
     // Messages about a box name its item as the clerk sees it.
@@ -36,10 +70,57 @@ void TFrmBloco::nameItems()
         auto* c = dynamic_cast<ui::TDBControl*>(w);
         if (!c || c->dataField().isEmpty())
             continue;
-        const std::string label = catalogue::fieldCaption(form_, c->dataField().toStdString());
+        const std::string field = c->dataField().toStdString();
+        const std::string label = catalogue::fieldCaption(form_, field);
         w->setProperty(ui::TDBControl::kItemProperty,
                        QString::fromStdString(label.empty() ? block : label + ", " + block));
+        // A screen reader names the box by its item number and caption
+        // (a grid cell by its row and column): "08.01 Sala de Emergência
+        // Adulto, Total de Salas e Consultórios".
+        const std::string number = catalogue::itemNumber(field);
+        std::string name = number.empty() || form_.block == "OBS" ? std::string() : form_.block + "." + number;
+        if (!label.empty())
+            name += (name.empty() ? "" : " ") + label;
+        if (name.empty())
+            name = form_.block == "OBS" ? "Observações" : field;
+        w->setAccessibleName(QString::fromStdString(name).simplified());
     }
+    distinguishNames();
+}
+
+void TFrmBloco::distinguishNames()
+{
+    // Two boxes of one item (a telephone's DDD and number, a payer's
+    // count in each unit) would sound alike: each is told apart by the box
+    // it stands in, then by the word its field adds, then by its field.
+    QList<QWidget*> controls;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (auto* c = dynamic_cast<ui::TDBControl*>(w); c && !c->dataField().isEmpty())
+            controls << w;
+    auto repeated = [&controls] {
+        QHash<QString, int> counts;
+        for (QWidget* w : controls)
+            ++counts[w->accessibleName()];
+        QList<QWidget*> r;
+        for (QWidget* w : controls)
+            if (counts.value(w->accessibleName()) > 1)
+                r << w;
+        return r;
+    };
+    for (QWidget* w : repeated()) {
+        const QStringList groups = groupsAround(w, this);
+        for (auto g = groups.rbegin(); g != groups.rend(); ++g)
+            if (!w->accessibleName().contains(*g)) {
+                w->setAccessibleName(*g + QStringLiteral(", ") + w->accessibleName());
+                break;
+            }
+    }
+    for (QWidget* w : repeated())
+        w->setAccessibleName(w->accessibleName() + QStringLiteral(", ") +
+                             fieldWord(dynamic_cast<ui::TDBControl*>(w)->dataField()));
+    for (QWidget* w : repeated())
+        w->setAccessibleName(w->accessibleName() + QStringLiteral(" (") +
+                             dynamic_cast<ui::TDBControl*>(w)->dataField() + QStringLiteral(")"));
 }
 
 TFrmBloco::~TFrmBloco() = default;

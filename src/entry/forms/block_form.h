@@ -67,6 +67,7 @@ protected:
 private:
     void buildFrame();
     void nameItems();
+    void distinguishNames();
 
     catalogue::Form form_;
     ui::Context& context_;

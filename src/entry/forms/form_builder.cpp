@@ -377,10 +377,13 @@ void FormBuilder::addBox(const Item& item, QWidget* parent, QBoxLayout* line, bo
         e->setObjectName(name);
         e->setDataField(field);
         e->setEntryWidth(item.width);
+        // The catalogue declares no fractions: every number box of the
+        // questionnaire holds a count (or a year) of its width in digits.
+        e->setWholeNumber(true);
         e->setFixedWidth(boxWidth(e, item.width));
         if (item.readOnly) {
+            // Read only, yet a Tab stop: a screen reader reads it there.
             e->setReadOnly(true);
-            e->setFocusPolicy(Qt::NoFocus);
             QPalette p = e->palette();
             p.setColor(QPalette::Base, QColor(0xE4, 0xE4, 0xE4));
             e->setPalette(p);
@@ -759,6 +762,7 @@ void FormBuilder::addGridRow(const catalogue::Grid& g, const catalogue::GridRow&
         e->setObjectName(qs(cell.binding.name));
         e->setDataField(qs(cell.binding.field));
         e->setEntryWidth(cell.width);
+        e->setWholeNumber(true); // a count, as every number box of the forms
         e->setFixedWidth(boxWidth(e, cell.width));
         e->setDataSource(src);
         line->addWidget(e);

@@ -64,6 +64,8 @@ TFrmRelacaoErros::TFrmRelacaoErros(store::Prompter& prompter, std::string dataFo
     ListBoxRelacaoErros->setObjectName(QStringLiteral("ListBoxRelacaoErros"));
     ListBoxRelacaoErros->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ListBoxRelacaoErros->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBoxRelacaoErros->setAccessibleName(QStringLiteral("Relação de Erros"));
+    SpeedButtonSair->setAccessibleName(QStringLiteral("Saída"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PanelBotoes);
@@ -118,6 +120,13 @@ void TFrmRelacaoErros::present()
     showMaximized();
     raise();
     activateWindow();
+    // The keyboard starts on the list's first line, so that Down and Enter
+    // work at once.
+    if (ListBoxRelacaoErros->count() > 0) {
+        ListBoxRelacaoErros->setCurrentRow(0);
+        ListBoxRelacaoErros->item(0)->setSelected(true);
+    }
+    ListBoxRelacaoErros->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TFrmRelacaoErros::concludeRun(check::RunResult& run)

@@ -4,6 +4,8 @@
 #include "print/error_report.h"
 #include "store/prompter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -31,7 +33,7 @@ bool usablePrinter(const QPrinter& printer)
     return printer.isValid() && !printer.printerName().isEmpty();
 }
 
-bool printDirect(const std::vector<report::Report*>& reports, QPrinter& printer, store::Prompter& prompter)
+bool printDirect(const std::vector<report::Report*>& reports, QPrinter& printer, store::Prompter& prompter, int* pages)
 {
     if (!usablePrinter(printer))
         return false;
@@ -39,8 +41,31 @@ bool printDirect(const std::vector<report::Report*>& reports, QPrinter& printer,
     report::Document doc;
     if (!report::print(reports, printer, &doc))
         return false;
+    if (pages)
+        *pages = static_cast<int>(doc.pages.size());
     tellProblems(doc, prompter);
     return true;
+}
+
+QString printDestination(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty())
+        return printer.outputFileName();
+    return printer.printerName();
+}
+
+QString freeFileName(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    for (int n = 2;; ++n) {
+        const QString candidate = info.dir().filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
 }
 
 ErrorReportHolder::ErrorReportHolder(const paradox::Table* tblCad, std::string supportFolder, QObject* owner)

@@ -7,6 +7,7 @@
 #include "store/fwd.h"
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -38,7 +39,17 @@ bool usablePrinter(const QPrinter& printer);
 // Prints the reports on the printer, one copy, no preview, no progress.
 // With no usable printer nothing is printed and nothing is said (false).
 // Problems met on the way (an unreadable picture) are told once.
-bool printDirect(const std::vector<report::Report*>& reports, QPrinter& printer, store::Prompter& prompter);
+// `pages`, when given, receives the number of pages printed.
+bool printDirect(const std::vector<report::Report*>& reports, QPrinter& printer, store::Prompter& prompter,
+                 int* pages = nullptr);
+
+// Where a print goes, as the clerk knows it: the printer's name, or the
+// file for a print to a file.
+QString printDestination(const QPrinter& printer);
+
+// `path` when no file lies there, else the first free "name (2).pdf",
+// "name (3).pdf"... beside it: a print never takes another print's file.
+QString freeFileName(const QString& path);
 
 // Shows the preview of the error report and waits; the runner stands in
 // for exec() in tests.

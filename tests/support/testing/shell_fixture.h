@@ -10,6 +10,7 @@
 #include "testing/temp_dir.h"
 #include "ui/context.h"
 #include "ui/db_data_source.h"
+#include "ui/settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +36,11 @@ inline QApplication& application()
     static char name[] = "shell_test";
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
+        // The clerk's saved choices (tree width, printer) go to a folder
+        // of this test run, never to the user's own settings.
+        const std::string config = paradox_test::makeTempDir() + "/config";
+        std::filesystem::create_directories(config);
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         auto* a = new QApplication(argc, argv);
         QApplication::setApplicationName(QStringLiteral("ORV 2005"));
         QApplication::setQuitOnLastWindowClosed(false);
@@ -66,6 +72,8 @@ protected:
     void SetUp() override
     {
         application();
+        // Each test starts as a new installation: no saved choices.
+        ui::UserSettings().clear();
         folder = installedFolder("shell");
         data = std::make_unique<store::TDataModuleORV>(prompter);
         context = std::make_unique<ui::Context>(*data, prompter);
