@@ -9,6 +9,8 @@
 #include "receive/batch.h"
 #include "receive/csv_output.h"
 #include "receive/fast_tables.h"
+#include "receive/html_report.h"
+#include "receive/labelled_output.h"
 #include "receive/questionnaire.h"
 #include "receive/sqlite_output.h"
 #include "store/schema.h"
@@ -20,10 +22,12 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -252,6 +256,75 @@ void BM_OneArchive(benchmark::State& state)
 }
 BENCHMARK(BM_OneArchive)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
+// The outputs' share of one archive's path: what each output makes of an
+// outcome on the worker thread (0 CSV, 1 SQLite, 2 SPSS, 3 the HTML report).
+void BM_PrepareOneArchive(benchmark::State& state)
+{
+    const fs::path out = benchFolder("preparo");
+    const auto o = orv::receive::processArchive("HOSP.ZIP", sample(0));
+    std::unique_ptr<orv::receive::Sink> sink;
+    switch (state.range(0)) {
+    case 0:
+        sink = std::make_unique<orv::receive::CsvOutput>((out / "csv").string());
+        break;
+    case 1:
+        sink = std::make_unique<orv::receive::SqliteOutput>((out / "lote.db").string());
+        break;
+    case 2:
+        sink =
+            std::make_unique<orv::receive::LabelledOutput>((out / "spss").string(), orv::receive::LabelledFormat::Spss);
+        break;
+    default:
+        sink = std::make_unique<orv::receive::HtmlReport>((out / "relatorio").string());
+        break;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sink->prepare(o));
+    sink->abandon();
+    fs::remove_all(out);
+}
+BENCHMARK(BM_PrepareOneArchive)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The writing thread's share: one chunk of 256 prepared archives handed to an
+// output (0 CSV, 1 SQLite, 2 SPSS), per archive; this is what bounds a run
+// with that output once the reading is faster than it.
+void BM_WriteChunk(benchmark::State& state)
+{
+    const fs::path out = benchFolder("escrita");
+    std::unique_ptr<orv::receive::Sink> sink;
+    if (state.range(0) == 0)
+        sink = std::make_unique<orv::receive::CsvOutput>((out / "csv").string());
+    else if (state.range(0) == 1)
+        sink = std::make_unique<orv::receive::SqliteOutput>((out / "lote.db").string());
+    else
+        sink =
+            std::make_unique<orv::receive::LabelledOutput>((out / "spss").string(), orv::receive::LabelledFormat::Spss);
+    if (!sink->begin()) {
+        state.SkipWithError("a saída não abriu");
+        return;
+    }
+    const auto one = orv::receive::processArchive("HOSP.ZIP", sample(0));
+    std::vector<orv::receive::Outcome> chunk(256, one);
+    std::size_t serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<orv::receive::Prepared>> prepared;
+        for (auto& o : chunk) {
+            o.sha256 = std::to_string(serial++); // each a new archive
+            prepared.push_back(sink->prepare(o));
+        }
+        state.ResumeTiming();
+        if (!sink->chunk(chunk, prepared)) {
+            state.SkipWithError("a saída falhou");
+            break;
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(serial));
+    sink->abandon();
+    fs::remove_all(out);
+}
+BENCHMARK(BM_WriteChunk)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 struct Filled {
     fs::path dir = benchFolder("tabelas");
     Filled() { orv::test::writeQuestionnaire(dir.string(), filled("H", "0000000001", 1)); }
@@ -430,8 +503,8 @@ void BM_LoteWithOutputs(benchmark::State& state)
         orv::receive::CsvOutput csv((out / "csv").string());
         orv::receive::SqliteOutput db((out / "lote.db").string());
         const auto r = orv::receive::runBatch(paths, {&csv, &db}, options);
-        if (!r.outputError.empty()) {
-            state.SkipWithError(r.outputError.c_str());
+        if (!r.output) {
+            state.SkipWithError(r.output.message().c_str());
             break;
         }
         done += r.summary.size();
@@ -440,5 +513,54 @@ void BM_LoteWithOutputs(benchmark::State& state)
     fs::remove_all(out);
 }
 BENCHMARK(BM_LoteWithOutputs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Each output alone at one thread and at eight, against the same run with no
+// output (kind 0): 1 CSV, 2 SQLite, 3 SPSS, 4 Stata, 5 the HTML report.
+void BM_LoteOutput(benchmark::State& state)
+{
+    const auto& paths = archives().paths;
+    const int kind = static_cast<int>(state.range(0));
+    const fs::path out = benchFolder("saida_uma");
+    orv::receive::BatchOptions options;
+    options.threads = static_cast<unsigned>(state.range(1));
+    options.chunkSize = std::clamp<std::size_t>(16 * std::size_t{options.threads}, 64, 1024);
+    std::size_t done = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(out);
+        fs::create_directories(out);
+        std::unique_ptr<orv::receive::Sink> sink;
+        if (kind == 1)
+            sink = std::make_unique<orv::receive::CsvOutput>((out / "csv").string());
+        else if (kind == 2)
+            sink = std::make_unique<orv::receive::SqliteOutput>((out / "lote.db").string());
+        else if (kind == 3)
+            sink = std::make_unique<orv::receive::LabelledOutput>((out / "spss").string(),
+                                                                  orv::receive::LabelledFormat::Spss);
+        else if (kind == 4)
+            sink = std::make_unique<orv::receive::LabelledOutput>((out / "stata").string(),
+                                                                  orv::receive::LabelledFormat::Stata);
+        else if (kind == 5)
+            sink = std::make_unique<orv::receive::HtmlReport>((out / "relatorio").string());
+        std::vector<orv::receive::Sink*> sinks;
+        if (sink)
+            sinks.push_back(sink.get());
+        state.ResumeTiming();
+        const auto r = orv::receive::runBatch(paths, sinks, options);
+        if (!r.output) {
+            state.SkipWithError("a saída falhou");
+            break;
+        }
+        done += r.summary.size();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(done));
+    fs::remove_all(out);
+}
+BENCHMARK(BM_LoteOutput)
+    ->ArgNames({"saida", "j"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace

@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libzip-dev zlib1g-dev libsqlite3-dev libreadstat-dev
+    libzip-dev zlib1g-dev libsqlite3-dev libreadstat-dev libjs-chart.js
     libdeflate-dev libssl-dev
     fonts-liberation qt6-translations-l10n
 )
@@ -21,6 +21,7 @@ test_packages=(
     python3
     unzip
     ccache
+    gnumeric chromium
 )
 if [ "${1:-}" = "--test" ]; then packages+=("${test_packages[@]}"); fi
 if [ "${ORV_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi

@@ -17,6 +17,9 @@ int importa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int critica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int grava(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `orv lote`'s usage line and its help text.
+const char* loteUsage();
+const char* loteHelp();
 int verifica(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // Prints any Paradox table (JSON, or CSV with --csv), reading it from memory.
 int tabela(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,12 +1,14 @@
 // `orv lote [-j N] [--csv PASTA] [--sqlite ARQUIVO.db] [--spss PASTA]
-// [--stata PASTA] ENTRADA...`: reads every received archive in memory, checks
-// it with the rule sets of its form type and gathers all questionnaires into
-// the chosen outputs. Exit 0: every archive clean; 1: some archive has
+// [--stata PASTA] [--relatorio PASTA] ENTRADA...`: reads every received
+// archive in memory, checks it with the rule sets of its form type and
+// gathers all questionnaires into the chosen outputs. Exit 0: every archive clean; 1: some archive has
 // messages or was refused; 2: usage error or an output could not be written.
 #include "cli/commands.h"
 #include "cli/lote_hook.h"
+#include "paradox/pending_file.h"
 #include "receive/batch.h"
 #include "receive/csv_output.h"
+#include "receive/html_report.h"
 #include "receive/labelled_output.h"
 #include "receive/sqlite_output.h"
 
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <ostream>
@@ -32,6 +35,36 @@ LoteHook& loteHook()
     return hook;
 }
 
+int envInt(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? std::atoi(v) : 0;
+}
+
+// Every output of the run: its option and how it is made from the option's value.
+struct Output {
+    const char* flag;
+    std::function<std::unique_ptr<receive::Sink>(const std::string& value)> make;
+};
+
+const std::vector<Output>& outputs()
+{
+    static const std::vector<Output> table{
+        {"--csv", [](const std::string& v) { return std::make_unique<receive::CsvOutput>(v); }},
+        {"--sqlite", [](const std::string& v) { return std::make_unique<receive::SqliteOutput>(v); }},
+        {"--spss",
+         [](const std::string& v) {
+             return std::make_unique<receive::LabelledOutput>(v, receive::LabelledFormat::Spss);
+         }},
+        {"--stata",
+         [](const std::string& v) {
+             return std::make_unique<receive::LabelledOutput>(v, receive::LabelledFormat::Stata);
+         }},
+        {"--relatorio", [](const std::string& v) { return std::make_unique<receive::HtmlReport>(v); }},
+    };
+    return table;
+}
+
 // More threads than this only add memory and contention.
 constexpr unsigned kMaxThreads = 64;
 
@@ -41,12 +74,6 @@ bool parseCount(const std::string& text, unsigned& out)
         return false;
     out = static_cast<unsigned>(std::stoul(text));
     return out > 0;
-}
-
-int envInt(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? std::atoi(v) : 0;
 }
 
 std::string clock(double seconds)
@@ -85,6 +112,32 @@ std::string seconds(double s)
 
 void setLoteHook(LoteHook hook) { loteHook() = std::move(hook); }
 
+const char* loteUsage()
+{
+    return "orv lote [-j N] [--csv PASTA] [--sqlite ARQUIVO.db] [--spss PASTA] [--stata PASTA] "
+           "[--relatorio PASTA] ENTRADA...";
+}
+
+const char* loteHelp()
+{
+    return "Confere e consolida os arquivos de entrega recebidos. ENTRADA é um arquivo .zip ou uma pasta,\n"
+           "percorrida com as subpastas. Saída 0: todos sem erros; 1: algum com erros ou recusado;\n"
+           "2: uso incorreto ou uma saída que não pôde ser gravada.\n"
+           "\n"
+           "  -j N               número de linhas de execução (padrão: os núcleos da máquina)\n"
+           "  --csv PASTA        resumo.csv, erros.csv e um arquivo por tabela (RFC 4180, UTF-8).\n"
+           "                     Um texto que começa com =, +, -, @, TAB ou CR ganha um apóstrofo\n"
+           "                     na frente, para que a planilha não o execute como fórmula; os números\n"
+           "                     ficam como estão. \"duplicado\" e \"vigente\" valem para esta execução.\n"
+           "  --sqlite ARQUIVO   banco SQLite: arquivos, erros e uma tabela por tabela do questionário;\n"
+           "                     o texto exato. Um arquivo lido de novo substitui as suas linhas;\n"
+           "                     \"duplicado\" e \"vigente\" valem para o banco inteiro, e as visões\n"
+           "                     vigentes_T_... trazem só o arquivo vigente de cada NUMCAD.\n"
+           "  --spss PASTA       um .sav por tabela e resumo.sav, com rótulos; o texto exato\n"
+           "  --stata PASTA      um .dta por tabela e resumo.dta, com rótulos; o texto exato\n"
+           "  --relatorio PASTA  relatorio.html: o lote numa página, com gráficos, sem acesso à rede";
+}
+
 int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     // libzip turns every entry's DOS time into local time; with TZ unset the C
@@ -93,7 +146,7 @@ int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (std::getenv("TZ") == nullptr)
         ::setenv("TZ", ":/etc/localtime", 0);
     unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
-    std::string csv, sqlite, spss, stata;
+    std::vector<std::pair<const Output*, std::string>> chosen;
     std::vector<std::string> entries;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -109,14 +162,17 @@ int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             ok = value(n) && parseCount(n, threads);
         } else if (a.rfind("-j", 0) == 0 && a.size() > 2) {
             ok = parseCount(a.substr(2), threads);
-        } else if (a == "--csv") {
-            ok = value(csv);
-        } else if (a == "--sqlite") {
-            ok = value(sqlite);
-        } else if (a == "--spss") {
-            ok = value(spss);
-        } else if (a == "--stata") {
-            ok = value(stata);
+        } else if (const auto o =
+                       std::find_if(outputs().begin(), outputs().end(), [&](const Output& x) { return a == x.flag; });
+                   o != outputs().end()) {
+            std::string v;
+            ok = value(v);
+            // Given twice, the last one counts.
+            const auto same = std::find_if(chosen.begin(), chosen.end(), [&](const auto& c) { return c.first == &*o; });
+            if (same != chosen.end())
+                same->second = v;
+            else
+                chosen.emplace_back(&*o, v);
         } else if (!a.empty() && a[0] == '-') {
             err << "orv lote: opção desconhecida: " << a << "\n";
             return usageError;
@@ -142,18 +198,14 @@ int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         return 2;
     }
 
-    std::vector<std::unique_ptr<receive::Sink>> outputs;
-    if (!csv.empty())
-        outputs.push_back(std::make_unique<receive::CsvOutput>(csv));
-    if (!sqlite.empty())
-        outputs.push_back(std::make_unique<receive::SqliteOutput>(sqlite));
-    if (!spss.empty())
-        outputs.push_back(std::make_unique<receive::LabelledOutput>(spss, receive::LabelledFormat::Spss));
-    if (!stata.empty())
-        outputs.push_back(std::make_unique<receive::LabelledOutput>(stata, receive::LabelledFormat::Stata));
+    // Outputs in the table's order, whatever the command line's.
+    std::sort(chosen.begin(), chosen.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::unique_ptr<receive::Sink>> made;
     std::vector<receive::Sink*> sinks;
-    for (auto& o : outputs)
-        sinks.push_back(o.get());
+    for (const auto& [output, value] : chosen)
+        sinks.push_back(made.emplace_back(output->make(value)).get());
+    // A stopped run removes what its outputs left half made.
+    paradox::files::installSignalCleanup();
 
     const auto started = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
@@ -166,14 +218,22 @@ int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     const bool bar = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
     if (bar)
         options.progress = [&](std::size_t done, std::size_t total) { drawProgress(err, done, total, elapsed()); };
+    // The step of the tests that stop a run with a signal: after the first
+    // chunk, one byte to that descriptor, then wait for the signal.
+    if (const int fd = envInt("ORV_RECEIVE_PAUSE_FD"); fd > 2)
+        options.afterChunk = [fd](std::size_t) {
+            if (::write(fd, "1", 1) == 1)
+                for (;;)
+                    ::pause();
+        };
     if (loteHook())
         loteHook()(options, sinks);
 
     const receive::BatchResult r = receive::runBatch(paths, sinks, options);
     if (bar)
         err << "\n";
-    if (!r.outputError.empty()) {
-        err << "orv lote: " << r.outputError << "\n";
+    if (!r.output) {
+        err << "orv lote: " << r.output.message() << "\n";
         return 2;
     }
     const double time = elapsed();

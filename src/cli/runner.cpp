@@ -69,7 +69,7 @@ int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (c.name != word)
             continue;
         if (asksForHelp(rest)) {
-            out << "uso: " << c.usage << "\n\n" << c.summary << "\n";
+            out << "uso: " << c.usage << "\n\n" << (c.help.empty() ? c.summary : c.help) << "\n";
             return 0;
         }
         const int status = c.handler(rest, out, err);

@@ -25,6 +25,7 @@ struct Command {
     std::string usage;
     std::string summary;
     Handler handler;
+    std::string help = {}; // what `orv COMANDO --help` adds after the usage (the summary when empty)
 };
 
 // Runs one command line over the given table; returns the exit status.

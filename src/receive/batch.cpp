@@ -4,6 +4,7 @@
 
 #include "archive/zip_reader.h"
 #include "check/run.h"
+#include "receive/entry_times.h"
 #include "receive/questionnaire.h"
 
 #include <openssl/sha.h>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace orv::receive {
@@ -155,6 +157,7 @@ Outcome check(std::string path, std::string_view bytes, archive::ReadResult read
         o.reason = read.reason;
         return o;
     }
+    o.latestEntry = latestEntryTime(bytes);
     o.data.emplace();
     const std::string refused = loadQuestionnaire(bytes, read.archive, *o.data);
     if (!refused.empty()) {
@@ -297,27 +300,30 @@ BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Si
                      const BatchOptions& options)
 {
     BatchResult result;
-    for (Sink* s : sinks) {
-        result.outputError = s->begin();
-        if (!result.outputError.empty()) {
-            for (Sink* t : sinks)
-                t->abandon();
-            return result;
-        }
-    }
+    auto stop = [&](Status why) {
+        result.output = std::move(why);
+        for (Sink* t : sinks)
+            t->abandon();
+        return result;
+    };
+    for (Sink* s : sinks)
+        if (Status st = s->begin(); !st)
+            return stop(std::move(st));
     const unsigned threads = std::max(1u, options.threads);
     const std::size_t chunkSize = std::max<std::size_t>(1, options.chunkSize);
     result.summary.reserve(paths.size());
 
     // Two chunks in flight: while the calling thread writes one, the helpers
-    // read and check the next; the calling thread joins them when it is done.
+    // read, check and prepare the next for every output; the calling thread
+    // joins them when it is done.
     struct Job {
         std::size_t start = 0, n = 0;
         std::vector<Outcome> outcomes;
+        std::vector<std::vector<std::unique_ptr<Prepared>>> prepared; // by sink, then by outcome
         std::atomic<std::size_t> next{0};
         ByteBudget* budget = nullptr;
         bool keepData = true;
-        void work(const std::vector<std::string>& all)
+        void work(const std::vector<std::string>& all, const std::vector<Sink*>& sinks)
         {
             for (std::size_t i; (i = next.fetch_add(1)) < n;) {
                 Outcome o = processFileWithin(all[start + i], budget);
@@ -328,6 +334,8 @@ BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Si
                     o.messages = {};
                 }
                 outcomes[i] = std::move(o);
+                for (std::size_t s = 0; s < sinks.size(); ++s)
+                    prepared[s][i] = sinks[s]->prepare(outcomes[i]);
             }
         }
     };
@@ -339,6 +347,11 @@ BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Si
         job.start = start;
         job.n = std::min(chunkSize, paths.size() - start);
         job.outcomes.assign(job.n, Outcome{});
+        job.prepared.resize(sinks.size());
+        for (auto& p : job.prepared) {
+            p.clear();
+            p.resize(job.n);
+        }
         job.next = 0;
     };
     auto helpers = [&](Job& job, unsigned count) {
@@ -346,14 +359,14 @@ BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Si
         count = std::min<unsigned>(count, static_cast<unsigned>(job.n));
         pool.reserve(count);
         for (unsigned t = 0; t < count; ++t)
-            pool.emplace_back([&job, &paths] { job.work(paths); });
+            pool.emplace_back([&job, &paths, &sinks] { job.work(paths, sinks); });
         return pool;
     };
 
     if (!paths.empty()) {
         prepare(jobs[0], 0);
         auto pool = helpers(jobs[0], threads - 1);
-        jobs[0].work(paths);
+        jobs[0].work(paths, sinks);
         for (auto& t : pool)
             t.join();
     }
@@ -366,21 +379,17 @@ BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Si
             prepare(upcoming, nextStart);
             pool = helpers(upcoming, threads > 1 ? threads - 1 : 0);
         }
-        std::string error;
-        for (Sink* s : sinks) {
-            error = s->chunk(current.outcomes);
-            if (!error.empty())
-                break;
-        }
-        if (!error.empty()) {
+        Status written;
+        for (std::size_t s = 0; s < sinks.size() && written; ++s)
+            written = sinks[s]->chunk(current.outcomes, current.prepared[s]);
+        if (!written) {
             upcoming.next = upcoming.n; // the helpers stop after the archive in hand
             for (auto& t : pool)
                 t.join();
-            result.outputError = error;
-            for (Sink* t : sinks)
-                t->abandon();
-            return result;
+            return stop(std::move(written));
         }
+        for (auto& p : current.prepared)
+            p.clear();
         for (Outcome& o : current.outcomes) {
             o.data.reset();
             o.messages.clear();
@@ -389,19 +398,34 @@ BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Si
         }
         if (options.progress)
             options.progress(current.start + current.n, paths.size());
+        if (options.afterChunk)
+            options.afterChunk(k + 1);
         if (nextStart < paths.size())
-            upcoming.work(paths);
+            upcoming.work(paths, sinks);
         for (auto& t : pool)
             t.join();
     }
 
-    std::map<std::string, std::size_t> seen;
-    for (const Outcome& o : result.summary)
-        if (o.situation != Situation::Refused && !o.numcad.empty())
-            ++seen[o.numcad];
-    for (Outcome& o : result.summary) {
-        o.duplicate = o.situation != Situation::Refused && !o.numcad.empty() && seen[o.numcad] > 1;
+    // Per NUMCAD: how many readable archives carry it, and which is the
+    // latest by its own entry times, then by path.
+    std::map<std::string, std::pair<std::size_t, std::size_t>> seen; // numcad -> (count, latest)
+    for (std::size_t i = 0; i < result.summary.size(); ++i) {
+        const Outcome& o = result.summary[i];
+        if (o.situation == Situation::Refused || o.numcad.empty())
+            continue;
+        auto [it, fresh] = seen.try_emplace(o.numcad, 0, i);
+        ++it->second.first;
+        const Outcome& best = result.summary[it->second.second];
+        if (!fresh && std::tie(o.latestEntry, o.path) > std::tie(best.latestEntry, best.path))
+            it->second.second = i;
+    }
+    for (std::size_t i = 0; i < result.summary.size(); ++i) {
+        Outcome& o = result.summary[i];
+        const bool counted = o.situation != Situation::Refused && !o.numcad.empty();
+        o.duplicate = counted && seen[o.numcad].first > 1;
+        o.current = counted && seen[o.numcad].second == i;
         result.duplicates += o.duplicate ? 1 : 0;
+        result.current += o.current ? 1 : 0;
         switch (o.situation) {
         case Situation::Ok:
             ++result.clean;
@@ -414,14 +438,9 @@ BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Si
             break;
         }
     }
-    for (Sink* s : sinks) {
-        result.outputError = s->finish(result.summary);
-        if (!result.outputError.empty()) {
-            for (Sink* t : sinks)
-                t->abandon();
-            return result;
-        }
-    }
+    for (Sink* s : sinks)
+        if (Status st = s->finish(result.summary); !st)
+            return stop(std::move(st));
     return result;
 }
 

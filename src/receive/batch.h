@@ -4,10 +4,12 @@
 #pragma once
 
 #include "check/answers.h"
+#include "paradox/status.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,8 @@ struct Outcome {
     std::size_t errorCount = 0;
     std::string reason;                 // refusal, or a remark on a readable archive (its name)
     bool duplicate = false;             // another archive of the run carries the same NUMCAD
+    bool current = false;               // the latest archive of the run for its NUMCAD (readable only)
+    std::int64_t latestEntry = 0;       // the newest entry time in the archive (entry_times.h; 0: none)
     bool nameMatches = true;            // the file name begins as its form type's archive does
     std::vector<std::string> messages;  // as the error list shows them, in its order
     std::optional<check::Answers> data; // the tables (readable archives only)
@@ -53,16 +57,30 @@ std::string collectArchives(const std::vector<std::string>& entries, std::vector
 // Block tag and code of a message "Bloco05 Erro: 302 - ...": {"05", "302"}.
 std::pair<std::string, std::string> messageParts(std::string_view message);
 
-// An output of the run. Each call returns "" or why the output failed; a
-// failure stops the run, and abandon() then removes what is unfinished.
+using paradox::Status;
+
+// What an output made of one outcome ahead of its turn: rows, bytes.
+struct Prepared {
+    virtual ~Prepared() = default;
+};
+
+// An output of the run. A failed Status stops the run, and abandon() then
+// removes what is unfinished.
 class Sink {
 public:
     virtual ~Sink() = default;
-    virtual std::string begin() = 0;
-    // One chunk, in order; outcomes keep their data and messages.
-    virtual std::string chunk(const std::vector<Outcome>& outcomes) = 0;
+    virtual Status begin() = 0;
+    // Called on a worker thread as soon as an outcome is read, for each
+    // outcome, while other threads prepare others: so it reads only the
+    // outcome and what begin() set up. Returns null when there is nothing to
+    // make ahead.
+    virtual std::unique_ptr<Prepared> prepare(const Outcome&) const { return nullptr; }
+    // One chunk, in order; outcomes keep their data and messages, and
+    // prepared[i] is what prepare() made of outcomes[i].
+    virtual Status chunk(const std::vector<Outcome>& outcomes,
+                         const std::vector<std::unique_ptr<Prepared>>& prepared) = 0;
     // The whole run's summary (no data, no messages), duplicates settled.
-    virtual std::string finish(const std::vector<Outcome>& summary) = 0;
+    virtual Status finish(const std::vector<Outcome>& summary) = 0;
     virtual void abandon() = 0;
 };
 
@@ -73,12 +91,15 @@ struct BatchOptions {
     // all threads.
     std::uint64_t bytesInFlight = 256u << 20;
     std::function<void(std::size_t done, std::size_t total)> progress;
+    // Called after each chunk has gone to every output, with the number of
+    // chunks written so far (a step for tests that stop a run at a known point).
+    std::function<void(std::size_t chunks)> afterChunk;
 };
 
 struct BatchResult {
     std::vector<Outcome> summary;
-    std::size_t clean = 0, withErrors = 0, refused = 0, duplicates = 0;
-    std::string outputError; // non-empty: an output failed and the run stopped
+    std::size_t clean = 0, withErrors = 0, refused = 0, duplicates = 0, current = 0;
+    Status output; // failed: an output failed and the run stopped
 };
 
 BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Sink*>& sinks,

@@ -1,13 +1,19 @@
-// `--csv PASTA`: RFC 4180 files (UTF-8, comma, CRLF, a header row) written
-// under temporary names in the folder and renamed at the end, so that a run
-// that fails leaves no half file: resumo.csv, erros.csv and one file per
-// questionnaire table.
+// `--csv PASTA`: RFC 4180 files (UTF-8, comma, CRLF, a header row):
+// resumo.csv, erros.csv and one file per questionnaire table. Each is written
+// as a pending file of the folder and put in place at the end, so that a run
+// that fails or is killed leaves no half file.
+//
+// Spreadsheet safety: a text cell whose first character is '=', '+', '-',
+// '@', TAB or CR is written with a leading apostrophe, so that a spreadsheet
+// shows it as text instead of running it as a formula; number fields are
+// written as they are.
 #pragma once
 
+#include "paradox/pending_file.h"
 #include "receive/batch.h"
 
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv::receive {
@@ -15,30 +21,30 @@ namespace orv::receive {
 // One field as RFC 4180 writes it: quoted when it holds a comma, a quote,
 // CR or LF, quotes doubled.
 void appendCsvField(std::string& line, std::string_view field);
+// A text field: as appendCsvField, with the leading apostrophe where a
+// spreadsheet would read a formula.
+void appendCsvText(std::string& line, std::string_view field);
 
 class CsvOutput : public Sink {
 public:
     explicit CsvOutput(std::string folder);
     ~CsvOutput() override;
-    std::string begin() override;
-    std::string chunk(const std::vector<Outcome>& outcomes) override;
-    std::string finish(const std::vector<Outcome>& summary) override;
+    Status begin() override;
+    std::unique_ptr<Prepared> prepare(const Outcome& o) const override;
+    Status chunk(const std::vector<Outcome>& outcomes, const std::vector<std::unique_ptr<Prepared>>& prepared) override;
+    Status finish(const std::vector<Outcome>& summary) override;
     void abandon() override;
 
 private:
     struct File {
         std::string name; // final name, e.g. "T_CAD.csv"
-        std::string temp; // full temporary path
-        std::FILE* f = nullptr;
+        paradox::files::PendingFile file;
     };
-    std::string open(File& file, const std::string& header);
-    std::string write(File& file, const std::string& text);
-    std::string close(File& file);
+    Status open(File& file, const std::string& header);
 
     std::string folder_;
     File errors_;
     std::vector<File> tables_; // in schema order
-    bool finished_ = false;
 };
 
 } // namespace orv::receive

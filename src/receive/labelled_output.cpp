@@ -1,15 +1,21 @@
 #include "receive/labelled_output.h"
 
+#include "receive/leftovers.h"
+
 #include "receive/labels.h"
 
 #include <readstat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <unistd.h>
 
 namespace orv::receive {
@@ -39,25 +45,59 @@ std::string clip(const std::string& s, std::size_t max)
     return s.substr(0, n);
 }
 
-void stat(LabelledOutput::ColumnStats& c, const std::string& v)
-{
-    c.width = std::max(c.width, v.size());
-    if (!v.empty()) {
-        c.wholeNumbers = c.wholeNumbers && isWhole(v);
-        c.checkValues = c.checkValues && (v == "T" || v == "F");
-    }
-}
-
-void putValue(std::string& out, const std::string& v)
+void putValue(std::string& out, std::string_view v)
 {
     const auto n = static_cast<std::uint32_t>(v.size());
     out.append(reinterpret_cast<const char*>(&n), sizeof n);
     out += v;
 }
 
+// libreadstat's bytes gathered and written to the pending file in large pieces.
+struct DataSink {
+    paradox::files::PendingFile* file = nullptr;
+    std::string buffer;
+    Status failed;
+    bool flush()
+    {
+        if (failed)
+            failed = file->write(buffer);
+        buffer.clear();
+        return failed.isOk();
+    }
+};
+
 ssize_t writeData(const void* data, size_t len, void* ctx)
 {
-    return static_cast<ssize_t>(std::fwrite(data, 1, len, static_cast<std::FILE*>(ctx)) == len ? len : -1);
+    auto* sink = static_cast<DataSink*>(ctx);
+    sink->buffer.append(static_cast<const char*>(data), len);
+    if (sink->buffer.size() >= (1u << 20) && !sink->flush())
+        return -1;
+    return static_cast<ssize_t>(len);
+}
+
+// What one outcome adds to each table's spool: its encoded values and their statistics.
+// Per table: the encoded values, and a byte per column saying what the value
+// is not (its width is in its length prefix), kept small so that a chunk's
+// worth stays cheap to make and to free.
+constexpr char notWhole = 1, notCheck = 2;
+struct SpoolRows : Prepared {
+    std::vector<std::string> bytes; // by table
+    std::vector<std::string> kinds; // by table, by column
+};
+
+char kindOf(std::string_view v)
+{
+    if (v.empty())
+        return 0;
+    char k = 0;
+    long n = 0;
+    const char* end = v.data() + v.size();
+    const auto r = std::from_chars(v.data(), end, n);
+    if (r.ec != std::errc() || r.ptr != end || n < INT32_MIN || n > INT32_MAX)
+        k |= notWhole;
+    if (v != "T" && v != "F")
+        k |= notCheck;
+    return k;
 }
 
 enum class Storage { Text, TextRef, Number, Code, Check };
@@ -72,16 +112,15 @@ struct Column {
 
 using NextRow = std::function<bool(std::vector<std::string>& row)>;
 
-std::string sysError() { return std::strerror(errno); }
-
-// Writes one data file at `path` from the columns and rows.
-std::string writeDataset(const std::string& path, LabelledFormat format, std::vector<Column> columns, long rows,
-                         const NextRow& next, const NextRow& firstPassForRefs)
+// Writes one data file as a pending file for `path` from the columns and rows.
+Status writeDataset(const std::string& path, LabelledFormat format, std::vector<Column> columns, long rows,
+                    const NextRow& next, const NextRow& firstPassForRefs, paradox::files::PendingFile& out)
 {
     const bool stata = format == LabelledFormat::Stata;
-    std::FILE* f = std::fopen(path.c_str(), "wbx");
-    if (f == nullptr)
-        return "não foi possível criar " + path + ": " + sysError();
+    if (Status st = paradox::files::PendingFile::create(path, out); !st)
+        return st;
+    DataSink sink;
+    sink.file = &out;
     readstat_writer_t* w = readstat_writer_init();
     readstat_set_data_writer(w, writeData);
     if (stata)
@@ -141,7 +180,8 @@ std::string writeDataset(const std::string& path, LabelledFormat format, std::ve
         }
     }
 
-    readstat_error_t rc = stata ? readstat_begin_writing_dta(w, f, rows) : readstat_begin_writing_sav(w, f, rows);
+    readstat_error_t rc =
+        stata ? readstat_begin_writing_dta(w, &sink, rows) : readstat_begin_writing_sav(w, &sink, rows);
     for (long r = 0; rc == READSTAT_OK && r < rows; ++r) {
         if (!next(row)) {
             rc = READSTAT_ERROR_ROW_COUNT_MISMATCH;
@@ -177,13 +217,13 @@ std::string writeDataset(const std::string& path, LabelledFormat format, std::ve
     if (rc == READSTAT_OK)
         rc = readstat_end_writing(w);
     readstat_writer_free(w);
-    const bool flushed = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-    std::fclose(f);
+    sink.flush();
+    if (!sink.failed)
+        return sink.failed;
     if (rc != READSTAT_OK)
-        return "não foi possível gravar " + path + ": " + readstat_error_message(rc);
-    if (!flushed)
-        return "não foi possível gravar " + path + ": " + sysError();
-    return {};
+        return Status::error(Status::Code::IoError,
+                             "não foi possível gravar " + path + ": " + readstat_error_message(rc));
+    return Status::ok();
 }
 
 } // namespace
@@ -194,57 +234,91 @@ LabelledOutput::LabelledOutput(std::string folder, LabelledFormat format) : fold
 
 LabelledOutput::~LabelledOutput() { abandon(); }
 
-std::string LabelledOutput::begin()
+Status LabelledOutput::begin()
 {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (!fs::is_directory(folder_, ec))
-        return "pasta de saída inválida: " + folder_;
+        return Status::error(Status::Code::ReadOnly, "pasta de saída inválida: " + folder_);
+    removeLeftovers(folder_);
     for (const store::TableSchema& t : store::schema()) {
-        Spool s;
-        s.temp = (fs::path(folder_) / ("." + std::string(t.name) + ".linhas-" + std::to_string(::getpid()))).string();
-        s.f = std::fopen(s.temp.c_str(), "w+bx");
-        if (s.f == nullptr)
-            return "não foi possível criar " + s.temp + ": " + sysError();
+        Spool& s = spools_.emplace_back();
+        if (Status st = paradox::files::PendingFile::create(
+                (fs::path(folder_) / ("." + std::string(t.name) + ".linhas")).string(), s.file);
+            !st)
+            return st;
         s.stats.resize(t.def.fields.size() + 1);
-        spools_.push_back(std::move(s));
     }
-    return {};
+    return Status::ok();
 }
 
-std::string LabelledOutput::chunk(const std::vector<Outcome>& outcomes)
+std::unique_ptr<Prepared> LabelledOutput::prepare(const Outcome& o) const
 {
-    std::string buffer;
-    for (std::size_t t = 0; t < spools_.size(); ++t) {
-        Spool& s = spools_[t];
-        buffer.clear();
-        for (const Outcome& o : outcomes) {
-            if (o.situation == Situation::Refused)
-                continue;
-            putValue(buffer, o.path);
-            stat(s.stats[0], o.path);
-            for (std::size_t f = 0; f + 1 < s.stats.size(); ++f) {
-                const std::string v(o.data->at(store::schema()[t].id, static_cast<int>(f)));
-                putValue(buffer, v);
-                stat(s.stats[f + 1], v);
+    auto rows = std::make_unique<SpoolRows>();
+    if (o.situation == Situation::Refused || !o.data)
+        return rows;
+    rows->bytes.resize(store::schema().size());
+    rows->kinds.resize(store::schema().size());
+    for (std::size_t t = 0; t < store::schema().size(); ++t) {
+        const store::TableSchema& ts = store::schema()[t];
+        std::string& buffer = rows->bytes[t];
+        std::string& kinds = rows->kinds[t];
+        kinds.reserve(ts.def.fields.size() + 1);
+        putValue(buffer, o.path);
+        kinds += kindOf(o.path);
+        for (std::size_t f = 0; f < ts.def.fields.size(); ++f) {
+            const std::string_view v = o.data->at(ts.id, static_cast<int>(f));
+            putValue(buffer, v);
+            kinds += kindOf(v);
+        }
+    }
+    return rows;
+}
+
+Status LabelledOutput::chunk(const std::vector<Outcome>& outcomes,
+                             const std::vector<std::unique_ptr<Prepared>>& prepared)
+{
+    std::vector<std::string> buffers(spools_.size());
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        std::unique_ptr<Prepared> own;
+        const auto* rows = dynamic_cast<const SpoolRows*>(prepared.size() > i ? prepared[i].get() : nullptr);
+        if (rows == nullptr) {
+            own = prepare(outcomes[i]);
+            rows = static_cast<const SpoolRows*>(own.get());
+        }
+        for (std::size_t t = 0; t < rows->bytes.size() && t < spools_.size(); ++t) {
+            Spool& s = spools_[t];
+            const std::string& bytes = rows->bytes[t];
+            buffers[t] += bytes;
+            std::size_t at = 0;
+            for (std::size_t c = 0; c < s.stats.size() && c < rows->kinds[t].size() && at + 4 <= bytes.size(); ++c) {
+                std::uint32_t n = 0;
+                std::memcpy(&n, bytes.data() + at, sizeof n);
+                at += sizeof n + n;
+                ColumnStats& into = s.stats[c];
+                const char k = rows->kinds[t][c];
+                into.width = std::max<std::size_t>(into.width, n);
+                into.wholeNumbers = into.wholeNumbers && !(k & notWhole);
+                into.checkValues = into.checkValues && !(k & notCheck);
             }
             ++s.rows;
         }
-        if (std::fwrite(buffer.data(), 1, buffer.size(), s.f) != buffer.size())
-            return "não foi possível gravar " + s.temp + ": " + sysError();
     }
-    return {};
+    for (std::size_t t = 0; t < spools_.size(); ++t)
+        if (Status st = spools_[t].file.write(buffers[t]); !st)
+            return st;
+    return Status::ok();
 }
 
-std::string LabelledOutput::finish(const std::vector<Outcome>& summary)
+Status LabelledOutput::finish(const std::vector<Outcome>& summary)
 {
     const bool stata = format_ == LabelledFormat::Stata;
     const std::string ext = stata ? ".dta" : ".sav";
-    auto tempOf = [&](const std::string& name) {
-        return (fs::path(folder_) / ("." + name + ".parcial-" + std::to_string(::getpid()))).string();
-    };
 
-    for (std::size_t t = 0; t < spools_.size(); ++t) {
+    // The tables' files are independent of one another: written side by side.
+    ready_.clear();
+    ready_.resize(spools_.size() + 1);
+    auto writeTable = [&](std::size_t t) -> Status {
         const store::TableSchema& ts = store::schema()[t];
         Spool& s = spools_[t];
         std::vector<Column> columns;
@@ -272,36 +346,63 @@ std::string LabelledOutput::finish(const std::vector<Outcome>& summary)
                 c.storage = Storage::TextRef;
             columns.push_back(std::move(c));
         }
-        auto reader = [&s](std::vector<std::string>& row) {
+        // The spool read back through a stream of its own, from the start.
+        const int copy = ::dup(s.file.fd());
+        std::FILE* in = copy >= 0 ? ::fdopen(copy, "rb") : nullptr;
+        if (in == nullptr) {
+            if (copy >= 0)
+                ::close(copy);
+            return Status::error(Status::Code::IoError, "não foi possível ler a área de trabalho em " + folder_);
+        }
+        std::rewind(in);
+        auto reader = [&s, in](std::vector<std::string>& row) {
             row.assign(s.stats.size(), {});
             for (auto& v : row) {
                 std::uint32_t n = 0;
-                if (std::fread(&n, sizeof n, 1, s.f) != 1)
+                if (std::fread(&n, sizeof n, 1, in) != 1)
                     return false;
                 v.resize(n);
-                if (n > 0 && std::fread(v.data(), 1, n, s.f) != n)
+                if (n > 0 && std::fread(v.data(), 1, n, in) != n)
                     return false;
             }
             return true;
         };
-        std::fflush(s.f);
-        std::rewind(s.f);
         bool firstPassDone = false;
         auto refs = [&](std::vector<std::string>& row) {
             if (reader(row))
                 return true;
             if (!firstPassDone) {
                 firstPassDone = true;
-                std::rewind(s.f);
+                std::rewind(in);
             }
             return false;
         };
-        const std::string name = std::string(ts.name) + ext;
-        const std::string temp = tempOf(name);
-        written_.push_back(temp);
-        if (auto e = writeDataset(temp, format_, columns, s.rows, reader, refs); !e.empty())
-            return e;
+        const std::string target = (fs::path(folder_) / (std::string(ts.name) + ext)).string();
+        Status st = writeDataset(target, format_, columns, s.rows, reader, refs, ready_[t]);
+        std::fclose(in);
+        if (!st)
+            return st;
+        s.file.abandon(); // its rows are in the data file now
+        return Status::ok();
+    };
+    std::vector<Status> done(spools_.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t t; (t = next.fetch_add(1)) < spools_.size();)
+            done[t] = writeTable(t);
+    };
+    {
+        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(spools_.size()));
+        std::vector<std::thread> pool;
+        for (unsigned i = 1; i < n; ++i)
+            pool.emplace_back(work);
+        work();
+        for (auto& th : pool)
+            th.join();
     }
+    for (Status& st : done)
+        if (!st)
+            return std::move(st);
 
     // The summary, small enough to be held.
     std::vector<Column> columns = {
@@ -315,12 +416,13 @@ std::string LabelledOutput::finish(const std::vector<Outcome>& summary)
         {"n_erros", "Número de erros", Storage::Number, 1, nullptr},
         {"motivo", "Motivo", Storage::Text, 1, nullptr},
         {"duplicado", "NUMCAD em mais de um arquivo", Storage::Number, 1, nullptr},
+        {"vigente", "Arquivo vigente do NUMCAD nesta execução", Storage::Number, 1, nullptr},
     };
     std::vector<std::vector<std::string>> rows;
     for (const Outcome& o : summary) {
         rows.push_back({o.path, o.sha256, o.numcad, o.cnpj, o.formType, o.name, situationText(o.situation),
                         o.situation == Situation::Refused ? std::string() : std::to_string(o.errorCount), o.reason,
-                        o.duplicate ? "1" : "0"});
+                        o.duplicate ? "1" : "0", o.current ? "1" : "0"});
         for (std::size_t i = 0; i < columns.size(); ++i)
             columns[i].width = std::max(columns[i].width, rows.back()[i].size());
     }
@@ -328,7 +430,7 @@ std::string LabelledOutput::finish(const std::vector<Outcome>& summary)
         if (stata && c.storage == Storage::Text && c.width > 2045)
             c.storage = Storage::TextRef;
     std::size_t at = 0, refAt = 0;
-    auto next = [&](std::vector<std::string>& row) {
+    auto nextRow = [&](std::vector<std::string>& row) {
         if (at >= rows.size())
             return false;
         row = rows[at++];
@@ -340,39 +442,23 @@ std::string LabelledOutput::finish(const std::vector<Outcome>& summary)
         row = rows[refAt++];
         return true;
     };
-    const std::string name = "resumo" + ext;
-    written_.push_back(tempOf(name));
-    if (auto e = writeDataset(written_.back(), format_, columns, static_cast<long>(rows.size()), next, refs);
-        !e.empty())
-        return e;
-
-    std::vector<std::string> finals;
-    for (const store::TableSchema& t : store::schema())
-        finals.push_back(std::string(t.name) + ext);
-    finals.push_back(name);
-    for (std::size_t i = 0; i < finals.size(); ++i) {
-        const std::string target = (fs::path(folder_) / finals[i]).string();
-        if (std::rename(written_[i].c_str(), target.c_str()) != 0)
-            return "não foi possível gravar " + target + ": " + sysError();
-        written_[i].clear();
-    }
-    written_.clear();
+    const std::string target = (fs::path(folder_) / ("resumo" + ext)).string();
+    if (Status st =
+            writeDataset(target, format_, columns, static_cast<long>(rows.size()), nextRow, refs, ready_.back());
+        !st)
+        return st;
+    for (paradox::files::PendingFile& f : ready_)
+        if (Status st = f.commit(); !st)
+            return st;
+    ready_.clear();
     abandon(); // the spools
-    return {};
+    return Status::ok();
 }
 
 void LabelledOutput::abandon()
 {
-    for (Spool& s : spools_) {
-        if (s.f != nullptr)
-            std::fclose(s.f);
-        std::remove(s.temp.c_str());
-    }
     spools_.clear();
-    for (const std::string& w : written_)
-        if (!w.empty())
-            std::remove(w.c_str());
-    written_.clear();
+    ready_.clear();
 }
 
 } // namespace orv::receive

@@ -1,15 +1,17 @@
 // `--spss PASTA` and `--stata PASTA`: one labelled data file per
 // questionnaire table plus `resumo` (.sav or .dta, written with libreadstat),
 // variable labels and value labels from the block catalogue, blanks as
-// missing values, numbers as numbers. Rows are spooled to temporary files in
+// missing values, numbers as numbers. Rows are spooled to scratch files in
 // the output folder while the run goes (the formats want the row count up
-// front); each data file is written under a temporary name and renamed.
+// front); each data file is written as a pending file and put in place at
+// the end, so a run killed at any moment leaves nothing half made.
 //
 // Stata keeps value labels on whole numbers only: there a radio group whose
 // options and answers are all whole numbers is stored as that number, a
 // check box as 1 ("T") / 0 ("F"); any other labelled item stays text.
 #pragma once
 
+#include "paradox/pending_file.h"
 #include "receive/batch.h"
 
 #include <cstdio>
@@ -24,9 +26,10 @@ class LabelledOutput : public Sink {
 public:
     LabelledOutput(std::string folder, LabelledFormat format);
     ~LabelledOutput() override;
-    std::string begin() override;
-    std::string chunk(const std::vector<Outcome>& outcomes) override;
-    std::string finish(const std::vector<Outcome>& summary) override;
+    Status begin() override;
+    std::unique_ptr<Prepared> prepare(const Outcome& o) const override;
+    Status chunk(const std::vector<Outcome>& outcomes, const std::vector<std::unique_ptr<Prepared>>& prepared) override;
+    Status finish(const std::vector<Outcome>& summary) override;
     void abandon() override;
 
     struct ColumnStats {
@@ -35,8 +38,7 @@ public:
         bool checkValues = true;  // every non-blank value is "T" or "F"
     };
     struct Spool {
-        std::string temp;
-        std::FILE* f = nullptr;
+        paradox::files::PendingFile file; // scratch, never put in place
         std::vector<ColumnStats> stats;
         long rows = 0;
     };
@@ -44,8 +46,8 @@ public:
 private:
     std::string folder_;
     LabelledFormat format_;
-    std::vector<Spool> spools_;        // in schema order
-    std::vector<std::string> written_; // temporary data files not yet renamed
+    std::vector<Spool> spools_;                      // in schema order
+    std::vector<paradox::files::PendingFile> ready_; // data files written, put in place together
 };
 
 } // namespace orv::receive

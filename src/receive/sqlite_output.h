@@ -1,9 +1,14 @@
 // `--sqlite ARQUIVO.db`: the run's content in an SQLite database — tables
-// `arquivos`, `erros` and one per questionnaire table, typed columns, an
-// index on the NUMCAD. Every value is bound as a parameter. Each chunk of
-// archives is one transaction, so a run stopped at any moment leaves whole
-// archives only; an archive is known by its SHA-256, and reading it again
-// replaces its rows.
+// `arquivos`, `erros` and one per questionnaire table, typed columns, indexes
+// on the SHA-256 and the NUMCAD. Every value is bound as a parameter. Each
+// chunk of archives is one transaction, so a run stopped at any moment
+// leaves whole archives only; an archive is known by its SHA-256, and
+// reading it again replaces its rows.
+//
+// Over the whole database, after each run: `duplicado` marks every readable
+// archive whose NUMCAD another readable archive carries, and `vigente` the
+// one current archive of each NUMCAD (the latest by its own entry times,
+// then by path); the views `vigentes_<tabela>` hold the current rows only.
 #pragma once
 
 #include "receive/batch.h"
@@ -21,9 +26,10 @@ class SqliteOutput : public Sink {
 public:
     explicit SqliteOutput(std::string path);
     ~SqliteOutput() override;
-    std::string begin() override;
-    std::string chunk(const std::vector<Outcome>& outcomes) override;
-    std::string finish(const std::vector<Outcome>& summary) override;
+    Status begin() override;
+    std::unique_ptr<Prepared> prepare(const Outcome& o) const override;
+    Status chunk(const std::vector<Outcome>& outcomes, const std::vector<std::unique_ptr<Prepared>>& prepared) override;
+    Status finish(const std::vector<Outcome>& summary) override;
     void abandon() override;
 
     // For the test of a run killed half-way: when set (> 0), the process
@@ -31,9 +37,11 @@ public:
     void setStopAfterChunks(int n) { stopAfter_ = n; }
 
 private:
-    std::string exec(const char* sql);
-    std::string failure(const std::string& what);
-    sqlite3_stmt* prepare(const std::string& sql, std::string& error);
+    Status exec(const char* sql, const char* what);
+    Status failure(const char* what) const;
+    sqlite3_stmt* prepare(const std::string& sql, Status& error);
+    bool hasColumn(const char* table, const char* column);
+    Status createIndexes();
     void finalizeAll();
 
     std::string path_;
@@ -41,9 +49,9 @@ private:
     std::vector<sqlite3_stmt*> deletes_; // one per table, by sha256
     sqlite3_stmt* insertArchive_ = nullptr;
     sqlite3_stmt* insertError_ = nullptr;
-    sqlite3_stmt* markDuplicate_ = nullptr;
     std::vector<sqlite3_stmt*> insertTable_; // in schema order
     std::unordered_set<std::string> known_;  // sha256 of every archive the database holds
+    bool indexesLater_ = false;              // a first load: the indexes are built at the end
     int committed_ = 0;
     int stopAfter_ = 0;
 };

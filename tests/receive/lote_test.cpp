@@ -174,6 +174,7 @@ struct Expected {
     std::string status;
     std::string reason; // part of the reason ("" : none)
     std::string duplicate;
+    std::string current; // the latest archive of its NUMCAD in the run
 };
 
 TEST_F(Lote, SummarisesEveryArchiveInPathOrderWithItsSituationAndReason)
@@ -190,31 +191,32 @@ TEST_F(Lote, SummarisesEveryArchiveInPathOrderWithItsSituationAndReason)
     const auto rows = readCsv(out.file("csv/resumo.csv"));
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0], (Row{"arquivo", "sha256", "numcad", "cnpj", "tipo_form", "nome", "situacao", "n_erros", "motivo",
-                            "duplicado"}));
+                            "duplicado", "vigente"}));
     // clang-format off
     const std::vector<Expected> expected = {
-        {"DIAG_erros.zip", "erros", "", ""},
-        {"DIAG_limpo.zip", "ok", "", ""},
-        {"DIAG_troca.zip", "ok", "nome do arquivo não corresponde ao tipo de formulário S (SIMP.ZIP)", ""},
-        {"HOSP_erros.zip", "erros", "", "duplicado"},
-        {"HOSP_limpo.zip", "ok", "", ""},
-        {"SIMP_limpo.zip", "ok", "", ""},
-        {"ruim/danificado.zip", "recusado", "T_0511", ""},
-        {"ruim/falta.zip", "recusado", "falta a entrada \"T_CAD.YG0\"", ""},
-        {"ruim/grande.zip", "recusado", "entrada \"T_OBS.MB\" passa de 16 MiB descompactada", ""},
-        {"ruim/nao_zip.zip", "recusado", "não é um arquivo ZIP", ""},
-        {"ruim/slip.zip", "recusado", "entrada \"../T_CAD.DB\": só nomes simples", ""},
-        {"ruim/truncado.zip", "recusado", "ZIP", ""},
-        {"ruim/vazio.zip", "recusado", "o arquivo não contém questionário (T_CAD sem registro)", ""},
-        {"sub/HOSP_copia.zip", "ok", "", "duplicado"},
-        {"sub/SIMP_ERROS.ZIP", "erros", "", ""},
+        {"DIAG_erros.zip", "erros", "", "", "vigente"},
+        {"DIAG_limpo.zip", "ok", "", "", "vigente"},
+        {"DIAG_troca.zip", "ok", "nome do arquivo não corresponde ao tipo de formulário S (SIMP.ZIP)", "", "vigente"},
+        {"HOSP_erros.zip", "erros", "", "duplicado", ""},
+        {"HOSP_limpo.zip", "ok", "", "", "vigente"},
+        {"SIMP_limpo.zip", "ok", "", "", "vigente"},
+        {"ruim/danificado.zip", "recusado", "T_0511", "", ""},
+        {"ruim/falta.zip", "recusado", "falta a entrada \"T_CAD.YG0\"", "", ""},
+        {"ruim/grande.zip", "recusado", "entrada \"T_OBS.MB\" passa de 16 MiB descompactada", "", ""},
+        {"ruim/nao_zip.zip", "recusado", "não é um arquivo ZIP", "", ""},
+        {"ruim/slip.zip", "recusado", "entrada \"../T_CAD.DB\": só nomes simples", "", ""},
+        {"ruim/truncado.zip", "recusado", "ZIP", "", ""},
+        {"ruim/vazio.zip", "recusado", "o arquivo não contém questionário (T_CAD sem registro)", "", ""},
+        // The same NUMCAD as HOSP_erros.zip, written after it: the current one.
+        {"sub/HOSP_copia.zip", "ok", "", "duplicado", "vigente"},
+        {"sub/SIMP_ERROS.ZIP", "erros", "", "", "vigente"},
     };
     // clang-format on
     ASSERT_EQ(rows.size(), expected.size() + 1);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const Row& row = rows[i + 1];
         const Expected& e = expected[i];
-        ASSERT_EQ(row.size(), 10u);
+        ASSERT_EQ(row.size(), 11u);
         EXPECT_EQ(rel(row[0]), e.file);
         EXPECT_EQ(row[1], orv::receive::sha256Hex(readBytes(row[0])));
         EXPECT_EQ(row[6], e.status) << e.file;
@@ -223,6 +225,7 @@ TEST_F(Lote, SummarisesEveryArchiveInPathOrderWithItsSituationAndReason)
         else
             EXPECT_NE(row[8].find(e.reason), std::string::npos) << e.file << ": " << row[8];
         EXPECT_EQ(row[9], e.duplicate) << e.file;
+        EXPECT_EQ(row[10], e.current) << e.file;
         if (e.status == "recusado") {
             EXPECT_EQ(row[2], "") << e.file;
             EXPECT_EQ(row[7], "") << e.file;

@@ -36,13 +36,16 @@ inline void writeQuestionnaire(const std::string& folder, const Answers& answers
         throw std::runtime_error(st.message());
 }
 
-// Zips the files; `edit` may change, drop or add entries first.
+// Zips the files; `edit` may change, drop or add entries first. Every entry
+// carries the DOS date `dosDate` (1980-01-01 by default).
 inline std::string zipFiles(std::map<std::string, std::string> files,
-                            const std::function<void(std::map<std::string, std::string>&)>& edit = {})
+                            const std::function<void(std::map<std::string, std::string>&)>& edit = {},
+                            std::uint16_t dosDate = 0x21)
 {
     if (edit)
         edit(files);
     zip_test::ZipBuilder zip;
+    zip.dated(dosDate);
     for (const auto& [name, bytes] : files)
         zip.add(name, bytes);
     return zip.bytes();

@@ -54,6 +54,12 @@ public:
         return *this;
     }
     ZipBuilder& add(const std::string& name, const std::string& data) { return add(ZipEntry{name, data}); }
+    // The date every entry carries, DOS style: (year - 1980) << 9 | month << 5 | day.
+    ZipBuilder& dated(std::uint16_t dosDate)
+    {
+        date_ = dosDate;
+        return *this;
+    }
 
     std::string bytes() const
     {
@@ -71,7 +77,7 @@ public:
             put16(out, 0);
             put16(out, method);
             put16(out, 0);
-            put16(out, 0x21); // 1980-01-01
+            put16(out, date_);
             put32(out, crc);
             put32(out, static_cast<std::uint32_t>(body.size()));
             put32(out, size);
@@ -86,7 +92,7 @@ public:
             put16(central, 0);
             put16(central, method);
             put16(central, 0);
-            put16(central, 0x21);
+            put16(central, date_);
             put32(central, crc);
             put32(central, static_cast<std::uint32_t>(body.size()));
             put32(central, size);
@@ -113,6 +119,7 @@ public:
     }
 
 private:
+    std::uint16_t date_ = 0x21;
     static void put16(std::string& s, std::uint16_t v)
     {
         s += static_cast<char>(v & 0xff);

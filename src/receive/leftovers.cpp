@@ -1,0 +1,35 @@
+#include "receive/leftovers.h"
+
+#include "paradox/pending_file.h"
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orv::receive {
+
+namespace fs = std::filesystem;
+
+void removeLeftovers(const std::string& folder)
+{
+    paradox::files::removeLeftovers(folder);
+    static const std::regex earlier(R"(\..+\.(parcial|linhas)-([0-9]{1,9}))");
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::smatch m;
+        if (!std::regex_match(name, m, earlier))
+            continue;
+        const auto pid = static_cast<pid_t>(std::stol(m[2].str()));
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st;
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(it->path().c_str());
+    }
+}
+
+} // namespace orv::receive

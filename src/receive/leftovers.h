@@ -1,0 +1,13 @@
+// Clearing an output folder of what stopped runs left there: the hidden
+// pending files of this version's writers, and the temporary files that
+// earlier versions named ".<file>.parcial-<pid>" and ".<table>.linhas-<pid>",
+// each only once its process is gone.
+#pragma once
+
+#include <string>
+
+namespace orv::receive {
+
+void removeLeftovers(const std::string& folder);
+
+} // namespace orv::receive
