@@ -5,6 +5,7 @@
 #include "receive/batch.h"
 #include "store/schema.h"
 #include "testing/cli_run.h"
+#include "testing/lote_outputs.h"
 #include "testing/received_archives.h"
 #include "testing/store_fixture.h"
 
@@ -28,45 +29,8 @@ using paradox_test::readBytes;
 using paradox_test::TempDir;
 using paradox_test::writeBytes;
 
-using Row = std::vector<std::string>;
-
-// RFC 4180 as the output writes it (CRLF between records, quotes doubled).
-std::vector<Row> parseCsv(const std::string& text)
-{
-    std::vector<Row> rows;
-    Row row;
-    std::string field;
-    bool quoted = false, any = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            row.push_back(field);
-            field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            row.push_back(field);
-            rows.push_back(row);
-            row.clear();
-            field.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-        any = true;
-    }
-    EXPECT_TRUE(!any || (row.empty() && field.empty())) << "last record without CRLF";
-    return rows;
-}
+using orv::test::parseCsv;
+using orv::test::Row;
 
 std::vector<Row> readCsv(const std::string& path) { return parseCsv(readBytes(path)); }
 
@@ -391,41 +355,13 @@ TEST_F(Lote, RefusesABadCommandLineOrAnOutputThatCannotBeWritten)
     EXPECT_TRUE(readBytes(out.file("arquivo")) == "x");
 }
 
-// The database read back through the library.
-struct Db {
-    sqlite3* db = nullptr;
-    explicit Db(const std::string& path)
-    {
-        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    }
-    ~Db() { sqlite3_close(db); }
-    // The first column of every row, as text ("NULL" for a null).
-    std::vector<std::string> column(const std::string& sql) const
-    {
-        std::vector<std::string> out;
-        sqlite3_stmt* s = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sql << sqlite3_errmsg(db);
-        while (s && sqlite3_step(s) == SQLITE_ROW) {
-            const auto* t = sqlite3_column_text(s, 0);
-            out.push_back(t ? reinterpret_cast<const char*>(t) : "NULL");
-        }
-        sqlite3_finalize(s);
-        return out;
-    }
-    std::string one(const std::string& sql) const
-    {
-        const auto c = column(sql);
-        return c.empty() ? "<nada>" : c.front();
-    }
-};
-
 TEST_F(Lote, StoresTypedRowsInSqliteAndReplacesThemWhenRunAgain)
 {
     TempDir out;
     const std::string path = out.file("lote.db");
     ASSERT_EQ(orvRun({"lote", "-j", "2", "--sqlite", path, received->in}).status, 1);
     auto counts = [&] {
-        Db db(path);
+        orv::test::SqliteReader db(path);
         std::vector<std::string> c;
         for (const char* t : {"arquivos", "erros", "T_CAD", "T_0511", "T_OBS"})
             c.push_back(db.one(std::string("SELECT count(*) FROM ") + t));
@@ -435,7 +371,7 @@ TEST_F(Lote, StoresTypedRowsInSqliteAndReplacesThemWhenRunAgain)
     EXPECT_EQ(first[0], "15");
     EXPECT_EQ(first[2], "8");
     {
-        Db db(path);
+        orv::test::SqliteReader db(path);
         EXPECT_EQ(db.one("SELECT sum(n_erros) FROM arquivos"), first[1]);
         EXPECT_EQ(db.one("SELECT count(*) FROM arquivos WHERE situacao = 'recusado' AND n_erros IS NULL"), "7");
         EXPECT_EQ(db.column("SELECT arquivo FROM arquivos WHERE duplicado = 1 ORDER BY arquivo").size(), 2u);
@@ -480,7 +416,7 @@ TEST_F(Lote, ARunKilledHalfWayLeavesWholeArchivesOnly)
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 9) << "the child did not stop at its hook";
     {
-        Db db(path);
+        orv::test::SqliteReader db(path);
         EXPECT_EQ(db.one("PRAGMA integrity_check"), "ok");
         EXPECT_EQ(db.one("SELECT count(*) FROM arquivos"), "6");
         // Every archive there is whole: its messages and, when readable, its row in every table.
@@ -496,7 +432,7 @@ TEST_F(Lote, ARunKilledHalfWayLeavesWholeArchivesOnly)
         EXPECT_EQ(db.one("SELECT count(*) FROM T_CAD WHERE sha256 NOT IN (SELECT sha256 FROM arquivos)"), "0");
     }
     ASSERT_EQ(orvRun({"lote", "--sqlite", path, received->in}).status, 1);
-    Db db(path);
+    orv::test::SqliteReader db(path);
     EXPECT_EQ(db.one("SELECT count(*) FROM arquivos"), "15");
     EXPECT_EQ(db.one("SELECT count(*) FROM T_CAD"), "8");
 }

@@ -3,6 +3,7 @@
 // page, and its figures are those of resumo.csv from the same run.
 #include "receive/html_report.h"
 #include "testing/cli_run.h"
+#include "testing/lote_outputs.h"
 #include "testing/received_archives.h"
 #include "testing/store_fixture.h"
 
@@ -32,35 +33,7 @@ TEST(EscapeHtml, LeavesNoMarkupOrAttributeBreakOut)
 // Counts of resumo.csv (the RFC 4180 files as the CSV output writes them).
 std::map<std::string, std::size_t> summaryCounts(const std::string& path)
 {
-    const std::string text = readBytes(path);
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row;
-    std::string field;
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
-                field += text[++i];
-            else if (c == '"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            row.push_back(field);
-            field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            row.push_back(field);
-            rows.push_back(row);
-            row.clear();
-            field.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
+    const std::vector<orv::test::Row> rows = orv::test::parseCsv(readBytes(path));
     std::map<std::string, std::size_t> n{{"lidos", rows.size() - 1}};
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const auto& r = rows[i];
