@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -33,12 +32,6 @@ LoteHook& loteHook()
 {
     static LoteHook hook;
     return hook;
-}
-
-int envInt(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? std::atoi(v) : 0;
 }
 
 // Every output of the run: its option and how it is made from the option's value.
@@ -140,11 +133,6 @@ const char* loteHelp()
 
 int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    // libzip turns every entry's DOS time into local time; with TZ unset the C
-    // library looks at /etc/localtime again on each call, under a lock that
-    // all threads share. Naming the same zone once keeps it loaded.
-    if (std::getenv("TZ") == nullptr)
-        ::setenv("TZ", ":/etc/localtime", 0);
     unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
     std::vector<std::pair<const Output*, std::string>> chosen;
     std::vector<std::string> entries;
@@ -211,21 +199,10 @@ int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
     receive::BatchOptions options;
     options.threads = threads;
-    if (const int chunk = envInt("ORV_RECEIVE_CHUNK"); chunk > 0)
-        options.chunkSize = static_cast<std::size_t>(chunk);
-    else
-        options.chunkSize = std::clamp<std::size_t>(16 * std::size_t{threads}, 64, 1024);
+    options.chunkSize = std::clamp<std::size_t>(16 * std::size_t{threads}, 64, 1024);
     const bool bar = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
     if (bar)
         options.progress = [&](std::size_t done, std::size_t total) { drawProgress(err, done, total, elapsed()); };
-    // The step of the tests that stop a run with a signal: after the first
-    // chunk, one byte to that descriptor, then wait for the signal.
-    if (const int fd = envInt("ORV_RECEIVE_PAUSE_FD"); fd > 2)
-        options.afterChunk = [fd](std::size_t) {
-            if (::write(fd, "1", 1) == 1)
-                for (;;)
-                    ::pause();
-        };
     if (loteHook())
         loteHook()(options, sinks);
 

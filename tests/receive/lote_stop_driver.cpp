@@ -1,26 +1,52 @@
-// `orv` for the kill test of `orv lote --sqlite`: the program's own table,
-// with the run's SQLite output told to end the process half-way through the
-// chunk after N committed ones, and chunks of two archives.
-//     orv_lote_stop N lote --sqlite ARQUIVO.db ENTRADA...
+// `orv` with the step hook of `orv lote` set, for the tests that stop a run
+// at a known point (the shipped program has no such hook):
+//     orv_lote_stop [chunk=N] [stop=N] [pause=FD] lote ARGUMENTOS...
+// chunk: archives per chunk; stop: the SQLite output ends the process
+// half-way through the chunk after N committed ones; pause: after the first
+// chunk one byte is written to FD and the process waits for a signal.
 #include "cli/lote_hook.h"
 #include "orv/commands.h"
 #include "receive/batch.h"
 #include "receive/sqlite_output.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
+    int chunk = 0, stopAfter = 0, pauseFd = -1;
+    int first = 1;
+    for (; first < argc && std::strchr(argv[first], '=') != nullptr; ++first) {
+        const std::string a = argv[first];
+        const int value = std::atoi(a.c_str() + a.find('=') + 1);
+        if (a.rfind("chunk=", 0) == 0)
+            chunk = value;
+        else if (a.rfind("stop=", 0) == 0)
+            stopAfter = value;
+        else if (a.rfind("pause=", 0) == 0)
+            pauseFd = value;
+        else
+            return 126;
+    }
+    if (first >= argc)
         return 126;
-    const int stopAfter = std::atoi(argv[1]);
-    orv::cli::setLoteHook(
-        [stopAfter](orv::receive::BatchOptions& options, const std::vector<orv::receive::Sink*>& outputs) {
-            options.chunkSize = 2;
+    orv::cli::setLoteHook([=](orv::receive::BatchOptions& options, const std::vector<orv::receive::Sink*>& outputs) {
+        if (chunk > 0)
+            options.chunkSize = static_cast<std::size_t>(chunk);
+        if (stopAfter > 0)
             for (orv::receive::Sink* s : outputs)
                 if (auto* db = dynamic_cast<orv::receive::SqliteOutput*>(s))
                     db->setStopAfterChunks(stopAfter);
-        });
-    // argv[1] stands where the program's name would.
-    return orv::cli::run(argc - 1, argv + 1, orv::tool::commands());
+        if (pauseFd > 2)
+            options.afterChunk = [pauseFd](std::size_t) {
+                if (::write(pauseFd, "1", 1) == 1)
+                    for (;;)
+                        ::pause();
+            };
+    });
+    // argv[first - 1] stands where the program's name would.
+    return orv::cli::run(argc - first + 1, argv + first - 1, orv::tool::commands());
 }

@@ -1,6 +1,7 @@
 // `orv lote` over a folder of received archives made by the tests: good ones
 // of each form type with and without messages, and crafted bad ones.
 #include "archive/zip_reader.h"
+#include "cli/lote_hook.h"
 #include "paradox/table.h"
 #include "receive/batch.h"
 #include "store/schema.h"
@@ -275,10 +276,11 @@ TEST_F(Lote, WritesOneRowPerQuestionnaireInEveryTableFile)
 TEST_F(Lote, GivesTheSameFilesForOneThreadAndForEight)
 {
     TempDir one, eight;
-    ::setenv("ORV_RECEIVE_CHUNK", "4", 1);
+    // Small chunks, so that eight threads really share the work.
+    orv::cli::setLoteHook([](orv::receive::BatchOptions& options, const auto&) { options.chunkSize = 4; });
     const auto a = orvRun({"lote", "-j", "1", "--csv", one.path, received->in});
     const auto b = orvRun({"lote", "-j8", "--csv", eight.path, received->in});
-    ::unsetenv("ORV_RECEIVE_CHUNK");
+    orv::cli::setLoteHook({});
     EXPECT_EQ(a.status, 1);
     EXPECT_EQ(b.status, 1);
     const auto first = snapshot(one.path), second = snapshot(eight.path);
@@ -407,8 +409,8 @@ TEST_F(Lote, ARunKilledHalfWayLeavesWholeArchivesOnly)
     if (pid == 0) {
         if (!std::freopen(out.file("saida.txt").c_str(), "w", stdout))
             ::_exit(126);
-        ::execl(driver.c_str(), "orv_lote_stop", "3", "lote", "-j", "2", "--sqlite", path.c_str(), received->in.c_str(),
-                static_cast<char*>(nullptr));
+        ::execl(driver.c_str(), "orv_lote_stop", "chunk=2", "stop=3", "lote", "-j", "2", "--sqlite", path.c_str(),
+                received->in.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;

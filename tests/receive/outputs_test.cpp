@@ -414,17 +414,16 @@ TEST_P(StoppedRun, LeavesNoFileBehind)
     const std::string out = work.file("saida");
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
-    const std::string orv = std::string(ORV_BINARY_DIR) + "/bin/orv";
+    const std::string driver = std::string(ORV_BINARY_DIR) + "/bin/orv_lote_stop";
+    const std::string pause = "pause=" + std::to_string(pipeFds[1]);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::close(pipeFds[0]);
-        ::setenv("ORV_RECEIVE_CHUNK", "2", 1);
-        ::setenv("ORV_RECEIVE_PAUSE_FD", std::to_string(pipeFds[1]).c_str(), 1);
         if (!std::freopen("/dev/null", "w", stdout))
             ::_exit(126);
-        ::execl(orv.c_str(), "orv", "lote", "-j", "2", c.option, out.c_str(), work.file("in").c_str(),
-                static_cast<char*>(nullptr));
+        ::execl(driver.c_str(), "orv_lote_stop", "chunk=2", pause.c_str(), "lote", "-j", "2", c.option, out.c_str(),
+                work.file("in").c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(pipeFds[1]);
