@@ -88,6 +88,11 @@ void TFrmPrincipal::ImprimeEmBranco()
     options.module = &data_; // every table closed: every text prints blank
     options.supportFolder = supportFolder.toStdString();
     const print::Questionnaire questionnaire(options);
+    if (!questionnaire.status()) {
+        showOutcome(QStringLiteral("Impressão não realizada."));
+        prompter_.error(kTitle, questionnaire.status().message());
+        return;
+    }
     int pages = 0;
     const bool printed = print::ui::printDirect(questionnaire.reports(), printer(), prompter_, &pages);
     reportPrint(printed, pages);
@@ -107,6 +112,11 @@ void TFrmPrincipal::ImprimePreenchido()
     options.descricao = print::formTypeName(context_.SessaoTipoForm);
     options.supportFolder = supportFolder.toStdString();
     const print::Questionnaire questionnaire(options);
+    if (!questionnaire.status()) {
+        showOutcome(QStringLiteral("Impressão não realizada."));
+        prompter_.error(kTitle, questionnaire.status().message());
+        return;
+    }
     int pages = 0;
     const bool printed = print::ui::printDirect(questionnaire.reports(), printer(), prompter_, &pages);
     reportPrint(printed, pages);
