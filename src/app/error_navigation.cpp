@@ -4,6 +4,8 @@
 #include "app/block_tree.h"
 #include "app/frm_principal.h"
 #include "app/rule_marks.h"
+#include "check/answers.h"
+#include "check/engine.h"
 #include "errors/ui/frm_relacao_erros.h"
 #include "print/ui/print_ui.h"
 #include "store/data_module.h"
@@ -22,8 +24,8 @@ void TFrmPrincipal::setErrorList(errors::TFrmRelacaoErros* window)
     FrmRelacaoErros = window;
     if (!window)
         return;
-    window->onOpenLine = [this](const QString& line, const QStringList& fieldNames) {
-        ListBoxRelacaoErrosDblClick(line, fieldNames);
+    window->onOpenLine = [this](const QString& line, const QStringList& fieldNames, const QString& set, int rule) {
+        ListBoxRelacaoErrosDblClick(line, fieldNames, set, rule);
     };
     window->onPrint = [this, window] {
         print::ui::BitBtnImprimirClick(*window, &data_.tblCad(), supportFolder.toStdString(), printer(), prompter_,
@@ -42,7 +44,39 @@ QModelIndex TFrmPrincipal::blockNode(const QString& className) const
     }
 }
 
-void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& line, const QStringList& fieldNames)
+namespace {
+
+// The boxes of a rule that make it fire over the posted answers, empty ones
+// (an answer missing) before filled ones (an answer not allowed); nothing
+// when the rule cannot tell.
+QList<QStringList> firingBoxes(const check::RuleSets& sets, const store::TDataModuleORV& data, const QString& setName,
+                               int rule)
+{
+    if (setName.isEmpty())
+        return {};
+    const std::string name = setName.toStdString();
+    for (const check::RuleSet* set :
+         {sets.s ? sets.s : &check::criticaS(), sets.d ? sets.d : &check::criticaD(),
+          sets.h1 ? sets.h1 : &check::criticaH1(), sets.h2 ? sets.h2 : &check::criticaH2()}) {
+        if (set->name != name)
+            continue;
+        const check::FiringFields firing = check::firingFields(*set, rule, check::answersOf(data));
+        QList<QStringList> out;
+        for (const auto* side : {&firing.empty, &firing.filled}) {
+            QStringList names;
+            for (const check::FieldRef& f : *side)
+                names << QString::fromStdString(f.field);
+            out << names;
+        }
+        return out;
+    }
+    return {};
+}
+
+} // namespace
+
+void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& line, const QStringList& fieldNames,
+                                                const QString& ruleSet, int rule)
 {
     if (writeDiskWizard)
         writeDiskWizard->close();
@@ -78,7 +112,7 @@ void TFrmPrincipal::ListBoxRelacaoErrosDblClick(const QString& line, const QStri
             TreeView1->setCurrentIndex(node);
             TreeView1->scrollTo(node);
         }
-        markRuleFields(form, fieldNames);
+        markRuleFields(form, fieldNames, firingBoxes(ruleSets, data_, ruleSet, rule));
         return;
     }
     if (target.selectObservations) {

@@ -117,8 +117,11 @@ public:
     QPointer<QLabel> formTypeLabelWidget;
 
     // A double-click on a line of the error list (error_navigation.cpp);
-    // `campos`: the fields the line's rule names, marked on the opened form.
-    void ListBoxRelacaoErrosDblClick(const QString& line, const QStringList& fieldNames = {});
+    // `fieldNames`: the fields the line's rule names, marked on the opened
+    // form; `ruleSet` and `rule`: the rule, asked which of its boxes make it
+    // fire over the answers as posted, to put the focus there.
+    void ListBoxRelacaoErrosDblClick(const QString& line, const QStringList& fieldNames = {},
+                                     const QString& ruleSet = {}, int rule = 0);
 
     // The submission wizard (submission.cpp): made unless one exists, bound
     // to the shell's posting, error list, rule sets and support folder.

@@ -2,6 +2,7 @@
 
 #include "ui/db_data_source.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
@@ -18,14 +19,17 @@ namespace {
 // as the layouts move it and its holders, and lets every click through.
 class FieldMark : public QWidget {
 public:
-    FieldMark(QWidget* target, QWidget* host) : QWidget(host), target_(target)
+    // A ring marks the focused box and goes when the box loses the focus.
+    FieldMark(QWidget* target, QWidget* host, bool ring = false) : QWidget(host), target_(target), ring_(ring)
     {
-        setObjectName(QStringLiteral("fieldMark"));
+        setObjectName(ring ? QStringLiteral("focusRing") : QStringLiteral("fieldMark"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
         for (QWidget* w = target; w && w != host; w = w->parentWidget())
             w->installEventFilter(this);
+        if (ring)
+            connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
         follow();
         show();
         raise();
@@ -50,24 +54,56 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        QPen pen{QColor::fromRgb(markColourRgb)};
-        pen.setWidth(2);
+        QPen pen{QColor::fromRgb(ring_ ? ringColourRgb : markColourRgb)};
+        const int width = ring_ ? 3 : 2;
+        pen.setWidth(width);
         painter.setPen(pen);
-        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+        const int inset = (width + 1) / 2;
+        painter.drawRect(rect().adjusted(inset, inset, -inset, -inset));
     }
 
 private:
+    // The ring goes once the focus is on another box. No focus at all (the
+    // window left for a moment) and a popup of the box's own keep it.
+    void focusMoved(QWidget* now)
+    {
+        if (!now || !target_ || now == target_ || target_->isAncestorOf(now) ||
+            now->window()->windowType() == Qt::Popup)
+            return;
+        setObjectName(QString());
+        hide();
+        deleteLater();
+    }
     void follow()
     {
         if (!target_ || !parentWidget())
             return;
         const QPoint origem = target_->mapTo(parentWidget(), QPoint(0, 0));
-        setGeometry(QRect(origem, target_->size()).adjusted(-3, -3, 3, 3));
+        const int margin = ring_ ? 6 : 3;
+        setGeometry(QRect(origem, target_->size()).adjusted(-margin, -margin, margin, margin));
         setVisible(target_->isVisibleTo(parentWidget()));
         raise();
     }
     QPointer<QWidget> target_;
+    bool ring_ = false;
 };
+
+// The first control of `among` in the form's tab order that can take the
+// focus, or nullptr.
+QWidget* firstInTabOrder(QWidget* form, const QList<QWidget*>& among)
+{
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+        for (QWidget* f : among)
+            if ((w == f || f->isAncestorOf(w)) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+                return f;
+    return nullptr;
+}
+
+QString fieldOf(QWidget* w)
+{
+    auto* c = dynamic_cast<ui::TDBControl*>(w);
+    return (c->dataField().isEmpty() ? w->objectName() : c->dataField()).toUpper();
+}
 
 // Where a control's frame is drawn: the content of the scroll box around
 // it, else the form.
@@ -82,7 +118,7 @@ QWidget* markHost(QWidget* control, QWidget* form)
 
 } // namespace
 
-QWidget* markRuleFields(QWidget* form, const QStringList& fields)
+QWidget* markRuleFields(QWidget* form, const QStringList& fields, const QList<QStringList>& preferred)
 {
     if (!form || fields.isEmpty())
         return nullptr;
@@ -95,31 +131,52 @@ QWidget* markRuleFields(QWidget* form, const QStringList& fields)
         auto* c = dynamic_cast<ui::TDBControl*>(w);
         if (!c)
             continue;
-        const QString field = (c->dataField().isEmpty() ? w->objectName() : c->dataField()).toUpper();
-        if (names.contains(field) && !w->isHidden())
+        if (names.contains(fieldOf(w)) && !w->isHidden())
             found << w;
     }
     for (QWidget* w : found)
         if (w->parentWidget())
             new FieldMark(w, markHost(w, form));
 
-    // The first in tab order that can take the focus.
     QWidget* first = nullptr;
-    for (QWidget* w = form->nextInFocusChain(); w && w != form && !first; w = w->nextInFocusChain())
-        for (QWidget* f : found)
-            if ((w == f || f->isAncestorOf(w)) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
-                first = f;
-                break;
-            }
+    for (const QStringList& group : preferred) {
+        QSet<QString> wanted;
+        for (const QString& f : group)
+            wanted.insert(f.toUpper());
+        QList<QWidget*> among;
+        for (QWidget* w : found)
+            if (wanted.contains(fieldOf(w)))
+                among << w;
+        if ((first = firstInTabOrder(form, among)))
+            break;
+    }
+    if (!first)
+        first = firstInTabOrder(form, found);
     if (!first)
         return nullptr;
+    for (QWidget* old : form->findChildren<QWidget*>(QStringLiteral("focusRing"))) {
+        old->setObjectName(QString());
+        old->deleteLater();
+    }
     first->setFocus(Qt::OtherFocusReason);
+    if (first->parentWidget())
+        new FieldMark(first, markHost(first, form), true);
     for (QWidget* p = first->parentWidget(); p; p = p->parentWidget())
         if (auto* box = qobject_cast<QScrollArea*>(p)) {
             box->ensureWidgetVisible(first);
             break;
         }
     return first;
+}
+
+QWidget* ringedControl(const QWidget* form)
+{
+    if (!form)
+        return nullptr;
+    for (QWidget* w : form->findChildren<QWidget*>(QStringLiteral("focusRing")))
+        if (auto* m = dynamic_cast<FieldMark*>(w); m && m->target())
+            return m->target();
+    return nullptr;
 }
 
 QList<QWidget*> markedControls(const QWidget* form)

@@ -15,6 +15,7 @@
 #include "paradox/names.h"
 #include "store/field_runs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <utility>
@@ -32,6 +33,21 @@ using NodePtr = std::unique_ptr<Condition>;
 inline std::string_view get(const Answers& a, const Read& f, std::string&) { return a.at(f); }
 inline std::string_view get(const FieldReader& r, const Read& f, std::string& scratch) { return r.value(f, scratch); }
 
+// A field that makes a condition fire, noted once, on the side its text is.
+void blame(FiringFields& out, const Read& f, std::string_view text)
+{
+    auto& side = text.empty() ? out.empty : out.filled;
+    for (const FieldRef& known : side)
+        if (known.field == f.field && known.table == f.tableName)
+            return;
+    side.push_back({f.tableName, f.field});
+}
+
+bool hasEmpty(const std::vector<std::string>& values)
+{
+    return std::find(values.begin(), values.end(), std::string()) != values.end();
+}
+
 // Each node is written once, as a template over the reader, and compiled
 // for both entry points.
 template <class Node>
@@ -47,6 +63,13 @@ struct Or final : Evaluated<Or> {
     {
         return a->eval(r) || b->eval(r);
     }
+    // True: each side that holds; false: both sides.
+    void explain(const FieldReader& r, bool outcome, FiringFields& out) const override
+    {
+        for (const Condition* side : {a.get(), b.get()})
+            if (!outcome || side->eval(r))
+                side->explain(r, outcome, out);
+    }
 };
 struct And final : Evaluated<And> {
     NodePtr a, b;
@@ -54,6 +77,13 @@ struct And final : Evaluated<And> {
     bool run(const R& r) const
     {
         return a->eval(r) && b->eval(r);
+    }
+    // True: both sides; false: each side that fails.
+    void explain(const FieldReader& r, bool outcome, FiringFields& out) const override
+    {
+        for (const Condition* side : {a.get(), b.get()})
+            if (outcome || !side->eval(r))
+                side->explain(r, outcome, out);
     }
 };
 struct Not final : Evaluated<Not> {
@@ -63,6 +93,7 @@ struct Not final : Evaluated<Not> {
     {
         return !a->eval(r);
     }
+    void explain(const FieldReader& r, bool outcome, FiringFields& out) const override { a->explain(r, !outcome, out); }
 };
 
 // all[...]/any[...] against one value: ComparaCampos over the expanded list
@@ -90,6 +121,28 @@ struct ListTest final : Evaluated<ListTest> {
         }
         return result;
     }
+    // Only the comparison with '' points at boxes, and only when it decides
+    // the outcome: then the fields whose own comparison went that way.
+    void explain(const FieldReader& r, bool outcome, FiringFields& out) const override
+    {
+        if (!hasEmpty(values))
+            return;
+        std::string scratch;
+        std::vector<bool> went;
+        bool acc = false;
+        bool first = true;
+        for (const auto& f : fields) {
+            const bool o = get(r, f, scratch).empty() == equal;
+            went.push_back(o);
+            acc = first ? o : (all ? acc && o : acc || o);
+            first = false;
+        }
+        if (acc != outcome)
+            return;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (went[i] == outcome)
+                blame(out, fields[i], get(r, fields[i], scratch));
+    }
 };
 
 // ComparaValores with "=" (in) or "<>" (notin).
@@ -109,6 +162,17 @@ struct FieldTest final : Evaluated<FieldTest> {
                 break;
             }
         return found == equal;
+    }
+    // A box is pointed at when its emptiness decides: empty where '' is
+    // listed, or filled with none of the listed values.
+    void explain(const FieldReader& r, bool, FiringFields& out) const override
+    {
+        if (!hasEmpty(values))
+            return;
+        std::string scratch;
+        const std::string_view text = get(r, field, scratch);
+        if (text.empty() || std::find(values.begin(), values.end(), text) == values.end())
+            blame(out, field, text);
     }
 };
 

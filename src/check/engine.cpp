@@ -173,4 +173,16 @@ SetResult runRuleSet(const RuleSet& set, const FieldReader& reader, ErrorList& l
     return result;
 }
 
+FiringFields firingFields(const RuleSet& set, int rule, const FieldReader& reader)
+{
+    FiringFields out;
+    const CompiledSet& c = compiled(set);
+    for (std::size_t i = 0; i < set.rules.size() && i < c.rules.size(); ++i) {
+        const Condition* condition = c.rules[i].condition.get();
+        if (set.rules[i].n == rule && condition && condition->eval(reader))
+            condition->explain(reader, true, out);
+    }
+    return out;
+}
+
 } // namespace orv::check

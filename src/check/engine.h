@@ -26,6 +26,17 @@ struct FieldRef {
 
 class Answers; // check/answers.h
 
+// The fields that make a condition hold over given answers, as far as the
+// notation tells: those read by a test against the empty text ('' in the
+// list), split into the empty ones (an answer is required) and the filled
+// ones (none may be given). Tests against other values, num(), sum() and
+// named predicates say nothing, so a rule made only of those is unknown.
+struct FiringFields {
+    std::vector<FieldRef> empty;
+    std::vector<FieldRef> filled;
+    bool known() const { return !empty.empty() || !filled.empty(); }
+};
+
 // One compiled condition, its fields resolved to slots. Evaluating reads the
 // fields anew on every call: over Answers by index, over any other reader
 // through FieldReader::value().
@@ -34,6 +45,15 @@ public:
     virtual ~Condition() = default;
     virtual bool eval(const FieldReader& reader) const = 0;
     virtual bool eval(const Answers& answers) const = 0;
+    // Adds to `out` the fields that make this condition come out `outcome`
+    // (which it does over `reader`). Off the run's path: only asked when a
+    // clerk opens a line of the error list.
+    virtual void explain(const FieldReader& reader, bool outcome, FiringFields& out) const
+    {
+        (void)reader;
+        (void)outcome;
+        (void)out;
+    }
 };
 
 struct Compiled {
@@ -69,6 +89,12 @@ struct MessageSource {
     int rule = 0;
     const std::vector<FieldRef>* fields = nullptr;
 };
+
+// Over `reader`, the fields that make rule `rule` (by number) of `set` fire,
+// in the order its condition names them, each once. Unknown (known() false)
+// when the rule does not fire, does not exist, or fires for reasons the
+// notation cannot point at.
+FiringFields firingFields(const RuleSet& set, int rule, const FieldReader& reader);
 
 // The error list: kept sorted by text in byte-wise order of the UTF-8
 // texts (the order of the list box the messages appear in); identical

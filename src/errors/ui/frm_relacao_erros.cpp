@@ -109,6 +109,9 @@ void TFrmRelacaoErros::refresh()
                 if (!fieldNames.contains(QString::fromStdString(f.field), Qt::CaseInsensitive))
                     fieldNames << QString::fromStdString(f.field);
         item->setData(fieldsRole, fieldNames);
+        const check::MessageSource& source = list_.source(i);
+        item->setData(ruleSetRole, QString::fromUtf8(source.set.data(), static_cast<qsizetype>(source.set.size())));
+        item->setData(ruleRole, source.rule);
     }
     if (ListBoxRelacaoErros->count() > 0 && !ListBoxRelacaoErros->currentItem())
         ListBoxRelacaoErros->setCurrentRow(0);
@@ -168,7 +171,8 @@ void TFrmRelacaoErros::doubleClick()
     if (!item)
         return;
     if (onOpenLine)
-        onOpenLine(item->text(), item->data(fieldsRole).toStringList());
+        onOpenLine(item->text(), item->data(fieldsRole).toStringList(), item->data(ruleSetRole).toString(),
+                   item->data(ruleRole).toInt());
 }
 
 int AjustaLarguraLista(QListWidget* list)

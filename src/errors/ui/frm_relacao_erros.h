@@ -60,10 +60,14 @@ public:
 
     // The fields the rule behind a line names (Qt::UserRole of its item).
     static constexpr int fieldsRole = Qt::UserRole + 1;
+    // The rule behind a line: its set's name ("CriticaS", ...) and number.
+    static constexpr int ruleSetRole = Qt::UserRole + 2;
+    static constexpr int ruleRole = Qt::UserRole + 3;
 
     // What a double-click (or Enter) on a line does; it receives the line's
-    // text and the fields its rule names (empty when unknown).
-    std::function<void(const QString&, const QStringList&)> onOpenLine;
+    // text, the fields its rule names (empty when unknown) and the rule
+    // (set "" when unknown).
+    std::function<void(const QString&, const QStringList&, const QString& set, int rule)> onOpenLine;
     // The list received the focus.
     void ListBoxRelacaoErrosEnter();
     // What the print button does (the error report comes with printing).
