@@ -63,12 +63,12 @@ protected:
     }
 
 private:
-    // The ring goes once the focus is on another box. No focus at all (the
-    // window left for a moment) and a popup of the box's own keep it.
+    // The ring goes once the focus is on another box of the same window. No
+    // focus at all, or focus in another window (the error list, a popup of
+    // the box's own), leaves the box the focused one of its window.
     void focusMoved(QWidget* now)
     {
-        if (!now || !target_ || now == target_ || target_->isAncestorOf(now) ||
-            now->window()->windowType() == Qt::Popup)
+        if (!now || !target_ || now == target_ || target_->isAncestorOf(now) || now->window() != target_->window())
             return;
         setObjectName(QString());
         hide();

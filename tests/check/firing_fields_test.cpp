@@ -22,10 +22,7 @@ std::string names(const std::vector<FieldRef>& fields)
     return out;
 }
 
-bool prose(const FieldReader&, const std::vector<std::string>&)
-{
-    return true;
-}
+bool prose(const FieldReader&, const std::vector<std::string>&) { return true; }
 
 struct Case {
     const char* when;
@@ -41,10 +38,7 @@ const std::vector<Case>& cases()
         {"V031 in {'1','2'} and all[V0502..V0504] = ''", {{"V031", "1"}}, "V0502,V0503,V0504", ""},
         // One filled box asks for another: the missing one, and the one
         // that asks.
-        {"V060101 <> '' and any[V060201,V060301] = ''",
-         {{"V060101", "3"}, {"V060201", "2"}},
-         "V060301",
-         "V060101"},
+        {"V060101 <> '' and any[V060201,V060301] = ''", {{"V060101", "3"}, {"V060201", "2"}}, "V060301", "V060101"},
         // Answers where none may be: the filled boxes only.
         {"V030816 = 'F' and any[V0507..V0510] <> ''", {{"V030816", "F"}, {"V0508", "1"}}, "", "V0508"},
         {"all[V0502,V0503] notin {'','0'}", {{"V0502", "1"}, {"V0503", "2"}}, "", "V0502,V0503"},

@@ -36,6 +36,38 @@ protected:
                 return i;
         return -1;
     }
+
+    // Validates, then opens the line that starts with `beginning` with Enter.
+    void validateAndOpen(const QString& beginning)
+    {
+        w->SBValidaInformacoesClick();
+        ASSERT_TRUE(errors->isVisible());
+        const int line = lineStartingWith(beginning);
+        ASSERT_GE(line, 0) << beginning.toStdString();
+        errors->activateWindow();
+        errors->ListBoxRelacaoErros->setFocus();
+        errors->ListBoxRelacaoErros->setCurrentRow(line);
+        QTest::keyClick(errors->ListBoxRelacaoErros, Qt::Key_Return);
+        settle();
+    }
+
+    // The first framed box of the open form in tab order.
+    QWidget* firstFramed() const
+    {
+        QWidget* form = w->activeBlock();
+        const QList<QWidget*> framed = app::markedControls(form);
+        for (QWidget* c = form->nextInFocusChain(); c && c != form; c = c->nextInFocusChain())
+            for (QWidget* f : framed)
+                if (c == f || f->isAncestorOf(c))
+                    return f;
+        return nullptr;
+    }
+
+    static std::string describe(QWidget* c)
+    {
+        auto* d = dynamic_cast<ui::TDBControl*>(c);
+        return d ? d->dataField().toStdString() : c ? c->objectName().toStdString() : "nada";
+    }
 };
 
 TEST_F(LandingTest, ACopyThatCannotBeWrittenStillShowsTheWholeListThenSaysSoOnce)
@@ -96,6 +128,53 @@ TEST_F(LandingTest, EnterOnALineOpensItsBlockWithTheRulesBoxesFramedAndTheFirstF
     click(QStringLiteral("BLOCO 06"));
     click(QStringLiteral("BLOCO 05"));
     EXPECT_TRUE(app::markedControls(w->activeBlock()).isEmpty());
+}
+
+TEST_F(LandingTest, TheJumpLandsOnTheEmptyRequiredBoxRingedUntilTheFocusLeavesIt)
+{
+    makeSimplified();
+    // Consultations by speciality given for the first room kind with its
+    // days but without its shifts: the missing shifts are what the rule asks.
+    click(QStringLiteral("BLOCO 06"));
+    typeIn("TFrmBloco06", "V060101", QStringLiteral("3"));
+    typeIn("TFrmBloco06", "V060201", QStringLiteral("2"));
+    validateAndOpen(QStringLiteral("Bloco06 Erro: 325A"));
+
+    ASSERT_EQ(activeClass(), "TFrmBloco06");
+    QWidget* form = w->activeBlock();
+    QWidget* missing = box("TFrmBloco06", "V060301");
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(app::markedControls(form).contains(missing));
+    // Not where the tab order alone would have led.
+    ASSERT_NE(firstFramed(), missing) << describe(firstFramed());
+    EXPECT_EQ(QApplication::focusWidget(), missing) << describe(QApplication::focusWidget());
+    EXPECT_EQ(app::ringedControl(form), missing);
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(screenshots() + "/ErroAnelFoco.png")));
+
+    // The ring goes with the focus; the red frames stay.
+    const int framed = static_cast<int>(app::markedControls(form).size());
+    box("TFrmBloco06", "V060101")->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(app::ringedControl(form), nullptr);
+    EXPECT_EQ(static_cast<int>(app::markedControls(form).size()), framed);
+}
+
+TEST_F(LandingTest, ARuleThatCannotPointAtABoxLandsOnTheFirstFramedOneRinged)
+{
+    makeSimplified();
+    // A total below its parts: no one box is to blame.
+    click(QStringLiteral("BLOCO 06"));
+    typeIn("TFrmBloco06", "V060401", QStringLiteral("5"));
+    typeIn("TFrmBloco06", "V060404", QStringLiteral("1"));
+    validateAndOpen(QStringLiteral("Bloco06 Erro: 331A"));
+
+    ASSERT_EQ(activeClass(), "TFrmBloco06");
+    QWidget* form = w->activeBlock();
+    QWidget* first = firstFramed();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, box("TFrmBloco06", "V060401"));
+    EXPECT_EQ(QApplication::focusWidget(), first) << describe(QApplication::focusWidget());
+    EXPECT_EQ(app::ringedControl(form), first);
 }
 
 TEST_F(LandingTest, ALineWithoutItsRuleStillOpensItsBlockAsBefore)
