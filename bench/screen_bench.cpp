@@ -219,17 +219,28 @@ void BM_HundredPasses(benchmark::State& state)
     double afterLast = 0;
     double trimmedFirst = 0;
     double trimmedLast = 0;
+    // What is alive after a pass: a closed form that stays behind shows here
+    // long before it shows in the memory.
+    auto widgets = [] { return static_cast<double>(QApplication::allWidgets().size()); };
+    auto objects = [&s] { return static_cast<double>(s.window->findChildren<QObject*>().size()); };
+    double widgetsFirst = 0, widgetsLast = 0, objectsFirst = 0, objectsLast = 0;
     for (auto _ : state) {
         for (int pass = 0; pass < 100; ++pass) {
             for (const QModelIndex& b : s.blocks) {
                 s.open(b);
             }
             if (pass == 0) {
+                Session::settle();
+                widgetsFirst = widgets();
+                objectsFirst = objects();
                 afterFirst = residentMiB();
                 ::malloc_trim(0);
                 trimmedFirst = residentMiB();
             }
         }
+        Session::settle();
+        widgetsLast = widgets();
+        objectsLast = objects();
         afterLast = residentMiB();
         ::malloc_trim(0);
         trimmedLast = residentMiB();
@@ -242,6 +253,10 @@ void BM_HundredPasses(benchmark::State& state)
     state.counters["held_pass1_MiB"] = trimmedFirst;
     state.counters["held_pass100_MiB"] = trimmedLast;
     state.counters["held_growth_per_pass_KiB"] = (trimmedLast - trimmedFirst) * 1024.0 / 99.0;
+    state.counters["widgets_pass1"] = widgetsFirst;
+    state.counters["widgets_pass100"] = widgetsLast;
+    state.counters["objects_pass1"] = objectsFirst;
+    state.counters["objects_pass100"] = objectsLast;
 }
 BENCHMARK(BM_HundredPasses)->Unit(benchmark::kMillisecond)->Iterations(1);
 

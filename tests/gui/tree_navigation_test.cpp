@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -268,6 +269,33 @@ TEST_F(TreeTest, ClickingTheOpenBlockOpensAFreshInstance)
     EXPECT_EQ(w->blockArea->subWindowList().size(), 1);
     // Every click makes the label anew; only one stays.
     EXPECT_EQ(w->BarraFerramentas->findChildren<QLabel*>(QStringLiteral("lblTipoForm")).size(), 1);
+}
+
+// The style caches the pixmaps of a scroll bar under its palette: a palette
+// of the block's own for each instance would leave a new set in that cache
+// at every switch, and the memory grows with every block the clerk opens.
+TEST_F(TreeTest, ReopenedBlocksShareTheScrollBarsLook)
+{
+    make("H");
+    w->Preenchimento1Click();
+    auto scrollKeys = [this] {
+        auto* f = qobject_cast<entry::TFrmBloco*>(w->activeBlock());
+        EXPECT_TRUE(f);
+        std::vector<qint64> keys;
+        if (f)
+            for (QScrollBar* bar : {f->scrollBox1()->verticalScrollBar(), f->scrollBox1()->horizontalScrollBar()}) {
+                EXPECT_EQ(bar->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+                keys.push_back(bar->palette().cacheKey());
+            }
+        return keys;
+    };
+    for (const char* node : {"BLOCO 05", "BLOCO 02"}) {
+        click(QString::fromLatin1(node));
+        const std::vector<qint64> first = scrollKeys();
+        click(QStringLiteral("BLOCO 03"));
+        click(QString::fromLatin1(node));
+        EXPECT_EQ(scrollKeys(), first) << node;
+    }
 }
 
 TEST_F(TreeTest, ZeroBoxVetoesTheSwitch)

@@ -87,7 +87,10 @@ void paintPanels(QWidget* form, const QColor& colour)
         if (isPanel(w)) {
             paint(w, colour);
         } else if (auto* box = qobject_cast<QScrollArea*>(w)) {
-            paint(box, colour);
+            // The box itself keeps the application's palette: its scroll bars
+            // inherit it unchanged and so share the style's cached pixmaps,
+            // where a palette of their own would add new ones for every form
+            // ever opened.
             paint(box->viewport(), colour);
             if (box->widget())
                 paint(box->widget(), colour);
