@@ -224,6 +224,10 @@ void BM_HundredPasses(benchmark::State& state)
     auto widgets = [] { return static_cast<double>(QApplication::allWidgets().size()); };
     auto objects = [&s] { return static_cast<double>(s.window->findChildren<QObject*>().size()); };
     double widgetsFirst = 0, widgetsLast = 0, objectsFirst = 0, objectsLast = 0;
+    // The bytes the allocator has handed out and not had back: free of the
+    // page rounding and fragmentation that the resident size carries.
+    auto inUseKiB = [] { return static_cast<double>(::mallinfo2().uordblks) / 1024.0; };
+    double inUseFirst = 0, inUseLast = 0;
     for (auto _ : state) {
         for (int pass = 0; pass < 100; ++pass) {
             for (const QModelIndex& b : s.blocks) {
@@ -233,6 +237,7 @@ void BM_HundredPasses(benchmark::State& state)
                 Session::settle();
                 widgetsFirst = widgets();
                 objectsFirst = objects();
+                inUseFirst = inUseKiB();
                 afterFirst = residentMiB();
                 ::malloc_trim(0);
                 trimmedFirst = residentMiB();
@@ -241,6 +246,7 @@ void BM_HundredPasses(benchmark::State& state)
         Session::settle();
         widgetsLast = widgets();
         objectsLast = objects();
+        inUseLast = inUseKiB();
         afterLast = residentMiB();
         ::malloc_trim(0);
         trimmedLast = residentMiB();
@@ -253,6 +259,7 @@ void BM_HundredPasses(benchmark::State& state)
     state.counters["held_pass1_MiB"] = trimmedFirst;
     state.counters["held_pass100_MiB"] = trimmedLast;
     state.counters["held_growth_per_pass_KiB"] = (trimmedLast - trimmedFirst) * 1024.0 / 99.0;
+    state.counters["heap_growth_per_pass_KiB"] = (inUseLast - inUseFirst) / 99.0;
     state.counters["widgets_pass1"] = widgetsFirst;
     state.counters["widgets_pass100"] = widgetsLast;
     state.counters["objects_pass1"] = objectsFirst;
