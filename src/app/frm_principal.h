@@ -46,6 +46,10 @@ namespace orv::submit::ui {
 class TfrmGravaDisquete;
 }
 
+namespace orv::print {
+struct QuestionnaireOptions;
+}
+
 namespace orv::app {
 
 inline const QString mainTitle = QStringLiteral("Versão " ORV_VERSION " de 23/05/2005 às 16:34");
@@ -232,7 +236,9 @@ private:
     // The zero guard and the posting of everything, no question asked.
     void postUnattended();
     void onSessionEnd(QSessionManager& session);
-    void reportPrint(bool printed, int pages);
+    // Lays out the questionnaire, prints it on the chosen printer and tells
+    // how it went in the status bar (and in a box when it did not print).
+    void printQuestionnaire(const print::QuestionnaireOptions& options);
     // The tree's node of a block form's class, or an invalid index.
     QModelIndex blockNode(const QString& className) const;
 

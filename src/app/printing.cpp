@@ -60,8 +60,16 @@ bool TFrmPrincipal::ensurePrinter()
     return true;
 }
 
-void TFrmPrincipal::reportPrint(bool printed, int pages)
+void TFrmPrincipal::printQuestionnaire(const print::QuestionnaireOptions& options)
 {
+    const print::Questionnaire questionnaire(options);
+    if (!questionnaire.status()) {
+        showOutcome(QStringLiteral("Impressão não realizada."));
+        prompter_.error(kTitle, questionnaire.status().message());
+        return;
+    }
+    int pages = 0;
+    const bool printed = print::ui::printDirect(questionnaire.reports(), printer(), prompter_, &pages);
     const QString where = print::ui::printDestination(printer());
     if (!printed) {
         showOutcome(QStringLiteral("Impressão não realizada."));
@@ -87,15 +95,7 @@ void TFrmPrincipal::ImprimeEmBranco()
     print::QuestionnaireOptions options;
     options.module = &data_; // every table closed: every text prints blank
     options.supportFolder = supportFolder.toStdString();
-    const print::Questionnaire questionnaire(options);
-    if (!questionnaire.status()) {
-        showOutcome(QStringLiteral("Impressão não realizada."));
-        prompter_.error(kTitle, questionnaire.status().message());
-        return;
-    }
-    int pages = 0;
-    const bool printed = print::ui::printDirect(questionnaire.reports(), printer(), prompter_, &pages);
-    reportPrint(printed, pages);
+    printQuestionnaire(options);
 }
 
 void TFrmPrincipal::ImprimePreenchido()
@@ -111,15 +111,7 @@ void TFrmPrincipal::ImprimePreenchido()
     options.setDescricao = true;
     options.descricao = print::formTypeName(context_.SessaoTipoForm);
     options.supportFolder = supportFolder.toStdString();
-    const print::Questionnaire questionnaire(options);
-    if (!questionnaire.status()) {
-        showOutcome(QStringLiteral("Impressão não realizada."));
-        prompter_.error(kTitle, questionnaire.status().message());
-        return;
-    }
-    int pages = 0;
-    const bool printed = print::ui::printDirect(questionnaire.reports(), printer(), prompter_, &pages);
-    reportPrint(printed, pages);
+    printQuestionnaire(options);
 }
 
 } // namespace orv::app

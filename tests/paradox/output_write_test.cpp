@@ -142,26 +142,12 @@ TEST(OutputWrite, AFifoWithAReaderGetsEveryByteAndStaysAFifo)
 {
     TempDir dir;
     const std::string fifo = dir.file("fila");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // The reader is there before the write; the test's own write end keeps
-    // the reader from seeing the end until the write is over.
-    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
-    const int holder = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
-    std::string received;
-    std::thread drain([&] {
-        char buf[8192];
-        for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;)
-            received.append(buf, static_cast<size_t>(n));
-    });
+    orv::test::FifoReader reader(fifo);
+    ASSERT_TRUE(reader.ready());
     // Larger than a pipe holds, so that the write waits for the reader.
     const std::string bytes = content(1 << 20);
     const orv::paradox::Status s = files::writeOutput(fifo, bytes);
-    ::close(holder);
-    drain.join();
-    ::close(reader);
+    const std::string received = reader.finish();
     ASSERT_TRUE(s) << s.message();
     EXPECT_EQ(received.size(), bytes.size());
     EXPECT_TRUE(received == bytes);

@@ -173,24 +173,10 @@ TEST_F(OutputTargets, ATinyMediumLeavesTheOldFileOrNothing)
 TEST_F(OutputTargets, AFifoWithAReaderGetsTheWholePdfAndStaysAFifo)
 {
     const std::string fifo = dir.file("fila");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // The reader is open before the program starts; the test's own write
-    // end keeps it from seeing the end before the program has written.
-    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
-    const int holder = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
-    std::string received;
-    std::thread drain([&] {
-        char buf[16384];
-        for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;)
-            received.append(buf, static_cast<size_t>(n));
-    });
+    orv::test::FifoReader reader(fifo);
+    ASSERT_TRUE(reader.ready());
     const ProgramRun r = orv(dir, {"imprime", data, fifo});
-    ::close(holder);
-    drain.join();
-    ::close(reader);
+    const std::string received = reader.finish();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(orv::test::kindOf(fifo), 'p');
     writeBytes(dir.file("recebido.pdf"), received);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 namespace orv::test {
 
@@ -46,5 +47,53 @@ inline bool makeMemoryDevice(const std::string& path, unsigned minor)
     ::close(fd);
     return true;
 }
+
+// A FIFO made at `path` with a reader that drains it on a thread of its own.
+// The reader is open before anything writes, and a write end held here keeps
+// it from seeing the end before finish().
+class FifoReader {
+public:
+    explicit FifoReader(const std::string& path)
+    {
+        if (::mkfifo(path.c_str(), 0600) != 0)
+            return;
+        reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (reader_ < 0)
+            return;
+        holder_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (holder_ < 0 || ::fcntl(reader_, F_SETFL, 0) != 0)
+            return;
+        drain_ = std::thread([this] {
+            char buf[16384];
+            for (ssize_t n; (n = ::read(reader_, buf, sizeof buf)) > 0;)
+                received_.append(buf, static_cast<size_t>(n));
+        });
+    }
+    FifoReader(const FifoReader&) = delete;
+    FifoReader& operator=(const FifoReader&) = delete;
+    ~FifoReader() { finish(); }
+
+    // The FIFO is there and its reader drains it.
+    bool ready() const { return drain_.joinable(); }
+
+    // Lets the reader see the end once every writer is gone; what it read.
+    const std::string& finish()
+    {
+        if (holder_ >= 0)
+            ::close(holder_);
+        holder_ = -1;
+        if (drain_.joinable())
+            drain_.join();
+        if (reader_ >= 0)
+            ::close(reader_);
+        reader_ = -1;
+        return received_;
+    }
+
+private:
+    int reader_ = -1, holder_ = -1;
+    std::string received_;
+    std::thread drain_;
+};
 
 } // namespace orv::test
