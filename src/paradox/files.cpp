@@ -140,22 +140,6 @@ int openUnnamed(const std::string& dir, bool& unsupported, int& error)
     return -1;
 }
 
-// Gives the unnamed file `fd` the name `path`; never replaces.
-bool linkUnnamed(int fd, const std::string& path, int& error)
-{
-    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
-        return true;
-    error = errno;
-    if (error != ENOENT && error != EPERM)
-        return false;
-    // Without the capability AT_EMPTY_PATH needs, through /proc.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    error = errno;
-    return false;
-}
-
 std::string uniqueSuffix()
 {
     static std::atomic<unsigned> counter{0};
@@ -189,6 +173,21 @@ int openRegular(const std::string& path, IoResult& why, struct stat& st)
 }
 
 } // namespace
+
+bool linkUnnamed(int fd, const std::string& path, int& error)
+{
+    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
+        return true;
+    error = errno;
+    if (error != ENOENT && error != EPERM)
+        return false;
+    // Without the capability AT_EMPTY_PATH needs, through /proc.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    error = errno;
+    return false;
+}
 
 std::string join(const std::string& dir, const std::string& name)
 {

@@ -73,6 +73,10 @@ bool isStandardOutput(const std::string& path);
 // named here: the caller then writes under a name of its own.
 IoResult linkNew(const std::string& path, const std::string& bytes);
 
+// Gives the unnamed (O_TMPFILE) file `fd` the name `path`, never replacing
+// what is there; false with `error` (EEXIST when the name is taken).
+bool linkUnnamed(int fd, const std::string& path, int& error);
+
 // Renames `from` to `to`; with `noReplace`, fails with Exists rather than
 // replace a file that is there (even one created a moment ago by another).
 IoResult renameFile(const std::string& from, const std::string& to, bool noReplace);

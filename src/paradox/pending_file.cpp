@@ -179,14 +179,9 @@ Status PendingFile::commit()
     if (kind_ == Kind::Unnamed) {
         // An unnamed file is given a name only now: the target itself when
         // it is free, else a hidden one renamed over it.
-        const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
         auto link = [&](const std::string& to) {
-            if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0)
-                return 0;
-            const int e = errno;
-            if (e == EEXIST)
-                return e;
-            return ::linkat(fd_, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0 ? 0 : e;
+            int error = 0;
+            return linkUnnamed(fd_, to, error) ? 0 : error;
         };
         int e = link(target_);
         if (e == EEXIST) {
