@@ -130,13 +130,7 @@ pid_t writerOf(const std::string& name)
 }
 
 // A part whose writer has ended: it never became a record and never will.
-bool deadPart(const std::string& name)
-{
-    const pid_t pid = writerOf(name);
-    if (pid == 0 || pid == ::getpid())
-        return false;
-    return ::kill(pid, 0) != 0 && errno == ESRCH;
-}
+bool deadPart(const std::string& name) { return files::processGone(writerOf(name)); }
 
 Status writeFailed(const std::string& file, const files::IoResult& r)
 {

@@ -189,6 +189,8 @@ bool linkUnnamed(int fd, const std::string& path, int& error)
     return false;
 }
 
+bool processGone(pid_t pid) { return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
 std::string join(const std::string& dir, const std::string& name)
 {
     if (dir.empty())

@@ -7,6 +7,8 @@
 
 #include "paradox/status.h"
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -76,6 +78,10 @@ IoResult linkNew(const std::string& path, const std::string& bytes);
 // Gives the unnamed (O_TMPFILE) file `fd` the name `path`, never replacing
 // what is there; false with `error` (EEXIST when the name is taken).
 bool linkUnnamed(int fd, const std::string& path, int& error);
+
+// The process `pid` has ended (and is not this one): what it left half
+// written will never be finished.
+bool processGone(pid_t pid);
 
 // Renames `from` to `to`; with `noReplace`, fails with Exists rather than
 // replace a file that is there (even one created a moment ago by another).

@@ -241,7 +241,7 @@ void removeLeftovers(const std::string& folder)
             continue;
         const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
         // A live process, this one or another, may still be writing it.
-        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+        if (!processGone(pid))
             continue;
         struct stat st;
         const std::string path = join(folder, name);

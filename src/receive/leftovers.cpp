@@ -1,9 +1,8 @@
 #include "receive/leftovers.h"
 
+#include "paradox/files.h"
 #include "paradox/pending_file.h"
 
-#include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <regex>
 #include <sys/stat.h>
@@ -24,7 +23,7 @@ void removeLeftovers(const std::string& folder)
         if (!std::regex_match(name, m, earlier))
             continue;
         const auto pid = static_cast<pid_t>(std::stol(m[2].str()));
-        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+        if (!paradox::files::processGone(pid))
             continue;
         struct stat st;
         if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
