@@ -8,6 +8,7 @@
 #include "paradox/messages.h"
 #include "paradox/names.h"
 #include "paradox/table.h"
+#include "receive/csv_output.h"
 #include "store/json.h"
 
 #include <cerrno>
@@ -109,36 +110,19 @@ std::string asJson(paradox::Table& t, const std::string& file)
     return out;
 }
 
-// RFC 4180: CRLF between records; a value with a comma, a quote or a line
-// break is quoted, its quotes doubled.
-void appendCsv(std::string& out, std::string_view value)
-{
-    if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += value;
-        return;
-    }
-    out += '"';
-    for (char c : value) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 std::string asCsv(paradox::Table& t)
 {
     std::string out;
     const auto& fields = t.fields();
     for (size_t i = 0; i < fields.size(); ++i) {
         out += i ? "," : "";
-        appendCsv(out, fields[i].name);
+        receive::appendCsvField(out, fields[i].name);
     }
     out += "\r\n";
     for (t.first(); !t.eof(); t.next()) {
         for (size_t i = 0; i < fields.size(); ++i) {
             out += i ? "," : "";
-            appendCsv(out, t.asString(fields[i].name));
+            receive::appendCsvField(out, t.asString(fields[i].name));
         }
         out += "\r\n";
     }
