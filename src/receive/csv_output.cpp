@@ -1,60 +1,105 @@
 #include "receive/csv_output.h"
 
+#include "paradox/files.h"
 #include "receive/leftovers.h"
 
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orv::receive {
 
 namespace fs = std::filesystem;
 
-void appendCsvField(std::string& line, std::string_view field)
+namespace {
+
+bool needsQuotes(std::string_view field)
 {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    for (const char c : field)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    return false;
+}
+
+bool looksLikeFormula(std::string_view field)
+{
+    if (field.empty())
+        return false;
+    const char c = field.front();
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+// `field` after `lead` (an apostrophe or nothing), quoted as a whole when it must be.
+void appendField(std::string& line, std::string_view lead, std::string_view field)
+{
+    if (!needsQuotes(field)) {
+        line += lead;
         line += field;
         return;
     }
     line += '"';
-    for (const char c : field) {
-        if (c == '"')
+    line += lead;
+    for (std::size_t at = 0; at < field.size();) {
+        const std::size_t quote = field.find('"', at);
+        const std::size_t stop = quote == std::string_view::npos ? field.size() : quote + 1;
+        line.append(field.data() + at, stop - at);
+        if (quote != std::string_view::npos)
             line += '"';
-        line += c;
+        at = stop;
     }
     line += '"';
 }
 
+} // namespace
+
+void appendCsvField(std::string& line, std::string_view field)
+{
+    if (!field.empty())
+        appendField(line, {}, field);
+}
+
 void appendCsvText(std::string& line, std::string_view field)
 {
-    if (field.empty() || std::string_view("=+-@\t\r").find(field.front()) == std::string_view::npos) {
-        appendCsvField(line, field);
-        return;
-    }
-    std::string guarded;
-    guarded.reserve(field.size() + 1);
-    guarded += '\'';
-    guarded += field;
-    appendCsvField(line, guarded);
+    if (!field.empty())
+        appendField(line, looksLikeFormula(field) ? std::string_view("'") : std::string_view(), field);
 }
 
 namespace {
 
-std::string row(const std::vector<std::string_view>& fields)
+void appendRow(std::string& text, std::initializer_list<std::string_view> fields)
+{
+    bool first = true;
+    for (const std::string_view f : fields) {
+        if (!first)
+            text += ',';
+        first = false;
+        appendCsvText(text, f);
+    }
+    text += "\r\n";
+}
+
+std::string row(std::initializer_list<std::string_view> fields)
 {
     std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i)
-            line += ',';
-        appendCsvText(line, fields[i]);
-    }
-    line += "\r\n";
+    appendRow(line, fields);
     return line;
 }
 
-// One outcome's lines: its messages, then its row of every table.
+// One outcome's lines in one buffer: its messages, then its row of every
+// table; ends[k] is where file k's part ends (0 the errors, 1 + t table t).
 struct CsvLines : Prepared {
-    std::string errors;
-    std::vector<std::string> tables;
+    std::string bytes;
+    std::vector<std::uint32_t> ends;
 };
+
+// What a chunk adds to a file is gathered here and written in large pieces.
+constexpr std::size_t flushAt = 1u << 20;
 
 } // namespace
 
@@ -69,6 +114,28 @@ Status CsvOutput::open(File& file, const std::string& header)
     return file.file.write(header);
 }
 
+Status CsvOutput::flush(File& file)
+{
+    Status st = file.file.write(file.buffer);
+    const off_t end = ::lseek(file.file.fd(), 0, SEEK_CUR);
+    ::sync_file_range(file.file.fd(), end - static_cast<off_t>(file.buffer.size()),
+                      static_cast<off_t>(file.buffer.size()), SYNC_FILE_RANGE_WRITE);
+    file.buffer.clear();
+    return st;
+}
+
+// A file's last lines written and flushed to the disk. A failed flush is
+// told now: a later one on the same file may not see the error again.
+Status CsvOutput::writeOut(File& file)
+{
+    if (Status st = flush(file); !st)
+        return st;
+    if (::fsync(file.file.fd()) != 0)
+        return Status::error(Status::Code::IoError, "não foi possível gravar " + file.file.target() + ": " +
+                                                        paradox::files::systemMessage(errno));
+    return Status::ok();
+}
+
 Status CsvOutput::begin()
 {
     std::error_code ec;
@@ -80,11 +147,14 @@ Status CsvOutput::begin()
     if (Status st = open(errors_, row({"arquivo", "numcad", "tipo_form", "bloco", "codigo", "mensagem"})); !st)
         return st;
     for (const store::TableSchema& t : store::schema()) {
-        std::vector<std::string_view> header{"arquivo"};
-        for (const auto& f : t.def.fields)
-            header.push_back(f.name);
+        std::string header = "arquivo";
+        for (const auto& f : t.def.fields) {
+            header += ',';
+            appendCsvText(header, f.name);
+        }
+        header += "\r\n";
         tables_.emplace_back().name = std::string(t.name) + ".csv";
-        if (Status st = open(tables_.back(), row(header)); !st)
+        if (Status st = open(tables_.back(), header); !st)
             return st;
     }
     return Status::ok();
@@ -93,33 +163,41 @@ Status CsvOutput::begin()
 std::unique_ptr<Prepared> CsvOutput::prepare(const Outcome& o) const
 {
     auto lines = std::make_unique<CsvLines>();
+    std::string& out = lines->bytes;
+    const auto& tables = store::schema();
+    lines->ends.reserve(tables.size() + 1);
     for (const std::string& m : o.messages) {
         const auto [block, code] = messageParts(m);
-        lines->errors += row({o.path, o.numcad, o.formType, block, code, m});
+        appendRow(out, {o.path, o.numcad, o.formType, block, code, m});
     }
+    lines->ends.push_back(static_cast<std::uint32_t>(out.size()));
     if (o.situation == Situation::Refused || !o.data)
         return lines;
-    lines->tables.resize(store::schema().size());
-    for (std::size_t t = 0; t < store::schema().size(); ++t) {
-        std::string& out = lines->tables[t];
-        appendCsvText(out, o.path);
-        const store::TableSchema& table = store::schema()[t];
-        for (int f = 0; f < static_cast<int>(table.def.fields.size()); ++f) {
+    out.reserve(out.size() + 4096);
+    std::string path;
+    appendCsvText(path, o.path);
+    for (const store::TableSchema& table : tables) {
+        out += path;
+        const int n = static_cast<int>(table.def.fields.size());
+        for (int f = 0; f < n; ++f) {
             out += ',';
+            const std::string_view v = o.data->at(table.id, f);
+            if (v.empty())
+                continue;
+            // Numbers are written as they are, never taken for a formula.
             if (table.def.fields[static_cast<std::size_t>(f)].type == paradox::FieldType::Number)
-                appendCsvField(out, o.data->at(table.id, f));
+                appendCsvField(out, v);
             else
-                appendCsvText(out, o.data->at(table.id, f));
+                appendCsvText(out, v);
         }
         out += "\r\n";
+        lines->ends.push_back(static_cast<std::uint32_t>(out.size()));
     }
     return lines;
 }
 
 Status CsvOutput::chunk(const std::vector<Outcome>& outcomes, const std::vector<std::unique_ptr<Prepared>>& prepared)
 {
-    std::string errors;
-    std::vector<std::string> tables(tables_.size());
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         std::unique_ptr<Prepared> own;
         const auto* lines = dynamic_cast<const CsvLines*>(prepared.size() > i ? prepared[i].get() : nullptr);
@@ -127,47 +205,81 @@ Status CsvOutput::chunk(const std::vector<Outcome>& outcomes, const std::vector<
             own = prepare(outcomes[i]);
             lines = static_cast<const CsvLines*>(own.get());
         }
-        errors += lines->errors;
-        for (std::size_t t = 0; t < lines->tables.size() && t < tables.size(); ++t)
-            tables[t] += lines->tables[t];
+        std::uint32_t at = 0;
+        for (std::size_t k = 0; k < lines->ends.size() && k <= tables_.size(); ++k) {
+            File& file = k == 0 ? errors_ : tables_[k - 1];
+            file.buffer.append(lines->bytes, at, lines->ends[k] - at);
+            at = lines->ends[k];
+        }
     }
-    if (Status st = errors_.file.write(errors); !st)
-        return st;
-    for (std::size_t t = 0; t < tables_.size(); ++t)
-        if (Status st = tables_[t].file.write(tables[t]); !st)
+    if (errors_.buffer.size() >= flushAt)
+        if (Status st = flush(errors_); !st)
             return st;
+    for (File& f : tables_)
+        if (f.buffer.size() >= flushAt)
+            if (Status st = flush(f); !st)
+                return st;
     return Status::ok();
 }
 
 Status CsvOutput::finish(const std::vector<Outcome>& summary)
 {
-    File& summaryFile = tables_.emplace_back();
-    summaryFile.name = "resumo.csv";
-    if (Status st = open(summaryFile, row({"arquivo", "sha256", "numcad", "cnpj", "tipo_form", "nome", "situacao",
-                                           "n_erros", "motivo", "duplicado", "vigente"}));
-        !st)
-        return st;
-    std::string text;
-    for (const Outcome& o : summary) {
-        const std::string n = o.situation == Situation::Refused ? std::string() : std::to_string(o.errorCount);
-        text += row({o.path, o.sha256, o.numcad, o.cnpj, o.formType, o.name, situationText(o.situation), n, o.reason,
-                     o.duplicate ? "duplicado" : "", o.current ? "vigente" : ""});
-    }
-    if (Status st = summaryFile.file.write(text); !st)
-        return st;
-    if (Status st = errors_.file.commit(); !st)
-        return st;
+    // The files written so far go to the disk side by side while the summary is made.
+    std::vector<File*> files{&errors_};
     for (File& f : tables_)
-        if (Status st = f.file.commit(); !st)
-            return st;
+        files.push_back(&f);
+    std::vector<Status> done(files.size() + 1);
+    std::vector<std::thread> pool;
+    auto joinAll = [&pool] {
+        for (auto& t : pool)
+            t.join();
+        pool.clear();
+    };
+    for (std::size_t i = 0; i < files.size(); ++i)
+        pool.emplace_back([&done, i, file = files[i]] { done[i] = writeOut(*file); });
+
+    summary_.name = "resumo.csv";
+    files.push_back(&summary_);
+    Status& made = done.back();
+    made = open(summary_, row({"arquivo", "sha256", "numcad", "cnpj", "tipo_form", "nome", "situacao", "n_erros",
+                               "motivo", "duplicado", "vigente"}));
+    if (made) {
+        std::string& text = summary_.buffer;
+        text.reserve(summary.size() * 160);
+        for (const Outcome& o : summary) {
+            char count[24] = "";
+            if (o.situation != Situation::Refused)
+                *std::to_chars(count, count + sizeof count - 1, o.errorCount).ptr = '\0';
+            appendRow(text, {o.path, o.sha256, o.numcad, o.cnpj, o.formType, o.name, situationText(o.situation), count,
+                             o.reason, o.duplicate ? "duplicado" : "", o.current ? "vigente" : ""});
+        }
+        made = writeOut(summary_);
+    }
+    joinAll();
+    for (Status& st : done)
+        if (!st)
+            return std::move(st);
+    // Nothing is put in place unless every file made it; what is left of
+    // each commit (its name) is as cheap side by side.
+    for (std::size_t i = 0; i < files.size(); ++i)
+        pool.emplace_back([&done, i, file = files[i]] { done[i] = file->file.commit(); });
+    joinAll();
+    for (Status& st : done)
+        if (!st)
+            return std::move(st);
     return Status::ok();
 }
 
 void CsvOutput::abandon()
 {
     errors_.file.abandon();
-    for (File& f : tables_)
+    errors_.buffer.clear();
+    summary_.file.abandon();
+    summary_.buffer.clear();
+    for (File& f : tables_) {
         f.file.abandon();
+        f.buffer.clear();
+    }
 }
 
 } // namespace orv::receive

@@ -39,11 +39,14 @@ private:
     struct File {
         std::string name; // final name, e.g. "T_CAD.csv"
         paradox::files::PendingFile file;
+        std::string buffer; // lines not yet written
     };
     Status open(File& file, const std::string& header);
+    static Status flush(File& file);
+    static Status writeOut(File& file);
 
     std::string folder_;
-    File errors_;
+    File errors_, summary_;
     std::vector<File> tables_; // in schema order
 };
 

@@ -1,8 +1,8 @@
 #include "receive/labelled_output.h"
 
-#include "receive/leftovers.h"
-
+#include "paradox/files.h"
 #include "receive/labels.h"
+#include "receive/leftovers.h"
 
 #include <readstat.h>
 
@@ -15,7 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <numeric>
 #include <thread>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orv::receive {
@@ -23,6 +27,153 @@ namespace orv::receive {
 namespace fs = std::filesystem;
 
 namespace {
+
+// --- The spool ---------------------------------------------------------------
+//
+// A row is its cells in column order. A number cell is a byte 0 (blank,
+// missing) or 1 followed by the value's 8 bytes; a text cell is its length
+// (7 bits a byte, low first), then, when not blank, its bytes and a NUL, so
+// that the writer hands readstat the spool's own bytes.
+
+void putText(std::string& out, std::string_view v)
+{
+    std::size_t n = v.size();
+    while (n >= 0x80) {
+        out += static_cast<char>(0x80 | (n & 0x7F));
+        n >>= 7;
+    }
+    out += static_cast<char>(n);
+    if (!v.empty()) {
+        out += v;
+        out += '\0';
+    }
+}
+
+void putDouble(std::string& out, double d)
+{
+    char cell[1 + sizeof d];
+    cell[0] = 1;
+    std::memcpy(cell + 1, &d, sizeof d);
+    out.append(cell, sizeof cell);
+}
+
+// A number field's text as the table engine gives it; one that does not
+// read as a number is missing rather than a made-up value.
+void putNumber(std::string& out, std::string_view v)
+{
+    double d = 0;
+    const char* end = v.data() + v.size();
+    if (v.empty() || std::from_chars(v.data(), end, d).ptr != end)
+        out += '\0';
+    else
+        putDouble(out, d);
+}
+
+struct Cell {
+    std::string_view text; // NUL-terminated; "" when blank
+    double number = 0;
+    bool missing = true;
+};
+
+// Reads the spooled rows back, cell by cell; false at bytes that are not a
+// whole row (a damaged scratch file).
+class SpoolReader {
+public:
+    explicit SpoolReader(std::string_view bytes) : at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+    bool done() const { return at_ == end_; }
+
+    bool row(const std::vector<bool>& numeric, std::vector<Cell>& cells)
+    {
+        cells.resize(numeric.size());
+        for (std::size_t i = 0; i < numeric.size(); ++i)
+            if (!(numeric[i] ? number(cells[i]) : text(cells[i])))
+                return false;
+        return true;
+    }
+
+private:
+    bool number(Cell& c)
+    {
+        if (at_ == end_)
+            return false;
+        c.missing = *at_++ == 0;
+        if (c.missing)
+            return true;
+        if (end_ - at_ < static_cast<std::ptrdiff_t>(sizeof c.number))
+            return false;
+        std::memcpy(&c.number, at_, sizeof c.number);
+        at_ += sizeof c.number;
+        return true;
+    }
+    bool text(Cell& c)
+    {
+        std::size_t n = 0;
+        for (int shift = 0;; shift += 7) {
+            if (at_ == end_ || shift > 28)
+                return false;
+            const auto b = static_cast<unsigned char>(*at_++);
+            n |= static_cast<std::size_t>(b & 0x7F) << shift;
+            if (!(b & 0x80))
+                break;
+        }
+        if (n == 0) {
+            c.text = "";
+            return true;
+        }
+        if (static_cast<std::size_t>(end_ - at_) < n + 1 || at_[n] != '\0')
+            return false;
+        c.text = std::string_view(at_, n);
+        at_ += n + 1;
+        return true;
+    }
+    const char* at_;
+    const char* end_;
+};
+
+// What one outcome adds to the spools: every table's row, one after the
+// other in one buffer; ends[t] is where table t's row ends.
+struct SpoolRows : Prepared {
+    std::string bytes;
+    std::vector<std::uint32_t> ends;
+};
+
+// A spool's rows are written to it in pieces of about this size.
+constexpr std::size_t flushAt = 1u << 20;
+
+// A scratch file's bytes seen in memory, for as long as this lives.
+class Mapping {
+public:
+    Mapping() = default;
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    ~Mapping()
+    {
+        if (data_ != nullptr)
+            ::munmap(data_, size_);
+    }
+    bool map(int fd)
+    {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return false;
+        size_ = static_cast<std::size_t>(st.st_size);
+        if (size_ == 0)
+            return true;
+        void* p = ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd, 0);
+        if (p == MAP_FAILED)
+            return false;
+        data_ = p;
+        ::madvise(data_, size_, MADV_SEQUENTIAL);
+        return true;
+    }
+    std::string_view bytes() const { return {static_cast<const char*>(data_), data_ ? size_ : 0}; }
+
+private:
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// --- The data files ----------------------------------------------------------
 
 bool isWhole(const std::string& v)
 {
@@ -34,22 +185,22 @@ bool isWhole(const std::string& v)
     return errno == 0 && *end == '\0' && n >= INT32_MIN && n <= INT32_MAX;
 }
 
+bool wholeNumber(std::string_view v, std::int32_t& n)
+{
+    const char* end = v.data() + v.size();
+    const auto r = std::from_chars(v.data(), end, n);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
 // The longest beginning of `s` of at most `max` bytes that ends on a whole UTF-8 character.
-std::string clip(const std::string& s, std::size_t max)
+std::string clip(std::string_view s, std::size_t max)
 {
     if (s.size() <= max)
-        return s;
+        return std::string(s);
     std::size_t n = max;
     while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
         --n;
-    return s.substr(0, n);
-}
-
-void putValue(std::string& out, std::string_view v)
-{
-    const auto n = static_cast<std::uint32_t>(v.size());
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
-    out += v;
+    return std::string(s.substr(0, n));
 }
 
 // libreadstat's bytes gathered and written to the pending file in large pieces.
@@ -75,48 +226,89 @@ ssize_t writeData(const void* data, size_t len, void* ctx)
     return static_cast<ssize_t>(len);
 }
 
-// What one outcome adds to each table's spool: its encoded values and their statistics.
-// Per table: the encoded values, and a byte per column saying what the value
-// is not (its width is in its length prefix), kept small so that a chunk's
-// worth stays cheap to make and to free.
-constexpr char notWhole = 1, notCheck = 2;
-struct SpoolRows : Prepared {
-    std::vector<std::string> bytes; // by table
-    std::vector<std::string> kinds; // by table, by column
-};
-
-char kindOf(std::string_view v)
-{
-    if (v.empty())
-        return 0;
-    char k = 0;
-    long n = 0;
-    const char* end = v.data() + v.size();
-    const auto r = std::from_chars(v.data(), end, n);
-    if (r.ec != std::errc() || r.ptr != end || n < INT32_MIN || n > INT32_MAX)
-        k |= notWhole;
-    if (v != "T" && v != "F")
-        k |= notCheck;
-    return k;
-}
-
 enum class Storage { Text, TextRef, Number, Code, Check };
 
 struct Column {
     std::string name;
     std::string label;
-    Storage storage = Storage::Text;
+    bool numeric = false; // spooled as a number (else as text)
     std::size_t width = 1;
     const FieldLabels* labels = nullptr;
+    Storage storage = Storage::Text; // settled from the rows
 };
 
-using NextRow = std::function<bool(std::vector<std::string>& row)>;
+Status damaged(const std::string& path)
+{
+    return Status::error(Status::Code::IoError, "área de trabalho ilegível ao gravar " + path);
+}
 
-// Writes one data file as a pending file for `path` from the columns and rows.
-Status writeDataset(const std::string& path, LabelledFormat format, std::vector<Column> columns, long rows,
-                    const NextRow& next, const NextRow& firstPassForRefs, paradox::files::PendingFile& out)
+// How each column is stored, from what its rows hold: the widest text; for
+// Stata, whether a labelled column holds codes or check marks only.
+Status settleStorage(const std::string& path, LabelledFormat format, std::string_view spool, long rows,
+                     std::vector<Column>& columns)
 {
     const bool stata = format == LabelledFormat::Stata;
+    std::vector<bool> numeric;
+    std::vector<std::size_t> widths;
+    std::vector<char> codes, checks; // only where Stata might store a number
+    for (const Column& c : columns) {
+        numeric.push_back(c.numeric);
+        widths.push_back(c.width);
+        const bool labelled = stata && !c.numeric && c.labels != nullptr && !c.labels->values.empty();
+        codes.push_back(labelled);
+        checks.push_back(labelled);
+    }
+    SpoolReader reader(spool);
+    std::vector<Cell> cells;
+    for (long r = 0; r < rows; ++r) {
+        if (!reader.row(numeric, cells))
+            return damaged(path);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const std::string_view v = cells[i].text;
+            if (numeric[i] || v.empty())
+                continue;
+            widths[i] = std::max(widths[i], v.size());
+            std::int32_t n = 0;
+            if (codes[i] && !wholeNumber(v, n))
+                codes[i] = false;
+            if (checks[i] && v != "T" && v != "F")
+                checks[i] = false;
+        }
+    }
+    if (!reader.done())
+        return damaged(path);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        Column& c = columns[i];
+        // The widest text SPSS holds; a longer memo is cut there.
+        c.width = std::min<std::size_t>(widths[i], 32767);
+        if (c.numeric) {
+            c.storage = Storage::Number;
+            continue;
+        }
+        c.storage = Storage::Text;
+        if (codes[i] || checks[i]) {
+            bool code = codes[i];
+            bool check = checks[i];
+            for (const auto& [value, label] : c.labels->values) {
+                code = code && isWhole(value) && !value.empty();
+                check = check && (value == "T" || value == "F");
+            }
+            c.storage = check ? Storage::Check : code ? Storage::Code : Storage::Text;
+        }
+        if (c.storage == Storage::Text && stata && c.width > 2045)
+            c.storage = Storage::TextRef;
+    }
+    return Status::ok();
+}
+
+// Writes one data file as a pending file for `path` from the columns and
+// their spooled rows, and flushes it to the disk.
+Status writeDataset(const std::string& path, LabelledFormat format, std::vector<Column> columns, long rows,
+                    std::string_view spool, paradox::files::PendingFile& out)
+{
+    const bool stata = format == LabelledFormat::Stata;
+    if (Status st = settleStorage(path, format, spool, rows, columns); !st)
+        return st;
     if (Status st = paradox::files::PendingFile::create(path, out); !st)
         return st;
     DataSink sink;
@@ -126,10 +318,10 @@ Status writeDataset(const std::string& path, LabelledFormat format, std::vector<
     if (stata)
         readstat_writer_set_file_format_version(w, 118);
     std::vector<readstat_variable_t*> vars;
+    std::vector<bool> numeric;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        Column& c = columns[i];
-        // The widest text SPSS holds; a longer memo is cut there.
-        c.width = std::min<std::size_t>(c.width, 32767);
+        const Column& c = columns[i];
+        numeric.push_back(c.numeric);
         readstat_type_t type = READSTAT_TYPE_STRING;
         if (c.storage == Storage::Number)
             type = READSTAT_TYPE_DOUBLE;
@@ -162,52 +354,61 @@ Status writeDataset(const std::string& path, LabelledFormat format, std::vector<
         vars.push_back(v);
     }
 
+    std::vector<Cell> cells;
     // Stata's long texts live in a table of their own, filled before the rows.
-    std::vector<std::string> row;
-    std::vector<std::vector<readstat_string_ref_t*>> refs;
-    bool anyRef = false;
-    for (const Column& c : columns)
-        anyRef = anyRef || c.storage == Storage::TextRef;
-    if (anyRef) {
+    std::vector<readstat_string_ref_t*> refs; // by row, then by long-text column
+    if (std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.storage == Storage::TextRef; })) {
+        SpoolReader reader(spool);
         int index = 0;
-        while (firstPassForRefs(row)) {
-            refs.emplace_back(columns.size(), nullptr);
+        for (long r = 0; r < rows; ++r) {
+            if (!reader.row(numeric, cells))
+                break; // settleStorage read these very bytes
             for (std::size_t i = 0; i < columns.size(); ++i)
                 if (columns[i].storage == Storage::TextRef) {
-                    readstat_add_string_ref(w, row[i].c_str());
-                    refs.back()[i] = readstat_get_string_ref(w, index++);
+                    readstat_add_string_ref(w, cells[i].text.data());
+                    refs.push_back(readstat_get_string_ref(w, index++));
                 }
         }
     }
 
     readstat_error_t rc =
         stata ? readstat_begin_writing_dta(w, &sink, rows) : readstat_begin_writing_sav(w, &sink, rows);
+    SpoolReader reader(spool);
+    std::size_t refAt = 0;
+    std::string scratch;
     for (long r = 0; rc == READSTAT_OK && r < rows; ++r) {
-        if (!next(row)) {
+        if (!reader.row(numeric, cells)) {
             rc = READSTAT_ERROR_ROW_COUNT_MISMATCH;
             break;
         }
         rc = readstat_begin_row(w);
         for (std::size_t i = 0; rc == READSTAT_OK && i < columns.size(); ++i) {
-            const std::string& v = row[i];
+            const Cell& cell = cells[i];
             switch (columns[i].storage) {
             case Storage::Text:
-                rc = readstat_insert_string_value(w, vars[i], clip(v, columns[i].width).c_str());
+                if (cell.text.size() > columns[i].width) {
+                    scratch = clip(cell.text, columns[i].width);
+                    rc = readstat_insert_string_value(w, vars[i], scratch.c_str());
+                } else {
+                    rc = readstat_insert_string_value(w, vars[i], cell.text.data());
+                }
                 break;
             case Storage::TextRef:
-                rc = readstat_insert_string_ref(w, vars[i], refs[static_cast<std::size_t>(r)][i]);
+                rc = readstat_insert_string_ref(w, vars[i], refs[refAt++]);
                 break;
             case Storage::Number:
-                rc = v.empty() ? readstat_insert_missing_value(w, vars[i])
-                               : readstat_insert_double_value(w, vars[i], std::strtod(v.c_str(), nullptr));
+                rc = cell.missing ? readstat_insert_missing_value(w, vars[i])
+                                  : readstat_insert_double_value(w, vars[i], cell.number);
                 break;
-            case Storage::Code:
-                rc = v.empty() ? readstat_insert_missing_value(w, vars[i])
-                               : readstat_insert_int32_value(w, vars[i], static_cast<int32_t>(std::atol(v.c_str())));
+            case Storage::Code: {
+                std::int32_t n = 0;
+                rc = cell.text.empty() || !wholeNumber(cell.text, n) ? readstat_insert_missing_value(w, vars[i])
+                                                                     : readstat_insert_int32_value(w, vars[i], n);
                 break;
+            }
             case Storage::Check:
-                rc = v.empty() ? readstat_insert_missing_value(w, vars[i])
-                               : readstat_insert_int32_value(w, vars[i], v == "T" ? 1 : 0);
+                rc = cell.text.empty() ? readstat_insert_missing_value(w, vars[i])
+                                       : readstat_insert_int32_value(w, vars[i], cell.text == "T" ? 1 : 0);
                 break;
             }
         }
@@ -223,7 +424,33 @@ Status writeDataset(const std::string& path, LabelledFormat format, std::vector<
     if (rc != READSTAT_OK)
         return Status::error(Status::Code::IoError,
                              "não foi possível gravar " + path + ": " + readstat_error_message(rc));
+    // Flushed here, side by side with the other files; a failed flush is
+    // told now, as a later one may not see the error again.
+    if (::fsync(out.fd()) != 0)
+        return Status::error(Status::Code::IoError,
+                             "não foi possível gravar " + path + ": " + paradox::files::systemMessage(errno));
     return Status::ok();
+}
+
+// Runs job(0) .. job(n - 1) on up to `threads` threads, biggest first by `size`.
+void sideBySide(std::size_t n, const std::function<std::size_t(std::size_t)>& size,
+                const std::function<void(std::size_t)>& job)
+{
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return size(a) > size(b); });
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < n;)
+            job(order[k]);
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(n));
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < threads; ++i)
+        pool.emplace_back(work);
+    work();
+    for (auto& t : pool)
+        t.join();
 }
 
 } // namespace
@@ -247,7 +474,6 @@ Status LabelledOutput::begin()
                 (fs::path(folder_) / ("." + std::string(t.name) + ".linhas")).string(), s.file);
             !st)
             return st;
-        s.stats.resize(t.def.fields.size() + 1);
     }
     return Status::ok();
 }
@@ -257,20 +483,21 @@ std::unique_ptr<Prepared> LabelledOutput::prepare(const Outcome& o) const
     auto rows = std::make_unique<SpoolRows>();
     if (o.situation == Situation::Refused || !o.data)
         return rows;
-    rows->bytes.resize(store::schema().size());
-    rows->kinds.resize(store::schema().size());
-    for (std::size_t t = 0; t < store::schema().size(); ++t) {
-        const store::TableSchema& ts = store::schema()[t];
-        std::string& buffer = rows->bytes[t];
-        std::string& kinds = rows->kinds[t];
-        kinds.reserve(ts.def.fields.size() + 1);
-        putValue(buffer, o.path);
-        kinds += kindOf(o.path);
-        for (std::size_t f = 0; f < ts.def.fields.size(); ++f) {
-            const std::string_view v = o.data->at(ts.id, static_cast<int>(f));
-            putValue(buffer, v);
-            kinds += kindOf(v);
+    const auto& tables = store::schema();
+    rows->ends.reserve(tables.size());
+    std::string& out = rows->bytes;
+    out.reserve(2048);
+    for (const store::TableSchema& ts : tables) {
+        putText(out, o.path);
+        const int n = static_cast<int>(ts.def.fields.size());
+        for (int f = 0; f < n; ++f) {
+            const std::string_view v = o.data->at(ts.id, f);
+            if (ts.def.fields[static_cast<std::size_t>(f)].type == paradox::FieldType::Number)
+                putNumber(out, v);
+            else
+                putText(out, v);
         }
+        rows->ends.push_back(static_cast<std::uint32_t>(out.size()));
     }
     return rows;
 }
@@ -278,7 +505,6 @@ std::unique_ptr<Prepared> LabelledOutput::prepare(const Outcome& o) const
 Status LabelledOutput::chunk(const std::vector<Outcome>& outcomes,
                              const std::vector<std::unique_ptr<Prepared>>& prepared)
 {
-    std::vector<std::string> buffers(spools_.size());
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         std::unique_ptr<Prepared> own;
         const auto* rows = dynamic_cast<const SpoolRows*>(prepared.size() > i ? prepared[i].get() : nullptr);
@@ -286,27 +512,22 @@ Status LabelledOutput::chunk(const std::vector<Outcome>& outcomes,
             own = prepare(outcomes[i]);
             rows = static_cast<const SpoolRows*>(own.get());
         }
-        for (std::size_t t = 0; t < rows->bytes.size() && t < spools_.size(); ++t) {
-            Spool& s = spools_[t];
-            const std::string& bytes = rows->bytes[t];
-            buffers[t] += bytes;
-            std::size_t at = 0;
-            for (std::size_t c = 0; c < s.stats.size() && c < rows->kinds[t].size() && at + 4 <= bytes.size(); ++c) {
-                std::uint32_t n = 0;
-                std::memcpy(&n, bytes.data() + at, sizeof n);
-                at += sizeof n + n;
-                ColumnStats& into = s.stats[c];
-                const char k = rows->kinds[t][c];
-                into.width = std::max<std::size_t>(into.width, n);
-                into.wholeNumbers = into.wholeNumbers && !(k & notWhole);
-                into.checkValues = into.checkValues && !(k & notCheck);
-            }
-            ++s.rows;
+        if (rows->ends.size() != spools_.size())
+            continue; // no tables: a refused archive
+        std::uint32_t at = 0;
+        for (std::size_t t = 0; t < spools_.size(); ++t) {
+            spools_[t].buffer.append(rows->bytes, at, rows->ends[t] - at);
+            at = rows->ends[t];
+            ++spools_[t].rows;
         }
     }
-    for (std::size_t t = 0; t < spools_.size(); ++t)
-        if (Status st = spools_[t].file.write(buffers[t]); !st)
-            return st;
+    for (Spool& s : spools_)
+        if (s.buffer.size() >= flushAt) {
+            Status st = s.file.write(s.buffer);
+            s.buffer.clear();
+            if (!st)
+                return st;
+        }
     return Status::ok();
 }
 
@@ -314,144 +535,95 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
 {
     const bool stata = format_ == LabelledFormat::Stata;
     const std::string ext = stata ? ".dta" : ".sav";
+    const std::size_t tables = spools_.size();
 
-    // The tables' files are independent of one another: written side by side.
+    // The summary, small enough to be spooled in memory.
+    std::vector<Column> summaryColumns = {
+        {"arquivo", "Arquivo recebido", false, 1, nullptr},
+        {"sha256", "SHA-256 do arquivo", false, 64, nullptr},
+        {"numcad", "Número cadastral", false, 10, nullptr},
+        {"cnpj", "CNPJ", false, 14, nullptr},
+        {"tipo_form", "Tipo de formulário", false, 1, nullptr},
+        {"nome", "Nome do estabelecimento", false, 1, nullptr},
+        {"situacao", "Situação", false, 8, nullptr},
+        {"n_erros", "Número de erros", true, 1, nullptr},
+        {"motivo", "Motivo", false, 1, nullptr},
+        {"duplicado", "NUMCAD em mais de um arquivo", true, 1, nullptr},
+        {"vigente", "Arquivo vigente do NUMCAD nesta execução", true, 1, nullptr},
+    };
+    std::string summarySpool;
+    summarySpool.reserve(summary.size() * 180);
+    for (const Outcome& o : summary) {
+        for (const std::string* s : {&o.path, &o.sha256, &o.numcad, &o.cnpj, &o.formType, &o.name})
+            putText(summarySpool, *s);
+        putText(summarySpool, situationText(o.situation));
+        if (o.situation == Situation::Refused)
+            summarySpool += '\0';
+        else
+            putDouble(summarySpool, static_cast<double>(o.errorCount));
+        putText(summarySpool, o.reason);
+        putDouble(summarySpool, o.duplicate ? 1 : 0);
+        putDouble(summarySpool, o.current ? 1 : 0);
+    }
+
+    // Every file is independent of the others: all written side by side.
     ready_.clear();
-    ready_.resize(spools_.size() + 1);
+    ready_.resize(tables + 1);
+    std::vector<Status> done(tables + 1);
     auto writeTable = [&](std::size_t t) -> Status {
         const store::TableSchema& ts = store::schema()[t];
         Spool& s = spools_[t];
+        if (Status st = s.file.write(s.buffer); !st)
+            return st;
+        s.buffer = std::string();
         std::vector<Column> columns;
-        columns.push_back({"arquivo", "Arquivo recebido", Storage::Text, s.stats[0].width, nullptr});
-        for (std::size_t f = 0; f < ts.def.fields.size(); ++f) {
-            const auto& def = ts.def.fields[f];
-            const ColumnStats& st = s.stats[f + 1];
-            Column c;
+        columns.push_back({"arquivo", "Arquivo recebido", false, 1, nullptr});
+        for (const auto& def : ts.def.fields) {
+            Column& c = columns.emplace_back();
             c.name = def.name;
             c.labels = &fieldLabels(ts.id, def.name);
             c.label = c.labels->label;
-            c.width = st.width;
-            if (def.type == paradox::FieldType::Number) {
-                c.storage = Storage::Number;
-            } else if (stata && !c.labels->values.empty()) {
-                bool codes = st.wholeNumbers;
-                bool check = st.checkValues;
-                for (const auto& [value, label] : c.labels->values) {
-                    codes = codes && isWhole(value) && !value.empty();
-                    check = check && (value == "T" || value == "F");
-                }
-                c.storage = check ? Storage::Check : codes ? Storage::Code : Storage::Text;
-            }
-            if (c.storage == Storage::Text && stata && c.width > 2045)
-                c.storage = Storage::TextRef;
-            columns.push_back(std::move(c));
+            c.numeric = def.type == paradox::FieldType::Number;
         }
-        // The spool read back through a stream of its own, from the start.
-        const int copy = ::dup(s.file.fd());
-        std::FILE* in = copy >= 0 ? ::fdopen(copy, "rb") : nullptr;
-        if (in == nullptr) {
-            if (copy >= 0)
-                ::close(copy);
+        Mapping rows;
+        if (!rows.map(s.file.fd()))
             return Status::error(Status::Code::IoError, "não foi possível ler a área de trabalho em " + folder_);
-        }
-        std::rewind(in);
-        auto reader = [&s, in](std::vector<std::string>& row) {
-            row.assign(s.stats.size(), {});
-            for (auto& v : row) {
-                std::uint32_t n = 0;
-                if (std::fread(&n, sizeof n, 1, in) != 1)
-                    return false;
-                v.resize(n);
-                if (n > 0 && std::fread(v.data(), 1, n, in) != n)
-                    return false;
-            }
-            return true;
-        };
-        bool firstPassDone = false;
-        auto refs = [&](std::vector<std::string>& row) {
-            if (reader(row))
-                return true;
-            if (!firstPassDone) {
-                firstPassDone = true;
-                std::rewind(in);
-            }
-            return false;
-        };
         const std::string target = (fs::path(folder_) / (std::string(ts.name) + ext)).string();
-        Status st = writeDataset(target, format_, columns, s.rows, reader, refs, ready_[t]);
-        std::fclose(in);
+        return writeDataset(target, format_, std::move(columns), s.rows, rows.bytes(), ready_[t]);
+    };
+    auto spooled = [&](std::size_t job) {
+        if (job == tables)
+            return summarySpool.size();
+        const off_t end = ::lseek(spools_[job].file.fd(), 0, SEEK_END);
+        return static_cast<std::size_t>(std::max<off_t>(end, 0)) + spools_[job].buffer.size();
+    };
+    sideBySide(tables + 1, spooled, [&](std::size_t job) {
+        if (job < tables) {
+            done[job] = writeTable(job);
+            return;
+        }
+        const std::string target = (fs::path(folder_) / ("resumo" + ext)).string();
+        done[job] =
+            writeDataset(target, format_, summaryColumns, static_cast<long>(summary.size()), summarySpool, ready_[job]);
+    });
+    for (Status& st : done)
         if (!st)
-            return st;
-        s.file.abandon(); // its rows are in the data file now
-        return Status::ok();
-    };
-    std::vector<Status> done(spools_.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t t; (t = next.fetch_add(1)) < spools_.size();)
-            done[t] = writeTable(t);
-    };
+            return std::move(st);
+    spools_.clear(); // their rows are in the data files now
+
+    // Each file is on the disk already: what is left of its commit (the name)
+    // is as cheap side by side.
     {
-        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(spools_.size()));
         std::vector<std::thread> pool;
-        for (unsigned i = 1; i < n; ++i)
-            pool.emplace_back(work);
-        work();
-        for (auto& th : pool)
-            th.join();
+        for (std::size_t i = 0; i < ready_.size(); ++i)
+            pool.emplace_back([this, &done, i] { done[i] = ready_[i].commit(); });
+        for (auto& t : pool)
+            t.join();
     }
     for (Status& st : done)
         if (!st)
             return std::move(st);
-
-    // The summary, small enough to be held.
-    std::vector<Column> columns = {
-        {"arquivo", "Arquivo recebido", Storage::Text, 1, nullptr},
-        {"sha256", "SHA-256 do arquivo", Storage::Text, 64, nullptr},
-        {"numcad", "Número cadastral", Storage::Text, 10, nullptr},
-        {"cnpj", "CNPJ", Storage::Text, 14, nullptr},
-        {"tipo_form", "Tipo de formulário", Storage::Text, 1, nullptr},
-        {"nome", "Nome do estabelecimento", Storage::Text, 1, nullptr},
-        {"situacao", "Situação", Storage::Text, 8, nullptr},
-        {"n_erros", "Número de erros", Storage::Number, 1, nullptr},
-        {"motivo", "Motivo", Storage::Text, 1, nullptr},
-        {"duplicado", "NUMCAD em mais de um arquivo", Storage::Number, 1, nullptr},
-        {"vigente", "Arquivo vigente do NUMCAD nesta execução", Storage::Number, 1, nullptr},
-    };
-    std::vector<std::vector<std::string>> rows;
-    for (const Outcome& o : summary) {
-        rows.push_back({o.path, o.sha256, o.numcad, o.cnpj, o.formType, o.name, situationText(o.situation),
-                        o.situation == Situation::Refused ? std::string() : std::to_string(o.errorCount), o.reason,
-                        o.duplicate ? "1" : "0", o.current ? "1" : "0"});
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            columns[i].width = std::max(columns[i].width, rows.back()[i].size());
-    }
-    for (Column& c : columns)
-        if (stata && c.storage == Storage::Text && c.width > 2045)
-            c.storage = Storage::TextRef;
-    std::size_t at = 0, refAt = 0;
-    auto nextRow = [&](std::vector<std::string>& row) {
-        if (at >= rows.size())
-            return false;
-        row = rows[at++];
-        return true;
-    };
-    auto refs = [&](std::vector<std::string>& row) {
-        if (refAt >= rows.size())
-            return false;
-        row = rows[refAt++];
-        return true;
-    };
-    const std::string target = (fs::path(folder_) / ("resumo" + ext)).string();
-    if (Status st =
-            writeDataset(target, format_, columns, static_cast<long>(rows.size()), nextRow, refs, ready_.back());
-        !st)
-        return st;
-    for (paradox::files::PendingFile& f : ready_)
-        if (Status st = f.commit(); !st)
-            return st;
     ready_.clear();
-    abandon(); // the spools
     return Status::ok();
 }
 

@@ -2,9 +2,11 @@
 // questionnaire table plus `resumo` (.sav or .dta, written with libreadstat),
 // variable labels and value labels from the block catalogue, blanks as
 // missing values, numbers as numbers. Rows are spooled to scratch files in
-// the output folder while the run goes (the formats want the row count up
-// front); each data file is written as a pending file and put in place at
-// the end, so a run killed at any moment leaves nothing half made.
+// the output folder while the run goes (the formats want the row count and
+// the widths up front), already typed: numbers as numbers, texts with their
+// length. At the end the data files are written side by side, each as a
+// pending file, and put in place together, so a run killed at any moment
+// leaves nothing half made.
 //
 // Stata keeps value labels on whole numbers only: there a radio group whose
 // options and answers are all whole numbers is stored as that number, a
@@ -14,7 +16,6 @@
 #include "paradox/pending_file.h"
 #include "receive/batch.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,14 +33,9 @@ public:
     Status finish(const std::vector<Outcome>& summary) override;
     void abandon() override;
 
-    struct ColumnStats {
-        std::size_t width = 1;    // longest text in bytes
-        bool wholeNumbers = true; // every non-blank value is a whole number
-        bool checkValues = true;  // every non-blank value is "T" or "F"
-    };
     struct Spool {
         paradox::files::PendingFile file; // scratch, never put in place
-        std::vector<ColumnStats> stats;
+        std::string buffer;               // rows not yet written to it
         long rows = 0;
     };
 
