@@ -514,8 +514,26 @@ void BM_LoteWithOutputs(benchmark::State& state)
 }
 BENCHMARK(BM_LoteWithOutputs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// An output that keeps the archives' tables and messages to the writing
+// thread and does nothing with them: what having any output at all costs.
+class IdleSink : public orv::receive::Sink {
+public:
+    orv::receive::Status begin() override { return orv::receive::Status::ok(); }
+    orv::receive::Status chunk(const std::vector<orv::receive::Outcome>&,
+                               const std::vector<std::unique_ptr<orv::receive::Prepared>>&) override
+    {
+        return orv::receive::Status::ok();
+    }
+    orv::receive::Status finish(const std::vector<orv::receive::Outcome>&) override
+    {
+        return orv::receive::Status::ok();
+    }
+    void abandon() override {}
+};
+
 // Each output alone at one thread and at eight, against the same run with no
-// output (kind 0): 1 CSV, 2 SQLite, 3 SPSS, 4 Stata, 5 the HTML report.
+// output (kind 0): 1 CSV, 2 SQLite, 3 SPSS, 4 Stata, 5 the HTML report, 6 an
+// output that does nothing.
 void BM_LoteOutput(benchmark::State& state)
 {
     const auto& paths = archives().paths;
@@ -542,6 +560,8 @@ void BM_LoteOutput(benchmark::State& state)
                                                                   orv::receive::LabelledFormat::Stata);
         else if (kind == 5)
             sink = std::make_unique<orv::receive::HtmlReport>((out / "relatorio").string());
+        else if (kind == 6)
+            sink = std::make_unique<IdleSink>();
         std::vector<orv::receive::Sink*> sinks;
         if (sink)
             sinks.push_back(sink.get());
@@ -558,7 +578,7 @@ void BM_LoteOutput(benchmark::State& state)
 }
 BENCHMARK(BM_LoteOutput)
     ->ArgNames({"saida", "j"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 8}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

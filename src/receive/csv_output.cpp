@@ -117,10 +117,27 @@ Status CsvOutput::open(File& file, const std::string& header)
 Status CsvOutput::flush(File& file)
 {
     Status st = file.file.write(file.buffer);
-    const off_t end = ::lseek(file.file.fd(), 0, SEEK_CUR);
-    ::sync_file_range(file.file.fd(), end - static_cast<off_t>(file.buffer.size()),
-                      static_cast<off_t>(file.buffer.size()), SYNC_FILE_RANGE_WRITE);
     file.buffer.clear();
+    return st;
+}
+
+// The file's gathered lines go to the background writer, which appends them
+// and has the disk start on them, so that little is left for the end.
+Status CsvOutput::handOff(File& file)
+{
+    const std::size_t size = file.buffer.size();
+    Status st = writer_->post(size, [&file, bytes = std::move(file.buffer)] {
+        if (Status written = file.file.write(bytes); !written)
+            return written;
+        const int fd = file.file.fd();
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        if (end >= static_cast<off_t>(bytes.size()))
+            ::sync_file_range(fd, end - static_cast<off_t>(bytes.size()), static_cast<off_t>(bytes.size()),
+                              SYNC_FILE_RANGE_WRITE);
+        return Status::ok();
+    });
+    file.buffer = std::string();
+    file.buffer.reserve(flushAt + (64u << 10));
     return st;
 }
 
@@ -157,6 +174,7 @@ Status CsvOutput::begin()
         if (Status st = open(tables_.back(), header); !st)
             return st;
     }
+    writer_ = std::make_unique<BackgroundWriter>();
     return Status::ok();
 }
 
@@ -213,17 +231,19 @@ Status CsvOutput::chunk(const std::vector<Outcome>& outcomes, const std::vector<
         }
     }
     if (errors_.buffer.size() >= flushAt)
-        if (Status st = flush(errors_); !st)
+        if (Status st = handOff(errors_); !st)
             return st;
     for (File& f : tables_)
         if (f.buffer.size() >= flushAt)
-            if (Status st = flush(f); !st)
+            if (Status st = handOff(f); !st)
                 return st;
     return Status::ok();
 }
 
 Status CsvOutput::finish(const std::vector<Outcome>& summary)
 {
+    if (Status st = writer_->drain(); !st)
+        return st;
     // The files written so far go to the disk side by side while the summary is made.
     std::vector<File*> files{&errors_};
     for (File& f : tables_)
@@ -272,6 +292,7 @@ Status CsvOutput::finish(const std::vector<Outcome>& summary)
 
 void CsvOutput::abandon()
 {
+    writer_.reset(); // before the files its tasks write
     errors_.file.abandon();
     errors_.buffer.clear();
     summary_.file.abandon();

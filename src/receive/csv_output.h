@@ -10,8 +10,10 @@
 #pragma once
 
 #include "paradox/pending_file.h"
+#include "receive/background_writer.h"
 #include "receive/batch.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,11 +45,13 @@ private:
     };
     Status open(File& file, const std::string& header);
     static Status flush(File& file);
+    Status handOff(File& file);
     static Status writeOut(File& file);
 
     std::string folder_;
     File errors_, summary_;
     std::vector<File> tables_; // in schema order
+    std::unique_ptr<BackgroundWriter> writer_;
 };
 
 } // namespace orv::receive

@@ -1,6 +1,7 @@
 #include "receive/labelled_output.h"
 
 #include "paradox/files.h"
+#include "receive/background_writer.h"
 #include "receive/labels.h"
 #include "receive/leftovers.h"
 
@@ -237,58 +238,72 @@ struct Column {
     Storage storage = Storage::Text; // settled from the rows
 };
 
-Status damaged(const std::string& path)
+// The scratch rows of `folder` read back as something else than was written.
+Status damaged(const std::string& folder)
 {
-    return Status::error(Status::Code::IoError, "área de trabalho ilegível ao gravar " + path);
+    return Status::error(Status::Code::IoError, "área de trabalho ilegível em " + folder);
 }
 
-// How each column is stored, from what its rows hold: the widest text; for
-// Stata, whether a labelled column holds codes or check marks only.
-Status settleStorage(const std::string& path, LabelledFormat format, std::string_view spool, long rows,
-                     std::vector<Column>& columns)
-{
-    const bool stata = format == LabelledFormat::Stata;
+// What a table's rows hold, column by column, gathered as they are spooled:
+// the widest text; for Stata, whether a labelled column holds codes or
+// check marks only.
+struct Seen {
     std::vector<bool> numeric;
     std::vector<std::size_t> widths;
     std::vector<char> codes, checks; // only where Stata might store a number
-    for (const Column& c : columns) {
-        numeric.push_back(c.numeric);
-        widths.push_back(c.width);
-        const bool labelled = stata && !c.numeric && c.labels != nullptr && !c.labels->values.empty();
-        codes.push_back(labelled);
-        checks.push_back(labelled);
-    }
-    SpoolReader reader(spool);
-    std::vector<Cell> cells;
-    for (long r = 0; r < rows; ++r) {
-        if (!reader.row(numeric, cells))
-            return damaged(path);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            const std::string_view v = cells[i].text;
-            if (numeric[i] || v.empty())
-                continue;
-            widths[i] = std::max(widths[i], v.size());
-            std::int32_t n = 0;
-            if (codes[i] && !wholeNumber(v, n))
-                codes[i] = false;
-            if (checks[i] && v != "T" && v != "F")
-                checks[i] = false;
+
+    Seen(const std::vector<Column>& columns, LabelledFormat format)
+    {
+        for (const Column& c : columns) {
+            numeric.push_back(c.numeric);
+            widths.push_back(c.width);
+            const bool labelled = format == LabelledFormat::Stata && !c.numeric && c.labels != nullptr &&
+                                  !c.labels->values.empty();
+            codes.push_back(labelled);
+            checks.push_back(labelled);
         }
     }
-    if (!reader.done())
-        return damaged(path);
+
+    // False at bytes that are not `rows` whole rows.
+    bool add(std::string_view bytes, long rows)
+    {
+        SpoolReader reader(bytes);
+        std::vector<Cell> cells;
+        for (long r = 0; r < rows; ++r) {
+            if (!reader.row(numeric, cells))
+                return false;
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                const std::string_view v = cells[i].text;
+                if (numeric[i] || v.empty())
+                    continue;
+                widths[i] = std::max(widths[i], v.size());
+                std::int32_t n = 0;
+                if (codes[i] && !wholeNumber(v, n))
+                    codes[i] = false;
+                if (checks[i] && v != "T" && v != "F")
+                    checks[i] = false;
+            }
+        }
+        return reader.done();
+    }
+};
+
+// How each column is stored, from what its rows hold.
+void settleStorage(LabelledFormat format, const Seen& seen, std::vector<Column>& columns)
+{
+    const bool stata = format == LabelledFormat::Stata;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         Column& c = columns[i];
         // The widest text SPSS holds; a longer memo is cut there.
-        c.width = std::min<std::size_t>(widths[i], 32767);
+        c.width = std::min<std::size_t>(seen.widths[i], 32767);
         if (c.numeric) {
             c.storage = Storage::Number;
             continue;
         }
         c.storage = Storage::Text;
-        if (codes[i] || checks[i]) {
-            bool code = codes[i];
-            bool check = checks[i];
+        if (seen.codes[i] || seen.checks[i]) {
+            bool code = seen.codes[i];
+            bool check = seen.checks[i];
             for (const auto& [value, label] : c.labels->values) {
                 code = code && isWhole(value) && !value.empty();
                 check = check && (value == "T" || value == "F");
@@ -298,17 +313,14 @@ Status settleStorage(const std::string& path, LabelledFormat format, std::string
         if (c.storage == Storage::Text && stata && c.width > 2045)
             c.storage = Storage::TextRef;
     }
-    return Status::ok();
 }
 
-// Writes one data file as a pending file for `path` from the columns and
-// their spooled rows, and flushes it to the disk.
-Status writeDataset(const std::string& path, LabelledFormat format, std::vector<Column> columns, long rows,
+// Writes one data file as a pending file for `path` from the columns (their
+// storage settled) and their spooled rows, and flushes it to the disk.
+Status writeDataset(const std::string& path, LabelledFormat format, const std::vector<Column>& columns, long rows,
                     std::string_view spool, paradox::files::PendingFile& out)
 {
     const bool stata = format == LabelledFormat::Stata;
-    if (Status st = settleStorage(path, format, spool, rows, columns); !st)
-        return st;
     if (Status st = paradox::files::PendingFile::create(path, out); !st)
         return st;
     DataSink sink;
@@ -362,7 +374,7 @@ Status writeDataset(const std::string& path, LabelledFormat format, std::vector<
         int index = 0;
         for (long r = 0; r < rows; ++r) {
             if (!reader.row(numeric, cells))
-                break; // settleStorage read these very bytes
+                break; // the rows were read whole as they were spooled
             for (std::size_t i = 0; i < columns.size(); ++i)
                 if (columns[i].storage == Storage::TextRef) {
                     readstat_add_string_ref(w, cells[i].text.data());
@@ -453,7 +465,33 @@ void sideBySide(std::size_t n, const std::function<std::size_t(std::size_t)>& si
         t.join();
 }
 
+// The columns of a table's data file, in its spool's order.
+std::vector<Column> tableColumns(const store::TableSchema& ts)
+{
+    std::vector<Column> columns;
+    columns.push_back({"arquivo", "Arquivo recebido", false, 1, nullptr});
+    for (const auto& def : ts.def.fields) {
+        Column& c = columns.emplace_back();
+        c.name = def.name;
+        c.labels = &fieldLabels(ts.id, def.name);
+        c.label = c.labels->label;
+        c.numeric = def.type == paradox::FieldType::Number;
+    }
+    return columns;
+}
+
 } // namespace
+
+struct LabelledOutput::Spool {
+    paradox::files::PendingFile file; // scratch, never put in place
+    std::vector<Column> columns;
+    Seen seen;          // touched by the background writer only, until it is drained
+    std::string buffer; // rows not yet handed to the background writer
+    long buffered = 0;  // rows in `buffer`
+    long rows = 0;
+
+    Spool(std::vector<Column> c, LabelledFormat format) : columns(std::move(c)), seen(columns, format) {}
+};
 
 LabelledOutput::LabelledOutput(std::string folder, LabelledFormat format) : folder_(std::move(folder)), format_(format)
 {
@@ -469,12 +507,13 @@ Status LabelledOutput::begin()
         return Status::error(Status::Code::ReadOnly, "pasta de saída inválida: " + folder_);
     removeLeftovers(folder_);
     for (const store::TableSchema& t : store::schema()) {
-        Spool& s = spools_.emplace_back();
+        Spool& s = *spools_.emplace_back(std::make_unique<Spool>(tableColumns(t), format_));
         if (Status st = paradox::files::PendingFile::create(
                 (fs::path(folder_) / ("." + std::string(t.name) + ".linhas")).string(), s.file);
             !st)
             return st;
     }
+    writer_ = std::make_unique<BackgroundWriter>();
     return Status::ok();
 }
 
@@ -502,6 +541,24 @@ std::unique_ptr<Prepared> LabelledOutput::prepare(const Outcome& o) const
     return rows;
 }
 
+// The spool's buffered rows go to the background writer, which looks them
+// over and appends them to the scratch file.
+Status LabelledOutput::handOff(Spool& s)
+{
+    if (s.buffered == 0)
+        return Status::ok();
+    const std::size_t size = s.buffer.size();
+    Status st = writer_->post(size, [&s, rows = s.buffered, bytes = std::move(s.buffer), this] {
+        if (!s.seen.add(bytes, rows))
+            return damaged(folder_);
+        return s.file.write(bytes);
+    });
+    s.buffer = std::string();
+    s.buffer.reserve(flushAt + (64u << 10));
+    s.buffered = 0;
+    return st;
+}
+
 Status LabelledOutput::chunk(const std::vector<Outcome>& outcomes,
                              const std::vector<std::unique_ptr<Prepared>>& prepared)
 {
@@ -516,18 +573,17 @@ Status LabelledOutput::chunk(const std::vector<Outcome>& outcomes,
             continue; // no tables: a refused archive
         std::uint32_t at = 0;
         for (std::size_t t = 0; t < spools_.size(); ++t) {
-            spools_[t].buffer.append(rows->bytes, at, rows->ends[t] - at);
+            Spool& s = *spools_[t];
+            s.buffer.append(rows->bytes, at, rows->ends[t] - at);
             at = rows->ends[t];
-            ++spools_[t].rows;
+            ++s.buffered;
+            ++s.rows;
         }
     }
-    for (Spool& s : spools_)
-        if (s.buffer.size() >= flushAt) {
-            Status st = s.file.write(s.buffer);
-            s.buffer.clear();
-            if (!st)
+    for (auto& s : spools_)
+        if (s->buffer.size() >= flushAt)
+            if (Status st = handOff(*s); !st)
                 return st;
-        }
     return Status::ok();
 }
 
@@ -536,6 +592,9 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
     const bool stata = format_ == LabelledFormat::Stata;
     const std::string ext = stata ? ".dta" : ".sav";
     const std::size_t tables = spools_.size();
+    for (auto& s : spools_)
+        if (Status st = handOff(*s); !st)
+            return st;
 
     // The summary, small enough to be spooled in memory.
     std::vector<Column> summaryColumns = {
@@ -565,50 +624,41 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
         putDouble(summarySpool, o.duplicate ? 1 : 0);
         putDouble(summarySpool, o.current ? 1 : 0);
     }
+    if (Status st = writer_->drain(); !st)
+        return st;
 
     // Every file is independent of the others: all written side by side.
     ready_.clear();
     ready_.resize(tables + 1);
     std::vector<Status> done(tables + 1);
     auto writeTable = [&](std::size_t t) -> Status {
-        const store::TableSchema& ts = store::schema()[t];
-        Spool& s = spools_[t];
-        if (Status st = s.file.write(s.buffer); !st)
-            return st;
-        s.buffer = std::string();
-        std::vector<Column> columns;
-        columns.push_back({"arquivo", "Arquivo recebido", false, 1, nullptr});
-        for (const auto& def : ts.def.fields) {
-            Column& c = columns.emplace_back();
-            c.name = def.name;
-            c.labels = &fieldLabels(ts.id, def.name);
-            c.label = c.labels->label;
-            c.numeric = def.type == paradox::FieldType::Number;
-        }
+        Spool& s = *spools_[t];
+        settleStorage(format_, s.seen, s.columns);
         Mapping rows;
         if (!rows.map(s.file.fd()))
             return Status::error(Status::Code::IoError, "não foi possível ler a área de trabalho em " + folder_);
-        const std::string target = (fs::path(folder_) / (std::string(ts.name) + ext)).string();
-        return writeDataset(target, format_, std::move(columns), s.rows, rows.bytes(), ready_[t]);
+        const std::string target = (fs::path(folder_) / (std::string(store::schema()[t].name) + ext)).string();
+        return writeDataset(target, format_, s.columns, s.rows, rows.bytes(), ready_[t]);
+    };
+    auto writeSummary = [&]() -> Status {
+        const std::string target = (fs::path(folder_) / ("resumo" + ext)).string();
+        Seen seen(summaryColumns, format_);
+        if (!seen.add(summarySpool, static_cast<long>(summary.size())))
+            return damaged(folder_);
+        settleStorage(format_, seen, summaryColumns);
+        return writeDataset(target, format_, summaryColumns, static_cast<long>(summary.size()), summarySpool,
+                            ready_[tables]);
     };
     auto spooled = [&](std::size_t job) {
         if (job == tables)
             return summarySpool.size();
-        const off_t end = ::lseek(spools_[job].file.fd(), 0, SEEK_END);
-        return static_cast<std::size_t>(std::max<off_t>(end, 0)) + spools_[job].buffer.size();
+        return static_cast<std::size_t>(std::max<off_t>(::lseek(spools_[job]->file.fd(), 0, SEEK_END), 0));
     };
-    sideBySide(tables + 1, spooled, [&](std::size_t job) {
-        if (job < tables) {
-            done[job] = writeTable(job);
-            return;
-        }
-        const std::string target = (fs::path(folder_) / ("resumo" + ext)).string();
-        done[job] =
-            writeDataset(target, format_, summaryColumns, static_cast<long>(summary.size()), summarySpool, ready_[job]);
-    });
+    sideBySide(tables + 1, spooled, [&](std::size_t job) { done[job] = job < tables ? writeTable(job) : writeSummary(); });
     for (Status& st : done)
         if (!st)
             return std::move(st);
+    writer_.reset();
     spools_.clear(); // their rows are in the data files now
 
     // Each file is on the disk already: what is left of its commit (the name)
@@ -629,6 +679,7 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
 
 void LabelledOutput::abandon()
 {
+    writer_.reset(); // before the files its tasks write
     spools_.clear();
     ready_.clear();
 }

@@ -16,10 +16,13 @@
 #include "paradox/pending_file.h"
 #include "receive/batch.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace orv::receive {
+
+class BackgroundWriter;
 
 enum class LabelledFormat { Spss, Stata };
 
@@ -33,16 +36,14 @@ public:
     Status finish(const std::vector<Outcome>& summary) override;
     void abandon() override;
 
-    struct Spool {
-        paradox::files::PendingFile file; // scratch, never put in place
-        std::string buffer;               // rows not yet written to it
-        long rows = 0;
-    };
-
 private:
+    struct Spool;
+    Status handOff(Spool& s);
+
     std::string folder_;
     LabelledFormat format_;
-    std::vector<Spool> spools_;                      // in schema order
+    std::vector<std::unique_ptr<Spool>> spools_;     // in schema order
+    std::unique_ptr<BackgroundWriter> writer_;       // appends the spools' rows
     std::vector<paradox::files::PendingFile> ready_; // data files written, put in place together
 };
 

@@ -1,0 +1,66 @@
+#include "receive/background_writer.h"
+
+#include <utility>
+
+namespace orv::receive {
+
+using paradox::Status;
+
+BackgroundWriter::BackgroundWriter(std::size_t maxPending) : maxPending_(maxPending), thread_([this] { run(); }) {}
+
+BackgroundWriter::~BackgroundWriter()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+Status BackgroundWriter::post(std::size_t bytes, std::function<Status()> task)
+{
+    std::unique_lock lock(mutex_);
+    // One task larger than the bound is still taken when nothing waits.
+    changed_.wait(lock, [&] { return !failed_ || pending_ == 0 || pending_ + bytes <= maxPending_; });
+    if (!failed_)
+        return failed_;
+    pending_ += bytes;
+    queue_.push_back({bytes, std::move(task)});
+    lock.unlock();
+    changed_.notify_all();
+    return Status::ok();
+}
+
+Status BackgroundWriter::drain()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return queue_.empty() && !busy_; });
+    return failed_;
+}
+
+void BackgroundWriter::run()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty())
+            return; // stopping, and nothing left
+        Task task = std::move(queue_.front());
+        queue_.pop_front();
+        busy_ = true;
+        const bool skip = !failed_;
+        lock.unlock();
+        Status st = skip ? Status::ok() : task.work();
+        task.work = nullptr; // its bytes go before the bound is loosened
+        lock.lock();
+        busy_ = false;
+        pending_ -= task.bytes;
+        if (!st && failed_)
+            failed_ = std::move(st);
+        changed_.notify_all();
+    }
+}
+
+} // namespace orv::receive
