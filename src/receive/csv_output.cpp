@@ -4,6 +4,7 @@
 #include "receive/leftovers.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -97,6 +98,41 @@ struct CsvLines : Prepared {
     std::string bytes;
     std::vector<std::uint32_t> ends;
 };
+
+// The summary's lines, made in slices side by side.
+std::string summaryLines(const std::vector<Outcome>& summary)
+{
+    const std::size_t parts =
+        std::clamp<std::size_t>(summary.size() / 1024, 1, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::string> slices(parts);
+    auto make = [&](std::size_t k) {
+        std::string& text = slices[k];
+        const std::size_t from = k * summary.size() / parts, to = (k + 1) * summary.size() / parts;
+        text.reserve((to - from) * 160);
+        for (std::size_t i = from; i < to; ++i) {
+            const Outcome& o = summary[i];
+            char count[24] = "";
+            if (o.situation != Situation::Refused)
+                *std::to_chars(count, count + sizeof count - 1, o.errorCount).ptr = '\0';
+            appendRow(text, {o.path, o.sha256, o.numcad, o.cnpj, o.formType, o.name, situationText(o.situation), count,
+                             o.reason, o.duplicate ? "duplicado" : "", o.current ? "vigente" : ""});
+        }
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t k = 1; k < parts; ++k)
+        pool.emplace_back(make, k);
+    make(0);
+    for (auto& t : pool)
+        t.join();
+    std::size_t size = 0;
+    for (const std::string& slice : slices)
+        size += slice.size();
+    std::string text;
+    text.reserve(size);
+    for (const std::string& slice : slices)
+        text += slice;
+    return text;
+}
 
 // What a chunk adds to a file is gathered here and written in large pieces.
 constexpr std::size_t flushAt = 1u << 20;
@@ -264,15 +300,7 @@ Status CsvOutput::finish(const std::vector<Outcome>& summary)
     made = open(summary_, row({"arquivo", "sha256", "numcad", "cnpj", "tipo_form", "nome", "situacao", "n_erros",
                                "motivo", "duplicado", "vigente"}));
     if (made) {
-        std::string& text = summary_.buffer;
-        text.reserve(summary.size() * 160);
-        for (const Outcome& o : summary) {
-            char count[24] = "";
-            if (o.situation != Situation::Refused)
-                *std::to_chars(count, count + sizeof count - 1, o.errorCount).ptr = '\0';
-            appendRow(text, {o.path, o.sha256, o.numcad, o.cnpj, o.formType, o.name, situationText(o.situation), count,
-                             o.reason, o.duplicate ? "duplicado" : "", o.current ? "vigente" : ""});
-        }
+        summary_.buffer = summaryLines(summary);
         made = writeOut(summary_);
     }
     joinAll();
