@@ -3,8 +3,8 @@
 #include "paradox/files.h"
 #include "receive/leftovers.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>

@@ -257,8 +257,8 @@ struct Seen {
         for (const Column& c : columns) {
             numeric.push_back(c.numeric);
             widths.push_back(c.width);
-            const bool labelled = format == LabelledFormat::Stata && !c.numeric && c.labels != nullptr &&
-                                  !c.labels->values.empty();
+            const bool labelled =
+                format == LabelledFormat::Stata && !c.numeric && c.labels != nullptr && !c.labels->values.empty();
             codes.push_back(labelled);
             checks.push_back(labelled);
         }
@@ -654,7 +654,8 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
             return summarySpool.size();
         return static_cast<std::size_t>(std::max<off_t>(::lseek(spools_[job]->file.fd(), 0, SEEK_END), 0));
     };
-    sideBySide(tables + 1, spooled, [&](std::size_t job) { done[job] = job < tables ? writeTable(job) : writeSummary(); });
+    sideBySide(tables + 1, spooled,
+               [&](std::size_t job) { done[job] = job < tables ? writeTable(job) : writeSummary(); });
     for (Status& st : done)
         if (!st)
             return std::move(st);

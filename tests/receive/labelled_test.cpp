@@ -1,10 +1,14 @@
 // `orv lote --spss` / `--stata`: the files read back with libreadstat.
+#include "store/schema.h"
 #include "testing/cli_run.h"
+#include "testing/lote_outputs.h"
 #include "testing/received_archives.h"
 
 #include <gtest/gtest.h>
 #include <readstat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -194,6 +198,124 @@ TEST_F(Labelled, StataFilesKeepValueLabelsOnWholeNumberCodes)
     EXPECT_TRUE(obs.cell(0, "OBS") == longObservation());
     EXPECT_EQ(obs.cell(1, "OBS"), "");
     EXPECT_EQ(readDataset(root.file("stata/resumo.dta")).rows.size(), 3u);
+}
+
+// --- The three outputs agree ------------------------------------------------
+
+// A value for every field a questionnaire leaves open, varied by field and
+// archive: numbers whole and not, texts a spreadsheet would take for a
+// formula, with commas, quotes, accents, codes and check marks, and blanks.
+orv::test::Answers everyField(const std::string& type, const std::string& numcad, int variant)
+{
+    orv::test::Answers a = orv::test::identified(type, numcad);
+    const std::vector<std::string> texts = {"=1+1", "a,b", "diz \"sim\"", "Ação", "T", "F", "12", "-3", "x"};
+    const std::vector<std::string> numbers = {"7", "2.5", "-3", "1000", "0.125"};
+    int j = 0; // the field's number: a field holds the same kind of value in every archive
+    for (const auto& t : orv::store::schema())
+        for (const auto& f : t.def.fields) {
+            const std::string key = std::string(t.name) + "." + f.name;
+            if (a.count(key) || f.name == "NUMCAD" || f.name == "TIPO_FORM" || f.name == "V012" || f.name == "V028")
+                continue;
+            const int k = ++j + variant;
+            if (k % 4 == 0)
+                continue; // blank
+            if (f.type == orv::paradox::FieldType::Number)
+                a[key] = numbers[static_cast<std::size_t>(k) % numbers.size()];
+            else if (f.type == orv::paradox::FieldType::Memo)
+                a[key] = variant == 0 ? longObservation() : "Observação curta, com vírgula";
+            else if (f.size == 1) // check marks in some, codes in others
+                a[key] = j % 2 ? (variant % 2 ? "T" : "F") : std::to_string(1 + variant);
+            else {
+                const std::string& text = texts[static_cast<std::size_t>(k) % texts.size()];
+                a[key] = text.size() <= static_cast<std::size_t>(f.size) ? text : std::to_string(k % 10);
+            }
+        }
+    return a;
+}
+
+std::string unguarded(const std::string& cell)
+{
+    if (cell.size() >= 2 && cell[0] == '\'' && std::string("=+-@\t\r").find(cell[1]) != std::string::npos)
+        return cell.substr(1);
+    return cell;
+}
+
+std::string numberText(const std::string& text)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", std::strtod(text.c_str(), nullptr));
+    return buf;
+}
+
+// What the labelled file should hold for the CSV's cell: numbers as numbers,
+// blanks as missing; for Stata a code or a check mark may be stored as its number.
+std::string expectedCell(const std::string& csv, bool number, const Dataset::Variable& v)
+{
+    if (number)
+        return csv.empty() ? "." : numberText(csv);
+    if (!v.numeric)
+        return csv;
+    if (csv.empty())
+        return ".";
+    if (csv == "T" || csv == "F")
+        return csv == "T" ? "1" : "0";
+    return csv;
+}
+
+TEST(LabelledAgainstCsv, EveryCellOfEveryTableAgreesInTheThreeOutputs)
+{
+    TempDir root;
+    const std::string in = root.file("recebidos");
+    fs::create_directories(in);
+    const char* types[] = {"H", "D", "S"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string work = root.file("q" + std::to_string(i));
+        orv::test::writeQuestionnaire(work, everyField(types[i], "000000000" + std::to_string(i + 1), i));
+        writeBytes(in + "/Q" + std::to_string(i) + ".ZIP", orv::test::zipFiles(orv::test::tableFiles(work)));
+    }
+    const auto r = orv::test::orvRun(
+        {"lote", "-j", "2", "--csv", root.file("csv"), "--spss", root.file("spss"), "--stata", root.file("stata"), in});
+    ASSERT_TRUE(r.status == 0 || r.status == 1) << r.err;
+
+    std::size_t compared = 0;
+    for (const auto& t : orv::store::schema()) {
+        const std::string name(t.name);
+        const auto csv = orv::test::parseCsv(paradox_test::readBytes(root.file("csv/" + name + ".csv")));
+        ASSERT_EQ(csv.size(), 4u) << name; // the header and one row per archive
+        for (const char* format : {"spss", "stata"}) {
+            const Dataset d = readDataset(
+                root.file(std::string(format) + "/" + name + (std::string(format) == "spss" ? ".sav" : ".dta")));
+            ASSERT_EQ(d.rows.size(), 3u) << format << " " << name;
+            for (std::size_t c = 0; c < csv[0].size(); ++c) {
+                const std::string& column = csv[0][c];
+                ASSERT_GE(d.column(column), 0) << format << " " << name << "." << column;
+                const bool number = c > 0 && t.def.fields[c - 1].type == orv::paradox::FieldType::Number;
+                // SPSS keeps every text as text; Stata may store a code as its number.
+                if (number || std::string(format) == "spss") {
+                    EXPECT_EQ(d.variable(column).numeric, number) << format << " " << name << "." << column;
+                }
+                for (std::size_t row = 0; row < 3; ++row) {
+                    const std::string value = number ? csv[row + 1][c] : unguarded(csv[row + 1][c]);
+                    EXPECT_EQ(d.cell(row, column), expectedCell(value, number, d.variable(column)))
+                        << format << " " << name << "." << column << " row " << row;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 6000u);
+
+    const auto summary = orv::test::parseCsv(paradox_test::readBytes(root.file("csv/resumo.csv")));
+    ASSERT_EQ(summary.size(), 4u);
+    for (const char* file : {"spss/resumo.sav", "stata/resumo.dta"}) {
+        const Dataset d = readDataset(root.file(file));
+        ASSERT_EQ(d.rows.size(), 3u) << file;
+        for (std::size_t row = 0; row < 3; ++row) {
+            EXPECT_EQ(d.cell(row, "sha256"), summary[row + 1][1]) << file;
+            EXPECT_EQ(d.cell(row, "situacao"), summary[row + 1][6]) << file;
+            EXPECT_EQ(d.cell(row, "n_erros"), summary[row + 1][7]) << file;
+        }
+    }
 }
 
 } // namespace
