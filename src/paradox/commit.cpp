@@ -288,6 +288,13 @@ Status recoverCommits(const std::string& dir, const std::vector<std::string>& na
     std::vector<std::string> listing;
     if (const auto r = files::listDir(dir, listing); !r)
         return msg::unlistable(dir, r.error);
+    return recoverCommits(dir, names, listing, changed);
+}
+
+Status recoverCommits(const std::string& dir, const std::vector<std::string>& names,
+                      const std::vector<std::string>& listing, bool& changed)
+{
+    changed = false;
     std::set<std::string> keep; // temporaries a remaining record still names
     std::vector<std::string> removed;
     for (const auto& name : listing) {
