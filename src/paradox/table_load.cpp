@@ -112,7 +112,7 @@ bool inMemoFile(FieldType t)
 }
 
 // The fields of the data file, with each one's offset in the record.
-Status readFields(const Paths& p, const fmt::Header& h, Image& img, std::vector<int>& offsets, bool& hasMemo)
+Status readFields(const Paths& p, fmt::Header& h, Image& img, std::vector<int>& offsets, bool& hasMemo)
 {
     if (h.fileType != fmt::kIndexedDb && h.fileType != fmt::kNonIndexedDb)
         return msg::corrupt(p.db, "não é um arquivo de dados de tabela");
@@ -129,7 +129,10 @@ Status readFields(const Paths& p, const fmt::Header& h, Image& img, std::vector<
     img.primaryKeyFields = h.fileType == fmt::kIndexedDb ? h.keyFields : 0;
     int at = 0;
     hasMemo = false;
-    for (const auto& d : h.fields) {
+    offsets.reserve(h.fields.size());
+    img.rawNames.reserve(h.fields.size());
+    img.fields.reserve(h.fields.size());
+    for (auto& d : h.fields) {
         FieldDef f;
         f.name = toUtf8(img.codePage, d.name);
         const auto type = typeOf(d.type);
@@ -154,7 +157,7 @@ Status readFields(const Paths& p, const fmt::Header& h, Image& img, std::vector<
             img.foreignTypes = true;
         offsets.push_back(at);
         at += fmt::recordBytes(d.type, d.size);
-        img.rawNames.push_back(d.name);
+        img.rawNames.push_back(std::move(d.name)); // the header's names are not needed again
         img.fields.push_back(std::move(f));
     }
     return Status::ok();
@@ -400,25 +403,39 @@ Status decodeRecords(const Paths& p, const std::vector<std::string>& raws, const
 
 struct Layout {
     std::vector<int> offsets, sizes;
-    std::vector<fmt::FieldDesc> descs;
 };
 
 Layout layoutOf(const Image& img)
 {
     Layout l;
+    l.offsets.reserve(img.fields.size());
+    l.sizes.reserve(img.fields.size());
     for (int i = 0, at = 0; i < static_cast<int>(img.fields.size()); ++i) {
         const int size = diskSize(img.fields[i]);
         l.offsets.push_back(at);
         l.sizes.push_back(size);
-        l.descs.push_back(fmt::FieldDesc{diskType(img.fields[i]), descSize(img.fields[i]), img.rawNames[i]});
         at += size;
     }
     return l;
 }
 
+// The descriptors of `fields` as an index file over them lists them.
+std::vector<fmt::FieldDesc> descsOf(const Image& img, const std::vector<int>& fields)
+{
+    std::vector<fmt::FieldDesc> out;
+    out.reserve(fields.size());
+    for (int f : fields)
+        out.push_back(fmt::FieldDesc{diskType(img.fields[f]), descSize(img.fields[f]), img.rawNames[f]});
+    return out;
+}
+
 std::string keyOf(const std::string& raw, const Layout& l, const std::vector<int>& fields)
 {
     std::string k;
+    size_t size = 0;
+    for (int f : fields)
+        size += static_cast<size_t>(l.sizes[f]);
+    k.reserve(size);
     for (int f : fields)
         k.append(raw, l.offsets[f], l.sizes[f]);
     return k;
@@ -507,9 +524,10 @@ Status checkPrimary(const Source& src, const Paths& p, const std::vector<std::st
     std::vector<int> keyFields(img.primaryKeyFields);
     std::iota(keyFields.begin(), keyFields.end(), 0);
     std::vector<std::string> keys;
+    keys.reserve(raws.size());
     for (const auto& r : raws)
         keys.push_back(keyOf(r, l, keyFields));
-    const std::vector<fmt::FieldDesc> descs(l.descs.begin(), l.descs.begin() + img.primaryKeyFields);
+    const std::vector<fmt::FieldDesc> descs = descsOf(img, keyFields);
     if (f.header.fileType != fmt::kPrimaryIndex)
         rebuild("danificado");
     else if (!indexAgrees(f, descs, keys, blockOf))
@@ -622,12 +640,10 @@ Status checkSecondary(const Source& src, const Paths& p, const std::vector<Recor
     std::vector<int> fields = img.secondary;
     for (int k = 0; k < img.primaryKeyFields; ++k)
         fields.push_back(k);
-    std::vector<fmt::FieldDesc> descs;
+    const std::vector<fmt::FieldDesc> descs = descsOf(img, fields);
     size_t keySize = 0;
-    for (int f : fields) {
-        descs.push_back(l.descs[f]);
+    for (int f : fields)
         keySize += l.sizes[f];
-    }
     // .XG0: one entry per record with the index fields and the primary key,
     // then the record's block and, in a non-incrementing index, more
     // pointers (never compared: a stale hint is still a sound index).
