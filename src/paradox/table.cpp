@@ -478,9 +478,16 @@ struct Table::Impl {
     // flat open-addressed table of field numbers (-1: free), at most half
     // full, made in one allocation per open.
     std::vector<int16_t> byName;
+    // Fields are mostly read in their order: the one after the last found
+    // is tried before the index. Only while no name is given twice, where
+    // the first field must win.
+    bool namesUnique = true;
+    mutable std::atomic<uint32_t> nextGuess{0};
 
     void indexNames()
     {
+        namesUnique = true;
+        nextGuess.store(0, std::memory_order_relaxed);
         size_t slots = 16;
         while (slots < image.fields.size() * 2)
             slots *= 2;
@@ -492,8 +499,10 @@ struct Table::Impl {
                     byName[at] = static_cast<int16_t>(i);
                     break;
                 }
-                if (sameName(image.fields[static_cast<size_t>(byName[at])].name, name))
+                if (sameName(image.fields[static_cast<size_t>(byName[at])].name, name)) {
+                    namesUnique = false;
                     break; // a name given twice: the first field keeps it
+                }
             }
         }
     }
@@ -501,11 +510,20 @@ struct Table::Impl {
     {
         if (byName.empty())
             return -1;
+        const uint32_t guess = nextGuess.load(std::memory_order_relaxed);
+        if (namesUnique && guess < image.fields.size() && sameName(image.fields[guess].name, field)) {
+            nextGuess.store(guess + 1, std::memory_order_relaxed);
+            return static_cast<int>(guess);
+        }
         const size_t mask = byName.size() - 1;
         for (size_t at = NameHash{}(field)&mask;; at = (at + 1) & mask) {
             const int i = byName[at];
-            if (i < 0 || sameName(image.fields[static_cast<size_t>(i)].name, field))
+            if (i < 0)
+                return -1;
+            if (sameName(image.fields[static_cast<size_t>(i)].name, field)) {
+                nextGuess.store(static_cast<uint32_t>(i) + 1, std::memory_order_relaxed);
                 return i;
+            }
         }
     }
 
