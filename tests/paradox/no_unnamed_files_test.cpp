@@ -67,17 +67,10 @@ namespace fs = std::filesystem;
 namespace files = orv::paradox::files;
 using namespace orv::paradox;
 using orv::test::KilledWorker;
+using paradox_test::namesIn;
 using paradox_test::readBytes;
 using paradox_test::TempDir;
 using paradox_test::writeBytes;
-
-std::set<std::string> namesIn(const std::string& dir)
-{
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.insert(e.path().filename().string());
-    return names;
-}
 
 TableDef tableDef()
 {
