@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string_view>
 #include <strings.h>
 #include <unistd.h>
 
@@ -29,9 +30,9 @@ constexpr const char* kRecordSuffix = ".orvcommit";
 constexpr const char* kPartSuffix = ".orvcommit.part";
 constexpr const char* kRecordHead = "ORV COMMIT 1";
 
-bool endsWith(const std::string& s, const std::string& tail)
+bool endsWith(std::string_view s, std::string_view tail)
 {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
 std::string newToken()

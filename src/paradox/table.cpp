@@ -128,7 +128,7 @@ public:
         }
         // The same rule as files::findInDir.
         for (const auto& n : listing_) {
-            if (::strcasecmp(n.c_str(), name.c_str()) != 0)
+            if (n.size() != name.size() || ::strcasecmp(n.c_str(), name.c_str()) != 0)
                 continue;
             found = n;
             if (n == name)

@@ -22,6 +22,9 @@ namespace {
 constexpr uint64_t kSlack = 1u << 20;
 // The longest possible header.
 constexpr uint64_t kHeaderProbe = 0x10000;
+// A memo file up to this size is read whole, in one read, at its first
+// memo; a larger one block by block where the data file points.
+constexpr uint64_t kWholeMemoFile = 4u << 20;
 
 const unsigned char* u(std::string_view s, size_t at) { return reinterpret_cast<const unsigned char*>(s.data()) + at; }
 
@@ -180,6 +183,8 @@ private:
     bool keep_;
     bool opened_ = false;
     uint64_t size_ = 0;
+    std::string wholeBuffer_;
+    std::string_view whole_;                 // the whole file when it is small; empty otherwise
     std::map<uint32_t, std::string> blocks_; // first chunk offset -> the whole block
     std::set<uint32_t> kept_;
 };
@@ -190,12 +195,15 @@ Status MemoReader::open()
         return Status::ok();
     if (p_.mb.empty())
         return msg::missingData(p_.stem + ".MB", src_.where());
-    std::string buffer;
     std::string_view head;
-    if (auto s = src_.read(p_.mb, 0, fmt::kMbChunk, buffer, head, size_); !s)
+    if (auto s = src_.read(p_.mb, 0, kWholeMemoFile, wholeBuffer_, head, size_); !s)
         return s;
     if (head.size() < fmt::kMbChunk || head[0] != 0)
         return msg::corrupt(p_.mb, "cabeçalho do arquivo de memorandos inválido");
+    if (head.size() == size_)
+        whole_ = head;
+    else
+        wholeBuffer_ = std::string(); // too large to keep: read block by block
     opened_ = true;
     return Status::ok();
 }
@@ -211,7 +219,9 @@ Status MemoReader::block(uint32_t offset, std::string_view& out)
     std::string buffer;
     std::string_view first;
     uint64_t size = 0;
-    if (auto s = src_.read(p_.mb, offset, fmt::kMbChunk, buffer, first, size); !s)
+    if (!whole_.empty())
+        first = whole_.substr(offset, fmt::kMbChunk);
+    else if (auto s = src_.read(p_.mb, offset, fmt::kMbChunk, buffer, first, size); !s)
         return s;
     if (first.size() < fmt::kMbChunk)
         return msg::corrupt(p_.mb, "bloco de memorando fora do arquivo");
@@ -220,11 +230,19 @@ Status MemoReader::block(uint32_t offset, std::string_view& out)
         return msg::corrupt(p_.mb, "bloco de memorando fora do arquivo");
     std::string whole;
     std::string_view view = first;
-    if (chunks > 1) {
+    if (chunks > 1 && !whole_.empty()) {
+        view = whole_.substr(offset, chunks * fmt::kMbChunk);
+        if (view.size() < chunks * fmt::kMbChunk)
+            return msg::corrupt(p_.mb, "bloco de memorando fora do arquivo");
+    } else if (chunks > 1) {
         if (auto s = src_.read(p_.mb, offset, chunks * fmt::kMbChunk, whole, view, size); !s)
             return s;
         if (view.size() < chunks * fmt::kMbChunk)
             return msg::corrupt(p_.mb, "bloco de memorando fora do arquivo");
+    }
+    if (!whole_.empty()) {
+        out = view; // lives as long as the reader
+        return Status::ok();
     }
     auto& kept = blocks_[offset];
     kept.assign(view.data(), view.size());
