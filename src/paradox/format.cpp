@@ -350,11 +350,13 @@ std::optional<std::string> readRecords(std::string_view file, const Header& h, s
         blockOf->clear();
     const size_t bs = static_cast<size_t>(h.blockSize());
     std::vector<char> seen(size_t{h.fileBlocks} + 1, 0);
-    // No more than the blocks present can hold, whatever the header claims.
+    // Room for what the header claims, up to what the blocks present can
+    // hold and never much memory on a claim alone: past that, it grows.
     const size_t room = size_t{h.fileBlocks} * ((bs - kBlockHeader) / h.recordSize);
-    records.reserve(std::min<size_t>(h.numRecords, room));
+    const size_t expected = std::min<size_t>({h.numRecords, room, 4096});
+    records.reserve(expected);
     if (blockOf)
-        blockOf->reserve(std::min<size_t>(h.numRecords, room));
+        blockOf->reserve(expected);
     int block = h.firstBlock;
     if (h.numRecords > 0 && block == 0)
         return "cadeia de blocos vazia com registros declarados";

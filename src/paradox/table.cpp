@@ -516,7 +516,8 @@ struct Table::Impl {
             return static_cast<int>(guess);
         }
         const size_t mask = byName.size() - 1;
-        for (size_t at = NameHash{}(field)&mask;; at = (at + 1) & mask) {
+        const size_t start = mask & NameHash{}(field);
+        for (size_t at = start;; at = (at + 1) & mask) {
             const int i = byName[at];
             if (i < 0)
                 return -1;
