@@ -89,7 +89,7 @@ bool parseRecord(const std::string& text, std::vector<Entry>& entries)
 bool named(const std::vector<std::string>& names, const std::string& file)
 {
     for (const auto& n : names)
-        if (::strcasecmp(n.c_str(), file.c_str()) == 0)
+        if (n.size() == file.size() && ::strcasecmp(n.c_str(), file.c_str()) == 0)
             return true;
     return false;
 }
