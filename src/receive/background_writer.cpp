@@ -19,18 +19,29 @@ BackgroundWriter::~BackgroundWriter()
     thread_.join();
 }
 
-Status BackgroundWriter::post(std::size_t bytes, std::function<Status()> task)
+Status BackgroundWriter::post(std::string bytes, std::function<Status(std::string_view)> task)
 {
     std::unique_lock lock(mutex_);
+    const std::size_t size = bytes.size();
     // One task larger than the bound is still taken when nothing waits.
-    changed_.wait(lock, [&] { return !failed_ || pending_ == 0 || pending_ + bytes <= maxPending_; });
+    changed_.wait(lock, [&] { return !failed_ || pending_ == 0 || pending_ + size <= maxPending_; });
     if (!failed_)
         return failed_;
-    pending_ += bytes;
-    queue_.push_back({bytes, std::move(task)});
+    pending_ += size;
+    queue_.push_back({std::move(bytes), std::move(task)});
     lock.unlock();
     changed_.notify_all();
     return Status::ok();
+}
+
+std::string BackgroundWriter::spare()
+{
+    std::lock_guard lock(mutex_);
+    if (spares_.empty())
+        return {};
+    std::string s = std::move(spares_.back());
+    spares_.pop_back();
+    return s;
 }
 
 Status BackgroundWriter::drain()
@@ -52,11 +63,14 @@ void BackgroundWriter::run()
         busy_ = true;
         const bool skip = !failed_;
         lock.unlock();
-        Status st = skip ? Status::ok() : task.work();
-        task.work = nullptr; // its bytes go before the bound is loosened
+        Status st = skip ? Status::ok() : task.work(task.bytes);
+        const std::size_t size = task.bytes.size();
+        task.bytes.clear();
         lock.lock();
+        if (spares_.size() < 64)
+            spares_.push_back(std::move(task.bytes));
         busy_ = false;
-        pending_ -= task.bytes;
+        pending_ -= size;
         if (!st && failed_)
             failed_ = std::move(st);
         changed_.notify_all();

@@ -161,8 +161,7 @@ Status CsvOutput::flush(File& file)
 // and has the disk start on them, so that little is left for the end.
 Status CsvOutput::handOff(File& file)
 {
-    const std::size_t size = file.buffer.size();
-    Status st = writer_->post(size, [&file, bytes = std::move(file.buffer)] {
+    Status st = writer_->post(std::move(file.buffer), [&file](std::string_view bytes) {
         if (Status written = file.file.write(bytes); !written)
             return written;
         const int fd = file.file.fd();
@@ -172,7 +171,7 @@ Status CsvOutput::handOff(File& file)
                               SYNC_FILE_RANGE_WRITE);
         return Status::ok();
     });
-    file.buffer = std::string();
+    file.buffer = writer_->spare();
     file.buffer.reserve(flushAt + (64u << 10));
     return st;
 }

@@ -547,13 +547,12 @@ Status LabelledOutput::handOff(Spool& s)
 {
     if (s.buffered == 0)
         return Status::ok();
-    const std::size_t size = s.buffer.size();
-    Status st = writer_->post(size, [&s, rows = s.buffered, bytes = std::move(s.buffer), this] {
+    Status st = writer_->post(std::move(s.buffer), [&s, rows = s.buffered, this](std::string_view bytes) {
         if (!s.seen.add(bytes, rows))
             return damaged(folder_);
         return s.file.write(bytes);
     });
-    s.buffer = std::string();
+    s.buffer = writer_->spare();
     s.buffer.reserve(flushAt + (64u << 10));
     s.buffered = 0;
     return st;
