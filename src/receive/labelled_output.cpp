@@ -83,11 +83,14 @@ public:
     explicit SpoolReader(std::string_view bytes) : at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
     bool done() const { return at_ == end_; }
 
-    bool row(const std::vector<bool>& numeric, std::vector<Cell>& cells)
+    // The next cell, of a number column or of a text column.
+    bool next(bool numeric, Cell& c) { return numeric ? number(c) : text(c); }
+
+    bool row(const std::vector<char>& numeric, std::vector<Cell>& cells)
     {
         cells.resize(numeric.size());
         for (std::size_t i = 0; i < numeric.size(); ++i)
-            if (!(numeric[i] ? number(cells[i]) : text(cells[i])))
+            if (!next(numeric[i], cells[i]))
                 return false;
         return true;
     }
@@ -138,8 +141,9 @@ struct SpoolRows : Prepared {
     std::vector<std::uint32_t> ends;
 };
 
-// A spool's rows are written to it in pieces of about this size.
-constexpr std::size_t flushAt = 1u << 20;
+// A spool's rows are handed to the background writer in pieces of about
+// this size: small enough that little is left for it at the end.
+constexpr std::size_t flushAt = 256u << 10;
 
 // A scratch file's bytes seen in memory, for as long as this lives.
 class Mapping {
@@ -248,7 +252,7 @@ Status damaged(const std::string& folder)
 // the widest text; for Stata, whether a labelled column holds codes or
 // check marks only.
 struct Seen {
-    std::vector<bool> numeric;
+    std::vector<char> numeric;
     std::vector<std::size_t> widths;
     std::vector<char> codes, checks; // only where Stata might store a number
 
@@ -268,12 +272,13 @@ struct Seen {
     bool add(std::string_view bytes, long rows)
     {
         SpoolReader reader(bytes);
-        std::vector<Cell> cells;
-        for (long r = 0; r < rows; ++r) {
-            if (!reader.row(numeric, cells))
-                return false;
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                const std::string_view v = cells[i].text;
+        Cell cell;
+        const std::size_t columns = numeric.size();
+        for (long r = 0; r < rows; ++r)
+            for (std::size_t i = 0; i < columns; ++i) {
+                if (!reader.next(numeric[i], cell))
+                    return false;
+                const std::string_view v = cell.text;
                 if (numeric[i] || v.empty())
                     continue;
                 widths[i] = std::max(widths[i], v.size());
@@ -283,7 +288,6 @@ struct Seen {
                 if (checks[i] && v != "T" && v != "F")
                     checks[i] = false;
             }
-        }
         return reader.done();
     }
 };
@@ -330,7 +334,7 @@ Status writeDataset(const std::string& path, LabelledFormat format, const std::v
     if (stata)
         readstat_writer_set_file_format_version(w, 118);
     std::vector<readstat_variable_t*> vars;
-    std::vector<bool> numeric;
+    std::vector<char> numeric;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const Column& c = columns[i];
         numeric.push_back(c.numeric);
@@ -388,14 +392,14 @@ Status writeDataset(const std::string& path, LabelledFormat format, const std::v
     SpoolReader reader(spool);
     std::size_t refAt = 0;
     std::string scratch;
+    Cell cell;
     for (long r = 0; rc == READSTAT_OK && r < rows; ++r) {
-        if (!reader.row(numeric, cells)) {
-            rc = READSTAT_ERROR_ROW_COUNT_MISMATCH;
-            break;
-        }
         rc = readstat_begin_row(w);
         for (std::size_t i = 0; rc == READSTAT_OK && i < columns.size(); ++i) {
-            const Cell& cell = cells[i];
+            if (!reader.next(numeric[i], cell)) {
+                rc = READSTAT_ERROR_ROW_COUNT_MISMATCH;
+                break;
+            }
             switch (columns[i].storage) {
             case Storage::Text:
                 if (cell.text.size() > columns[i].width) {
