@@ -19,6 +19,7 @@
 #include <numeric>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,15 +209,21 @@ std::string clip(std::string_view s, std::size_t max)
     return std::string(s.substr(0, n));
 }
 
-// libreadstat's bytes gathered and written to the pending file in large pieces.
+// libreadstat's bytes gathered and written to the pending file in large
+// pieces, the disk started on each, so that the final flush has little left.
 struct DataSink {
     paradox::files::PendingFile* file = nullptr;
     std::string buffer;
+    off_t written = 0;
     Status failed;
     bool flush()
     {
         if (failed)
             failed = file->write(buffer);
+        if (failed && !buffer.empty()) {
+            ::sync_file_range(file->fd(), written, static_cast<off_t>(buffer.size()), SYNC_FILE_RANGE_WRITE);
+            written += static_cast<off_t>(buffer.size());
+        }
         buffer.clear();
         return failed.isOk();
     }

@@ -5,6 +5,7 @@
 #include "receive/entry_times.h"
 #include "testing/cli_run.h"
 #include "testing/lote_outputs.h"
+#include "testing/mounts.h"
 #include "testing/received_archives.h"
 #include "testing/store_fixture.h"
 
@@ -451,5 +452,49 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun,
                                            Stopped{SIGINT, "--csv"}, Stopped{SIGKILL, "--spss"},
                                            Stopped{SIGTERM, "--spss"}, Stopped{SIGKILL, "--stata"},
                                            Stopped{SIGINT, "--relatorio"}));
+
+// --- A medium too small ------------------------------------------------------
+
+// Onto media of growing sizes a run stops somewhere along the way (the
+// headers, the rows handed to the background writer, the data files at the
+// end) or succeeds; either it says so and leaves nothing, or it makes every file.
+TEST(Outputs, OntoASmallMediumARunMakesEveryFileOrLeavesNone)
+{
+    TempDir work;
+    for (int i = 0; i < 6; ++i)
+        putArchive(work, work.file("in/HOSP_" + std::to_string(i) + ".zip"),
+                   answers("H", "000000000" + std::to_string(i)));
+    struct Format {
+        const char* option;
+        std::size_t files;
+    };
+    const std::size_t tables = orv::store::schema().size();
+    for (const Format f : {Format{"--csv", tables + 2}, Format{"--spss", tables + 1}, Format{"--stata", tables + 1}}) {
+        bool failed = false, made = false;
+        for (const int kib : {16, 48, 96, 160, 320, 1280, 4096}) {
+            const std::string medium = work.file("midia");
+            fs::create_directories(medium);
+            orv::test::TmpfsMount mount(medium, "size=" + std::to_string(kib) + "k");
+            if (!mount.mounted)
+                GTEST_SKIP() << "mounting a tmpfs needs root";
+            const std::string out = medium + "/saida";
+            const auto r = orvRun({"lote", "-j", "2", f.option, out, work.file("in")});
+            const auto names = fs::exists(out) ? listing(out) : std::vector<std::string>{};
+            if (r.status == 2) {
+                failed = true;
+                EXPECT_NE(r.err.find("não foi possível"), std::string::npos) << f.option << " " << kib << r.err;
+                EXPECT_EQ(names, std::vector<std::string>{}) << f.option << " " << kib << "k";
+            } else {
+                made = true;
+                EXPECT_EQ(names.size(), f.files) << f.option << " " << kib << "k: " << r.err;
+                for (const auto& name : names)
+                    EXPECT_NE(name.front(), '.') << name;
+            }
+        }
+        // The sizes reach both ends for the test to mean anything.
+        EXPECT_TRUE(failed) << f.option;
+        EXPECT_TRUE(made) << f.option;
+    }
+}
 
 } // namespace

@@ -1,0 +1,83 @@
+// The background writer of the outputs: tasks in order, the first failure
+// told to the caller and no task run after it, memory bounded.
+#include "receive/background_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using orv::paradox::Status;
+using orv::receive::BackgroundWriter;
+
+TEST(BackgroundWriter, RunsTasksInOrderWithTheirBytes)
+{
+    std::string written;
+    {
+        BackgroundWriter writer;
+        for (const char* piece : {"um,", "dois,", "três"})
+            ASSERT_TRUE(writer.post(piece, [&](std::string_view bytes) {
+                written += bytes;
+                return Status::ok();
+            }));
+        EXPECT_TRUE(writer.drain());
+        EXPECT_EQ(written, "um,dois,três");
+    }
+}
+
+TEST(BackgroundWriter, TellsTheFirstFailureAndRunsNothingAfterIt)
+{
+    BackgroundWriter writer;
+    std::vector<int> ran;
+    auto task = [&](int n, bool fails) {
+        return [&ran, n, fails](std::string_view) {
+            ran.push_back(n);
+            return fails ? Status::error(Status::Code::IoError, "disco cheio " + std::to_string(n)) : Status::ok();
+        };
+    };
+    ASSERT_TRUE(writer.post("a", task(1, false)));
+    (void)writer.post("b", task(2, true));
+    (void)writer.post("c", task(3, true));
+    const Status drained = writer.drain();
+    ASSERT_FALSE(drained);
+    EXPECT_EQ(drained.message(), "disco cheio 2");
+    // Once failed, a new task is refused with that failure and never runs.
+    const Status refused = writer.post("d", task(4, false));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.message(), "disco cheio 2");
+    EXPECT_FALSE(writer.drain());
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
+TEST(BackgroundWriter, AHandOffWaitsWhileTooManyBytesArePending)
+{
+    BackgroundWriter writer(8); // bytes
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> started;
+    ASSERT_TRUE(writer.post("12345678", [&](std::string_view) {
+        started.set_value();
+        released.wait();
+        return Status::ok();
+    }));
+    started.get_future().wait();
+    // Eight bytes are held by the running task: the next hand-off waits for them.
+    std::atomic<bool> posted{false};
+    auto second = std::async(std::launch::async, [&] {
+        const Status st = writer.post("9", [](std::string_view) { return Status::ok(); });
+        posted = true;
+        return st;
+    });
+    EXPECT_EQ(second.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    EXPECT_FALSE(posted);
+    release.set_value();
+    EXPECT_TRUE(second.get());
+    EXPECT_TRUE(writer.drain());
+}
+
+} // namespace
