@@ -620,20 +620,6 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
         {"duplicado", "NUMCAD em mais de um arquivo", true, 1, nullptr},
         {"vigente", "Arquivo vigente do NUMCAD nesta execução", true, 1, nullptr},
     };
-    std::string summarySpool;
-    summarySpool.reserve(summary.size() * 180);
-    for (const Outcome& o : summary) {
-        for (const std::string* s : {&o.path, &o.sha256, &o.numcad, &o.cnpj, &o.formType, &o.name})
-            putText(summarySpool, *s);
-        putText(summarySpool, situationText(o.situation));
-        if (o.situation == Situation::Refused)
-            summarySpool += '\0';
-        else
-            putDouble(summarySpool, static_cast<double>(o.errorCount));
-        putText(summarySpool, o.reason);
-        putDouble(summarySpool, o.duplicate ? 1 : 0);
-        putDouble(summarySpool, o.current ? 1 : 0);
-    }
     if (Status st = writer_->drain(); !st)
         return st;
 
@@ -650,7 +636,21 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
         const std::string target = (fs::path(folder_) / (std::string(store::schema()[t].name) + ext)).string();
         return writeDataset(target, format_, s.columns, s.rows, rows.bytes(), ready_[t]);
     };
+    std::string summarySpool; // made by its own job, side by side with the tables
     auto writeSummary = [&]() -> Status {
+        summarySpool.reserve(summary.size() * 180);
+        for (const Outcome& o : summary) {
+            for (const std::string* s : {&o.path, &o.sha256, &o.numcad, &o.cnpj, &o.formType, &o.name})
+                putText(summarySpool, *s);
+            putText(summarySpool, situationText(o.situation));
+            if (o.situation == Situation::Refused)
+                summarySpool += '\0';
+            else
+                putDouble(summarySpool, static_cast<double>(o.errorCount));
+            putText(summarySpool, o.reason);
+            putDouble(summarySpool, o.duplicate ? 1 : 0);
+            putDouble(summarySpool, o.current ? 1 : 0);
+        }
         const std::string target = (fs::path(folder_) / ("resumo" + ext)).string();
         Seen seen(summaryColumns, format_);
         if (!seen.add(summarySpool, static_cast<long>(summary.size())))
@@ -661,7 +661,7 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
     };
     auto spooled = [&](std::size_t job) {
         if (job == tables)
-            return summarySpool.size();
+            return summary.size() * 180;
         return static_cast<std::size_t>(std::max<off_t>(::lseek(spools_[job]->file.fd(), 0, SEEK_END), 0));
     };
     sideBySide(tables + 1, spooled,
