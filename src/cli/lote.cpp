@@ -20,9 +20,9 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <sched.h>
 #include <sstream>
 #include <thread>
-#include <sched.h>
 #include <unistd.h>
 
 namespace orv::cli {

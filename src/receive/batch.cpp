@@ -112,7 +112,9 @@ public:
         // this looks for waiters after giving the bytes back: one of the two
         // sees the other.
         if (waiters_.load() > 0) {
-            { std::lock_guard lock(mutex_); }
+            {
+                std::lock_guard lock(mutex_);
+            }
             freed_.notify_all();
         }
     }
@@ -442,7 +444,9 @@ private:
         for (std::size_t k = 0; k < sinks_.size(); ++k)
             s.prepared[k][at] = sinks_[k]->prepare(s.outcomes[at]);
         if (s.done.fetch_add(1) + 1 == s.n) {
-            { std::lock_guard lock(mutex_); }
+            {
+                std::lock_guard lock(mutex_);
+            }
             chunkReady_.notify_all();
         }
     }
