@@ -432,7 +432,9 @@ private:
     void process(std::size_t i)
     {
         Slot& s = slot(i / chunkSize_);
-        const std::size_t at = i - s.start;
+        // Read before this archive counts as done: once the last one does,
+        // the writer may give the slot to a later chunk.
+        const std::size_t at = i - s.start, n = s.n;
         Outcome o = processFileWithin(paths_[i], &budget_);
         // With no output to write them, the tables and messages go at once,
         // freed by the thread that made them.
@@ -443,7 +445,7 @@ private:
         s.outcomes[at] = std::move(o);
         for (std::size_t k = 0; k < sinks_.size(); ++k)
             s.prepared[k][at] = sinks_[k]->prepare(s.outcomes[at]);
-        if (s.done.fetch_add(1) + 1 == s.n) {
+        if (s.done.fetch_add(1) + 1 == n) {
             {
                 std::lock_guard lock(mutex_);
             }
