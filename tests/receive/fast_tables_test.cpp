@@ -41,7 +41,7 @@ Files questionnaire(const std::string& tipo, int variant)
 struct Read {
     std::string refused;
     Answers answers;
-    std::vector<bool> byPosition; // per table
+    std::vector<bool> byPosition;      // per table
     std::vector<std::string> inflated; // the entries that had to be inflated
 };
 
