@@ -50,6 +50,7 @@ struct Layout {
         // rest is known once, so only those few bytes are read per archive.
         std::uint32_t lo = 0, hi = 0;
         std::uint32_t headCrc = 0, tailCrc = 0; // of [0, lo) and of [hi, end)
+        std::uint32_t tailShift = 0;            // for the tail's size
     };
     std::vector<Index> indexes;
     bool indexesLearned = false;
@@ -161,6 +162,7 @@ void learnIndexes(Layout& l)
         const std::string_view base = index.base;
         index.headCrc = archive::crc32(base.substr(0, index.lo));
         index.tailCrc = archive::crc32(base.substr(index.hi));
+        index.tailShift = archive::crc32Shift(base.size() - index.hi);
         l.indexes.push_back(std::move(index));
     }
     l.indexesLearned = true;
@@ -397,8 +399,8 @@ bool sameIndexes(const Layout& l, std::string_view db, std::string_view zip, arc
                 image[i - index.lo] = static_cast<char>(record[at]);
             if (index.stamped)
                 std::memcpy(image.data() + (kStampAt - index.lo), db.data() + kStampAt, kStampSize);
-            const std::uint32_t crc = archive::crc32Combine(archive::crc32(index.headCrc, image), index.tailCrc,
-                                                            index.base.size() - index.hi);
+            const std::uint32_t crc =
+                archive::crc32Combine(archive::crc32(index.headCrc, image), index.tailCrc, index.tailShift);
             if (crc == e->crc)
                 continue;
             if (!index.stamped)
