@@ -502,8 +502,12 @@ BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Si
     if (!paths.empty()) {
         ByteBudget budget(options.bytesInFlight);
         // Three chunks: one being written, and two for the threads to read
-        // ahead, so that they seldom catch up with the writing.
-        Pipeline pipeline(paths, sinks, chunkSize, 3, budget);
+        // ahead, so that they seldom catch up with the writing. With no
+        // output an outcome holds only what the summary keeps anyway, so
+        // nothing bounds the reading ahead: a thread held up on one archive
+        // (by the machine's other loads) then stops no other.
+        const std::size_t window = sinks.empty() ? paths.size() : 3;
+        Pipeline pipeline(paths, sinks, chunkSize, window, budget);
         Helpers helpers{pipeline, {}};
         const std::size_t count = std::min<std::size_t>(threads - 1, paths.size() - 1);
         helpers.threads.reserve(count);
