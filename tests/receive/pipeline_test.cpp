@@ -145,6 +145,35 @@ TEST(Pipeline, EveryChunkReachesTheOutputsWholeAndInPathOrderWhateverTheThreads)
         }
 }
 
+TEST(Pipeline, WithNoOutputTheSummaryAndTheProgressKeepThePathOrder)
+{
+    const auto& paths = received().paths;
+    orv::receive::BatchOptions one;
+    one.threads = 1;
+    const auto expected = orv::receive::runBatch(paths, {}, one);
+    for (const unsigned threads : {2u, 5u, 16u})
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}}) {
+            SCOPED_TRACE("threads " + std::to_string(threads) + ", chunk " + std::to_string(chunk));
+            orv::receive::BatchOptions options;
+            options.threads = threads;
+            options.chunkSize = chunk;
+            std::vector<std::size_t> progress;
+            options.progress = [&](std::size_t done, std::size_t) { progress.push_back(done); };
+            const auto r = orv::receive::runBatch(paths, {}, options);
+            ASSERT_EQ(r.summary.size(), paths.size());
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                EXPECT_EQ(r.summary[i].path, paths[i]);
+                EXPECT_EQ(r.summary[i].situation, expected.summary[i].situation) << paths[i];
+                EXPECT_EQ(r.summary[i].sha256, expected.summary[i].sha256) << paths[i];
+                EXPECT_FALSE(r.summary[i].data) << paths[i];
+            }
+            ASSERT_EQ(progress.size(), (paths.size() + chunk - 1) / chunk);
+            for (std::size_t k = 0; k < progress.size(); ++k)
+                EXPECT_EQ(progress[k], std::min(paths.size(), (k + 1) * chunk));
+            EXPECT_EQ(r.clean + r.withErrors, expected.clean + expected.withErrors);
+        }
+}
+
 TEST(Pipeline, AFailedOutputStopsTheRunAndEveryOutputIsAbandoned)
 {
     const auto& paths = received().paths;
