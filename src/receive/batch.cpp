@@ -370,9 +370,28 @@ public:
         return {s.outcomes, s.prepared};
     }
 
-    // Chunk k is written: its place takes the chunk `window` further on.
-    void written(std::size_t k)
+    // Chunk k is written: its outcomes go to the summary without their
+    // tables, messages and prepared rows, and its place takes the chunk
+    // `window` further on.
+    void written(std::size_t k, std::vector<Outcome>& summary)
     {
+        Slot& s = slot(k);
+        for (std::size_t i = 0; i < s.n; ++i) {
+            // What the outcome held goes to the thread that reads the archive
+            // next in its place, which frees it: the writing thread, often
+            // the one all others wait for, has no share in it, and each
+            // thread gives back memory it made.
+            Leftover& left = s.leftovers[i];
+            Outcome& o = s.outcomes[i];
+            left.data = std::move(o.data);
+            o.data.reset();
+            left.messages = std::move(o.messages);
+            o.messages = {};
+            left.prepared.resize(s.prepared.size());
+            for (std::size_t p = 0; p < s.prepared.size(); ++p)
+                left.prepared[p] = std::move(s.prepared[p][i]);
+            summary.push_back(std::move(o));
+        }
         const std::size_t later = k + ring_.size();
         if (later < chunks())
             arm(slot(k), later);
@@ -394,10 +413,17 @@ public:
     }
 
 private:
+    // What a written outcome held, until its place is taken again.
+    struct Leftover {
+        std::optional<check::Answers> data;
+        std::vector<std::string> messages;
+        std::vector<std::unique_ptr<Prepared>> prepared; // by sink
+    };
     struct Slot {
         std::size_t start = 0, n = 0;
         std::vector<Outcome> outcomes;
         std::vector<std::vector<std::unique_ptr<Prepared>>> prepared;
+        std::vector<Leftover> leftovers;              // by place, as long as the ring lives
         alignas(64) std::atomic<std::size_t> done{0}; // archives of the chunk read, on a line of its own
     };
 
@@ -409,6 +435,7 @@ private:
         s.n = std::min(chunkSize_, paths_.size() - s.start);
         s.outcomes.clear();
         s.outcomes.resize(s.n);
+        s.leftovers.resize(std::max(s.leftovers.size(), s.n));
         s.prepared.resize(sinks_.size());
         for (auto& p : s.prepared) {
             p.clear();
@@ -435,6 +462,9 @@ private:
         // Read before this archive counts as done: once the last one does,
         // the writer may give the slot to a later chunk.
         const std::size_t at = i - s.start, n = s.n;
+        {
+            const Leftover gone = std::move(s.leftovers[at]);
+        }
         Outcome o = processFileWithin(paths_[i], &budget_);
         // With no output to write them, the tables and messages go at once,
         // freed by the thread that made them.
@@ -523,15 +553,7 @@ BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Si
                 failed = std::move(written); // the helpers stop after the archive in hand
                 break;
             }
-            for (auto& p : prepared)
-                p.clear();
-            for (Outcome& o : outcomes) {
-                o.data.reset();
-                o.messages.clear();
-                o.messages.shrink_to_fit();
-                result.summary.push_back(std::move(o));
-            }
-            pipeline.written(k);
+            pipeline.written(k, result.summary);
             if (options.progress)
                 options.progress(result.summary.size(), paths.size());
             if (options.afterChunk)
