@@ -37,14 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// As `orv lote` does: the zone named once, so that libzip's time conversions
-// do not look at /etc/localtime on every entry.
-const bool zoneNamed = [] {
-    if (std::getenv("TZ") == nullptr)
-        ::setenv("TZ", ":/etc/localtime", 0);
-    return true;
-}();
-
 fs::path benchFolder(const char* name)
 {
     const fs::path dir =
