@@ -1,6 +1,7 @@
 // The receiving end's cost: `orv lote`'s per-archive path over 10,000
-// generated archives of the three form types (one thread, 8 and all cores),
-// one archive's path split into its steps (read, SHA-256, inflate, decode,
+// generated archives of the three form types (one thread, 4, 8 and all
+// cores, set against the same path on threads that share nothing), one
+// archive's path split into its steps (read, SHA-256, inflate, decode,
 // rules), and reading the ten tables of a filled questionnaire with our
 // engine, with our positional decoder and with Debian's pxlib side by side.
 #include "archive/zip_reader.h"
