@@ -393,8 +393,16 @@ public:
             summary.push_back(std::move(o));
         }
         const std::size_t later = k + ring_.size();
-        if (later < chunks())
-            arm(slot(k), later);
+        if (later < chunks()) {
+            arm(s, later);
+        } else {
+            // No later chunk takes this place: what it holds goes now, so that
+            // a run with no output (every chunk its own place) holds each
+            // outcome once, in the summary.
+            decltype(s.outcomes)().swap(s.outcomes);
+            decltype(s.prepared)().swap(s.prepared);
+            decltype(s.leftovers)().swap(s.leftovers);
+        }
         {
             std::lock_guard lock(mutex_);
             limit_.store(std::min(paths_.size(), (later + 1) * chunkSize_));
