@@ -177,10 +177,15 @@ Outcome check(std::string path, std::string_view bytes, archive::ReadResult read
         o.data.reset();
         return o;
     }
-    o.numcad = o.data->textIn("T_CAD", "NUMCAD");
-    o.cnpj = o.data->textIn("T_CAD", "V028");
-    o.formType = o.data->textIn("T_CAD", "TIPO_FORM");
-    o.name = o.data->textIn("T_CAD", "V021");
+    // Resolved once: these four are read from every archive.
+    static const check::FieldSlot numcad = check::resolveSlot("T_CAD", "NUMCAD"),
+                                  cnpj = check::resolveSlot("T_CAD", "V028"),
+                                  formType = check::resolveSlot("T_CAD", "TIPO_FORM"),
+                                  name = check::resolveSlot("T_CAD", "V021");
+    o.numcad = o.data->at(numcad);
+    o.cnpj = o.data->at(cnpj);
+    o.formType = o.data->at(formType);
+    o.name = o.data->at(name);
 
     const char* prefix = archivePrefix(o.formType);
     const std::string base = upper(fs::path(o.path).filename().string());
