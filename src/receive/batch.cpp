@@ -160,7 +160,10 @@ Outcome refusedOutcome(std::string path, std::string reason)
     return o;
 }
 
-Outcome check(std::string path, std::string_view bytes, archive::ReadResult read)
+// With `keep` false the tables are read into the thread's own answers,
+// used again for its next archive, and the outcome carries none: a run with
+// no output needs only the summary.
+Outcome check(std::string path, std::string_view bytes, archive::ReadResult read, bool keep)
 {
     Outcome o;
     o.path = std::move(path);
@@ -170,8 +173,9 @@ Outcome check(std::string path, std::string_view bytes, archive::ReadResult read
         return o;
     }
     o.latestEntry = latestEntryTime(bytes);
-    o.data.emplace();
-    const std::string refused = loadQuestionnaire(bytes, read.archive, *o.data);
+    thread_local check::Answers scratch;
+    check::Answers& answers = keep ? o.data.emplace() : scratch;
+    const std::string refused = loadQuestionnaire(bytes, read.archive, answers);
     if (!refused.empty()) {
         o.reason = refused;
         o.data.reset();
@@ -182,10 +186,10 @@ Outcome check(std::string path, std::string_view bytes, archive::ReadResult read
                                   cnpj = check::resolveSlot("T_CAD", "V028"),
                                   formType = check::resolveSlot("T_CAD", "TIPO_FORM"),
                                   name = check::resolveSlot("T_CAD", "V021");
-    o.numcad = o.data->at(numcad);
-    o.cnpj = o.data->at(cnpj);
-    o.formType = o.data->at(formType);
-    o.name = o.data->at(name);
+    o.numcad = answers.at(numcad);
+    o.cnpj = answers.at(cnpj);
+    o.formType = answers.at(formType);
+    o.name = answers.at(name);
 
     const char* prefix = archivePrefix(o.formType);
     const std::string base = upper(fs::path(o.path).filename().string());
@@ -196,15 +200,16 @@ Outcome check(std::string path, std::string_view bytes, archive::ReadResult read
                        : "tipo de formulário desconhecido: \"" + o.formType + "\"";
 
     check::ErrorList list;
-    const check::RunResult run = check::runCheck(o.formType, *o.data, list);
+    const check::RunResult run = check::runCheck(o.formType, answers, list);
     if (!run.status) {
         o.reason = "a crítica não pôde ser feita: " + run.status.message();
         o.data.reset();
         return o;
     }
-    o.messages = list.items();
-    o.errorCount = o.messages.size();
-    o.situation = o.messages.empty() ? Situation::Ok : Situation::Errors;
+    o.errorCount = list.items().size();
+    o.situation = o.errorCount == 0 ? Situation::Ok : Situation::Errors;
+    if (keep)
+        o.messages = list.items();
     return o;
 }
 
@@ -217,7 +222,7 @@ struct Fd {
     }
 };
 
-Outcome processFileWithin(const std::string& path, ByteBudget* budget)
+Outcome processFileWithin(const std::string& path, ByteBudget* budget, bool keep = true)
 {
     // Without blocking: a FIFO or a device put in an archive's place would
     // otherwise hang the run; anything but a regular file is refused.
@@ -253,7 +258,7 @@ Outcome processFileWithin(const std::string& path, ByteBudget* budget)
             read = archive::readDirectory(bytes, 0, bytes.size());
         }
     }
-    return check(path, bytes, std::move(read));
+    return check(path, bytes, std::move(read), keep);
 }
 
 } // namespace
@@ -262,7 +267,7 @@ Outcome processArchive(std::string path, std::string_view bytes)
 {
     archive::ReadResult read =
         bytes.empty() ? archive::readArchive(bytes) : archive::readDirectory(bytes, 0, bytes.size());
-    return check(std::move(path), bytes, std::move(read));
+    return check(std::move(path), bytes, std::move(read), true);
 }
 
 Outcome processFile(const std::string& path) { return processFileWithin(path, nullptr); }
@@ -478,14 +483,8 @@ private:
         {
             const Leftover gone = std::move(s.leftovers[at]);
         }
-        Outcome o = processFileWithin(paths_[i], &budget_);
-        // With no output to write them, the tables and messages go at once,
-        // freed by the thread that made them.
-        if (!keepData_) {
-            o.data.reset();
-            o.messages = {};
-        }
-        s.outcomes[at] = std::move(o);
+        // With no output to write them, no tables or messages are kept.
+        s.outcomes[at] = processFileWithin(paths_[i], &budget_, keepData_);
         for (std::size_t k = 0; k < sinks_.size(); ++k)
             s.prepared[k][at] = sinks_[k]->prepare(s.outcomes[at]);
         if (s.done.fetch_add(1) + 1 == n) {

@@ -150,7 +150,11 @@ TEST(Pipeline, WithNoOutputTheSummaryAndTheProgressKeepThePathOrder)
     const auto& paths = received().paths;
     orv::receive::BatchOptions one;
     one.threads = 1;
-    const auto expected = orv::receive::runBatch(paths, {}, one);
+    // With an output the tables are kept for it; without, they are not, and
+    // the summary must not tell the difference.
+    Recorder recorder;
+    const auto expected = orv::receive::runBatch(paths, {&recorder}, one);
+    ASSERT_TRUE(expected.output);
     for (const unsigned threads : {2u, 5u, 16u})
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}}) {
             SCOPED_TRACE("threads " + std::to_string(threads) + ", chunk " + std::to_string(chunk));
@@ -165,6 +169,11 @@ TEST(Pipeline, WithNoOutputTheSummaryAndTheProgressKeepThePathOrder)
                 EXPECT_EQ(r.summary[i].path, paths[i]);
                 EXPECT_EQ(r.summary[i].situation, expected.summary[i].situation) << paths[i];
                 EXPECT_EQ(r.summary[i].sha256, expected.summary[i].sha256) << paths[i];
+                EXPECT_EQ(r.summary[i].errorCount, expected.summary[i].errorCount) << paths[i];
+                EXPECT_EQ(r.summary[i].reason, expected.summary[i].reason) << paths[i];
+                EXPECT_EQ(r.summary[i].numcad, expected.summary[i].numcad) << paths[i];
+                EXPECT_EQ(r.summary[i].formType, expected.summary[i].formType) << paths[i];
+                EXPECT_EQ(r.summary[i].name, expected.summary[i].name) << paths[i];
                 EXPECT_FALSE(r.summary[i].data) << paths[i];
             }
             ASSERT_EQ(progress.size(), (paths.size() + chunk - 1) / chunk);
