@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +182,8 @@ void BM_BlockSwitch(benchmark::State& state)
 {
     Session s;
     std::vector<double> each;
+    // The slowest switch into each block, to name the worst.
+    std::vector<double> worstOf(s.blocks.size(), 0.0);
     std::size_t next = 0;
     for (auto _ : state) {
         // What the program does in the clerk's idle time between two
@@ -191,6 +194,7 @@ void BM_BlockSwitch(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         s.open(s.blocks[next]);
         each.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        worstOf[next] = std::max(worstOf[next], each.back());
         next = (next + 1) % s.blocks.size();
     }
     if (!s.prompter.messages.empty())
@@ -202,6 +206,20 @@ void BM_BlockSwitch(benchmark::State& state)
         state.counters["best_ms"] = each.front();
     }
     state.counters["blocks"] = static_cast<double>(s.blocks.size());
+    // The worst block by its tree position (0: the first block node) and
+    // the median over blocks of each block's own worst switch.
+    if (!each.empty()) {
+        const auto worst = std::max_element(worstOf.begin(), worstOf.end());
+        state.counters["worst_block"] = static_cast<double>(worst - worstOf.begin());
+        std::vector<double> sorted = worstOf;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["median_block_worst_ms"] = sorted[sorted.size() / 2];
+        std::string line;
+        for (std::size_t b = 0; b < worstOf.size(); ++b)
+            line += std::to_string(b) + " " + s.blocks[b].data().toString().left(12).toStdString() + " = " +
+                    std::to_string(worstOf[b]).substr(0, 5) + "\n";
+        std::fprintf(stderr, "worst per block (ms):\n%s", line.c_str());
+    }
     // Where the time goes: the click (guard, post, close, open, bind, mark,
     // adjust), the freeing of the closed form, the first paint.
     const double n = static_cast<double>(each.size());
