@@ -83,12 +83,12 @@ void BlockArea::clearReference(const QWidget* form)
         it = it.value().isNull() || it.value().data() == form ? references_.erase(it) : std::next(it);
 }
 
+Qt::WindowFlags childWindowFlags() { return Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint; }
+
 QMdiSubWindow* openAsChild(BlockArea* area, QWidget* form, const QString& className)
 {
     area->registerReference(className, form);
-    // A title bar stays only for the caption; no icon and no buttons.
-    const Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    QMdiSubWindow* sub = area->addSubWindow(form, flags);
+    QMdiSubWindow* sub = area->addSubWindow(form, childWindowFlags());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setSystemMenu(nullptr);
     sub->showMaximized();
