@@ -116,13 +116,22 @@ std::string asCsv(paradox::Table& t)
     const auto& fields = t.fields();
     for (size_t i = 0; i < fields.size(); ++i) {
         out += i ? "," : "";
-        receive::appendCsvField(out, fields[i].name);
+        receive::appendCsvText(out, fields[i].name);
     }
     out += "\r\n";
+    // Texts come from whoever wrote the table: a spreadsheet must not take
+    // one for a formula. Numbers and dates stay as they are.
+    std::vector<bool> text(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+        text[i] = fields[i].type == paradox::FieldType::Alpha || fields[i].type == paradox::FieldType::Memo;
     for (t.first(); !t.eof(); t.next()) {
         for (size_t i = 0; i < fields.size(); ++i) {
             out += i ? "," : "";
-            receive::appendCsvField(out, t.asString(fields[i].name));
+            const std::string value = t.asString(fields[i].name);
+            if (text[i])
+                receive::appendCsvText(out, value);
+            else
+                receive::appendCsvField(out, value);
         }
         out += "\r\n";
     }

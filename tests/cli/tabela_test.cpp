@@ -116,6 +116,30 @@ TEST(Tabela, CsvFollowsRfc4180)
                          dots + "\r\n");
 }
 
+// A text of a foreign table that a spreadsheet would run as a formula gets
+// an apostrophe; a negative number is left alone.
+TEST(Tabela, CsvKeepsATextFromBecomingAFormula)
+{
+    TempDir dir;
+    const std::string error = writeWithPxlib(
+        dir.file("F.DB"), {{"NOME", pxfAlpha, 40}, {"SALDO", pxfNumber, 8}}, 5,
+        [](char* rec, int r, pxdoc_t* doc, const std::vector<int>& at) {
+            const char* names[] = {"=HYPERLINK(\"http://x\")", "+1", "-2", "@SUM(A1)", "Ana"};
+            PX_put_data_alpha(doc, rec + at[0], 40, const_cast<char*>(names[r]));
+            PX_put_data_double(doc, rec + at[1], 8, -5.0 * r);
+        },
+        850, 2, 0);
+    ASSERT_EQ(error, "");
+    const auto r = orvRun({"tabela", "--csv", dir.file("F.DB")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "NOME,SALDO\r\n"
+                     "\"'=HYPERLINK(\"\"http://x\"\")\",0\r\n"
+                     "'+1,-5\r\n"
+                     "'-2,-10\r\n"
+                     "'@SUM(A1),-15\r\n"
+                     "Ana,-20\r\n");
+}
+
 // Our own installed table reads too, as any other.
 TEST(Tabela, ReadsTheProgramsOwnTables)
 {

@@ -29,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace files = orv::paradox::files;
+using paradox_test::namesIn;
 using paradox_test::readBytes;
 using paradox_test::TempDir;
 using paradox_test::writeBytes;
@@ -40,14 +41,6 @@ std::string content(size_t size)
         s += "linha " + std::to_string(i) + " do documento\n";
     s.resize(size);
     return s;
-}
-
-std::set<std::string> namesIn(const std::string& dir)
-{
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.insert(e.path().filename().string());
-    return names;
 }
 
 TEST(OutputWrite, ARegularFileOrNothingIsReplacedWholeAndKeepsItsPermissions)

@@ -184,27 +184,48 @@ TEST_F(OutputTargets, AFifoWithAReaderGetsTheWholePdfAndStaysAFifo)
 }
 
 // `orv imprime PASTA /dev/stdout | lp`: the document alone on the pipe, the
-// program's words on the standard error.
+// program's words (a check's error list too) on the standard error.
 TEST_F(OutputTargets, TheStandardOutputThroughAPipeCarriesThePdfAlone)
 {
-    int fds[2];
-    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    std::string received;
-    std::thread drain([&] {
-        char buf[16384];
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-            received.append(buf, static_cast<size_t>(n));
-    });
-    const ProgramRun r = orv(dir, {"imprime", data, "/dev/stdout"}, fds[1]);
-    ::close(fds[1]);
-    drain.join();
-    ::close(fds[0]);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("14 páginas gravadas em /dev/stdout"), std::string::npos) << r.err;
-    ASSERT_GT(received.size(), 5u);
-    EXPECT_EQ(received.substr(0, 5), "%PDF-");
-    writeBytes(dir.file("recebido.pdf"), received);
-    EXPECT_EQ(orv::test::pdfInfo(dir.file("recebido.pdf")).pages, 14);
+    const std::string withErrors = dir.file("com_erros");
+    fs::create_directories(withErrors);
+    ASSERT_TRUE(orv::check::testing::makeDataFolder(withErrors, {{"TIPO_FORM", "S"}, {"V031", "1"}}));
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* said; // on the standard error
+        int pages;        // 0: at least one
+    } cases[] = {
+        {"imprime", {"imprime", data, "/dev/stdout"}, 0, "14 páginas gravadas em /dev/stdout", 14},
+        {"critica --pdf", {"critica", withErrors, "--pdf", "/dev/stdout"}, 1, "Erro:", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int fds[2];
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        std::string received;
+        std::thread drain([&] {
+            char buf[16384];
+            for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+                received.append(buf, static_cast<size_t>(n));
+        });
+        const ProgramRun r = orv(dir, c.args, fds[1]);
+        ::close(fds[1]);
+        drain.join();
+        ::close(fds[0]);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        ASSERT_GT(received.size(), 5u);
+        EXPECT_EQ(received.substr(0, 5), "%PDF-");
+        EXPECT_EQ(received.find("Erro:"), std::string::npos) << "the error list went into the document";
+        writeBytes(dir.file("recebido.pdf"), received);
+        const int pages = orv::test::pdfInfo(dir.file("recebido.pdf")).pages;
+        if (c.pages)
+            EXPECT_EQ(pages, c.pages);
+        else
+            EXPECT_GE(pages, 1);
+    }
 }
 
 } // namespace

@@ -100,7 +100,10 @@ int criticaPdf(const std::vector<std::string>& args, std::ostream& out, std::ost
             rest.push_back(args[i]);
         }
     }
-    const int status = orv::cli::critica(rest, out, err);
+    // A PDF sent to the standard output travels alone: the list goes to the
+    // standard error then.
+    const bool pdfOnOut = wantPdf && paradox::files::isStandardOutput(pdf);
+    const int status = orv::cli::critica(rest, pdfOnOut ? err : out, err);
     if (!wantPdf || status == 2 || status == orv::cli::usageError)
         return status;
 
