@@ -209,7 +209,7 @@ void BM_BlockSwitch(benchmark::State& state)
     // Every switch into each block, with its phases, to name the worst and
     // tell where its time goes.
     struct Phases {
-        double total, click, remove, paint;
+        double total, cpu, click, remove, paint;
     };
     std::vector<std::vector<Phases>> perBlock(s.blocks.size());
     std::size_t next = 0;
@@ -224,7 +224,7 @@ void BM_BlockSwitch(benchmark::State& state)
         s.open(s.blocks[next]);
         each.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         cpu.push_back(threadCpuMs() - cpuStart);
-        perBlock[next].push_back({each.back(), s.lastClick, s.lastDelete, s.lastPaint});
+        perBlock[next].push_back({each.back(), cpu.back(), s.lastClick, s.lastDelete, s.lastPaint});
         next = (next + 1) % s.blocks.size();
     }
     if (!s.prompter.messages.empty())
@@ -250,20 +250,27 @@ void BM_BlockSwitch(benchmark::State& state)
             return v.empty() ? 0.0 : v[v.size() / 2];
         };
         std::vector<double> worstOf;
-        std::string table = "block                 median  worst  click delete  paint (ms)\n";
+        // The first switch into a block also stores its blank check boxes
+        // as unticked, once; "cpu worst" is the worst without the time the
+        // machine gave to other processes.
+        std::string table = "block                 first median  worst cpu worst  click delete  paint (ms)\n";
         for (std::size_t b = 0; b < perBlock.size(); ++b) {
-            std::vector<double> total, click, remove, paint;
+            std::vector<double> total, cpuTime, click, remove, paint;
             for (const Phases& p : perBlock[b]) {
                 total.push_back(p.total);
+                cpuTime.push_back(p.cpu);
                 click.push_back(p.click);
                 remove.push_back(p.remove);
                 paint.push_back(p.paint);
             }
-            worstOf.push_back(total.empty() ? 0.0 : *std::max_element(total.begin(), total.end()));
-            char line[160];
-            std::snprintf(line, sizeof line, "%-20.20s %7.2f %6.2f %6.2f %6.2f %6.2f\n",
-                          s.blocks[b].data().toString().toUtf8().constData(), median(total), worstOf.back(),
-                          median(click), median(remove), median(paint));
+            if (total.empty())
+                continue;
+            worstOf.push_back(*std::max_element(total.begin(), total.end()));
+            char line[200];
+            std::snprintf(line, sizeof line, "%-20s %6.2f %6.2f %6.2f %9.2f %6.2f %6.2f %6.2f\n",
+                          s.blocks[b].data().toString().left(20).toUtf8().constData(), total.front(), median(total),
+                          worstOf.back(), *std::max_element(cpuTime.begin(), cpuTime.end()), median(click),
+                          median(remove), median(paint));
             table += line;
         }
         const auto worst = std::max_element(worstOf.begin(), worstOf.end());
