@@ -305,10 +305,17 @@ void BM_HundredPasses(benchmark::State& state)
     // page rounding and fragmentation that the resident size carries.
     auto inUseKiB = [] { return static_cast<double>(::mallinfo2().uordblks) / 1024.0; };
     double inUseFirst = 0, inUseLast = 0;
+    // After ten passes: the caches that the first openings fill (fonts'
+    // glyphs, the style's pixmaps) are full, what grows after is growth.
+    double inUseTenth = 0;
     for (auto _ : state) {
         for (int pass = 0; pass < 100; ++pass) {
             for (const QModelIndex& b : s.blocks) {
                 s.open(b);
+            }
+            if (pass == 9) {
+                Session::settle();
+                inUseTenth = inUseKiB();
             }
             if (pass == 0) {
                 Session::settle();
@@ -337,6 +344,7 @@ void BM_HundredPasses(benchmark::State& state)
     state.counters["held_pass100_MiB"] = trimmedLast;
     state.counters["held_growth_per_pass_KiB"] = (trimmedLast - trimmedFirst) * 1024.0 / 99.0;
     state.counters["heap_growth_per_pass_KiB"] = (inUseLast - inUseFirst) / 99.0;
+    state.counters["heap_growth_after_10_per_pass_KiB"] = (inUseLast - inUseTenth) / 90.0;
     state.counters["widgets_pass1"] = widgetsFirst;
     state.counters["widgets_pass100"] = widgetsLast;
     state.counters["objects_pass1"] = objectsFirst;
