@@ -3,6 +3,7 @@
 // turn as a click does (zero guard, post, close, open, adjust, mark) until
 // the new form has painted once; and the memory of a run over all blocks,
 // again and again.
+#include "app/application.h"
 #include "app/block_routing.h"
 #include "app/block_tree.h"
 #include "app/frm_principal.h"
@@ -49,7 +50,8 @@ QApplication& app()
         static char name[] = "screen_bench";
         static char* argv[] = {name, nullptr};
         auto* q = new QApplication(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
+        // As the program sets up its application.
+        orv::app::configureApplication(*q);
         return q;
     }();
     return *a;
