@@ -127,6 +127,40 @@ void BM_OpenIndexedTable(benchmark::State& state)
 }
 BENCHMARK(BM_OpenIndexedTable);
 
+// A table whose memos lie in the memo file, one block each: opening reads
+// every one of them.
+void BM_OpenMemoTable(benchmark::State& state)
+{
+    std::string dir = (std::filesystem::temp_directory_path() / "orv-bench-XXXXXX").string();
+    if (!::mkdtemp(dir.data()))
+        std::abort();
+    orv::paradox::TableDef def;
+    def.name = "T_OBS";
+    def.fields = {{"NUMCAD", orv::paradox::FieldType::Alpha, 10}, {"OBS", orv::paradox::FieldType::Memo, 10}};
+    if (!orv::paradox::Table::create(dir, def))
+        std::abort();
+    {
+        orv::paradox::Table t;
+        if (!t.open(dir, "T_OBS"))
+            std::abort();
+        for (int i = 0; i < state.range(0); ++i)
+            if (!t.append() || !t.setString("NUMCAD", std::to_string(1000000 + i)) ||
+                !t.setString("OBS", std::string(300, static_cast<char>('a' + i % 26))) || !t.post())
+                std::abort();
+    }
+    size_t bytes = 0;
+    for (auto _ : state) {
+        orv::paradox::Table t;
+        if (!t.open(dir, "T_OBS"))
+            state.SkipWithError("open failed");
+        for (t.first(); !t.eof(); t.next())
+            bytes += t.asString("OBS").size();
+    }
+    benchmark::DoNotOptimize(bytes);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_OpenMemoTable)->Arg(100)->Unit(benchmark::kMicrosecond);
+
 void BM_PostIndexedTable(benchmark::State& state)
 {
     const std::string dir = makeIndexedTable("T_CAD");

@@ -3,7 +3,9 @@
 #include "paradox/utf8.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iconv.h>
 #include <unordered_map>
 
@@ -14,6 +16,12 @@ const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
 
 // Opening a descriptor costs far more than a short conversion, and a
 // descriptor keeps state: each thread keeps its own, one pair per page.
+// What one byte of a page of one byte per character reads as, in UTF-8.
+struct HighByte {
+    uint8_t size = 0;
+    char bytes[15] = {};
+};
+
 class Converters {
 public:
     ~Converters()
@@ -30,7 +38,7 @@ public:
     // For a page of one byte per character: what iconv makes of each byte
     // from 0x80 up, asked once; null for a page of several bytes per
     // character (or one iconv does not know).
-    const std::string* highBytes(int page)
+    const HighByte* highBytes(int page)
     {
         Pair& p = get(page);
         if (!p.probed) {
@@ -46,7 +54,7 @@ private:
         iconv_t encode = kNone;
         bool probed = false;
         bool singleByte = false;
-        std::string high[128];
+        HighByte high[128];
     };
     static bool probe(Pair& p)
     {
@@ -57,7 +65,7 @@ private:
             char* to = out;
             size_t inLeft = 1, outLeft = sizeof out;
             iconv(p.decode, nullptr, nullptr, nullptr, nullptr);
-            std::string& slot = p.high[b - 0x80];
+            std::string slot;
             if (iconv(p.decode, &from, &inLeft, &to, &outLeft) != static_cast<size_t>(-1) && inLeft == 0) {
                 slot.assign(out, sizeof out - outLeft);
             } else if (errno == EILSEQ) {
@@ -65,6 +73,11 @@ private:
             } else {
                 return false; // the lead byte of a longer character
             }
+            HighByte& h = p.high[b - 0x80];
+            if (slot.size() > sizeof h.bytes)
+                return false;
+            h.size = static_cast<uint8_t>(slot.size());
+            std::memcpy(h.bytes, slot.data(), slot.size());
         }
         return true;
     }
@@ -170,19 +183,31 @@ std::string toUtf8(int codePage, std::string_view bytes)
         ++plain;
     if (plain == bytes.size())
         return std::string(bytes);
-    std::string out(bytes.substr(0, plain));
-    bytes.remove_prefix(plain);
-    if (const std::string* high = converters().highBytes(codePage)) {
-        out.reserve(plain + bytes.size() * 2);
-        for (char c : bytes) {
-            const auto b = static_cast<unsigned char>(c);
-            if (b < 0x80)
-                out += c;
-            else
-                out += high[b - 0x80];
+    if (const HighByte* high = converters().highBytes(codePage)) {
+        // Measured first, then written in place: one allocation per text.
+        size_t size = plain;
+        for (size_t i = plain; i < bytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            size += b < 0x80 ? 1 : high[b - 0x80].size;
+        }
+        std::string out(size, '\0');
+        char* to = out.data();
+        std::memcpy(to, bytes.data(), plain);
+        to += plain;
+        for (size_t i = plain; i < bytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b < 0x80) {
+                *to++ = static_cast<char>(b);
+            } else {
+                const HighByte& h = high[b - 0x80];
+                std::memcpy(to, h.bytes, h.size);
+                to += h.size;
+            }
         }
         return out;
     }
+    std::string out(bytes.substr(0, plain));
+    bytes.remove_prefix(plain);
     const iconv_t cd = converters().decoder(codePage);
     if (cd == kNone) {
         // No converter: every byte as the code point of its value.

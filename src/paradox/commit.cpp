@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string_view>
 #include <strings.h>
 #include <unistd.h>
 
@@ -29,9 +30,9 @@ constexpr const char* kRecordSuffix = ".orvcommit";
 constexpr const char* kPartSuffix = ".orvcommit.part";
 constexpr const char* kRecordHead = "ORV COMMIT 1";
 
-bool endsWith(const std::string& s, const std::string& tail)
+bool endsWith(std::string_view s, std::string_view tail)
 {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
 std::string newToken()
@@ -88,7 +89,7 @@ bool parseRecord(const std::string& text, std::vector<Entry>& entries)
 bool named(const std::vector<std::string>& names, const std::string& file)
 {
     for (const auto& n : names)
-        if (::strcasecmp(n.c_str(), file.c_str()) == 0)
+        if (n.size() == file.size() && ::strcasecmp(n.c_str(), file.c_str()) == 0)
             return true;
     return false;
 }
@@ -288,6 +289,13 @@ Status recoverCommits(const std::string& dir, const std::vector<std::string>& na
     std::vector<std::string> listing;
     if (const auto r = files::listDir(dir, listing); !r)
         return msg::unlistable(dir, r.error);
+    return recoverCommits(dir, names, listing, changed);
+}
+
+Status recoverCommits(const std::string& dir, const std::vector<std::string>& names,
+                      const std::vector<std::string>& listing, bool& changed)
+{
+    changed = false;
     std::set<std::string> keep; // temporaries a remaining record still names
     std::vector<std::string> removed;
     for (const auto& name : listing) {

@@ -47,6 +47,11 @@ Status createFiles(const std::string& dir, const std::vector<NewFile>& files);
 // roll-forward replaced any file (the data file's lock must then be taken
 // again).
 Status recoverCommits(const std::string& dir, const std::vector<std::string>& names, bool& changed);
+// As above over `listing`, the folder's entries as listed while the lock was
+// already held (so that no commit can have begun or ended since), which
+// spares the open of a table a second listing.
+Status recoverCommits(const std::string& dir, const std::vector<std::string>& names,
+                      const std::vector<std::string>& listing, bool& changed);
 
 // A seam for the crash tests: called at every step of a commit (each
 // temporary written and flushed, the record written, the record in place,

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <ctime>
-#include <set>
 
 namespace orv::paradox::fmt {
 namespace {
@@ -248,6 +247,7 @@ std::optional<std::string> parseHeader(std::string_view file, Header& h)
     if (!need(size_t{n} * 2 + 4))
         return "cabeçalho truncado";
     int sum = 0;
+    h.fields.reserve(n);
     for (uint16_t i = 0; i < n; ++i) {
         FieldDesc f;
         f.type = u(head, at)[0];
@@ -349,15 +349,23 @@ std::optional<std::string> readRecords(std::string_view file, const Header& h, s
     if (blockOf)
         blockOf->clear();
     const size_t bs = static_cast<size_t>(h.blockSize());
-    std::set<int> seen;
+    std::vector<char> seen(size_t{h.fileBlocks} + 1, 0);
+    // Room for what the header claims, up to what the blocks present can
+    // hold and never much memory on a claim alone: past that, it grows.
+    const size_t room = size_t{h.fileBlocks} * ((bs - kBlockHeader) / h.recordSize);
+    const size_t expected = std::min<size_t>({h.numRecords, room, 4096});
+    records.reserve(expected);
+    if (blockOf)
+        blockOf->reserve(expected);
     int block = h.firstBlock;
     if (h.numRecords > 0 && block == 0)
         return "cadeia de blocos vazia com registros declarados";
     while (block != 0) {
         if (block < 1 || block > h.fileBlocks)
             return "ponteiro de bloco fora do arquivo";
-        if (!seen.insert(block).second)
+        if (seen[static_cast<size_t>(block)])
             return "cadeia de blocos em laço";
+        seen[static_cast<size_t>(block)] = 1;
         const size_t at = h.headerSize + (static_cast<size_t>(block) - 1) * bs;
         if (at + bs > file.size())
             return "arquivo truncado";

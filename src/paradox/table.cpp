@@ -18,7 +18,8 @@
 #include <cmath>
 #include <numeric>
 #include <strings.h>
-#include <unordered_map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orv::paradox {
 
@@ -82,27 +83,98 @@ Status readFailure(const std::string& name, const std::string& dir, const files:
     return msg::ioError(name, "ler", r.error);
 }
 
+// Reads from `fd`, the open data file, as files::readFile reads a path.
+files::IoResult readOpen(int fd, uint64_t offset, uint64_t limit, std::string& out, uint64_t& size)
+{
+    out.clear();
+    size = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {files::Result::Failed, errno};
+    size = static_cast<uint64_t>(st.st_size);
+    const uint64_t want = offset >= size ? 0 : std::min(size - offset, limit);
+    try {
+        out.resize(static_cast<size_t>(want));
+    } catch (const std::bad_alloc&) {
+        return {files::Result::Failed, ENOMEM};
+    }
+    size_t done = 0;
+    while (done < want) {
+        const ssize_t n = ::pread(fd, out.data() + done, want - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return {files::Result::Failed, errno};
+        }
+        if (n == 0)
+            break; // shrank meanwhile: what is there is what we have
+        done += static_cast<size_t>(n);
+    }
+    out.resize(done);
+    return {};
+}
+
 class DiskSource : public detail::Source {
 public:
     explicit DiskSource(std::string dir) : dir_(std::move(dir)) {}
     Status find(const std::string& name, std::string& found) const override
     {
-        if (const auto r = files::findInDir(dir_, name, found); !r)
-            return msg::unlistable(dir_, r.error);
+        found.clear();
+        // One listing serves every file of the table.
+        if (!listed_) {
+            if (const auto r = files::listDir(dir_, listing_); !r)
+                return msg::unlistable(dir_, r.error);
+            listed_ = true;
+        }
+        // The same rule as files::findInDir.
+        for (const auto& n : listing_) {
+            if (n.size() != name.size() || ::strcasecmp(n.c_str(), name.c_str()) != 0)
+                continue;
+            found = n;
+            if (n == name)
+                break;
+        }
         return Status::ok();
     }
     Status read(const std::string& name, uint64_t offset, uint64_t length, std::string& buffer, std::string_view& view,
                 uint64_t& size) const override
     {
-        if (const auto r = files::readFile(files::join(dir_, name), offset, length, buffer, size); !r)
+        const auto r = lockedFd_ >= 0 && name == lockedName_
+                           ? readOpen(lockedFd_, offset, length, buffer, size)
+                           : files::readFile(files::join(dir_, name), offset, length, buffer, size);
+        if (!r)
             return readFailure(name, dir_, r);
         view = buffer;
         return Status::ok();
     }
     const std::string& where() const override { return dir_; }
 
+    // Looks names up in `listing` (the folder as listed under the table's
+    // lock) rather than listing the folder again.
+    void useListing(std::vector<std::string> listing)
+    {
+        listing_ = std::move(listing);
+        listed_ = true;
+    }
+    void forgetListing()
+    {
+        listing_.clear();
+        listed_ = false;
+    }
+    // The data file `name` is read through `fd`, the descriptor that holds
+    // its lock: the very file locked, without opening it again.
+    void readThrough(const std::string& name, int fd)
+    {
+        lockedName_ = name;
+        lockedFd_ = fd;
+    }
+
 private:
     std::string dir_;
+    mutable std::vector<std::string> listing_;
+    mutable bool listed_ = false;
+    std::string lockedName_;
+    int lockedFd_ = -1;
 };
 
 class MemorySource : public detail::Source {
@@ -354,12 +426,38 @@ struct Table::Impl {
     Image image;
     int current = 0;
     Record pending;
-    bool readOnly = false;
+    // Read only whatever the file system says: held in memory or with a
+    // field of a type the engine does not write.
+    bool readOnlyAlways = false;
+    // Which of the .PX, .MB, .XG0 and .YG0 were there at open (bits 0..3).
+    unsigned othersFound = 0;
+    // Whether the folder and the files let the table be written, asked of
+    // the file system only when a change is first attempted: reading needs
+    // no answer. -1 not asked yet, 0 writable, 1 not.
+    mutable int readOnlyAsked = -1;
     // The file other than the data file that keeps the table from being
     // written (a protected index, a dangling memo link), for the message.
-    std::string blocker;
+    mutable std::string blocker;
+    bool readOnly() const
+    {
+        if (readOnlyAlways)
+            return true;
+        if (readOnlyAsked < 0) {
+            bool no = !files::writable(paths.dir) || !files::writable(dataPath);
+            const std::string* others[] = {&paths.px, &paths.mb, &paths.xg, &paths.yg};
+            for (unsigned i = 0; i < 4; ++i)
+                if ((othersFound & (1u << i)) && !files::writable(files::join(paths.dir, *others[i]))) {
+                    no = true;
+                    if (blocker.empty())
+                        blocker = *others[i];
+                }
+            readOnlyAsked = no ? 1 : 0;
+        }
+        return readOnlyAsked == 1;
+    }
     Status readOnlyStatus() const
     {
+        (void)readOnly(); // names the blocker
         if (image.foreignTypes && !inMemory)
             for (const auto& f : image.fields)
                 if (!writableType(f.type))
@@ -376,20 +474,58 @@ struct Table::Impl {
     Validator validator;
     std::function<void(Table&)> afterPost;
     // Field names to their places, for access by name without a scan: the
-    // receiving end reads every field of thousands of tables by name.
-    std::unordered_map<std::string, int, NameHash, NameEqual> byName;
+    // receiving end reads every field of thousands of tables by name. One
+    // flat open-addressed table of field numbers (-1: free), at most half
+    // full, made in one allocation per open.
+    std::vector<int16_t> byName;
+    // Fields are mostly read in their order: the one after the last found
+    // is tried before the index. Only while no name is given twice, where
+    // the first field must win.
+    bool namesUnique = true;
+    mutable std::atomic<uint32_t> nextGuess{0};
 
     void indexNames()
     {
-        byName.clear();
-        byName.reserve(image.fields.size());
-        for (size_t i = 0; i < image.fields.size(); ++i)
-            byName.emplace(image.fields[i].name, static_cast<int>(i));
+        namesUnique = true;
+        nextGuess.store(0, std::memory_order_relaxed);
+        size_t slots = 16;
+        while (slots < image.fields.size() * 2)
+            slots *= 2;
+        byName.assign(slots, -1);
+        for (size_t i = 0; i < image.fields.size(); ++i) {
+            const std::string& name = image.fields[i].name;
+            for (size_t at = NameHash{}(name) & (slots - 1);; at = (at + 1) & (slots - 1)) {
+                if (byName[at] < 0) {
+                    byName[at] = static_cast<int16_t>(i);
+                    break;
+                }
+                if (sameName(image.fields[static_cast<size_t>(byName[at])].name, name)) {
+                    namesUnique = false;
+                    break; // a name given twice: the first field keeps it
+                }
+            }
+        }
     }
     int find(std::string_view field) const
     {
-        const auto it = byName.find(field);
-        return it == byName.end() ? -1 : it->second;
+        if (byName.empty())
+            return -1;
+        const uint32_t guess = nextGuess.load(std::memory_order_relaxed);
+        if (namesUnique && guess < image.fields.size() && sameName(image.fields[guess].name, field)) {
+            nextGuess.store(guess + 1, std::memory_order_relaxed);
+            return static_cast<int>(guess);
+        }
+        const size_t mask = byName.size() - 1;
+        const size_t start = mask & NameHash{}(field);
+        for (size_t at = start;; at = (at + 1) & mask) {
+            const int i = byName[at];
+            if (i < 0)
+                return -1;
+            if (sameName(image.fields[static_cast<size_t>(i)].name, field)) {
+                nextGuess.store(static_cast<uint32_t>(i) + 1, std::memory_order_relaxed);
+                return i;
+            }
+        }
     }
 
     const Record* shown() const
@@ -404,7 +540,7 @@ struct Table::Impl {
     std::string file() const { return paths.db.empty() ? paths.stem + ".DB" : paths.db; }
     Status assign(Table& t, std::string_view field, FieldValue in);
     Status assignUnguarded(Table& t, std::string_view field, FieldValue in);
-    Status openFrom(const detail::Source& src, const std::string& dir, const std::string& fileName,
+    Status openFrom(detail::Source& src, const std::string& dir, const std::string& fileName,
                     const std::vector<FieldDef>* fields, const std::vector<std::string>* secondary,
                     bool mayRepair = false);
     bool mayRepair = false;
@@ -420,7 +556,9 @@ struct Table::Impl {
         byName.clear();
         current = 0;
         pending.clear();
-        readOnly = inMemory = mayRepair = false;
+        inMemory = mayRepair = readOnlyAlways = false;
+        othersFound = 0;
+        readOnlyAsked = -1;
         blocker.clear();
         notice.clear();
     }
@@ -519,27 +657,31 @@ Status Table::createUnguarded(const std::string& dir, const TableDef& def)
 
 Status Table::open(const std::string& dir, const std::string& fileName, const std::vector<FieldDef>* expected)
 {
-    return d->openFrom(DiskSource(dir), dir, fileName, expected, nullptr);
+    DiskSource src(dir);
+    return d->openFrom(src, dir, fileName, expected, nullptr);
 }
 
 Status Table::open(const std::string& dir, const std::string& fileName, const TableDef& expected)
 {
-    return d->openFrom(DiskSource(dir), dir, fileName, &expected.fields, &expected.secondaryIndex, true);
+    DiskSource src(dir);
+    return d->openFrom(src, dir, fileName, &expected.fields, &expected.secondaryIndex, true);
 }
 
 Status Table::open(const MemoryFolder& folder, const std::string& fileName, const std::vector<FieldDef>* expected)
 {
-    return d->openFrom(MemorySource(folder), folder.label(), fileName, expected, nullptr);
+    MemorySource src(folder);
+    return d->openFrom(src, folder.label(), fileName, expected, nullptr);
 }
 
 Status Table::open(const MemoryFolder& folder, const std::string& fileName, const TableDef& expected)
 {
-    return d->openFrom(MemorySource(folder), folder.label(), fileName, &expected.fields, &expected.secondaryIndex);
+    MemorySource src(folder);
+    return d->openFrom(src, folder.label(), fileName, &expected.fields, &expected.secondaryIndex);
 }
 
 const std::string& Table::notice() const { return d->notice; }
 
-Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, const std::string& fileName,
+Status Table::Impl::openFrom(detail::Source& src, const std::string& dir, const std::string& fileName,
                              const std::vector<FieldDef>* fields, const std::vector<std::string>* secondary,
                              bool repair)
 {
@@ -550,39 +692,71 @@ Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, 
     const std::string label = stem + ".DB";
     if (!validName(stem))
         return msg::notFound(label, dir);
-    const bool onDisk = dynamic_cast<const DiskSource*>(&src) != nullptr;
+    auto* disk = dynamic_cast<DiskSource*>(&src);
+    const bool onDisk = disk != nullptr;
     int fd = -1;
     // The lock is held until the table is open; any way out before lets go.
     ScopeGuard unlock([&] { files::unlockFile(fd); });
     try {
         detail::Paths p;
-        if (Status s = pathsFor(src, dir, stem, p); !s)
-            return s;
-        if (p.db.empty()) {
+        const auto missing = [&] {
             // Only the data file gone: the table cannot be made again empty.
             if (!p.px.empty() || !p.mb.empty() || !p.xg.empty() || !p.yg.empty())
                 return msg::missingData(label, dir);
             return msg::notFound(label, dir);
-        }
+        };
         if (onDisk) {
-            if (Status s = lockTable(dir, p.db, fd); !s)
-                return s;
-            // Nobody else has the table now: finish or discard what an
-            // interrupted post left, then look at the files again.
-            std::vector<std::string> names;
-            for (const char* ext : kExtensions)
-                names.push_back(p.stem + ext);
-            bool changed = false;
-            if (Status s = detail::recoverCommits(dir, names, changed); !s)
-                return s;
-            if (changed) {
-                files::unlockFile(fd);
-                fd = -1;
+            // The data file spelt as asked is the one a lookup would find
+            // (an exact match wins), so it is locked before any listing;
+            // spelt otherwise or not there, it is looked up first.
+            std::string locked = stem + ".DB";
+            bool busy = false;
+            files::IoResult why;
+            fd = files::lockFile(files::join(dir, locked), busy, why);
+            if (fd < 0 && busy)
+                return msg::locked(locked);
+            if (fd < 0) {
                 if (Status s = pathsFor(src, dir, stem, p); !s)
                     return s;
+                if (p.db.empty())
+                    return missing();
+                if (Status s = lockTable(dir, p.db, fd); !s)
+                    return s;
+                locked = p.db;
+            }
+            // Nobody else has the table now: finish or discard what an
+            // interrupted post left, then look at the files again. The one
+            // listing made under the lock serves both.
+            std::vector<std::string> listing;
+            if (const auto r = files::listDir(dir, listing); !r)
+                return msg::unlistable(dir, r.error);
+            const std::string lockedStem = locked.substr(0, locked.size() - 3);
+            std::vector<std::string> names;
+            for (const char* ext : kExtensions)
+                names.push_back(lockedStem + ext);
+            bool changed = false;
+            if (Status s = detail::recoverCommits(dir, names, listing, changed); !s)
+                return s;
+            if (changed)
+                disk->forgetListing();
+            else
+                disk->useListing(std::move(listing));
+            if (Status s = pathsFor(src, dir, stem, p); !s)
+                return s;
+            if (p.db.empty())
+                return missing();
+            if (changed || p.db != locked) {
+                files::unlockFile(fd);
+                fd = -1;
                 if (Status s = lockTable(dir, p.db, fd); !s)
                     return s;
             }
+            disk->readThrough(p.db, fd);
+        } else {
+            if (Status s = pathsFor(src, dir, stem, p); !s)
+                return s;
+            if (p.db.empty())
+                return missing();
         }
         Image img;
         if (Status s = detail::load(src, p, img, onDisk, secondary); !s)
@@ -596,13 +770,11 @@ Status Table::Impl::openFrom(const detail::Source& src, const std::string& dir, 
         indexNames();
         inMemory = !onDisk;
         mayRepair = repair;
-        readOnly = !onDisk || image.foreignTypes || !files::writable(dir) || !files::writable(dataPath);
-        for (const std::string* other : {&p.px, &p.mb, &p.xg, &p.yg})
-            if (onDisk && !other->empty() && !files::writable(files::join(dir, *other))) {
-                readOnly = true;
-                if (blocker.empty())
-                    blocker = *other;
-            }
+        readOnlyAlways = !onDisk || image.foreignTypes;
+        const std::string* others[] = {&p.px, &p.mb, &p.xg, &p.yg};
+        for (unsigned i = 0; i < 4; ++i)
+            if (!others[i]->empty())
+                othersFound |= 1u << i;
         completeNames(paths, image);
         lockFd = fd;
         fd = -1; // the table holds the lock from here on
@@ -626,7 +798,9 @@ Status Table::Impl::repairIndexes()
     const auto isMemoFile = [](const detail::Rebuild& r) {
         return r.file.size() > 3 && iequals(std::string_view(r.file).substr(r.file.size() - 3), ".MB");
     };
-    if (inMemory || readOnly || !mayRepair) {
+    if (image.rebuild.empty())
+        return Status::ok();
+    if (inMemory || !mayRepair || readOnly()) {
         // A memo file that no memo needs holds nothing: reading goes on
         // without it (a post, where one can be made, writes it again).
         std::erase_if(image.rebuild, isMemoFile);
@@ -695,7 +869,7 @@ Status Table::edit()
         return Status::ok();
     if (eof())
         return msg::wrongState(d->file(), "não há registro para editar");
-    if (d->readOnly)
+    if (d->readOnly())
         return d->readOnlyStatus();
     d->pending = d->image.records[d->current];
     d->state = State::Edit;
@@ -709,7 +883,7 @@ Status Table::append()
     if (d->state == State::Edit || d->state == State::Insert)
         if (Status s = post(); !s)
             return s;
-    if (d->readOnly)
+    if (d->readOnly())
         return d->readOnlyStatus();
     d->pending.assign(d->image.fields.size(), Value{});
     d->state = State::Insert;
@@ -720,7 +894,7 @@ Status Table::Impl::nextRecords(std::vector<Record>& next, int& pos) const
 {
     if (state != State::Edit && state != State::Insert)
         return msg::wrongState(file(), "a tabela não está em edição");
-    if (readOnly)
+    if (readOnly())
         return readOnlyStatus();
     next = image.records;
     pos = current;
@@ -854,7 +1028,7 @@ Status Table::removeUnguarded()
     }
     if (eof())
         return msg::wrongState(d->file(), "não há registro para excluir");
-    if (d->readOnly)
+    if (d->readOnly())
         return d->readOnlyStatus();
     std::vector<Record> next = d->image.records;
     next.erase(next.begin() + d->current);

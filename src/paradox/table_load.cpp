@@ -22,6 +22,9 @@ namespace {
 constexpr uint64_t kSlack = 1u << 20;
 // The longest possible header.
 constexpr uint64_t kHeaderProbe = 0x10000;
+// A memo file up to this size is read whole, in one read, at its first
+// memo; a larger one block by block where the data file points.
+constexpr uint64_t kWholeMemoFile = 4u << 20;
 
 const unsigned char* u(std::string_view s, size_t at) { return reinterpret_cast<const unsigned char*>(s.data()) + at; }
 
@@ -112,7 +115,7 @@ bool inMemoFile(FieldType t)
 }
 
 // The fields of the data file, with each one's offset in the record.
-Status readFields(const Paths& p, const fmt::Header& h, Image& img, std::vector<int>& offsets, bool& hasMemo)
+Status readFields(const Paths& p, fmt::Header& h, Image& img, std::vector<int>& offsets, bool& hasMemo)
 {
     if (h.fileType != fmt::kIndexedDb && h.fileType != fmt::kNonIndexedDb)
         return msg::corrupt(p.db, "não é um arquivo de dados de tabela");
@@ -129,7 +132,10 @@ Status readFields(const Paths& p, const fmt::Header& h, Image& img, std::vector<
     img.primaryKeyFields = h.fileType == fmt::kIndexedDb ? h.keyFields : 0;
     int at = 0;
     hasMemo = false;
-    for (const auto& d : h.fields) {
+    offsets.reserve(h.fields.size());
+    img.rawNames.reserve(h.fields.size());
+    img.fields.reserve(h.fields.size());
+    for (auto& d : h.fields) {
         FieldDef f;
         f.name = toUtf8(img.codePage, d.name);
         const auto type = typeOf(d.type);
@@ -154,7 +160,7 @@ Status readFields(const Paths& p, const fmt::Header& h, Image& img, std::vector<
             img.foreignTypes = true;
         offsets.push_back(at);
         at += fmt::recordBytes(d.type, d.size);
-        img.rawNames.push_back(d.name);
+        img.rawNames.push_back(std::move(d.name)); // the header's names are not needed again
         img.fields.push_back(std::move(f));
     }
     return Status::ok();
@@ -177,6 +183,8 @@ private:
     bool keep_;
     bool opened_ = false;
     uint64_t size_ = 0;
+    std::string wholeBuffer_;
+    std::string_view whole_;                 // the whole file when it is small; empty otherwise
     std::map<uint32_t, std::string> blocks_; // first chunk offset -> the whole block
     std::set<uint32_t> kept_;
 };
@@ -187,12 +195,15 @@ Status MemoReader::open()
         return Status::ok();
     if (p_.mb.empty())
         return msg::missingData(p_.stem + ".MB", src_.where());
-    std::string buffer;
     std::string_view head;
-    if (auto s = src_.read(p_.mb, 0, fmt::kMbChunk, buffer, head, size_); !s)
+    if (auto s = src_.read(p_.mb, 0, kWholeMemoFile, wholeBuffer_, head, size_); !s)
         return s;
     if (head.size() < fmt::kMbChunk || head[0] != 0)
         return msg::corrupt(p_.mb, "cabeçalho do arquivo de memorandos inválido");
+    if (head.size() == size_)
+        whole_ = head;
+    else
+        wholeBuffer_ = std::string(); // too large to keep: read block by block
     opened_ = true;
     return Status::ok();
 }
@@ -208,7 +219,9 @@ Status MemoReader::block(uint32_t offset, std::string_view& out)
     std::string buffer;
     std::string_view first;
     uint64_t size = 0;
-    if (auto s = src_.read(p_.mb, offset, fmt::kMbChunk, buffer, first, size); !s)
+    if (!whole_.empty())
+        first = whole_.substr(offset, fmt::kMbChunk);
+    else if (auto s = src_.read(p_.mb, offset, fmt::kMbChunk, buffer, first, size); !s)
         return s;
     if (first.size() < fmt::kMbChunk)
         return msg::corrupt(p_.mb, "bloco de memorando fora do arquivo");
@@ -217,11 +230,19 @@ Status MemoReader::block(uint32_t offset, std::string_view& out)
         return msg::corrupt(p_.mb, "bloco de memorando fora do arquivo");
     std::string whole;
     std::string_view view = first;
-    if (chunks > 1) {
+    if (chunks > 1 && !whole_.empty()) {
+        view = whole_.substr(offset, chunks * fmt::kMbChunk);
+        if (view.size() < chunks * fmt::kMbChunk)
+            return msg::corrupt(p_.mb, "bloco de memorando fora do arquivo");
+    } else if (chunks > 1) {
         if (auto s = src_.read(p_.mb, offset, chunks * fmt::kMbChunk, whole, view, size); !s)
             return s;
         if (view.size() < chunks * fmt::kMbChunk)
             return msg::corrupt(p_.mb, "bloco de memorando fora do arquivo");
+    }
+    if (!whole_.empty()) {
+        out = view; // lives as long as the reader
+        return Status::ok();
     }
     auto& kept = blocks_[offset];
     kept.assign(view.data(), view.size());
@@ -400,25 +421,39 @@ Status decodeRecords(const Paths& p, const std::vector<std::string>& raws, const
 
 struct Layout {
     std::vector<int> offsets, sizes;
-    std::vector<fmt::FieldDesc> descs;
 };
 
 Layout layoutOf(const Image& img)
 {
     Layout l;
+    l.offsets.reserve(img.fields.size());
+    l.sizes.reserve(img.fields.size());
     for (int i = 0, at = 0; i < static_cast<int>(img.fields.size()); ++i) {
         const int size = diskSize(img.fields[i]);
         l.offsets.push_back(at);
         l.sizes.push_back(size);
-        l.descs.push_back(fmt::FieldDesc{diskType(img.fields[i]), descSize(img.fields[i]), img.rawNames[i]});
         at += size;
     }
     return l;
 }
 
+// The descriptors of `fields` as an index file over them lists them.
+std::vector<fmt::FieldDesc> descsOf(const Image& img, const std::vector<int>& fields)
+{
+    std::vector<fmt::FieldDesc> out;
+    out.reserve(fields.size());
+    for (int f : fields)
+        out.push_back(fmt::FieldDesc{diskType(img.fields[f]), descSize(img.fields[f]), img.rawNames[f]});
+    return out;
+}
+
 std::string keyOf(const std::string& raw, const Layout& l, const std::vector<int>& fields)
 {
     std::string k;
+    size_t size = 0;
+    for (int f : fields)
+        size += static_cast<size_t>(l.sizes[f]);
+    k.reserve(size);
     for (int f : fields)
         k.append(raw, l.offsets[f], l.sizes[f]);
     return k;
@@ -507,9 +542,10 @@ Status checkPrimary(const Source& src, const Paths& p, const std::vector<std::st
     std::vector<int> keyFields(img.primaryKeyFields);
     std::iota(keyFields.begin(), keyFields.end(), 0);
     std::vector<std::string> keys;
+    keys.reserve(raws.size());
     for (const auto& r : raws)
         keys.push_back(keyOf(r, l, keyFields));
-    const std::vector<fmt::FieldDesc> descs(l.descs.begin(), l.descs.begin() + img.primaryKeyFields);
+    const std::vector<fmt::FieldDesc> descs = descsOf(img, keyFields);
     if (f.header.fileType != fmt::kPrimaryIndex)
         rebuild("danificado");
     else if (!indexAgrees(f, descs, keys, blockOf))
@@ -622,12 +658,10 @@ Status checkSecondary(const Source& src, const Paths& p, const std::vector<Recor
     std::vector<int> fields = img.secondary;
     for (int k = 0; k < img.primaryKeyFields; ++k)
         fields.push_back(k);
-    std::vector<fmt::FieldDesc> descs;
+    const std::vector<fmt::FieldDesc> descs = descsOf(img, fields);
     size_t keySize = 0;
-    for (int f : fields) {
-        descs.push_back(l.descs[f]);
+    for (int f : fields)
         keySize += l.sizes[f];
-    }
     // .XG0: one entry per record with the index fields and the primary key,
     // then the record's block and, in a non-incrementing index, more
     // pointers (never compared: a stale hint is still a sound index).

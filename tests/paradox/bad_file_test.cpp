@@ -167,7 +167,17 @@ INSTANTIATE_TEST_SUITE_P(
              [](const TempDir& d) { writeBytes(d.file("T_OBS.MB"), readBytes(d.file("T_OBS.MB")).substr(0, 4100)); },
              Code::Corrupt, "T_OBS.MB", "ponteiro de memorando fora do arquivo"},
         Case{"MemoBlockDamaged", [](const TempDir& d) { patch(d.file("T_OBS.MB"), 4096, "\x09"); }, Code::Corrupt,
-             "T_OBS.MB", "bloco de memorando inválido"}),
+             "T_OBS.MB", "bloco de memorando inválido"},
+        // The memo of 5000 bytes takes a block of two chunks from 4096.
+        Case{"MemoBlockCutShort",
+             [](const TempDir& d) { writeBytes(d.file("T_OBS.MB"), readBytes(d.file("T_OBS.MB")).substr(0, 8192)); },
+             Code::Corrupt, "T_OBS.MB", "bloco de memorando fora do arquivo"},
+        Case{"MemoBlockClaimsMoreChunks", [](const TempDir& d) { patch(d.file("T_OBS.MB"), 4097, le16(9)); },
+             Code::Corrupt, "T_OBS.MB", "bloco de memorando fora do arquivo"},
+        Case{"MemoBlockClaimsNoChunk", [](const TempDir& d) { patch(d.file("T_OBS.MB"), 4097, le16(0)); },
+             Code::Corrupt, "T_OBS.MB", "bloco de memorando fora do arquivo"},
+        Case{"MemoFileHeaderDamaged", [](const TempDir& d) { patch(d.file("T_OBS.MB"), 0, "\x07"); }, Code::Corrupt,
+             "T_OBS.MB", "cabeçalho do arquivo de memorandos inválido"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(BadFileSchema, FieldsDifferFromExpected)

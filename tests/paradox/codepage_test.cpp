@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <iconv.h>
 #include <thread>
 
 using namespace orv::paradox;
@@ -83,4 +85,38 @@ TEST(CodePage, ThreadsConvertIndependently)
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
+
+// The C library is the judge: every byte of a page of one byte per
+// character reads as iconv reads that byte alone (a byte it leaves
+// undefined as the code point of its value), amid plain text and beside
+// other such bytes.
+TEST(CodePage, EveryByteReadsAsTheLibraryReadsIt)
+{
+    for (int page : {437, 850, 852, 1250, 1251, 1252, 1253, 1257}) {
+        SCOPED_TRACE(page);
+        const iconv_t cd = iconv_open("UTF-8", ("CP" + std::to_string(page)).c_str());
+        ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+        std::string allBytes, allUtf8;
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            char in = static_cast<char>(b);
+            char out[16];
+            char* from = &in;
+            char* to = out;
+            size_t inLeft = 1, outLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            std::string expected;
+            if (iconv(cd, &from, &inLeft, &to, &outLeft) != static_cast<size_t>(-1)) {
+                expected.assign(out, sizeof out - outLeft);
+            } else {
+                ASSERT_EQ(errno, EILSEQ) << b;
+                expected = {static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
+            }
+            EXPECT_EQ(toUtf8(page, std::string("a") + in + "z"), "a" + expected + "z") << b;
+            allBytes += in;
+            allUtf8 += expected;
+        }
+        iconv_close(cd);
+        EXPECT_EQ(toUtf8(page, "Rua " + allBytes + " 123"), "Rua " + allUtf8 + " 123");
+    }
 }

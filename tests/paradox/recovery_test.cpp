@@ -145,6 +145,41 @@ TEST(Recovery, AnInterruptedCommitIsFinishedOrDiscarded)
     }
 }
 
+// The table asked for in its own spelling or in another: either way the
+// interrupted commit is finished before anything is read, the values come
+// from the files it put in place, and the lock is on those files (a second
+// open is refused while the first holds the table).
+TEST(Recovery, AnInterruptedCommitIsFinishedWhateverTheSpellingAsked)
+{
+    for (const char* asked : {"T_CAD", "t_cad", "T_Cad.db"}) {
+        SCOPED_TRACE(asked);
+        TwoVersions v;
+        for (const auto& [name, bytes] : v.first)
+            writeBytes(v.dir.file(name), bytes);
+        std::string record = "ORV COMMIT 1\n";
+        for (const char* f : kFiles) {
+            const std::string temp = std::string(f) + ".dead-beef-2.orvtmp";
+            writeBytes(v.dir.file(temp), v.second.at(f));
+            record += temp + "\t" + f + "\n";
+        }
+        record += "END 5\n";
+        writeBytes(v.dir.file("orv-dead-beef-2.orvcommit"), record);
+
+        Table t;
+        const Status s = t.open(v.dir.path, asked);
+        ASSERT_TRUE(s) << s.message();
+        EXPECT_EQ(t.name(), "T_CAD");
+        EXPECT_EQ(t.recordCount(), 1);
+        EXPECT_EQ(t.asString("NUMCAD"), "0211000002");
+        EXPECT_EQ(t.asString("OBS"), "segundo " + std::string(9000, 'b'));
+        Table other;
+        EXPECT_EQ(other.open(v.dir.path, "T_CAD").code(), Code::Locked);
+        EXPECT_EQ(tableFiles(v.dir.path), v.second);
+        t.close();
+        EXPECT_TRUE(other.open(v.dir.path, "t_cad"));
+    }
+}
+
 // A record part whose writer was killed while writing it names nothing (or
 // only another table), so no table's open would claim it: the next open
 // removes it once its writer is gone, and leaves a live writer's alone.

@@ -432,3 +432,54 @@ TEST(TableValues, MemosSharingOneBlockAsOtherSoftwareWritesThem)
     }
     EXPECT_EQ(memosRead(), (std::vector<std::string>{"nova observação, agora num bloco próprio", memos[1]}));
 }
+
+// Every field read by name gives its own value, whatever the order of the
+// reads (in declared order, backwards, skipping, the same twice) and the
+// case of the name; a name the table lacks reads as blank in between.
+TEST(TableValues, EveryFieldReadsItsOwnValueInAnyOrder)
+{
+    TempDir dir;
+    TableDef def;
+    def.name = "T_0511";
+    for (int i = 0; i < 40; ++i)
+        def.fields.push_back({"V05" + std::to_string(1100 + i), i % 3 ? FieldType::Number : FieldType::Alpha, 12});
+    def.primaryKeyFields = 0;
+    ASSERT_TRUE(Table::create(dir.path, def));
+    const auto valueOf = [](int i) { return std::to_string(i * 7 + 1); };
+    {
+        Table t;
+        ASSERT_TRUE(t.open(dir.path, "T_0511"));
+        ASSERT_TRUE(t.append());
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(t.setString(def.fields[i].name, valueOf(i)));
+        ASSERT_TRUE(t.post());
+    }
+    std::vector<int> order;
+    for (int i = 0; i < 40; ++i)
+        order.push_back(i);
+    for (int i = 39; i >= 0; --i)
+        order.push_back(i);
+    for (int i = 0; i < 40; i += 3)
+        order.push_back(i);
+    for (int i = 0; i < 40; ++i) {
+        order.push_back(i);
+        order.push_back(i);
+        order.push_back(-1); // a name the table does not have
+    }
+    Table t;
+    ASSERT_TRUE(t.open(dir.path, "T_0511"));
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
+        SCOPED_TRACE(k);
+        if (i < 0) {
+            EXPECT_EQ(t.asString("V0599"), "");
+            EXPECT_EQ(t.fieldIndex("V0599"), -1);
+            continue;
+        }
+        std::string name = def.fields[i].name;
+        if (k % 2)
+            name[0] = 'v';
+        EXPECT_EQ(t.fieldIndex(name), i);
+        EXPECT_EQ(t.asString(name), valueOf(i));
+    }
+}
