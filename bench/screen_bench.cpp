@@ -287,6 +287,9 @@ void BM_BlockSwitch(benchmark::State& state)
     state.counters["delete_ms"] = s.tDelete / n;
     state.counters["paint_ms"] = s.tPaint / n;
     state.counters["unprepared"] = s.unprepared;
+    // What the program holds with every block's form made ahead.
+    Session::settle();
+    state.counters["rss_MiB"] = residentMiB();
 }
 BENCHMARK(BM_BlockSwitch)->Unit(benchmark::kMillisecond)->Iterations(300);
 
