@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 
 #include <string>
 #include <vector>
@@ -134,9 +135,17 @@ TEST_F(StockTest, FormsMadeAheadAreOutsideTheMainWindowAndGoWithIt)
     fillStock();
     ASSERT_GT(stock().ready(), 20);
     click(QStringLiteral("BLOCO 13"));
-    // Only the open form is the main window's; it has one sub-window.
+    // Only the open form is the main window's; it has one sub-window, which
+    // looks as one made at the click: maximised, without buttons.
     EXPECT_EQ(w->findChildren<entry::TFrmBloco*>().size(), 1);
-    EXPECT_EQ(w->blockArea->subWindowList().size(), 1);
+    ASSERT_EQ(w->blockArea->subWindowList().size(), 1);
+    QMdiSubWindow* sub = w->blockArea->subWindowList().front();
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_TRUE(sub->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(sub->systemMenu());
     // None is shown.
     for (QWidget* top : QApplication::topLevelWidgets())
         if (!top->findChildren<entry::TFrmBloco*>().isEmpty() && top != w.get()) {
