@@ -123,10 +123,13 @@ QLabel* headingLabel(const QString& text, bool bold, QWidget* parent)
 QLabel* rowLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
     int natural = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
         natural = std::max(natural, label->fontMetrics().horizontalAdvance(line));
+    // A label that is never narrower than its text does not wrap: it is
+    // not made to, which spares the layout asking its height for every
+    // width and the paint breaking its lines.
+    label->setWordWrap(natural + 2 > kRowLabelWidth);
     label->setMinimumWidth(std::min(natural + 2, kRowLabelWidth));
     label->setMaximumWidth(std::max(natural + 2, kRowLabelWidth));
     return label;
