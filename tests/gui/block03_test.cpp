@@ -704,15 +704,18 @@ TEST_P(QuietOpening, OpeningAndLeavingWritesOnlyWhatChanges)
     for (const auto& [f, v] : c.values)
         ASSERT_TRUE(t.setString(f, v)) << f;
     ASSERT_TRUE(t.post());
+    // Every post puts new files in place. A second name keeps the file as
+    // it was alive, so that no new file can take its inode number.
     const std::filesystem::path file = std::filesystem::path(folder) / "T_0104.DB";
+    const std::filesystem::path kept = std::filesystem::path(folder) / "T_0104.antes";
+    std::filesystem::create_hard_link(file, kept);
     struct stat before {};
-    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    ASSERT_EQ(::stat(kept.c_str(), &before), 0);
 
     start("H");
     ASSERT_TRUE(orv::GravaTabelas(*context)); // the post of the block switch
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
-    // Every post puts new files in place.
     EXPECT_EQ(after.st_ino != before.st_ino, c.written);
     EXPECT_FALSE(ctl("V0310")->isEnabled());
     EXPECT_FALSE(ctl("V031702")->isEnabled());
