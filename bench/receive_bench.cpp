@@ -532,9 +532,11 @@ void BM_LoteOutput(benchmark::State& state)
         std::unique_ptr<orv::receive::Sink> sink;
         if (kind == 1)
             sink = std::make_unique<orv::receive::CsvOutput>((out / "csv").string());
-        else if (kind == 2)
-            sink = std::make_unique<orv::receive::SqliteOutput>((out / "lote.db").string());
-        else if (kind == 3)
+        else if (kind == 2) {
+            auto db = std::make_unique<orv::receive::SqliteOutput>((out / "lote.db").string());
+            db->setThreads(options.threads);
+            sink = std::move(db);
+        } else if (kind == 3)
             sink = std::make_unique<orv::receive::LabelledOutput>((out / "spss").string(),
                                                                   orv::receive::LabelledFormat::Spss);
         else if (kind == 4)

@@ -199,6 +199,10 @@ int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
     receive::BatchOptions options;
     options.threads = threads;
+    // The database's rows are written by as many threads as the reading.
+    for (receive::Sink* s : sinks)
+        if (auto* db = dynamic_cast<receive::SqliteOutput*>(s))
+            db->setThreads(threads);
     options.chunkSize = std::clamp<std::size_t>(16 * std::size_t{threads}, 64, 1024);
     const bool bar = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
     if (bar)

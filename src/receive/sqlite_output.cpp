@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -11,7 +13,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace orv::receive {
 
@@ -101,12 +106,6 @@ Value valueOf(paradox::FieldType type, std::string_view v)
     return out;
 }
 
-struct SqliteRows : Prepared {
-    std::string written;                                       // the newest entry time, as text
-    std::vector<std::pair<std::string, std::string>> messages; // block and code of each message
-    std::vector<Value> values;                                 // every table's fields, in schema order
-};
-
 void bindText(sqlite3_stmt* s, int i, std::string_view text)
 {
     sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
@@ -138,6 +137,52 @@ void bind(sqlite3_stmt* s, int i, const Value& v)
     }
 }
 
+// Beyond this many the connection cannot attach them (SQLite's own limit
+// is ten), and more would only wait for the one copying thread.
+constexpr unsigned kMaxShards = 8;
+
+// The shards' threads run while the run's own threads read the next chunk:
+// half as many as those keeps the machine from having more threads than
+// cores, which measured faster than one per thread.
+unsigned shardCount(unsigned threads) { return std::clamp(threads / 2, 2u, kMaxShards); }
+
+Status failureOn(sqlite3* db, const std::string& path, const char* what)
+{
+    const int code = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
+    return Status::error(Status::Code::IoError, "banco de dados " + path + ": " + what + ": " + problem(code));
+}
+
+bool run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+bool step(sqlite3_stmt* s)
+{
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE;
+}
+
+// The tables as this program creates them; a shard is made with the same
+// text, so that its records are the database's own, column for column.
+const std::vector<std::string>& tableDefinitions()
+{
+    static const std::vector<std::string> ddl = [] {
+        std::vector<std::string> d{
+            "CREATE TABLE arquivos (sha256 TEXT NOT NULL, arquivo TEXT, numcad TEXT, cnpj TEXT, tipo_form TEXT, "
+            "nome TEXT, situacao TEXT, n_erros INTEGER, motivo TEXT, duplicado INTEGER, gravado_em TEXT, "
+            "vigente INTEGER)",
+            "CREATE TABLE erros (sha256 TEXT, arquivo TEXT, numcad TEXT, tipo_form TEXT, bloco TEXT, codigo TEXT, "
+            "mensagem TEXT, ordem INTEGER)"};
+        for (const store::TableSchema& t : store::schema()) {
+            std::string sql = "CREATE TABLE " + quoteName(t.name) + " (sha256 TEXT NOT NULL, arquivo TEXT";
+            for (const auto& f : t.def.fields)
+                sql += ", " + quoteName(f.name) + (f.type == paradox::FieldType::Number ? " REAL" : " TEXT");
+            d.push_back(sql + ")");
+        }
+        return d;
+    }();
+    return ddl;
+}
+
 const std::vector<std::string>& tableNames()
 {
     static const std::vector<std::string> names = [] {
@@ -151,15 +196,137 @@ const std::vector<std::string>& tableNames()
 
 } // namespace
 
+struct SqliteOutput::Rows : Prepared {
+    std::string written;                                       // the newest entry time, as text
+    std::vector<std::pair<std::string, std::string>> messages; // block and code of each message
+    std::vector<Value> values;                                 // every table's fields, in schema order
+};
+
+struct SqliteOutput::Writer {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* archive = nullptr;
+    sqlite3_stmt* error = nullptr;
+    std::vector<sqlite3_stmt*> tables; // in schema order
+
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    explicit Writer(sqlite3* on) : db(on) {}
+    ~Writer()
+    {
+        for (sqlite3_stmt* s : tables)
+            sqlite3_finalize(s);
+        sqlite3_finalize(archive);
+        sqlite3_finalize(error);
+    }
+
+    bool prepareOne(const std::string& sql, sqlite3_stmt*& out)
+    {
+        return sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &out,
+                                  nullptr) == SQLITE_OK;
+    }
+
+    bool prepare()
+    {
+        if (!prepareOne("INSERT INTO arquivos (sha256, arquivo, numcad, cnpj, tipo_form, nome, situacao, n_erros, "
+                        "motivo, duplicado, gravado_em, vigente) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, ?10, 0)",
+                        archive) ||
+            !prepareOne("INSERT INTO erros (sha256, arquivo, numcad, tipo_form, bloco, codigo, mensagem, ordem) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+                        error))
+            return false;
+        for (const store::TableSchema& t : store::schema()) {
+            std::string sql = "INSERT INTO " + quoteName(t.name) + " (sha256, arquivo";
+            for (const auto& f : t.def.fields)
+                sql += ", " + quoteName(f.name);
+            sql += ") VALUES (?, ?";
+            for (std::size_t i = 0; i < t.def.fields.size(); ++i)
+                sql += ", ?";
+            sql += ")";
+            if (!prepareOne(sql, tables.emplace_back()))
+                return false;
+        }
+        return true;
+    }
+
+    // One archive's rows; false when the database refused one.
+    bool write(const Outcome& o, const Rows& rows)
+    {
+        const bool refused = o.situation == Situation::Refused;
+        bindText(archive, 1, o.sha256);
+        bindText(archive, 2, o.path);
+        bindText(archive, 3, o.numcad);
+        bindText(archive, 4, o.cnpj);
+        bindText(archive, 5, o.formType);
+        bindText(archive, 6, o.name);
+        bindText(archive, 7, situationText(o.situation));
+        if (refused)
+            sqlite3_bind_null(archive, 8);
+        else
+            sqlite3_bind_int64(archive, 8, static_cast<sqlite3_int64>(o.errorCount));
+        bindText(archive, 9, o.reason);
+        bindOptional(archive, 10, rows.written);
+        if (!step(archive))
+            return false;
+        for (std::size_t i = 0; i < o.messages.size() && i < rows.messages.size(); ++i) {
+            bindText(error, 1, o.sha256);
+            bindText(error, 2, o.path);
+            bindText(error, 3, o.numcad);
+            bindText(error, 4, o.formType);
+            bindText(error, 5, rows.messages[i].first);
+            bindText(error, 6, rows.messages[i].second);
+            bindText(error, 7, o.messages[i]);
+            sqlite3_bind_int64(error, 8, static_cast<sqlite3_int64>(i + 1));
+            if (!step(error))
+                return false;
+        }
+        if (refused || rows.values.empty())
+            return true;
+        std::size_t at = 0;
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            const store::TableSchema& table = store::schema()[t];
+            sqlite3_stmt* s = tables[t];
+            // Most answers are blank: all NULL at once, then the others.
+            sqlite3_clear_bindings(s);
+            bindText(s, 1, o.sha256);
+            bindText(s, 2, o.path);
+            for (std::size_t f = 0; f < table.def.fields.size(); ++f, ++at)
+                if (rows.values[at].kind != Value::Null)
+                    bind(s, static_cast<int>(f + 3), rows.values[at]);
+            if (!step(s))
+                return false;
+        }
+        return true;
+    }
+};
+
+struct SqliteOutput::Shard {
+    sqlite3* db = nullptr;
+    std::unique_ptr<Writer> writer;
+    std::vector<sqlite3_stmt*> clear; // on the shard: empties each table
+    std::vector<sqlite3_stmt*> copy;  // on the database: each table's records from the shard
+    std::size_t from = 0, to = 0;     // its share of the chunk's archives
+    Status result;
+
+    Shard(const Shard&) = delete;
+    Shard& operator=(const Shard&) = delete;
+    Shard() = default;
+    ~Shard()
+    {
+        for (sqlite3_stmt* s : copy)
+            sqlite3_finalize(s);
+        for (sqlite3_stmt* s : clear)
+            sqlite3_finalize(s);
+        writer.reset();
+        sqlite3_close(db);
+    }
+};
+
 SqliteOutput::SqliteOutput(std::string path) : path_(std::move(path)) {}
 
 SqliteOutput::~SqliteOutput() { abandon(); }
 
-Status SqliteOutput::failure(const char* what) const
-{
-    const int code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
-    return Status::error(Status::Code::IoError, "banco de dados " + path_ + ": " + what + ": " + problem(code));
-}
+Status SqliteOutput::failure(const char* what) const { return failureOn(db_, path_, what); }
 
 Status SqliteOutput::exec(const char* sql, const char* what)
 {
@@ -236,9 +403,17 @@ Status SqliteOutput::begin()
         if (!parent.empty() && !fs::is_directory(parent, ec))
             return refuse("a pasta " + parent.string() + " não pôde ser criada");
     }
+    // SQLite's count of its memory is one lock shared by every connection
+    // of the process: the shards' threads would wait on it at each
+    // allocation. Taken only before SQLite's first use; later it stays on.
+    static const int uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)uncounted;
     // One thread at a time uses the connection (the run's writing thread):
-    // no lock around every call.
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    // no lock around every call. Names are read as URIs, so that the shards
+    // can be attached; a path of the user's that looks like one stays a path.
+    const std::string name = path_.rfind("file:", 0) == 0 ? "./" + path_ : path_;
+    if (sqlite3_open_v2(name.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
                         nullptr) != SQLITE_OK) {
         Status e = failure("não foi possível abrir");
         sqlite3_close(db_);
@@ -249,29 +424,21 @@ Status SqliteOutput::begin()
     sqlite3_busy_timeout(db_, 10000);
     // WAL: a commit appends to one log instead of rewriting pages in place;
     // NORMAL keeps every committed chunk through a killed process.
-    // Large pages for a new database: the load writes each page to the log
-    // and then to the file, one call each (ignored for an existing file).
-    if (Status e = exec("PRAGMA page_size=65536;", "configuração"); !e)
+    // Pages of a new database (ignored for an existing file): each commit
+    // logs again the last, partly filled page of every table, so larger
+    // pages make more to write; smaller ones, more calls.
+    if (Status e = exec("PRAGMA page_size=16384;", "configuração"); !e)
         return e;
-    // No checkpoint while loading: each would wait for the disk on the
-    // writing thread; the log goes into the database once, at the end.
+    // No checkpoint on the writing thread: each would wait for the disk
+    // there; a thread of its own copies the log while the load goes on.
     if (Status e = exec("PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;PRAGMA cache_size=-65536;"
                         "PRAGMA temp_store=MEMORY;PRAGMA wal_autocheckpoint=0;",
                         "configuração");
         !e)
         return e;
-    std::string ddl = "BEGIN IMMEDIATE;"
-                      "CREATE TABLE IF NOT EXISTS arquivos (sha256 TEXT NOT NULL, arquivo TEXT, numcad TEXT, "
-                      "cnpj TEXT, tipo_form TEXT, nome TEXT, situacao TEXT, n_erros INTEGER, motivo TEXT, "
-                      "duplicado INTEGER, gravado_em TEXT, vigente INTEGER);"
-                      "CREATE TABLE IF NOT EXISTS erros (sha256 TEXT, arquivo TEXT, numcad TEXT, tipo_form TEXT, "
-                      "bloco TEXT, codigo TEXT, mensagem TEXT, ordem INTEGER);";
-    for (const store::TableSchema& t : store::schema()) {
-        ddl += "CREATE TABLE IF NOT EXISTS " + quoteName(t.name) + " (sha256 TEXT NOT NULL, arquivo TEXT";
-        for (const auto& f : t.def.fields)
-            ddl += ", " + quoteName(f.name) + (f.type == paradox::FieldType::Number ? " REAL" : " TEXT");
-        ddl += ");";
-    }
+    std::string ddl = "BEGIN IMMEDIATE;";
+    for (const std::string& d : tableDefinitions())
+        ddl += "CREATE TABLE IF NOT EXISTS " + d.substr(std::strlen("CREATE TABLE ")) + ";";
     if (Status e = exec(ddl.c_str(), "criação das tabelas"); !e) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return e;
@@ -309,6 +476,7 @@ Status SqliteOutput::begin()
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             return e;
         }
+    const bool shards = threads_ > 1 && ownLayout();
     if (Status e = exec("COMMIT", "criação das tabelas"); !e)
         return e;
 
@@ -317,35 +485,130 @@ Status SqliteOutput::begin()
         if (!error)
             return error;
     }
-    insertArchive_ = prepare("INSERT INTO arquivos (sha256, arquivo, numcad, cnpj, tipo_form, nome, situacao, "
-                             "n_erros, motivo, duplicado, gravado_em, vigente) "
-                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, ?10, 0)",
-                             error);
-    if (!error)
-        return error;
-    insertError_ = prepare("INSERT INTO erros (sha256, arquivo, numcad, tipo_form, bloco, codigo, mensagem, ordem) "
-                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-                           error);
-    if (!error)
-        return error;
-    for (const store::TableSchema& t : store::schema()) {
-        std::string sql = "INSERT INTO " + quoteName(t.name) + " (sha256, arquivo";
-        for (const auto& f : t.def.fields)
-            sql += ", " + quoteName(f.name);
-        sql += ") VALUES (?, ?";
-        for (std::size_t i = 0; i < t.def.fields.size(); ++i)
-            sql += ", ?";
-        sql += ")";
-        insertTable_.push_back(prepare(sql, error));
-        if (!error)
-            return error;
+    direct_ = std::make_unique<Writer>(db_);
+    if (!direct_->prepare())
+        return failure("preparação");
+    if (shards)
+        if (Status e = openShards(); !e)
+            return e;
+    startCheckpoints(name);
+    return Status::ok();
+}
+
+void SqliteOutput::startCheckpoints(const std::string& name)
+{
+    // Without its own connection the log is copied at the end, as before.
+    if (sqlite3_open_v2(name.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                        nullptr) != SQLITE_OK ||
+        !run(checkpointDb_, "PRAGMA synchronous=NORMAL")) {
+        sqlite3_close(checkpointDb_);
+        checkpointDb_ = nullptr;
+        return;
+    }
+    try {
+        checkpointer_ = std::thread([this] {
+            std::unique_lock lock(checkpointLock_);
+            for (;;) {
+                checkpointWake_.wait(lock, [this] { return checkpointDue_ || checkpointStop_; });
+                if (checkpointStop_)
+                    return;
+                checkpointDue_ = false;
+                lock.unlock();
+                // Passive: never waits for the writing thread, nor it for this.
+                sqlite3_wal_checkpoint_v2(checkpointDb_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                lock.lock();
+            }
+        });
+    } catch (const std::system_error&) {
+        sqlite3_close(checkpointDb_);
+        checkpointDb_ = nullptr;
+    }
+}
+
+void SqliteOutput::stopCheckpoints()
+{
+    if (checkpointer_.joinable()) {
+        {
+            std::lock_guard lock(checkpointLock_);
+            checkpointStop_ = true;
+        }
+        checkpointWake_.notify_one();
+        checkpointer_.join();
+    }
+    sqlite3_close(checkpointDb_);
+    checkpointDb_ = nullptr;
+}
+
+// Whether every table is laid out as this program makes it: only then are a
+// shard's records the database's own. Any other layout (an earlier version's,
+// a table someone made by hand) takes every row through the one connection.
+bool SqliteOutput::ownLayout()
+{
+    Status ignored;
+    sqlite3_stmt* q = prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", ignored);
+    if (q == nullptr)
+        return false;
+    bool same = true;
+    for (std::size_t i = 0; i < tableNames().size() && same; ++i) {
+        bindText(q, 1, tableNames()[i]);
+        const unsigned char* sql = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_text(q, 0) : nullptr;
+        same = sql != nullptr && reinterpret_cast<const char*>(sql) == tableDefinitions()[i];
+        sqlite3_reset(q);
+    }
+    sqlite3_finalize(q);
+    return same;
+}
+
+Status SqliteOutput::openShards()
+{
+    // A name of this process only: the memory databases are shared by name
+    // between the connections of one process, never with another.
+    static std::atomic<unsigned long> serial{0};
+    const unsigned count = shardCount(threads_);
+    for (unsigned i = 0; i < count; ++i) {
+        auto shard = std::make_unique<Shard>();
+        const std::string name = "/orv-lote-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        const std::string schema = "shard" + std::to_string(i);
+        if (sqlite3_open_v2(name.c_str(), &shard->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            "memdb") != SQLITE_OK)
+            return failureOn(shard->db, path_, "preparação");
+        sqlite3_extended_result_codes(shard->db, 1);
+        // A shard lives for one chunk and is never read after a failure:
+        // no journal, nothing kept for a crash, freed pages not overwritten.
+        bool ok = run(shard->db, "PRAGMA page_size=65536;PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;"
+                                 "PRAGMA secure_delete=OFF;");
+        for (std::size_t t = 0; ok && t < tableDefinitions().size(); ++t)
+            ok = run(shard->db, tableDefinitions()[t].c_str());
+        if (!ok)
+            return failureOn(shard->db, path_, "preparação");
+        shard->writer = std::make_unique<Writer>(shard->db);
+        ok = shard->writer->prepare();
+        for (std::size_t t = 0; ok && t < tableNames().size(); ++t)
+            ok = shard->writer->prepareOne("DELETE FROM " + quoteName(tableNames()[t]), shard->clear.emplace_back());
+        if (!ok)
+            return failureOn(shard->db, path_, "preparação");
+        // The database reads the shard only while no thread writes it; its
+        // view of the shard never writes a journal file.
+        const std::string attach =
+            "ATTACH 'file:" + name + "?vfs=memdb' AS " + schema + ";PRAGMA " + schema + ".journal_mode=OFF;";
+        if (Status e = exec(attach.c_str(), "preparação"); !e)
+            return e;
+        shards_.push_back(std::move(shard));
+        Shard& s = *shards_.back();
+        for (const std::string& table : tableNames()) {
+            Status error;
+            s.copy.push_back(prepare(
+                "INSERT INTO main." + quoteName(table) + " SELECT * FROM " + schema + "." + quoteName(table), error));
+            if (!error)
+                return error;
+        }
     }
     return Status::ok();
 }
 
 std::unique_ptr<Prepared> SqliteOutput::prepare(const Outcome& o) const
 {
-    auto rows = std::make_unique<SqliteRows>();
+    auto rows = std::make_unique<Rows>();
     rows->written = entryTimeText(o.latestEntry);
     rows->messages.reserve(o.messages.size());
     for (const std::string& m : o.messages)
@@ -358,93 +621,125 @@ std::unique_ptr<Prepared> SqliteOutput::prepare(const Outcome& o) const
     return rows;
 }
 
+Status SqliteOutput::writeShards(const std::vector<Outcome>& outcomes, const std::vector<const Rows*>& rows,
+                                 const std::vector<std::size_t>& order)
+{
+    const std::size_t used = std::min(shards_.size(), order.size());
+    auto write = [&](Shard& shard) {
+        bool ok = run(shard.db, "BEGIN");
+        for (sqlite3_stmt* c : shard.clear)
+            ok = ok && step(c);
+        for (std::size_t j = shard.from; ok && j < shard.to; ++j)
+            ok = shard.writer->write(outcomes[order[j]], *rows[order[j]]);
+        ok = ok && run(shard.db, "COMMIT");
+        shard.result = ok ? Status::ok() : failureOn(shard.db, path_, "inclusão");
+    };
+    // In the chunk's order: shard i holds its i-th share.
+    for (std::size_t i = 0; i < used; ++i) {
+        shards_[i]->from = order.size() * i / used;
+        shards_[i]->to = order.size() * (i + 1) / used;
+    }
+    std::vector<std::thread> pool;
+    pool.reserve(used);
+    for (std::size_t i = 1; i < used; ++i) {
+        try {
+            pool.emplace_back(write, std::ref(*shards_[i]));
+        } catch (const std::system_error&) {
+            write(*shards_[i]); // no thread to be had: in this one
+        }
+    }
+    if (used > 0)
+        write(*shards_[0]);
+    for (std::thread& t : pool)
+        t.join();
+    for (std::size_t i = 0; i < used; ++i)
+        if (!shards_[i]->result)
+            return shards_[i]->result;
+    return Status::ok();
+}
+
 Status SqliteOutput::chunk(const std::vector<Outcome>& outcomes, const std::vector<std::unique_ptr<Prepared>>& prepared)
 {
+    std::vector<std::unique_ptr<Prepared>> own;
+    std::vector<const Rows*> rows(outcomes.size());
+    for (std::size_t k = 0; k < outcomes.size(); ++k) {
+        rows[k] = dynamic_cast<const Rows*>(prepared.size() > k ? prepared[k].get() : nullptr);
+        if (rows[k] == nullptr)
+            rows[k] = static_cast<const Rows*>(own.emplace_back(prepare(outcomes[k])).get());
+    }
+    // An archive read again replaces its rows: those of an earlier chunk or
+    // run are removed, and of two copies in this chunk the later is written.
+    std::vector<std::size_t> order;
+    std::vector<std::string_view> replaced;
+    std::unordered_map<std::string_view, std::size_t> seen; // sha256 -> place in order
+    order.reserve(outcomes.size());
+    for (std::size_t k = 0; k < outcomes.size(); ++k) {
+        const std::string& sha = outcomes[k].sha256;
+        if (const auto it = seen.find(sha); it != seen.end()) {
+            order[it->second] = SIZE_MAX;
+        } else if (!known_.insert(sha).second) {
+            replaced.push_back(sha);
+        }
+        seen[sha] = order.size();
+        order.push_back(k);
+    }
+    std::erase(order, SIZE_MAX);
+
+    if (!shards_.empty())
+        if (Status e = writeShards(outcomes, rows, order); !e)
+            return e;
     if (Status e = exec("BEGIN IMMEDIATE", "início da gravação"); !e)
         return e;
-    auto step = [&](sqlite3_stmt* s) {
-        const int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        return rc == SQLITE_DONE;
-    };
     auto fail = [&](const char* what) {
         Status e = failure(what);
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return e;
     };
+    for (const std::string_view sha : replaced)
+        for (sqlite3_stmt* d : deletes_) {
+            bindText(d, 1, sha);
+            if (!step(d))
+                return fail("remoção");
+        }
+    // The hook of the kill test: stop hard with a chunk half written.
     std::size_t written = 0;
-    for (std::size_t k = 0; k < outcomes.size(); ++k) {
-        const Outcome& o = outcomes[k];
-        std::unique_ptr<Prepared> own;
-        const auto* rows = dynamic_cast<const SqliteRows*>(prepared.size() > k ? prepared[k].get() : nullptr);
-        if (rows == nullptr) {
-            own = prepare(o);
-            rows = static_cast<const SqliteRows*>(own.get());
-        }
-        if (!known_.insert(o.sha256).second)
-            for (sqlite3_stmt* d : deletes_) {
-                bindText(d, 1, o.sha256);
-                if (!step(d))
-                    return fail("remoção");
-            }
-        const bool refused = o.situation == Situation::Refused;
-        bindText(insertArchive_, 1, o.sha256);
-        bindText(insertArchive_, 2, o.path);
-        bindText(insertArchive_, 3, o.numcad);
-        bindText(insertArchive_, 4, o.cnpj);
-        bindText(insertArchive_, 5, o.formType);
-        bindText(insertArchive_, 6, o.name);
-        bindText(insertArchive_, 7, situationText(o.situation));
-        if (refused)
-            sqlite3_bind_null(insertArchive_, 8);
-        else
-            sqlite3_bind_int64(insertArchive_, 8, static_cast<sqlite3_int64>(o.errorCount));
-        bindText(insertArchive_, 9, o.reason);
-        bindOptional(insertArchive_, 10, rows->written);
-        if (!step(insertArchive_))
-            return fail("inclusão");
-        for (std::size_t i = 0; i < o.messages.size() && i < rows->messages.size(); ++i) {
-            bindText(insertError_, 1, o.sha256);
-            bindText(insertError_, 2, o.path);
-            bindText(insertError_, 3, o.numcad);
-            bindText(insertError_, 4, o.formType);
-            bindText(insertError_, 5, rows->messages[i].first);
-            bindText(insertError_, 6, rows->messages[i].second);
-            bindText(insertError_, 7, o.messages[i]);
-            sqlite3_bind_int64(insertError_, 8, static_cast<sqlite3_int64>(i + 1));
-            if (!step(insertError_))
-                return fail("inclusão");
-        }
-        if (!refused && !rows->values.empty()) {
-            std::size_t at = 0;
-            for (std::size_t t = 0; t < insertTable_.size(); ++t) {
-                const store::TableSchema& table = store::schema()[t];
-                sqlite3_stmt* s = insertTable_[t];
-                // Most answers are blank: all NULL at once, then the others.
-                sqlite3_clear_bindings(s);
-                bindText(s, 1, o.sha256);
-                bindText(s, 2, o.path);
-                for (std::size_t f = 0; f < table.def.fields.size(); ++f, ++at)
-                    if (rows->values[at].kind != Value::Null)
-                        bind(s, static_cast<int>(f + 3), rows->values[at]);
-                if (!step(s))
-                    return fail("inclusão");
-            }
-        }
-        // The hook of the kill test: stop hard with a chunk half written.
-        if (stopAfter_ > 0 && committed_ == stopAfter_ && ++written == (outcomes.size() + 1) / 2)
+    auto wrote = [&](std::size_t archives) {
+        written += archives;
+        if (stopAfter_ > 0 && committed_ == stopAfter_ && written >= (order.size() + 1) / 2)
             std::_Exit(9);
+    };
+    if (shards_.empty()) {
+        for (const std::size_t k : order) {
+            if (!direct_->write(outcomes[k], *rows[k]))
+                return fail("inclusão");
+            wrote(1);
+        }
+    } else {
+        for (std::size_t i = 0; i < std::min(shards_.size(), order.size()); ++i) {
+            for (sqlite3_stmt* c : shards_[i]->copy)
+                if (!step(c))
+                    return fail("inclusão");
+            wrote(shards_[i]->to - shards_[i]->from);
+        }
     }
     if (Status e = exec("COMMIT", "gravação"); !e) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return e;
     }
     ++committed_;
+    if (checkpointer_.joinable()) {
+        {
+            std::lock_guard lock(checkpointLock_);
+            checkpointDue_ = true;
+        }
+        checkpointWake_.notify_one();
+    }
     return Status::ok();
 }
 
 Status SqliteOutput::finish(const std::vector<Outcome>&)
 {
+    stopCheckpoints();
     if (Status e = exec("BEGIN IMMEDIATE", "início da gravação"); !e)
         return e;
     std::string sql;
@@ -490,18 +785,14 @@ void SqliteOutput::finalizeAll()
 {
     for (sqlite3_stmt* s : deletes_)
         sqlite3_finalize(s);
-    for (sqlite3_stmt* s : insertTable_)
-        sqlite3_finalize(s);
     deletes_.clear();
-    insertTable_.clear();
-    for (sqlite3_stmt** s : {&insertArchive_, &insertError_}) {
-        sqlite3_finalize(*s);
-        *s = nullptr;
-    }
+    direct_.reset();
+    shards_.clear();
 }
 
 void SqliteOutput::abandon()
 {
+    stopCheckpoints();
     if (db_ == nullptr)
         return;
     // What was committed stays: whole chunks of whole archives.

@@ -13,7 +13,11 @@
 
 #include "receive/batch.h"
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -35,6 +39,13 @@ public:
     // For the test of a run killed half-way: when set (> 0), the process
     // ends at once in the middle of the chunk after that many committed ones.
     void setStopAfterChunks(int n) { stopAfter_ = n; }
+    // How many threads may write a chunk's rows at once (the run's own
+    // count; set before begin()). One: every row through the one connection.
+    void setThreads(unsigned n) { threads_ = n; }
+
+    struct Rows;   // what prepare() makes of an outcome
+    struct Writer; // one connection's insert statements
+    struct Shard;  // a private in-memory database and its share of a chunk
 
 private:
     Status exec(const char* sql, const char* what);
@@ -42,18 +53,32 @@ private:
     sqlite3_stmt* prepare(const std::string& sql, Status& error);
     bool hasColumn(const char* table, const char* column);
     Status createIndexes();
+    bool ownLayout();
+    Status openShards();
+    Status writeShards(const std::vector<Outcome>& outcomes, const std::vector<const Rows*>& rows,
+                       const std::vector<std::size_t>& order);
     void finalizeAll();
+    void startCheckpoints(const std::string& name);
+    void stopCheckpoints();
 
     std::string path_;
     sqlite3* db_ = nullptr;
-    std::vector<sqlite3_stmt*> deletes_; // one per table, by sha256
-    sqlite3_stmt* insertArchive_ = nullptr;
-    sqlite3_stmt* insertError_ = nullptr;
-    std::vector<sqlite3_stmt*> insertTable_; // in schema order
-    std::unordered_set<std::string> known_;  // sha256 of every archive the database holds
-    bool indexesLater_ = false;              // a first load: the indexes are built at the end
+    std::vector<sqlite3_stmt*> deletes_;         // one per table, by sha256
+    std::unique_ptr<Writer> direct_;             // the rows straight into the database
+    std::vector<std::unique_ptr<Shard>> shards_; // empty: no shards
+    std::unordered_set<std::string> known_;      // sha256 of every archive the database holds
+    bool indexesLater_ = false;                  // a first load: the indexes are built at the end
     int committed_ = 0;
     int stopAfter_ = 0;
+    unsigned threads_ = 1;
+
+    // The log goes into the database while the load goes on, on a thread
+    // and connection of its own, so that little is left to copy at the end.
+    sqlite3* checkpointDb_ = nullptr;
+    std::thread checkpointer_;
+    std::mutex checkpointLock_;
+    std::condition_variable checkpointWake_;
+    bool checkpointDue_ = false, checkpointStop_ = false;
 };
 
 } // namespace orv::receive

@@ -397,6 +397,54 @@ TEST_F(Lote, StoresTypedRowsInSqliteAndReplacesThemWhenRunAgain)
     EXPECT_EQ(counts(), first);
 }
 
+// Every column of every table of the database, its values in the order the
+// rows were written, each with its type.
+std::map<std::string, std::vector<std::string>> databaseColumns(const std::string& path)
+{
+    orv::test::SqliteReader db(path);
+    std::map<std::string, std::vector<std::string>> columns;
+    for (const std::string& table : db.column("SELECT name FROM sqlite_master WHERE type = 'table'"))
+        for (const std::string& c : db.column("SELECT name FROM pragma_table_info('" + table + "')"))
+            columns[table + "." + c] = db.column("SELECT typeof(\"" + c + "\") || ':' || quote(\"" + c + "\") FROM \"" +
+                                                 table + "\" ORDER BY rowid");
+    return columns;
+}
+
+TEST_F(Lote, GivesTheSameDatabaseWhetherOneThreadOrSeveralWriteIt)
+{
+    TempDir out;
+    // The same bytes under a second name: one archive, known by its SHA-256,
+    // whose rows are those of the later path.
+    fs::create_directories(out.file("copias"));
+    fs::copy_file(received->in + "/HOSP_limpo.zip", out.file("copias/HOSP_limpo.zip"));
+    const std::string sha = orv::receive::sha256Hex(readBytes(received->in + "/HOSP_limpo.zip"));
+    const std::string later = std::max(out.file("copias/HOSP_limpo.zip"), received->in + "/HOSP_limpo.zip");
+    // Chunks of four: the two copies in different chunks; of sixty-four: in one.
+    for (const std::size_t chunk : {std::size_t{4}, std::size_t{64}}) {
+        orv::cli::setLoteHook([chunk](orv::receive::BatchOptions& options, const auto&) { options.chunkSize = chunk; });
+        const std::string one = out.file("um" + std::to_string(chunk) + ".db");
+        const std::string six = out.file("seis" + std::to_string(chunk) + ".db");
+        const auto a = orvRun({"lote", "-j", "1", "--sqlite", one, out.file("copias"), received->in});
+        const auto b = orvRun({"lote", "-j", "6", "--sqlite", six, out.file("copias"), received->in});
+        orv::cli::setLoteHook({});
+        ASSERT_EQ(a.status, 1) << a.err;
+        ASSERT_EQ(b.status, 1) << b.err;
+        const auto first = databaseColumns(one), second = databaseColumns(six);
+        EXPECT_GT(first.size(), 1000u) << chunk;
+        EXPECT_EQ(first.size(), second.size()) << chunk;
+        for (const auto& [column, values] : first) {
+            EXPECT_FALSE(values.empty()) << column;
+            EXPECT_EQ(values, second.at(column)) << column << " in chunks of " << chunk;
+        }
+        orv::test::SqliteReader db(six);
+        EXPECT_EQ(db.column("SELECT arquivo FROM arquivos WHERE sha256 = '" + sha + "'"),
+                  std::vector<std::string>{later})
+            << chunk;
+        EXPECT_EQ(db.one("SELECT count(*) FROM T_CAD WHERE sha256 = '" + sha + "'"), "1") << chunk;
+        EXPECT_EQ(db.one("SELECT count(*) FROM arquivos"), "15") << chunk;
+    }
+}
+
 TEST_F(Lote, ARunKilledHalfWayLeavesWholeArchivesOnly)
 {
     TempDir out;

@@ -344,6 +344,24 @@ TEST(SqliteOutput, RefusesAPathThatIsNotAPlainFileWithoutBlocking)
     }
 }
 
+TEST(SqliteOutput, APathThatReadsLikeAUriIsAFileOfThatName)
+{
+    TempDir work;
+    putArchive(work, work.file("in/HOSP_1.zip"), answers("H", "0000000001"));
+    // Read as a URI, this name would give a database in memory, lost at the
+    // end of a run that reports success.
+    const std::string name = "file:lote.db?mode=memory";
+    const fs::path before = fs::current_path();
+    fs::current_path(work.path);
+    const auto r = orvRun({"lote", "--sqlite", name, work.file("in")});
+    fs::current_path(before);
+    EXPECT_NE(r.status, 2) << r.err;
+    ASSERT_TRUE(fs::is_regular_file(work.file(name)));
+    orv::test::SqliteReader d(work.file(name));
+    EXPECT_EQ(d.one("SELECT count(*) FROM arquivos"), "1");
+    EXPECT_EQ(d.one("SELECT count(*) FROM T_CAD"), "1");
+}
+
 TEST(Outputs, EveryOutputCreatesTheFoldersItIsGiven)
 {
     TempDir work;
