@@ -1,6 +1,7 @@
 // The receiving end's cost: `orv lote`'s per-archive path over 10,000
-// generated archives of the three form types (one thread, 8 and all cores),
-// one archive's path split into its steps (read, SHA-256, inflate, decode,
+// generated archives of the three form types (one thread, 4, 8 and all
+// cores, set against the same path on threads that share nothing), one
+// archive's path split into its steps (read, SHA-256, inflate, decode,
 // rules), and reading the ten tables of a filled questionnaire with our
 // engine, with our positional decoder and with Debian's pxlib side by side.
 #include "archive/zip_reader.h"
@@ -23,6 +24,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -35,14 +37,6 @@ extern "C" {
 namespace {
 
 namespace fs = std::filesystem;
-
-// As `orv lote` does: the zone named once, so that libzip's time conversions
-// do not look at /etc/localtime on every entry.
-const bool zoneNamed = [] {
-    if (std::getenv("TZ") == nullptr)
-        ::setenv("TZ", ":/etc/localtime", 0);
-    return true;
-}();
 
 fs::path benchFolder(const char* name)
 {
@@ -256,6 +250,25 @@ void BM_OneArchive(benchmark::State& state)
 }
 BENCHMARK(BM_OneArchive)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
+// The same path on N threads at once, each on its own archives in memory,
+// with nothing shared between them: what the machine itself gives for this
+// work at N cores (its shared cache and memory, the other loads on it), to
+// set BM_Lote's scaling against.
+void BM_OneArchiveEachThread(benchmark::State& state)
+{
+    const std::string& bytes = sample(state.thread_index() % 3);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orv::receive::processArchive("HOSP.ZIP", bytes).errorCount);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OneArchiveEachThread)
+    ->Threads(1)
+    ->Threads(4)
+    ->Threads(8)
+    ->Threads(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
 // The outputs' share of one archive's path: what each output makes of an
 // outcome on the worker thread (0 CSV, 1 SQLite, 2 SPSS, 3 the HTML report).
 void BM_PrepareOneArchive(benchmark::State& state)
@@ -468,11 +481,21 @@ void BM_Lote(benchmark::State& state)
                static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
     };
     const double before = cpu();
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const auto r = orv::receive::runBatch(paths, {}, options);
         refused = r.refused;
         done += r.summary.size();
     }
+    const double rate =
+        static_cast<double>(done) / std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // The rate at N threads over N times the one-thread rate of the same
+    // process (the one-thread figure runs first): the target is 0.8 or more.
+    static double oneThread = 0;
+    if (state.range(0) == 1)
+        oneThread = rate;
+    if (oneThread > 0)
+        state.counters["escala"] = rate / (oneThread * static_cast<double>(state.range(0)));
     state.counters["cpu_us_por_arquivo"] = (cpu() - before) / static_cast<double>(std::max<std::size_t>(done, 1));
     state.SetItemsProcessed(static_cast<std::int64_t>(done));
     state.counters["recusados"] = static_cast<double>(refused);

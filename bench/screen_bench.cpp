@@ -3,9 +3,11 @@
 // turn as a click does (zero guard, post, close, open, adjust, mark) until
 // the new form has painted once; and the memory of a run over all blocks,
 // again and again.
+#include "app/application.h"
 #include "app/block_routing.h"
 #include "app/block_tree.h"
 #include "app/frm_principal.h"
+#include "entry/forms/form_stock.h"
 #include "store/data_module.h"
 #include "store/quiet_prompter.h"
 #include "store/schema.h"
@@ -21,7 +23,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -46,7 +50,8 @@ QApplication& app()
         static char name[] = "screen_bench";
         static char* argv[] = {name, nullptr};
         auto* q = new QApplication(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
+        // As the program sets up its application.
+        orv::app::configureApplication(*q);
         return q;
     }();
     return *a;
@@ -59,6 +64,13 @@ double residentMiB()
     long resident = 0;
     statm >> total >> resident;
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double threadCpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // Counts the paints of the form under watch.
@@ -124,6 +136,11 @@ struct Session {
         window->show();
         window->Preenchimento1Click();
         settle();
+        // The clerk looks at the tree a moment before the first click: the
+        // program's idle time, as between any two clicks.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (std::chrono::steady_clock::now() < until)
+            QApplication::processEvents();
         for (int n = 0;; ++n) {
             const QModelIndex i = orv::app::nodeAtIndex(*window->treeModel, n);
             if (!i.isValid())
@@ -152,8 +169,12 @@ struct Session {
 
     // One switch, as a click on the node does, until the new form painted.
     double tClick = 0, tDelete = 0, tPaint = 0;
+    double lastClick = 0, lastDelete = 0, lastPaint = 0;
+    int unprepared = 0; // switches to a block whose form was not made ahead
     void open(const QModelIndex& node)
     {
+        if (!window->blockTree->stock().isReady(orv::app::BlockTree::classOf(node)))
+            ++unprepared;
         using C = std::chrono::steady_clock;
         const auto t0 = C::now();
         window->TreeView1->setCurrentIndex(node);
@@ -169,9 +190,12 @@ struct Session {
         for (int i = 0; i < 50 && form && watch.paints == 0; ++i)
             QApplication::processEvents();
         const auto t3 = C::now();
-        tClick += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        tDelete += std::chrono::duration<double, std::milli>(t2 - t1).count();
-        tPaint += std::chrono::duration<double, std::milli>(t3 - t2).count();
+        lastClick = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        lastDelete = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        lastPaint = std::chrono::duration<double, std::milli>(t3 - t2).count();
+        tClick += lastClick;
+        tDelete += lastDelete;
+        tPaint += lastPaint;
         if (form)
             form->removeEventFilter(&watch);
     }
@@ -181,6 +205,15 @@ void BM_BlockSwitch(benchmark::State& state)
 {
     Session s;
     std::vector<double> each;
+    // The processor time of the switch's own thread: what the switch costs
+    // apart from the time other processes of a busy machine take from it.
+    std::vector<double> cpu;
+    // Every switch into each block, with its phases, to name the worst and
+    // tell where its time goes.
+    struct Phases {
+        double total, cpu, click, remove, paint;
+    };
+    std::vector<std::vector<Phases>> perBlock(s.blocks.size());
     std::size_t next = 0;
     for (auto _ : state) {
         // What the program does in the clerk's idle time between two
@@ -189,8 +222,11 @@ void BM_BlockSwitch(benchmark::State& state)
         QApplication::processEvents();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
         s.open(s.blocks[next]);
         each.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(threadCpuMs() - cpuStart);
+        perBlock[next].push_back({each.back(), cpu.back(), s.lastClick, s.lastDelete, s.lastPaint});
         next = (next + 1) % s.blocks.size();
     }
     if (!s.prompter.messages.empty())
@@ -201,13 +237,59 @@ void BM_BlockSwitch(benchmark::State& state)
         state.counters["worst_ms"] = each.back();
         state.counters["best_ms"] = each.front();
     }
+    std::sort(cpu.begin(), cpu.end());
+    if (!cpu.empty()) {
+        state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
+        state.counters["cpu_worst_ms"] = cpu.back();
+    }
     state.counters["blocks"] = static_cast<double>(s.blocks.size());
+    // The worst block by its tree position (0: the first block node), the
+    // median over blocks of each block's own worst switch, and on the error
+    // stream each block's median and worst switch with the median phases.
+    if (!each.empty()) {
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.empty() ? 0.0 : v[v.size() / 2];
+        };
+        std::vector<double> worstOf;
+        // The first switch into a block also stores its blank check boxes
+        // as unticked, once; "cpu worst" is the worst without the time the
+        // machine gave to other processes.
+        std::string table = "block                 first median  worst cpu worst  click delete  paint (ms)\n";
+        for (std::size_t b = 0; b < perBlock.size(); ++b) {
+            std::vector<double> total, cpuTime, click, remove, paint;
+            for (const Phases& p : perBlock[b]) {
+                total.push_back(p.total);
+                cpuTime.push_back(p.cpu);
+                click.push_back(p.click);
+                remove.push_back(p.remove);
+                paint.push_back(p.paint);
+            }
+            if (total.empty())
+                continue;
+            worstOf.push_back(*std::max_element(total.begin(), total.end()));
+            char line[200];
+            std::snprintf(line, sizeof line, "%-20s %6.2f %6.2f %6.2f %9.2f %6.2f %6.2f %6.2f\n",
+                          s.blocks[b].data().toString().left(20).toUtf8().constData(), total.front(), median(total),
+                          worstOf.back(), *std::max_element(cpuTime.begin(), cpuTime.end()), median(click),
+                          median(remove), median(paint));
+            table += line;
+        }
+        const auto worst = std::max_element(worstOf.begin(), worstOf.end());
+        state.counters["worst_block"] = static_cast<double>(worst - worstOf.begin());
+        state.counters["median_block_worst_ms"] = median(worstOf);
+        std::fprintf(stderr, "%s", table.c_str());
+    }
     // Where the time goes: the click (guard, post, close, open, bind, mark,
     // adjust), the freeing of the closed form, the first paint.
     const double n = static_cast<double>(each.size());
     state.counters["click_ms"] = s.tClick / n;
     state.counters["delete_ms"] = s.tDelete / n;
     state.counters["paint_ms"] = s.tPaint / n;
+    state.counters["unprepared"] = s.unprepared;
+    // What the program holds with every block's form made ahead.
+    Session::settle();
+    state.counters["rss_MiB"] = residentMiB();
 }
 BENCHMARK(BM_BlockSwitch)->Unit(benchmark::kMillisecond)->Iterations(300);
 
@@ -228,10 +310,17 @@ void BM_HundredPasses(benchmark::State& state)
     // page rounding and fragmentation that the resident size carries.
     auto inUseKiB = [] { return static_cast<double>(::mallinfo2().uordblks) / 1024.0; };
     double inUseFirst = 0, inUseLast = 0;
+    // After ten passes: the caches that the first openings fill (fonts'
+    // glyphs, the style's pixmaps) are full, what grows after is growth.
+    double inUseTenth = 0;
     for (auto _ : state) {
         for (int pass = 0; pass < 100; ++pass) {
             for (const QModelIndex& b : s.blocks) {
                 s.open(b);
+            }
+            if (pass == 9) {
+                Session::settle();
+                inUseTenth = inUseKiB();
             }
             if (pass == 0) {
                 Session::settle();
@@ -260,6 +349,7 @@ void BM_HundredPasses(benchmark::State& state)
     state.counters["held_pass100_MiB"] = trimmedLast;
     state.counters["held_growth_per_pass_KiB"] = (trimmedLast - trimmedFirst) * 1024.0 / 99.0;
     state.counters["heap_growth_per_pass_KiB"] = (inUseLast - inUseFirst) / 99.0;
+    state.counters["heap_growth_after_10_per_pass_KiB"] = (inUseLast - inUseTenth) / 90.0;
     state.counters["widgets_pass1"] = widgetsFirst;
     state.counters["widgets_pass100"] = widgetsLast;
     state.counters["objects_pass1"] = objectsFirst;

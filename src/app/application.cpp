@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTranslator>
 
 #include <cerrno>
@@ -50,6 +51,12 @@ void configureApplication(QApplication& app)
     // The main window decides when the program ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     installPortuguese(app);
+    // Qt's painting splits every tall fill that is not of one plain colour
+    // (a scroll bar's groove) over the global thread pool, a band for each
+    // of its threads, one per core by default: on a machine of many cores,
+    // waking them all costs more than the fill, and a block form's first
+    // paint took a third longer for it. Two threads keep the split.
+    QThreadPool::globalInstance()->setMaxThreadCount(kPaintThreads);
 }
 
 bool endOnSignals(QObject* owner, std::function<void(int signal)> end)

@@ -15,7 +15,11 @@ namespace orv::app {
 // the translations could not be loaded; the program then goes on in English.
 bool installPortuguese(QApplication& app);
 
-// Name, end of the program by the main window alone, and the language.
+// The threads that Qt's painting may share a fill among.
+inline constexpr int kPaintThreads = 2;
+
+// Name, end of the program by the main window alone, the language, and
+// the threads of Qt's painting.
 void configureApplication(QApplication& app);
 
 // SIGTERM (logout, shutdown, systemctl), SIGHUP (the terminal gone) and

@@ -9,6 +9,7 @@
 #include "entry/forms/advertencias.h"
 #include "entry/forms/block_forms.h"
 #include "entry/forms/form_frame.h"
+#include "entry/forms/form_stock.h"
 #include "store/data_module.h"
 #include "store/prompter.h"
 #include "ui/context.h"
@@ -87,6 +88,23 @@ private:
     QWidget* window_;
     bool wasEnabled_;
 };
+
+// The form classes of the tree's nodes, in file order.
+QStringList treeClasses(const QStandardItemModel& model)
+{
+    QStringList classes;
+    std::vector<QModelIndex> stack;
+    for (int r = model.rowCount() - 1; r >= 0; --r)
+        stack.push_back(model.index(r, 0));
+    while (!stack.empty()) {
+        const QModelIndex i = stack.back();
+        stack.pop_back();
+        classes << BlockTree::classOf(i);
+        for (int r = model.rowCount(i) - 1; r >= 0; --r)
+            stack.push_back(model.index(r, 0, i));
+    }
+    return classes;
+}
 
 } // namespace
 
@@ -237,9 +255,12 @@ void AjustaBloco(QWidget* form, const QString& className, const std::string& for
 
 BlockTree::BlockTree(QStandardItemModel& model, entry::BlockArea& area, ui::Context& context,
                      store::TDataModuleORV& data, store::Prompter& prompter)
-    : model_(model), area_(area), context_(context), data_(data), prompter_(prompter)
+    : model_(model), area_(area), context_(context), data_(data), prompter_(prompter),
+      stock_(std::make_unique<entry::FormStock>(context))
 {
 }
+
+BlockTree::~BlockTree() = default;
 
 bool BlockTree::CarregaArvore(const QString& supportFolder, const std::string& formType)
 {
@@ -287,10 +308,17 @@ void BlockTree::openNode(const QModelIndex& node)
         AbreBloco(className);
         return;
     }
-    PaintFreeze freeze(&area_);
-    QWidget* instructions = entry::makeForm(className, context_);
-    entry::openAsChild(&area_, instructions, className);
-    ColoreBloco(instructions, colour);
+    QWidget* instructions = nullptr;
+    {
+        PaintFreeze freeze(&area_);
+        instructions = entry::makeForm(className, context_);
+        entry::openAsChild(&area_, instructions, className);
+        ColoreBloco(instructions, colour);
+    }
+    // The instructions open the tree: the blocks are made while the clerk
+    // reads them.
+    stock_->keep(treeClasses(model_));
+    stock_->refillAfter(instructions);
 }
 
 QWidget* BlockTree::AbreBloco(const QString& className)
@@ -305,12 +333,20 @@ QWidget* BlockTree::AbreBloco(const QString& className)
         }
         form->show();
     } else {
-        form = entry::makeBlockForm(className, context_);
-        if (!form) {
-            prompter_.error(title, "O bloco " + className.toStdString() + " não existe nesta versão.");
-            return nullptr;
+        // The blocks of the tree are made ahead; the one asked for is taken
+        // from them when ready, else made now.
+        stock_->keep(treeClasses(model_));
+        if (QMdiSubWindow* sub = stock_->take(className)) {
+            form = qobject_cast<entry::TFrmBloco*>(sub->widget());
+            entry::openPrepared(&area_, sub, form->className());
+        } else {
+            form = entry::makeBlockForm(className, context_);
+            if (!form) {
+                prompter_.error(title, "O bloco " + className.toStdString() + " não existe nesta versão.");
+                return nullptr;
+            }
+            entry::openAsChild(&area_, form, form->className());
         }
-        entry::openAsChild(&area_, form, form->className());
     }
 
     form->bindTables(data_);
@@ -324,6 +360,8 @@ QWidget* BlockTree::AbreBloco(const QString& className)
         AjustaBloco(form, form->className(), type, context_);
 
     ColoreBloco(form, CorTipoForm(type));
+    // What the clerk may open next is made once this form is on screen.
+    stock_->refillAfter(form);
     return form;
 }
 

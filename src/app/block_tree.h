@@ -12,6 +12,7 @@
 #include <QModelIndex>
 #include <QString>
 
+#include <memory>
 #include <string>
 
 class QStandardItemModel;
@@ -19,7 +20,8 @@ class QWidget;
 
 namespace orv::entry {
 class BlockArea;
-}
+class FormStock;
+} // namespace orv::entry
 
 namespace orv::paradox {
 class Table;
@@ -67,6 +69,7 @@ class BlockTree {
 public:
     BlockTree(QStandardItemModel& model, entry::BlockArea& area, ui::Context& context, store::TDataModuleORV& data,
               store::Prompter& prompter);
+    ~BlockTree();
     BlockTree(const BlockTree&) = delete;
     BlockTree& operator=(const BlockTree&) = delete;
 
@@ -88,12 +91,16 @@ public:
     // catalogue's close order; the observations form too when asked.
     void closeBlocks(bool withObservations);
 
+    // The forms made ahead for the tree's blocks.
+    entry::FormStock& stock() { return *stock_; }
+
 private:
     QStandardItemModel& model_;
     entry::BlockArea& area_;
     ui::Context& context_;
     store::TDataModuleORV& data_;
     store::Prompter& prompter_;
+    std::unique_ptr<entry::FormStock> stock_;
 };
 
 } // namespace orv::app

@@ -160,6 +160,21 @@ Entry* Archive::find(std::string_view name)
 
 std::uint32_t crc32(std::string_view bytes) { return libdeflate_crc32(0, bytes.data(), bytes.size()); }
 
+std::uint32_t crc32(std::uint32_t before, std::string_view bytes)
+{
+    return libdeflate_crc32(before, bytes.data(), bytes.size());
+}
+
+std::uint32_t crc32Shift(std::uint64_t secondSize)
+{
+    return static_cast<std::uint32_t>(::crc32_combine_gen(static_cast<z_off_t>(secondSize)));
+}
+
+std::uint32_t crc32Combine(std::uint32_t first, std::uint32_t second, std::uint32_t shift)
+{
+    return static_cast<std::uint32_t>(::crc32_combine_op(first, second, shift));
+}
+
 ReadResult readDirectory(std::string_view tail, std::uint64_t tailOffset, std::uint64_t archiveSize,
                          const Limits& limits, std::uint64_t* needFrom)
 {

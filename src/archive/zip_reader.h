@@ -94,6 +94,12 @@ std::string inflateEntry(std::string_view bytes, Archive& archive, Entry& entry)
 
 // The CRC-32 of `bytes` as ZIP archives keep it.
 std::uint32_t crc32(std::string_view bytes);
+// The CRC-32 of what came before (whose CRC-32 is `before`) followed by `bytes`.
+std::uint32_t crc32(std::uint32_t before, std::string_view bytes);
+// The CRC-32 of a first part followed by a second, from the CRC-32 of each
+// and the shift for the second's size (crc32Shift), worked out once.
+std::uint32_t crc32Shift(std::uint64_t secondSize);
+std::uint32_t crc32Combine(std::uint32_t first, std::uint32_t second, std::uint32_t shift);
 
 // True when `name` is a bare file name an archive may carry.
 bool isBareName(std::string_view name);

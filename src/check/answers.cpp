@@ -113,8 +113,12 @@ Answers::Answers() : values_(offsets().back()) {}
 
 void Answers::set(store::TableId table, int column, std::string_view text)
 {
-    if (column >= 0 && column < columns(table))
-        values_[offset(table) + column].assign(text);
+    // Every field of every received archive comes through here: the bounds
+    // from the table's offsets, not from a search of the schema.
+    static const std::vector<std::size_t>& at = offsets();
+    const auto t = static_cast<std::size_t>(table);
+    if (column >= 0 && t + 1 < at.size() && at[t] + static_cast<std::size_t>(column) < at[t + 1])
+        values_[at[t] + static_cast<std::size_t>(column)].assign(text);
 }
 
 paradox::Status Answers::set(std::string_view table, std::string_view field, std::string_view text)

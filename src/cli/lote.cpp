@@ -20,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <sched.h>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -60,6 +61,17 @@ const std::vector<Output>& outputs()
 
 // More threads than this only add memory and contention.
 constexpr unsigned kMaxThreads = 64;
+
+// The cores this process may run on (a taskset or a container's share),
+// which may be fewer than the machine has.
+unsigned usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 bool parseCount(const std::string& text, unsigned& out)
 {
@@ -117,7 +129,7 @@ const char* loteHelp()
            "percorrida com as subpastas. Saída 0: todos sem erros; 1: algum com erros ou recusado;\n"
            "2: uso incorreto ou uma saída que não pôde ser gravada.\n"
            "\n"
-           "  -j N               número de linhas de execução (padrão: os núcleos da máquina)\n"
+           "  -j N               número de linhas de execução (padrão: os núcleos disponíveis ao processo)\n"
            "  --csv PASTA        resumo.csv, erros.csv e um arquivo por tabela (RFC 4180, UTF-8).\n"
            "                     Um texto que começa com =, +, -, @, TAB ou CR ganha um apóstrofo\n"
            "                     na frente, para que a planilha não o execute como fórmula; os números\n"
@@ -133,7 +145,7 @@ const char* loteHelp()
 
 int lote(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    unsigned threads = std::clamp(usableCores(), 1u, kMaxThreads);
     std::vector<std::pair<const Output*, std::string>> chosen;
     std::vector<std::string> entries;
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -84,35 +84,47 @@ public:
     std::uint64_t acquire(std::uint64_t n)
     {
         n = std::min(n, capacity_);
+        if (tryAcquire(n))
+            return n;
         std::unique_lock lock(mutex_);
-        freed_.wait(lock, [&] { return used_ + n <= capacity_; });
-        used_ += n;
+        ++waiters_;
+        freed_.wait(lock, [&] { return tryAcquire(n); });
+        --waiters_;
         return n;
     }
+    // Without a lock: every thread of the run takes and gives back bytes
+    // twice per archive, and a shared lock there is felt at many threads.
     bool tryAcquire(std::uint64_t n)
     {
-        std::lock_guard lock(mutex_);
-        if (used_ + n > capacity_)
-            return false;
-        used_ += n;
+        std::uint64_t used = used_.load();
+        do {
+            if (used + n > capacity_)
+                return false;
+        } while (!used_.compare_exchange_weak(used, used + n));
         return true;
     }
     void release(std::uint64_t n)
     {
         if (n == 0)
             return;
-        {
-            std::lock_guard lock(mutex_);
-            used_ -= n;
+        used_.fetch_sub(n);
+        // A waiter counts itself before it looks at the bytes in use, and
+        // this looks for waiters after giving the bytes back: one of the two
+        // sees the other.
+        if (waiters_.load() > 0) {
+            {
+                std::lock_guard lock(mutex_);
+            }
+            freed_.notify_all();
         }
-        freed_.notify_all();
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable freed_;
-    std::uint64_t capacity_;
-    std::uint64_t used_ = 0;
+    const std::uint64_t capacity_;
+    std::atomic<std::uint64_t> used_{0};
+    std::atomic<unsigned> waiters_{0};
 };
 
 // What one archive holds of the budget, given back when it is done.
@@ -148,7 +160,10 @@ Outcome refusedOutcome(std::string path, std::string reason)
     return o;
 }
 
-Outcome check(std::string path, std::string_view bytes, archive::ReadResult read)
+// With `keep` false the tables are read into the thread's own answers,
+// used again for its next archive, and the outcome carries none: a run with
+// no output needs only the summary.
+Outcome check(std::string path, std::string_view bytes, archive::ReadResult read, bool keep)
 {
     Outcome o;
     o.path = std::move(path);
@@ -158,17 +173,23 @@ Outcome check(std::string path, std::string_view bytes, archive::ReadResult read
         return o;
     }
     o.latestEntry = latestEntryTime(bytes);
-    o.data.emplace();
-    const std::string refused = loadQuestionnaire(bytes, read.archive, *o.data);
+    thread_local check::Answers scratch;
+    check::Answers& answers = keep ? o.data.emplace() : scratch;
+    const std::string refused = loadQuestionnaire(bytes, read.archive, answers);
     if (!refused.empty()) {
         o.reason = refused;
         o.data.reset();
         return o;
     }
-    o.numcad = o.data->textIn("T_CAD", "NUMCAD");
-    o.cnpj = o.data->textIn("T_CAD", "V028");
-    o.formType = o.data->textIn("T_CAD", "TIPO_FORM");
-    o.name = o.data->textIn("T_CAD", "V021");
+    // Resolved once: these four are read from every archive.
+    static const check::FieldSlot numcad = check::resolveSlot("T_CAD", "NUMCAD"),
+                                  cnpj = check::resolveSlot("T_CAD", "V028"),
+                                  formType = check::resolveSlot("T_CAD", "TIPO_FORM"),
+                                  name = check::resolveSlot("T_CAD", "V021");
+    o.numcad = answers.at(numcad);
+    o.cnpj = answers.at(cnpj);
+    o.formType = answers.at(formType);
+    o.name = answers.at(name);
 
     const char* prefix = archivePrefix(o.formType);
     const std::string base = upper(fs::path(o.path).filename().string());
@@ -179,15 +200,16 @@ Outcome check(std::string path, std::string_view bytes, archive::ReadResult read
                        : "tipo de formulário desconhecido: \"" + o.formType + "\"";
 
     check::ErrorList list;
-    const check::RunResult run = check::runCheck(o.formType, *o.data, list);
+    const check::RunResult run = check::runCheck(o.formType, answers, list);
     if (!run.status) {
         o.reason = "a crítica não pôde ser feita: " + run.status.message();
         o.data.reset();
         return o;
     }
-    o.messages = list.items();
-    o.errorCount = o.messages.size();
-    o.situation = o.messages.empty() ? Situation::Ok : Situation::Errors;
+    o.errorCount = list.items().size();
+    o.situation = o.errorCount == 0 ? Situation::Ok : Situation::Errors;
+    if (keep)
+        o.messages = list.items();
     return o;
 }
 
@@ -200,7 +222,7 @@ struct Fd {
     }
 };
 
-Outcome processFileWithin(const std::string& path, ByteBudget* budget)
+Outcome processFileWithin(const std::string& path, ByteBudget* budget, bool keep = true)
 {
     // Without blocking: a FIFO or a device put in an archive's place would
     // otherwise hang the run; anything but a regular file is refused.
@@ -236,7 +258,7 @@ Outcome processFileWithin(const std::string& path, ByteBudget* budget)
             read = archive::readDirectory(bytes, 0, bytes.size());
         }
     }
-    return check(path, bytes, std::move(read));
+    return check(path, bytes, std::move(read), keep);
 }
 
 } // namespace
@@ -245,7 +267,7 @@ Outcome processArchive(std::string path, std::string_view bytes)
 {
     archive::ReadResult read =
         bytes.empty() ? archive::readArchive(bytes) : archive::readDirectory(bytes, 0, bytes.size());
-    return check(std::move(path), bytes, std::move(read));
+    return check(std::move(path), bytes, std::move(read), true);
 }
 
 Outcome processFile(const std::string& path) { return processFileWithin(path, nullptr); }
@@ -296,6 +318,211 @@ std::pair<std::string, std::string> messageParts(std::string_view m)
     return parts;
 }
 
+namespace {
+
+// The run's threads live as long as the run. Each takes the next archive in
+// path order, as long as it lies within `window` chunks of the oldest chunk
+// not yet written, so no thread waits for the slowest archive of a chunk
+// while others could go on, and what is held stays bounded. The calling
+// thread writes the chunks in order and reads archives while the next chunk
+// to write is not complete.
+class Pipeline {
+public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    Pipeline(const std::vector<std::string>& paths, const std::vector<Sink*>& sinks, std::size_t chunkSize,
+             std::size_t window, ByteBudget& budget)
+        : paths_(paths), sinks_(sinks), chunkSize_(chunkSize), budget_(budget), keepData_(!sinks.empty())
+    {
+        const std::size_t chunks = (paths.size() + chunkSize - 1) / chunkSize;
+        window = std::max<std::size_t>(1, std::min(window, chunks));
+        for (std::size_t k = 0; k < window; ++k) {
+            ring_.push_back(std::make_unique<Slot>());
+            arm(*ring_.back(), k);
+        }
+        limit_.store(std::min(paths.size(), window * chunkSize));
+    }
+
+    std::size_t chunks() const { return (paths_.size() + chunkSize_ - 1) / chunkSize_; }
+
+    // Reads archives until every one is taken or the run stops.
+    void work()
+    {
+        for (;;) {
+            if (const std::size_t i = claim(); i != kNone) {
+                process(i);
+                continue;
+            }
+            std::unique_lock lock(mutex_);
+            workReady_.wait(lock, [&] { return stopping_.load() || next_.load() < limit_.load(); });
+            if (stopping_.load())
+                return;
+        }
+    }
+
+    // Chunk k once every archive of it is read (helping meanwhile).
+    struct Chunk {
+        std::vector<Outcome>& outcomes;
+        std::vector<std::vector<std::unique_ptr<Prepared>>>& prepared; // by sink, then by outcome
+    };
+    Chunk complete(std::size_t k)
+    {
+        Slot& s = slot(k);
+        while (s.done.load() < s.n) {
+            if (const std::size_t i = claim(); i != kNone) {
+                process(i);
+                continue;
+            }
+            // Nothing left to take until this chunk is written: only wait.
+            std::unique_lock lock(mutex_);
+            chunkReady_.wait(lock, [&] { return s.done.load() == s.n; });
+        }
+        return {s.outcomes, s.prepared};
+    }
+
+    // Chunk k is written: its outcomes go to the summary without their
+    // tables, messages and prepared rows, and its place takes the chunk
+    // `window` further on.
+    void written(std::size_t k, std::vector<Outcome>& summary)
+    {
+        Slot& s = slot(k);
+        for (std::size_t i = 0; i < s.n; ++i) {
+            // What the outcome held goes to the thread that reads the archive
+            // next in its place, which frees it: the writing thread, often
+            // the one all others wait for, has no share in it, and each
+            // thread gives back memory it made.
+            Leftover& left = s.leftovers[i];
+            Outcome& o = s.outcomes[i];
+            left.data = std::move(o.data);
+            o.data.reset();
+            left.messages = std::move(o.messages);
+            o.messages = {};
+            left.prepared.resize(s.prepared.size());
+            for (std::size_t p = 0; p < s.prepared.size(); ++p)
+                left.prepared[p] = std::move(s.prepared[p][i]);
+            summary.push_back(std::move(o));
+        }
+        const std::size_t later = k + ring_.size();
+        if (later < chunks()) {
+            arm(s, later);
+        } else {
+            // No later chunk takes this place: what it holds goes now, so that
+            // a run with no output (every chunk its own place) holds each
+            // outcome once, in the summary.
+            decltype(s.outcomes)().swap(s.outcomes);
+            decltype(s.prepared)().swap(s.prepared);
+            decltype(s.leftovers)().swap(s.leftovers);
+        }
+        {
+            std::lock_guard lock(mutex_);
+            limit_.store(std::min(paths_.size(), (later + 1) * chunkSize_));
+        }
+        workReady_.notify_all();
+    }
+
+    // No archive is taken any more; those in hand are finished.
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_.store(true);
+        }
+        workReady_.notify_all();
+    }
+
+private:
+    // What a written outcome held, until its place is taken again.
+    struct Leftover {
+        std::optional<check::Answers> data;
+        std::vector<std::string> messages;
+        std::vector<std::unique_ptr<Prepared>> prepared; // by sink
+    };
+    struct Slot {
+        std::size_t start = 0, n = 0;
+        std::vector<Outcome> outcomes;
+        std::vector<std::vector<std::unique_ptr<Prepared>>> prepared;
+        std::vector<Leftover> leftovers;              // by place, as long as the ring lives
+        alignas(64) std::atomic<std::size_t> done{0}; // archives of the chunk read, on a line of its own
+    };
+
+    Slot& slot(std::size_t k) { return *ring_[k % ring_.size()]; }
+
+    void arm(Slot& s, std::size_t k)
+    {
+        s.start = k * chunkSize_;
+        s.n = std::min(chunkSize_, paths_.size() - s.start);
+        s.outcomes.clear();
+        s.outcomes.resize(s.n);
+        s.leftovers.resize(std::max(s.leftovers.size(), s.n));
+        s.prepared.resize(sinks_.size());
+        for (auto& p : s.prepared) {
+            p.clear();
+            p.resize(s.n);
+        }
+        s.done.store(0);
+    }
+
+    // The next archive, or kNone when none may be taken now.
+    std::size_t claim()
+    {
+        std::size_t i = next_.load();
+        for (;;) {
+            if (stopping_.load() || i >= limit_.load())
+                return kNone;
+            if (next_.compare_exchange_weak(i, i + 1))
+                return i;
+        }
+    }
+
+    void process(std::size_t i)
+    {
+        Slot& s = slot(i / chunkSize_);
+        // Read before this archive counts as done: once the last one does,
+        // the writer may give the slot to a later chunk.
+        const std::size_t at = i - s.start, n = s.n;
+        {
+            const Leftover gone = std::move(s.leftovers[at]);
+        }
+        // With no output to write them, no tables or messages are kept.
+        s.outcomes[at] = processFileWithin(paths_[i], &budget_, keepData_);
+        for (std::size_t k = 0; k < sinks_.size(); ++k)
+            s.prepared[k][at] = sinks_[k]->prepare(s.outcomes[at]);
+        if (s.done.fetch_add(1) + 1 == n) {
+            {
+                std::lock_guard lock(mutex_);
+            }
+            chunkReady_.notify_all();
+        }
+    }
+
+    const std::vector<std::string>& paths_;
+    const std::vector<Sink*>& sinks_;
+    const std::size_t chunkSize_;
+    ByteBudget& budget_;
+    const bool keepData_;
+    std::vector<std::unique_ptr<Slot>> ring_;
+    // Apart, so that taking an archive does not disturb the line the limit is read from.
+    alignas(64) std::atomic<std::size_t> next_{0};
+    alignas(64) std::atomic<std::size_t> limit_{0};
+    std::atomic<bool> stopping_{false};
+    alignas(64) std::mutex mutex_;
+    std::condition_variable workReady_, chunkReady_;
+};
+
+// The helpers joined on every way out.
+struct Helpers {
+    Pipeline& pipeline;
+    std::vector<std::thread> threads;
+    ~Helpers()
+    {
+        pipeline.stop();
+        for (auto& t : threads)
+            t.join();
+    }
+};
+
+} // namespace
+
 BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Sink*>& sinks,
                      const BatchOptions& options)
 {
@@ -313,98 +540,40 @@ BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Si
     const std::size_t chunkSize = std::max<std::size_t>(1, options.chunkSize);
     result.summary.reserve(paths.size());
 
-    // Two chunks in flight: while the calling thread writes one, the helpers
-    // read, check and prepare the next for every output; the calling thread
-    // joins them when it is done.
-    struct Job {
-        std::size_t start = 0, n = 0;
-        std::vector<Outcome> outcomes;
-        std::vector<std::vector<std::unique_ptr<Prepared>>> prepared; // by sink, then by outcome
-        std::atomic<std::size_t> next{0};
-        ByteBudget* budget = nullptr;
-        bool keepData = true;
-        void work(const std::vector<std::string>& all, const std::vector<Sink*>& sinks)
-        {
-            for (std::size_t i; (i = next.fetch_add(1)) < n;) {
-                Outcome o = processFileWithin(all[start + i], budget);
-                // With no output to write them, the tables and messages go
-                // at once, freed by the thread that made them.
-                if (!keepData) {
-                    o.data.reset();
-                    o.messages = {};
-                }
-                outcomes[i] = std::move(o);
-                for (std::size_t s = 0; s < sinks.size(); ++s)
-                    prepared[s][i] = sinks[s]->prepare(outcomes[i]);
-            }
-        }
-    };
-    ByteBudget budget(options.bytesInFlight);
-    Job jobs[2];
-    jobs[0].budget = jobs[1].budget = &budget;
-    jobs[0].keepData = jobs[1].keepData = !sinks.empty();
-    auto prepare = [&](Job& job, std::size_t start) {
-        job.start = start;
-        job.n = std::min(chunkSize, paths.size() - start);
-        job.outcomes.assign(job.n, Outcome{});
-        job.prepared.resize(sinks.size());
-        for (auto& p : job.prepared) {
-            p.clear();
-            p.resize(job.n);
-        }
-        job.next = 0;
-    };
-    auto helpers = [&](Job& job, unsigned count) {
-        std::vector<std::thread> pool;
-        count = std::min<unsigned>(count, static_cast<unsigned>(job.n));
-        pool.reserve(count);
-        for (unsigned t = 0; t < count; ++t)
-            pool.emplace_back([&job, &paths, &sinks] { job.work(paths, sinks); });
-        return pool;
-    };
-
+    Status failed;
     if (!paths.empty()) {
-        prepare(jobs[0], 0);
-        auto pool = helpers(jobs[0], threads - 1);
-        jobs[0].work(paths, sinks);
-        for (auto& t : pool)
-            t.join();
+        ByteBudget budget(options.bytesInFlight);
+        // Three chunks: one being written, and two for the threads to read
+        // ahead, so that they seldom catch up with the writing. With no
+        // output an outcome holds only what the summary keeps anyway, so
+        // nothing bounds the reading ahead: a thread held up on one archive
+        // (by the machine's other loads) then stops no other.
+        const std::size_t window = sinks.empty() ? paths.size() : 3;
+        Pipeline pipeline(paths, sinks, chunkSize, window, budget);
+        Helpers helpers{pipeline, {}};
+        const std::size_t count = std::min<std::size_t>(threads - 1, paths.size() - 1);
+        helpers.threads.reserve(count);
+        for (std::size_t t = 0; t < count; ++t)
+            helpers.threads.emplace_back([&pipeline] { pipeline.work(); });
+
+        for (std::size_t k = 0; k < pipeline.chunks(); ++k) {
+            auto [outcomes, prepared] = pipeline.complete(k);
+            Status written;
+            for (std::size_t s = 0; s < sinks.size() && written; ++s)
+                written = sinks[s]->chunk(outcomes, prepared[s]);
+            if (!written) {
+                failed = std::move(written); // the helpers stop after the archive in hand
+                break;
+            }
+            pipeline.written(k, result.summary);
+            if (options.progress)
+                options.progress(result.summary.size(), paths.size());
+            if (options.afterChunk)
+                options.afterChunk(k + 1);
+        }
     }
-    for (std::size_t k = 0; k * chunkSize < paths.size(); ++k) {
-        Job& current = jobs[k % 2];
-        Job& upcoming = jobs[(k + 1) % 2];
-        const std::size_t nextStart = (k + 1) * chunkSize;
-        std::vector<std::thread> pool;
-        if (nextStart < paths.size()) {
-            prepare(upcoming, nextStart);
-            pool = helpers(upcoming, threads > 1 ? threads - 1 : 0);
-        }
-        Status written;
-        for (std::size_t s = 0; s < sinks.size() && written; ++s)
-            written = sinks[s]->chunk(current.outcomes, current.prepared[s]);
-        if (!written) {
-            upcoming.next = upcoming.n; // the helpers stop after the archive in hand
-            for (auto& t : pool)
-                t.join();
-            return stop(std::move(written));
-        }
-        for (auto& p : current.prepared)
-            p.clear();
-        for (Outcome& o : current.outcomes) {
-            o.data.reset();
-            o.messages.clear();
-            o.messages.shrink_to_fit();
-            result.summary.push_back(std::move(o));
-        }
-        if (options.progress)
-            options.progress(current.start + current.n, paths.size());
-        if (options.afterChunk)
-            options.afterChunk(k + 1);
-        if (nextStart < paths.size())
-            upcoming.work(paths, sinks);
-        for (auto& t : pool)
-            t.join();
-    }
+    if (!failed)
+        return stop(std::move(failed));
 
     // Per NUMCAD: how many readable archives carry it, and which is the
     // latest by its own entry times, then by path.

@@ -45,6 +45,12 @@ struct Layout {
         std::string base;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> keyBytes; // file position, record position
         bool stamped = false;                                          // a data header with the stamp
+        // The bytes that differ from one archive to another lie in [lo, hi)
+        // (the key bytes, and the stamp of a stamped one): the CRC-32 of the
+        // rest is known once, so only those few bytes are read per archive.
+        std::uint32_t lo = 0, hi = 0;
+        std::uint32_t headCrc = 0, tailCrc = 0; // of [0, lo) and of [hi, end)
+        std::uint32_t tailShift = 0;            // for the tail's size
     };
     std::vector<Index> indexes;
     bool indexesLearned = false;
@@ -142,6 +148,21 @@ void learnIndexes(Layout& l)
             std::memcpy(check.data() + kStampAt, three[n].bytes.data() + kStampAt, kStampSize);
         if (check != three[n].bytes)
             return;
+        std::vector<std::uint32_t> varying;
+        for (const auto& [i, at] : index.keyBytes)
+            varying.push_back(i);
+        if (index.stamped) {
+            varying.push_back(static_cast<std::uint32_t>(kStampAt));
+            varying.push_back(static_cast<std::uint32_t>(kStampAt + kStampSize - 1));
+        }
+        if (!varying.empty()) {
+            index.lo = *std::min_element(varying.begin(), varying.end());
+            index.hi = *std::max_element(varying.begin(), varying.end()) + 1;
+        }
+        const std::string_view base = index.base;
+        index.headCrc = archive::crc32(base.substr(0, index.lo));
+        index.tailCrc = archive::crc32(base.substr(index.hi));
+        index.tailShift = archive::crc32Shift(base.size() - index.hi);
         l.indexes.push_back(std::move(index));
     }
     l.indexesLearned = true;
@@ -369,6 +390,23 @@ bool sameIndexes(const Layout& l, std::string_view db, std::string_view zip, arc
     }
     thread_local std::string image;
     for (const auto& index : l.indexes) {
+        // By size and CRC-32 first, from the few bytes that vary.
+        const archive::Entry* e = a.find(index.name);
+        if (e != nullptr && e->size == index.base.size() &&
+            (!index.stamped || (!e->inflated && db.size() >= kStampAt + kStampSize))) {
+            image.assign(index.base, index.lo, index.hi - index.lo);
+            for (const auto& [i, at] : index.keyBytes)
+                image[i - index.lo] = static_cast<char>(record[at]);
+            if (index.stamped)
+                std::memcpy(image.data() + (kStampAt - index.lo), db.data() + kStampAt, kStampSize);
+            const std::uint32_t crc =
+                archive::crc32Combine(archive::crc32(index.headCrc, image), index.tailCrc, index.tailShift);
+            if (crc == e->crc)
+                continue;
+            if (!index.stamped)
+                return false;
+        }
+        // Otherwise the whole image, compared as before.
         image.assign(index.base);
         for (const auto& [i, at] : index.keyBytes)
             image[i] = static_cast<char>(record[at]);

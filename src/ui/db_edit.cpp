@@ -9,6 +9,29 @@
 
 namespace orv::ui {
 
+namespace {
+
+// The character rule of the number boxes, one validator for all the boxes
+// of every form: each validator compiles its pattern again on its first
+// use, a cost that every opening of a form would pay once per box.
+const QValidator* sharedRule(bool whole)
+{
+    static QPointer<QRegularExpressionValidator> wholeRule;
+    static QPointer<QRegularExpressionValidator> numberRule;
+    QPointer<QRegularExpressionValidator>& rule = whole ? wholeRule : numberRule;
+    if (!rule) {
+        // A stored fraction shown in a count box stays editable, so that
+        // the clerk can put it right; the post refuses it until then.
+        const QRegularExpression pattern(whole ? QStringLiteral("[0-9]*([,.][0-9]*)?")
+                                               : QStringLiteral("[0-9+\\-.,eE]*"));
+        // Owned by the application, so that it goes with it.
+        rule = new QRegularExpressionValidator(pattern, QCoreApplication::instance());
+    }
+    return rule;
+}
+
+} // namespace
+
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textEdited, this, &TDBEdit::onTextEdited);
@@ -40,24 +63,9 @@ void TDBEdit::applyLimits()
         limit = limit > 0 ? std::min(limit, def->size) : def->size;
     setMaxLength(limit > 0 ? limit : 32767);
     // Pasted text obeys the same character rule as typed text.
-    if (numeric_) {
-        // A stored fraction shown in a count box stays editable, so that
-        // the clerk can put it right; the post refuses it until then.
-        // Compiled once for every box of every form (the copies share it).
-        static const QRegularExpression wholeRule(QStringLiteral("[0-9]*([,.][0-9]*)?"));
-        static const QRegularExpression numberRule(QStringLiteral("[0-9+\\-.,eE]*"));
-        const QRegularExpression& rule = whole_ ? wholeRule : numberRule;
-        auto* v = qobject_cast<const QRegularExpressionValidator*>(validator());
-        if (!v || v->regularExpression() != rule) {
-            const QValidator* previous = validator();
-            setValidator(new QRegularExpressionValidator(rule, this));
-            delete previous;
-        }
-    } else if (validator()) {
-        const QValidator* v = validator();
-        setValidator(nullptr);
-        delete v;
-    }
+    const QValidator* rule = numeric_ ? sharedRule(whole_) : nullptr;
+    if (validator() != rule)
+        setValidator(rule);
 }
 
 void TDBEdit::loadFromField()

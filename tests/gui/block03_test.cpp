@@ -6,6 +6,7 @@
 #include "testing/shell_fixture.h"
 
 #include "app/frm_principal.h"
+#include "app/guards.h"
 
 #include "entry/forms/block03.h"
 #include "entry/picker.h"
@@ -27,6 +28,10 @@
 #include <memory>
 #include <ostream>
 #include <regex>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -677,6 +682,57 @@ TEST_F(Block03, UntickingOwnPlanErasesTheManagerPostsAndGreysIt)
     EXPECT_EQ(field("V030901"), "F");
     EXPECT_TRUE(prompter.shown.empty());
 }
+
+// Opening the block shows a stored "unticked" and a stored "no" through the
+// click handlers; what they would erase is blank already, so nothing is
+// written, on opening nor when the clerk leaves the block untouched. A
+// value still to erase is written as before.
+struct QuietCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> values;
+    bool written;
+};
+void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
+
+struct QuietOpening : Block03, ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(QuietOpening, OpeningAndLeavingWritesOnlyWhatChanges)
+{
+    const QuietCase& c = GetParam();
+    orv::paradox::Table& t = table(TableId::T0104);
+    ASSERT_TRUE(t.edit());
+    for (const auto& [f, v] : c.values)
+        ASSERT_TRUE(t.setString(f, v)) << f;
+    ASSERT_TRUE(t.post());
+    // Every post puts new files in place. A second name keeps the file as
+    // it was alive, so that no new file can take its inode number.
+    const std::filesystem::path file = std::filesystem::path(folder) / "T_0104.DB";
+    const std::filesystem::path kept = std::filesystem::path(folder) / "T_0104.antes";
+    std::filesystem::create_hard_link(file, kept);
+    struct stat before {};
+    ASSERT_EQ(::stat(kept.c_str(), &before), 0);
+
+    start("H");
+    ASSERT_TRUE(orv::GravaTabelas(*context)); // the post of the block switch
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, c.written);
+    EXPECT_FALSE(ctl("V0310")->isEnabled());
+    EXPECT_FALSE(ctl("V031702")->isEnabled());
+    reopen();
+    EXPECT_TRUE(table(TableId::T0104).isNull("V0310"));
+    EXPECT_TRUE(table(TableId::T0104).isNull("V031702"));
+    EXPECT_EQ(field("V030901"), "F");
+    EXPECT_EQ(field("V031701"), "2");
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, QuietOpening,
+    ::testing::Values(QuietCase{"NothingToErase", {{"V030901", "F"}, {"V031701", "2"}}, false},
+                      QuietCase{"ManagerToErase", {{"V030901", "F"}, {"V0310", "2"}, {"V031701", "2"}}, true},
+                      QuietCase{"InternetToErase", {{"V030901", "F"}, {"V031701", "2"}, {"V031702", "1"}}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Block03, ThePickerIsWorkedFromTheKeyboard)
 {

@@ -44,7 +44,8 @@ TEST_P(ErrorLineTest, OpensTheFormOfTheLine)
     EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
     if (*c.className) {
         QWidget* f = w->activeBlock();
-        EXPECT_EQ(f->findChild<QWidget*>(QStringLiteral("Panel1"))->palette().color(QPalette::Window),
+        // Inside the raised edge, left of the centred header.
+        EXPECT_EQ(paintedColour(f->findChild<QWidget*>(QStringLiteral("Panel1")), QPoint(4, 4)),
                   app::CorTipoForm(c.type));
     }
 }

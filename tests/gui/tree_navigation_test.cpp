@@ -12,6 +12,7 @@
 #include "ui/db_radio_group.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -52,7 +53,8 @@ TEST_P(TreeLoadTest, PreenchimentoShowsTheTreeAndTheInstructions)
     auto* instructions =
         qobject_cast<entry::TFrmAdvertencias*>(j.blockArea->openForm(QStringLiteral("TFrmAdvertencias")));
     ASSERT_TRUE(instructions);
-    EXPECT_EQ(instructions->panForm()->palette().color(QPalette::Window), app::CorTipoForm(type));
+    // In the panel's margin, beside its first picture.
+    EXPECT_EQ(paintedColour(instructions->panForm(), QPoint(6, 6)), app::CorTipoForm(type));
 
     EXPECT_FALSE(j.fillInAction->isEnabled());
     EXPECT_TRUE(j.SBTransmite->isEnabled());
@@ -428,6 +430,33 @@ TEST_F(TreeTest, Block03OfTheSimplifiedFormStoresSemInternacao)
     EXPECT_EQ(diskReport().t(store::TableId::T0104).asString("V033"), "2");
 }
 
+// The same for what stands inside a coloured panel: a drop-down that took
+// the panel's colour as a palette of its own would leave a new frame in the
+// style's cache at every opening of its block.
+TEST_F(TreeTest, ReopenedBlocksShareTheDropDownsLook)
+{
+    make("H");
+    w->Preenchimento1Click();
+    auto comboKey = [this] {
+        auto* f = qobject_cast<entry::TFrmBloco*>(w->activeBlock());
+        EXPECT_TRUE(f);
+        QComboBox* uf = f ? f->findChild<QComboBox*>(QStringLiteral("V048")) : nullptr;
+        EXPECT_TRUE(uf);
+        if (!uf)
+            return qint64(0);
+        EXPECT_EQ(uf->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+        return uf->palette().cacheKey();
+    };
+    click(QStringLiteral("BLOCO 04"));
+    const qint64 first = comboKey();
+    click(QStringLiteral("BLOCO 03"));
+    click(QStringLiteral("BLOCO 04"));
+    EXPECT_EQ(comboKey(), first);
+    // The panel still shows the form type's colour behind it.
+    QWidget* behind = qobject_cast<entry::TFrmBloco*>(w->activeBlock())->scrollBox1()->viewport();
+    EXPECT_EQ(paintedColour(behind, QPoint(3, 3)), app::CorTipoForm("H"));
+}
+
 struct OnScreenAdjustmentCase {
     const char* caseName;
     const char* type;
@@ -458,9 +487,10 @@ TEST_P(AdjustOnScreenTest, ExcludedItemsAreDisabledAndEditBoxesGreyed)
             EXPECT_EQ(e->palette().color(QPalette::Disabled, QPalette::Base), app::disabledColour())
                 << e->dataField().toStdString();
         }
-    // Panels and scroll box in the colour of the form type.
-    EXPECT_EQ(f->panel1()->palette().color(QPalette::Window), app::CorTipoForm(c.type));
-    EXPECT_EQ(f->scrollBox1()->viewport()->palette().color(QPalette::Window), app::CorTipoForm(c.type));
+    // Panels and scroll box in the colour of the form type: inside the
+    // header's raised edge, and in the margin above the items.
+    EXPECT_EQ(paintedColour(f->panel1(), QPoint(4, 4)), app::CorTipoForm(c.type));
+    EXPECT_EQ(paintedColour(f->scrollBox1()->viewport(), QPoint(3, 3)), app::CorTipoForm(c.type));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -41,7 +41,8 @@ Files questionnaire(const std::string& tipo, int variant)
 struct Read {
     std::string refused;
     Answers answers;
-    std::vector<bool> byPosition; // per table
+    std::vector<bool> byPosition;      // per table
+    std::vector<std::string> inflated; // the entries that had to be inflated
 };
 
 Read readBoth(const std::string& zip, bool general)
@@ -57,6 +58,9 @@ Read readBoth(const std::string& zip, bool general)
         if (!r.refused.empty())
             break;
     }
+    for (const auto& e : dir.archive.entries)
+        if (e.inflated)
+            r.inflated.push_back(e.name);
     return r;
 }
 
@@ -74,6 +78,9 @@ TEST(FastTables, GiveTheGeneralPathsAnswersAndTakeThePositionalPathForTheEngines
                     EXPECT_EQ(fast.answers.at(t.id, c), general.answers.at(t.id, c))
                         << tipo << variant << " " << t.name << "." << t.def.fields[c].name;
             }
+            // The indexes are known good by their stored CRC-32 alone.
+            for (const std::string& name : fast.inflated)
+                EXPECT_TRUE(name.ends_with(".DB") || name.ends_with(".MB")) << tipo << variant << " " << name;
             EXPECT_EQ(fast.answers.textIn("T_CAD", "V021"), variant % 2 ? "Clínica São João Ãé" : "Hospital");
             EXPECT_EQ(fast.answers.textIn("T_0511", "V0501"), variant % 2 ? "4.25" : "1");
             EXPECT_EQ(fast.answers.text("V0801"), variant % 2 ? "-2.5" : "-7");

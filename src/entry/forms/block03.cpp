@@ -18,6 +18,9 @@
 #include <QScopedValueRollback>
 #include <QStringList>
 
+#include <initializer_list>
+#include <utility>
+
 namespace orv::entry {
 
 namespace {
@@ -30,6 +33,21 @@ paradox::Status editing(paradox::Table& t)
     if (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert)
         return paradox::Status::ok();
     return t.edit();
+}
+
+// True when the table holds these values on disk already, nothing else
+// pending: writing them again would post the same record, and leave the
+// table editing so that the next block switch posts it once more. Every
+// opening of the block shows a stored "unticked" or "no", so this is the
+// common case, and each needless post is a durable write.
+bool alreadyStored(const paradox::Table& t, std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    if (t.state() != paradox::State::Browse)
+        return false;
+    for (const auto& [field, value] : values)
+        if (t.asString(field) != value)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -137,7 +155,7 @@ void TFrmBloco03::V030901Click()
         return;
     }
     paradox::Table* t = table();
-    if (t && !t->isEmpty() && !clearingManager_) {
+    if (t && !t->isEmpty() && !clearingManager_ && !alreadyStored(*t, {{"V0310", ""}, {"V030901", "F"}})) {
         const QScopedValueRollback<bool> clearing(clearingManager_, true);
         paradox::Status st = ui::writeFields(*t, {{"V0310", std::nullopt}, {"V030901", ui::TDBCheckBox::kUnticked}});
         if (st)
@@ -162,7 +180,7 @@ void TFrmBloco03::V031701Click()
         linked->setEnabled(true);
         return;
     }
-    if (paradox::Table* t = table(); t && !t->isEmpty()) {
+    if (paradox::Table* t = table(); t && !t->isEmpty() && !alreadyStored(*t, {{"V031702", ""}})) {
         paradox::Status st = ui::writeFields(*t, {{"V031702", std::nullopt}});
         if (st)
             st = t->edit();

@@ -123,10 +123,13 @@ QLabel* headingLabel(const QString& text, bool bold, QWidget* parent)
 QLabel* rowLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
     int natural = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
         natural = std::max(natural, label->fontMetrics().horizontalAdvance(line));
+    // A label that is never narrower than its text does not wrap: it is
+    // not made to, which spares the layout asking its height for every
+    // width and the paint breaking its lines.
+    label->setWordWrap(natural + 2 > kRowLabelWidth);
     label->setMinimumWidth(std::min(natural + 2, kRowLabelWidth));
     label->setMaximumWidth(std::max(natural + 2, kRowLabelWidth));
     return label;
@@ -749,16 +752,17 @@ void FormBuilder::addGridRow(const catalogue::Grid& g, const catalogue::GridRow&
         }
         // The item number and its box stay together, centred under the
         // column heading; the number's width is the same in every row so
-        // that the boxes line up.
-        auto* cellBox = new QWidget(frame);
-        auto* line = new QHBoxLayout(cellBox);
+        // that the boxes line up. A layout, not a widget of its own, holds
+        // the two: a table of a hundred cells would otherwise show, paint
+        // and free a hundred more widgets at every opening.
+        auto* line = new QHBoxLayout;
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(3);
-        if (QLabel* n = numberLabel(cell.binding.number, cellBox)) {
+        if (QLabel* n = numberLabel(cell.binding.number, frame)) {
             n->setFixedWidth(numberWidth);
             line->addWidget(n);
         }
-        auto* e = new ui::TDBEdit(cellBox);
+        auto* e = new ui::TDBEdit(frame);
         e->setObjectName(qs(cell.binding.name));
         e->setDataField(qs(cell.binding.field));
         e->setEntryWidth(cell.width);
@@ -766,7 +770,7 @@ void FormBuilder::addGridRow(const catalogue::Grid& g, const catalogue::GridRow&
         e->setFixedWidth(boxWidth(e, cell.width));
         e->setDataSource(src);
         line->addWidget(e);
-        gl->addWidget(cellBox, r, gridColumn(j), 1, 2, Qt::AlignHCenter);
+        gl->addLayout(line, r, gridColumn(j), 1, 2, Qt::AlignHCenter);
     }
 }
 

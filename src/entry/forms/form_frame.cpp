@@ -1,9 +1,12 @@
 #include "entry/forms/form_frame.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
@@ -13,13 +16,40 @@ namespace orv::entry {
 namespace {
 
 const char* const kPanelProperty = "orvPainel";
+const char* const kColourProperty = "orvCorPainel";
+
+// Fills a widget with its panel colour before the widget draws itself. The
+// colour is not put in the widget's palette: every control inside would
+// inherit that palette, and the style keeps what it draws (a drop-down's
+// frame, a scroll bar) under each palette it meets, so a new palette for
+// every form built would leave a new set of pixmaps at every block switch.
+class PanelFill : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* w = static_cast<QWidget*>(watched);
+            const QColor colour = w->property(kColourProperty).value<QColor>();
+            if (colour.isValid()) {
+                QPainter painter(w);
+                painter.fillRect(static_cast<QPaintEvent*>(event)->rect(), colour);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 void paint(QWidget* w, const QColor& colour)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
+    if (!w->property(kColourProperty).isValid())
+        w->installEventFilter(new PanelFill(w));
+    if (w->property(kColourProperty).value<QColor>() == colour)
+        return;
+    w->setProperty(kColourProperty, colour);
+    w->update();
 }
 
 } // namespace
@@ -53,12 +83,12 @@ void BlockArea::clearReference(const QWidget* form)
         it = it.value().isNull() || it.value().data() == form ? references_.erase(it) : std::next(it);
 }
 
+Qt::WindowFlags childWindowFlags() { return Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint; }
+
 QMdiSubWindow* openAsChild(BlockArea* area, QWidget* form, const QString& className)
 {
     area->registerReference(className, form);
-    // A title bar stays only for the caption; no icon and no buttons.
-    const Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    QMdiSubWindow* sub = area->addSubWindow(form, flags);
+    QMdiSubWindow* sub = area->addSubWindow(form, childWindowFlags());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setSystemMenu(nullptr);
     sub->showMaximized();
@@ -87,10 +117,8 @@ void paintPanels(QWidget* form, const QColor& colour)
         if (isPanel(w)) {
             paint(w, colour);
         } else if (auto* box = qobject_cast<QScrollArea*>(w)) {
-            // The box itself keeps the application's palette: its scroll bars
-            // inherit it unchanged and so share the style's cached pixmaps,
-            // where a palette of their own would add new ones for every form
-            // ever opened.
+            // The box itself keeps its look: only what shows behind the
+            // items takes the colour.
             paint(box->viewport(), colour);
             if (box->widget())
                 paint(box->widget(), colour);

@@ -37,6 +37,10 @@ private:
 QFont formFont();
 QFont headerFont(); // bold, 13 pixels
 
+// The look of the sub-window around a form: a title bar only for the
+// caption, no icon and no buttons.
+Qt::WindowFlags childWindowFlags();
+
 // Shows a form in the main window's MDI area as a maximised child without
 // system menu, minimise, maximise or close button: the program alone closes
 // it. The area keeps it as the open window of `className`; the sub-window

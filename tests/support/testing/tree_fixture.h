@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
@@ -110,6 +111,15 @@ protected:
         e->setFocus();
         e->selectAll();
         QTest::keyClicks(e, text);
+    }
+
+    // The colour drawn at a point of a widget (widget coordinates), as the
+    // clerk sees it: what the panel paints, whatever its palette says.
+    static QColor paintedColour(QWidget* widget, QPoint at)
+    {
+        const QPixmap shot = widget->grab();
+        const qreal ratio = shot.devicePixelRatio();
+        return shot.toImage().pixelColor(QPoint(qRound(at.x() * ratio), qRound(at.y() * ratio)));
     }
 
     // The fields of the disabled data controls of a form.
