@@ -28,7 +28,11 @@ function(orv_add_test name)
     endif()
     if(ORV_SANITIZE)
         # Libraries' own leaks are suppressed; any UB stops the test with a stack.
-        list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+        # The leak checker's tracking of dynamic TLS misreads this glibc's
+        # blocks at some addresses and crashes at exit after a passing test:
+        # it is turned off; static TLS, stacks and the heap are still scanned.
+        list(APPEND env "ASAN_OPTIONS=intercept_tls_get_addr=0"
+                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
                         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     endif()
     # Case names come from the tests themselves, not from printed parameter bytes.
