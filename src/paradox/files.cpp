@@ -259,6 +259,36 @@ std::string oddKind(const std::string& path)
     return "um arquivo especial";
 }
 
+IoResult readOpenFile(int fd, uint64_t offset, uint64_t limit, std::string& out, uint64_t& size)
+{
+    out.clear();
+    size = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return failure(errno);
+    size = static_cast<uint64_t>(st.st_size);
+    const uint64_t want = offset >= size ? 0 : std::min(size - offset, limit);
+    try {
+        out.resize(static_cast<size_t>(want));
+    } catch (...) {
+        return {Result::Failed, ENOMEM};
+    }
+    size_t done = 0;
+    while (done < want) {
+        const ssize_t n = ::pread(fd, out.data() + done, want - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failure(errno);
+        }
+        if (n == 0)
+            break; // shrank meanwhile: what is there is what we have
+        done += static_cast<size_t>(n);
+    }
+    out.resize(done);
+    return {};
+}
+
 IoResult readFile(const std::string& path, uint64_t offset, uint64_t limit, std::string& out, uint64_t& size)
 {
     out.clear();
@@ -268,31 +298,9 @@ IoResult readFile(const std::string& path, uint64_t offset, uint64_t limit, std:
     const int fd = openRegular(path, why, st);
     if (fd < 0)
         return why;
-    size = static_cast<uint64_t>(st.st_size);
-    const uint64_t want = offset >= size ? 0 : std::min(size - offset, limit);
-    try {
-        out.resize(static_cast<size_t>(want));
-    } catch (...) {
-        ::close(fd);
-        return {Result::Failed, ENOMEM};
-    }
-    size_t done = 0;
-    while (done < want) {
-        const ssize_t n = ::pread(fd, out.data() + done, want - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int e = errno;
-            ::close(fd);
-            return failure(e);
-        }
-        if (n == 0)
-            break; // shrank meanwhile: what is there is what we have
-        done += static_cast<size_t>(n);
-    }
-    out.resize(done);
+    const IoResult r = readOpenFile(fd, offset, limit, out, size);
     ::close(fd);
-    return {};
+    return r;
 }
 
 IoResult writeNew(const std::string& path, const std::string& bytes, int* lockFd, const std::string& like)

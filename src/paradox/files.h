@@ -43,6 +43,8 @@ std::string oddKind(const std::string& path);
 // `out`; `size` receives the file's length. Opens without blocking and
 // refuses anything that is not a regular file (NotRegular).
 IoResult readFile(const std::string& path, uint64_t offset, uint64_t limit, std::string& out, uint64_t& size);
+// The same from `fd`, a regular file already open (and perhaps locked).
+IoResult readOpenFile(int fd, uint64_t offset, uint64_t limit, std::string& out, uint64_t& size);
 
 // Writes `bytes` to `path` (which must not exist), fsyncs it. When `lockFd`
 // is given the file stays open, locked, and its descriptor is returned. The

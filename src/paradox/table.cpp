@@ -83,37 +83,6 @@ Status readFailure(const std::string& name, const std::string& dir, const files:
     return msg::ioError(name, "ler", r.error);
 }
 
-// Reads from `fd`, the open data file, as files::readFile reads a path.
-files::IoResult readOpen(int fd, uint64_t offset, uint64_t limit, std::string& out, uint64_t& size)
-{
-    out.clear();
-    size = 0;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return {files::Result::Failed, errno};
-    size = static_cast<uint64_t>(st.st_size);
-    const uint64_t want = offset >= size ? 0 : std::min(size - offset, limit);
-    try {
-        out.resize(static_cast<size_t>(want));
-    } catch (const std::bad_alloc&) {
-        return {files::Result::Failed, ENOMEM};
-    }
-    size_t done = 0;
-    while (done < want) {
-        const ssize_t n = ::pread(fd, out.data() + done, want - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return {files::Result::Failed, errno};
-        }
-        if (n == 0)
-            break; // shrank meanwhile: what is there is what we have
-        done += static_cast<size_t>(n);
-    }
-    out.resize(done);
-    return {};
-}
-
 class DiskSource : public detail::Source {
 public:
     explicit DiskSource(std::string dir) : dir_(std::move(dir)) {}
@@ -140,7 +109,7 @@ public:
                 uint64_t& size) const override
     {
         const auto r = lockedFd_ >= 0 && name == lockedName_
-                           ? readOpen(lockedFd_, offset, length, buffer, size)
+                           ? files::readOpenFile(lockedFd_, offset, length, buffer, size)
                            : files::readFile(files::join(dir_, name), offset, length, buffer, size);
         if (!r)
             return readFailure(name, dir_, r);
