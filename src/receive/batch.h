@@ -84,6 +84,18 @@ public:
     virtual void abandon() = 0;
 };
 
+// What prepare() made of outcomes[i] for `sink`; for a caller that
+// prepared nothing, made now and kept in `own`.
+template <class Made>
+const Made& preparedFor(const Sink& sink, const std::vector<std::unique_ptr<Prepared>>& prepared, std::size_t i,
+                        const Outcome& outcome, std::unique_ptr<Prepared>& own)
+{
+    if (const auto* made = dynamic_cast<const Made*>(prepared.size() > i ? prepared[i].get() : nullptr))
+        return *made;
+    own = sink.prepare(outcome);
+    return static_cast<const Made&>(*own);
+}
+
 struct BatchOptions {
     unsigned threads = 1;
     std::size_t chunkSize = 64;

@@ -190,11 +190,8 @@ Status CsvOutput::writeOut(File& file)
 
 Status CsvOutput::begin()
 {
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-    if (!fs::is_directory(folder_, ec))
-        return Status::error(Status::Code::ReadOnly, "pasta de saída inválida: " + folder_);
-    removeLeftovers(folder_);
+    if (Status st = openOutputFolder(folder_); !st)
+        return st;
     errors_.name = "erros.csv";
     if (Status st = open(errors_, row({"arquivo", "numcad", "tipo_form", "bloco", "codigo", "mensagem"})); !st)
         return st;
@@ -253,11 +250,7 @@ Status CsvOutput::chunk(const std::vector<Outcome>& outcomes, const std::vector<
 {
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         std::unique_ptr<Prepared> own;
-        const auto* lines = dynamic_cast<const CsvLines*>(prepared.size() > i ? prepared[i].get() : nullptr);
-        if (lines == nullptr) {
-            own = prepare(outcomes[i]);
-            lines = static_cast<const CsvLines*>(own.get());
-        }
+        const auto* lines = &preparedFor<CsvLines>(*this, prepared, i, outcomes[i], own);
         std::uint32_t at = 0;
         for (std::size_t k = 0; k < lines->ends.size() && k <= tables_.size(); ++k) {
             File& file = k == 0 ? errors_ : tables_[k - 1];

@@ -184,11 +184,8 @@ HtmlReport::~HtmlReport() { abandon(); }
 
 Status HtmlReport::begin()
 {
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-    if (!fs::is_directory(folder_, ec))
-        return Status::error(Status::Code::ReadOnly, "pasta de saída inválida: " + folder_);
-    removeLeftovers(folder_);
+    if (Status st = openOutputFolder(folder_); !st)
+        return st;
     return paradox::files::PendingFile::create((fs::path(folder_) / "relatorio.html").string(), file_);
 }
 
@@ -206,11 +203,7 @@ Status HtmlReport::chunk(const std::vector<Outcome>& outcomes, const std::vector
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         const Outcome& o = outcomes[i];
         std::unique_ptr<Prepared> own;
-        const auto* p = dynamic_cast<const MessageParts*>(prepared.size() > i ? prepared[i].get() : nullptr);
-        if (p == nullptr) {
-            own = prepare(o);
-            p = static_cast<const MessageParts*>(own.get());
-        }
+        const auto* p = &preparedFor<MessageParts>(*this, prepared, i, o, own);
         for (std::size_t k = 0; k < p->parts.size() && k < o.messages.size(); ++k) {
             const auto& [block, code] = p->parts[k];
             ++blocks_[block.empty() ? std::string("?") : block];

@@ -512,11 +512,8 @@ LabelledOutput::~LabelledOutput() { abandon(); }
 
 Status LabelledOutput::begin()
 {
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-    if (!fs::is_directory(folder_, ec))
-        return Status::error(Status::Code::ReadOnly, "pasta de saída inválida: " + folder_);
-    removeLeftovers(folder_);
+    if (Status st = openOutputFolder(folder_); !st)
+        return st;
     for (const store::TableSchema& t : store::schema()) {
         Spool& s = *spools_.emplace_back(std::make_unique<Spool>(tableColumns(t), format_));
         if (Status st = paradox::files::PendingFile::create(
@@ -574,11 +571,7 @@ Status LabelledOutput::chunk(const std::vector<Outcome>& outcomes,
 {
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         std::unique_ptr<Prepared> own;
-        const auto* rows = dynamic_cast<const SpoolRows*>(prepared.size() > i ? prepared[i].get() : nullptr);
-        if (rows == nullptr) {
-            own = prepare(outcomes[i]);
-            rows = static_cast<const SpoolRows*>(own.get());
-        }
+        const auto* rows = &preparedFor<SpoolRows>(*this, prepared, i, outcomes[i], own);
         if (rows->ends.size() != spools_.size())
             continue; // no tables: a refused archive
         std::uint32_t at = 0;

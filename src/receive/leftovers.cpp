@@ -31,4 +31,14 @@ void removeLeftovers(const std::string& folder)
     }
 }
 
+paradox::Status openOutputFolder(const std::string& folder)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec))
+        return paradox::Status::error(paradox::Status::Code::ReadOnly, "pasta de saída inválida: " + folder);
+    removeLeftovers(folder);
+    return paradox::Status::ok();
+}
+
 } // namespace orv::receive

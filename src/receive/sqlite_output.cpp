@@ -660,13 +660,10 @@ Status SqliteOutput::writeShards(const std::vector<Outcome>& outcomes, const std
 
 Status SqliteOutput::chunk(const std::vector<Outcome>& outcomes, const std::vector<std::unique_ptr<Prepared>>& prepared)
 {
-    std::vector<std::unique_ptr<Prepared>> own;
+    std::vector<std::unique_ptr<Prepared>> own(outcomes.size());
     std::vector<const Rows*> rows(outcomes.size());
-    for (std::size_t k = 0; k < outcomes.size(); ++k) {
-        rows[k] = dynamic_cast<const Rows*>(prepared.size() > k ? prepared[k].get() : nullptr);
-        if (rows[k] == nullptr)
-            rows[k] = static_cast<const Rows*>(own.emplace_back(prepare(outcomes[k])).get());
-    }
+    for (std::size_t k = 0; k < outcomes.size(); ++k)
+        rows[k] = &preparedFor<Rows>(*this, prepared, k, outcomes[k], own[k]);
     // An archive read again replaces its rows: those of an earlier chunk or
     // run are removed, and of two copies in this chunk the later is written.
     std::vector<std::size_t> order;
