@@ -537,10 +537,13 @@ void BM_LoteWithOutputs(benchmark::State& state)
 }
 BENCHMARK(BM_LoteWithOutputs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// An output that keeps the archives' tables and messages to the writing
-// thread and does nothing with them: what having any output at all costs.
+// An output that does nothing: what having any output at all costs. With
+// `keeps` it has the archives' tables and messages kept to the writing
+// thread, as an output that reads them in its chunk() does.
 class IdleSink : public orv::receive::Sink {
 public:
+    explicit IdleSink(bool keeps) : keeps_(keeps) {}
+    bool readsOutcomeData() const override { return keeps_; }
     orv::receive::Status begin() override { return orv::receive::Status::ok(); }
     orv::receive::Status chunk(const std::vector<orv::receive::Outcome>&,
                                const std::vector<std::unique_ptr<orv::receive::Prepared>>&) override
@@ -552,11 +555,14 @@ public:
         return orv::receive::Status::ok();
     }
     void abandon() override {}
+
+private:
+    bool keeps_;
 };
 
 // Each output alone at one thread and at eight, against the same run with no
 // output (kind 0): 1 CSV, 2 SQLite, 3 SPSS, 4 Stata, 5 the HTML report, 6 an
-// output that does nothing.
+// output that does nothing, 7 one that does nothing but has the tables kept.
 void BM_LoteOutput(benchmark::State& state)
 {
     const auto& paths = archives().paths;
@@ -585,8 +591,8 @@ void BM_LoteOutput(benchmark::State& state)
                                                                   orv::receive::LabelledFormat::Stata);
         else if (kind == 5)
             sink = std::make_unique<orv::receive::HtmlReport>((out / "relatorio").string());
-        else if (kind == 6)
-            sink = std::make_unique<IdleSink>();
+        else if (kind == 6 || kind == 7)
+            sink = std::make_unique<IdleSink>(kind == 7);
         std::vector<orv::receive::Sink*> sinks;
         if (sink)
             sinks.push_back(sink.get());
@@ -603,7 +609,7 @@ void BM_LoteOutput(benchmark::State& state)
 }
 BENCHMARK(BM_LoteOutput)
     ->ArgNames({"saida", "j"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1, 8}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -6,6 +6,7 @@
 #include "check/run.h"
 #include "receive/entry_times.h"
 #include "receive/questionnaire.h"
+#include "store/schema.h"
 
 #include <openssl/sha.h>
 
@@ -160,10 +161,11 @@ Outcome refusedOutcome(std::string path, std::string reason)
     return o;
 }
 
-// With `keep` false the tables are read into the thread's own answers,
-// used again for its next archive, and the outcome carries none: a run with
-// no output needs only the summary.
-Outcome check(std::string path, std::string_view bytes, archive::ReadResult read, bool keep)
+// The tables are read into `answers` (made when empty), which the outcome
+// takes when the archive is readable; a refused archive leaves them to the
+// caller for its next one. Messages are kept when `messages` says so.
+Outcome check(std::string path, std::string_view bytes, archive::ReadResult read,
+              std::optional<check::Answers>& answers, bool messages)
 {
     Outcome o;
     o.path = std::move(path);
@@ -173,12 +175,11 @@ Outcome check(std::string path, std::string_view bytes, archive::ReadResult read
         return o;
     }
     o.latestEntry = latestEntryTime(bytes);
-    thread_local check::Answers scratch;
-    check::Answers& answers = keep ? o.data.emplace() : scratch;
-    const std::string refused = loadQuestionnaire(bytes, read.archive, answers);
+    if (!answers)
+        answers.emplace();
+    const std::string refused = loadQuestionnaire(bytes, read.archive, *answers);
     if (!refused.empty()) {
         o.reason = refused;
-        o.data.reset();
         return o;
     }
     // Resolved once: these four are read from every archive.
@@ -186,10 +187,10 @@ Outcome check(std::string path, std::string_view bytes, archive::ReadResult read
                                   cnpj = check::resolveSlot("T_CAD", "V028"),
                                   formType = check::resolveSlot("T_CAD", "TIPO_FORM"),
                                   name = check::resolveSlot("T_CAD", "V021");
-    o.numcad = answers.at(numcad);
-    o.cnpj = answers.at(cnpj);
-    o.formType = answers.at(formType);
-    o.name = answers.at(name);
+    o.numcad = answers->at(numcad);
+    o.cnpj = answers->at(cnpj);
+    o.formType = answers->at(formType);
+    o.name = answers->at(name);
 
     const char* prefix = archivePrefix(o.formType);
     const std::string base = upper(fs::path(o.path).filename().string());
@@ -200,16 +201,17 @@ Outcome check(std::string path, std::string_view bytes, archive::ReadResult read
                        : "tipo de formulário desconhecido: \"" + o.formType + "\"";
 
     check::ErrorList list;
-    const check::RunResult run = check::runCheck(o.formType, answers, list);
+    const check::RunResult run = check::runCheck(o.formType, *answers, list);
     if (!run.status) {
         o.reason = "a crítica não pôde ser feita: " + run.status.message();
-        o.data.reset();
         return o;
     }
     o.errorCount = list.items().size();
     o.situation = o.errorCount == 0 ? Situation::Ok : Situation::Errors;
-    if (keep)
+    if (messages)
         o.messages = list.items();
+    o.data = std::move(answers);
+    answers.reset();
     return o;
 }
 
@@ -222,7 +224,8 @@ struct Fd {
     }
 };
 
-Outcome processFileWithin(const std::string& path, ByteBudget* budget, bool keep = true)
+Outcome processFileWithin(const std::string& path, ByteBudget* budget, std::optional<check::Answers>& answers,
+                          bool messages)
 {
     // Without blocking: a FIFO or a device put in an archive's place would
     // otherwise hang the run; anything but a regular file is refused.
@@ -258,7 +261,7 @@ Outcome processFileWithin(const std::string& path, ByteBudget* budget, bool keep
             read = archive::readDirectory(bytes, 0, bytes.size());
         }
     }
-    return check(path, bytes, std::move(read), keep);
+    return check(path, bytes, std::move(read), answers, messages);
 }
 
 } // namespace
@@ -267,10 +270,15 @@ Outcome processArchive(std::string path, std::string_view bytes)
 {
     archive::ReadResult read =
         bytes.empty() ? archive::readArchive(bytes) : archive::readDirectory(bytes, 0, bytes.size());
-    return check(std::move(path), bytes, std::move(read), true);
+    std::optional<check::Answers> answers;
+    return check(std::move(path), bytes, std::move(read), answers, true);
 }
 
-Outcome processFile(const std::string& path) { return processFileWithin(path, nullptr); }
+Outcome processFile(const std::string& path)
+{
+    std::optional<check::Answers> answers;
+    return processFileWithin(path, nullptr, answers, true);
+}
 
 std::string collectArchives(const std::vector<std::string>& entries, std::vector<std::string>& out)
 {
@@ -320,27 +328,67 @@ std::pair<std::string, std::string> messageParts(std::string_view m)
 
 namespace {
 
+// About the memory kept tables hold: a text of the string's own size holds
+// nothing more.
+std::size_t answersBytes(const check::Answers& answers)
+{
+    static const std::size_t inPlace = std::string().capacity();
+    std::size_t total = 0;
+    for (const store::TableSchema& t : store::schema()) {
+        const int n = check::Answers::columns(t.id);
+        total += static_cast<std::size_t>(n) * sizeof(std::string);
+        for (int c = 0; c < n; ++c)
+            if (const std::size_t size = answers.at(t.id, c).size(); size > inPlace)
+                total += size + 1;
+    }
+    return total;
+}
+
+// Tables given back by written outcomes, for later archives to be read
+// into: a run that keeps them for its outputs makes only as many as it
+// holds at once, and frees none on the way.
+class AnswerPool {
+public:
+    std::optional<check::Answers> take()
+    {
+        std::lock_guard lock(mutex_);
+        if (free_.empty())
+            return std::nullopt;
+        std::optional<check::Answers> a(std::move(free_.back()));
+        free_.pop_back();
+        return a;
+    }
+    void give(std::vector<check::Answers>& some)
+    {
+        std::lock_guard lock(mutex_);
+        for (check::Answers& a : some)
+            free_.push_back(std::move(a));
+        some.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<check::Answers> free_;
+};
+
 // The run's threads live as long as the run. Each takes the next archive in
-// path order, as long as it lies within `window` chunks of the oldest chunk
-// not yet written, so no thread waits for the slowest archive of a chunk
-// while others could go on, and what is held stays bounded. The calling
-// thread writes the chunks in order and reads archives while the next chunk
-// to write is not complete.
+// path order as long as what the outcomes read ahead of the writing hold
+// stays within `bytesAhead`; the chunk to write next is always taken. So no
+// thread waits for the slowest archive of a chunk while others could go on,
+// and memory stays bounded. The calling thread writes the chunks in order
+// and reads archives while the next chunk to write is not complete.
 class Pipeline {
 public:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     Pipeline(const std::vector<std::string>& paths, const std::vector<Sink*>& sinks, std::size_t chunkSize,
-             std::size_t window, ByteBudget& budget)
-        : paths_(paths), sinks_(sinks), chunkSize_(chunkSize), budget_(budget), keepData_(!sinks.empty())
+             std::uint64_t bytesAhead, ByteBudget& budget)
+        : paths_(paths), sinks_(sinks), chunkSize_(chunkSize), bytesAhead_(bytesAhead), budget_(budget),
+          keepData_(std::any_of(sinks.begin(), sinks.end(), [](const Sink* s) { return s->readsOutcomeData(); })),
+          messages_(!sinks.empty())
     {
-        const std::size_t chunks = (paths.size() + chunkSize - 1) / chunkSize;
-        window = std::max<std::size_t>(1, std::min(window, chunks));
-        for (std::size_t k = 0; k < window; ++k) {
-            ring_.push_back(std::make_unique<Slot>());
-            arm(*ring_.back(), k);
-        }
-        limit_.store(std::min(paths.size(), window * chunkSize));
+        slots_.resize(chunks());
+        mustRead_.store(std::min(paths.size(), chunkSize));
     }
 
     std::size_t chunks() const { return (paths_.size() + chunkSize_ - 1) / chunkSize_; }
@@ -354,7 +402,7 @@ public:
                 continue;
             }
             std::unique_lock lock(mutex_);
-            workReady_.wait(lock, [&] { return stopping_.load() || next_.load() < limit_.load(); });
+            workReady_.wait(lock, [&] { return stopping_.load() || mayTake(next_.load()); });
             if (stopping_.load())
                 return;
         }
@@ -367,13 +415,14 @@ public:
     };
     Chunk complete(std::size_t k)
     {
-        Slot& s = slot(k);
+        armThrough(k * chunkSize_);
+        Slot& s = *slots_[k];
         while (s.done.load() < s.n) {
             if (const std::size_t i = claim(); i != kNone) {
                 process(i);
                 continue;
             }
-            // Nothing left to take until this chunk is written: only wait.
+            // Every archive of this chunk is taken: only wait.
             std::unique_lock lock(mutex_);
             chunkReady_.wait(lock, [&] { return s.done.load() == s.n; });
         }
@@ -381,41 +430,26 @@ public:
     }
 
     // Chunk k is written: its outcomes go to the summary without their
-    // tables, messages and prepared rows, and its place takes the chunk
-    // `window` further on.
+    // tables (kept for later archives), messages and prepared rows, and the
+    // threads may read further.
     void written(std::size_t k, std::vector<Outcome>& summary)
     {
-        Slot& s = slot(k);
-        for (std::size_t i = 0; i < s.n; ++i) {
-            // What the outcome held goes to the thread that reads the archive
-            // next in its place, which frees it: the writing thread, often
-            // the one all others wait for, has no share in it, and each
-            // thread gives back memory it made.
-            Leftover& left = s.leftovers[i];
-            Outcome& o = s.outcomes[i];
-            left.data = std::move(o.data);
+        std::unique_ptr<Slot> s = std::move(slots_[k]);
+        std::vector<check::Answers> back;
+        for (Outcome& o : s->outcomes) {
+            if (o.data)
+                back.push_back(std::move(*o.data));
             o.data.reset();
-            left.messages = std::move(o.messages);
             o.messages = {};
-            left.prepared.resize(s.prepared.size());
-            for (std::size_t p = 0; p < s.prepared.size(); ++p)
-                left.prepared[p] = std::move(s.prepared[p][i]);
             summary.push_back(std::move(o));
         }
-        const std::size_t later = k + ring_.size();
-        if (later < chunks()) {
-            arm(s, later);
-        } else {
-            // No later chunk takes this place: what it holds goes now, so that
-            // a run with no output (every chunk its own place) holds each
-            // outcome once, in the summary.
-            decltype(s.outcomes)().swap(s.outcomes);
-            decltype(s.prepared)().swap(s.prepared);
-            decltype(s.leftovers)().swap(s.leftovers);
-        }
+        pool_.give(back);
+        const std::uint64_t held = s->held.load();
+        s.reset();
         {
             std::lock_guard lock(mutex_);
-            limit_.store(std::min(paths_.size(), (later + 1) * chunkSize_));
+            held_.fetch_sub(held);
+            mustRead_.store(std::min(paths_.size(), (k + 2) * chunkSize_));
         }
         workReady_.notify_all();
     }
@@ -431,35 +465,37 @@ public:
     }
 
 private:
-    // What a written outcome held, until its place is taken again.
-    struct Leftover {
-        std::optional<check::Answers> data;
-        std::vector<std::string> messages;
-        std::vector<std::unique_ptr<Prepared>> prepared; // by sink
-    };
     struct Slot {
         std::size_t start = 0, n = 0;
         std::vector<Outcome> outcomes;
         std::vector<std::vector<std::unique_ptr<Prepared>>> prepared;
-        std::vector<Leftover> leftovers;              // by place, as long as the ring lives
+        std::atomic<std::uint64_t> held{0};           // what its outcomes hold for the outputs
         alignas(64) std::atomic<std::size_t> done{0}; // archives of the chunk read, on a line of its own
     };
 
-    Slot& slot(std::size_t k) { return *ring_[k % ring_.size()]; }
-
-    void arm(Slot& s, std::size_t k)
+    // Archive i may be taken now: it is of the chunk to write next, or the
+    // outcomes read ahead hold less than the bound.
+    bool mayTake(std::size_t i) const
     {
-        s.start = k * chunkSize_;
-        s.n = std::min(chunkSize_, paths_.size() - s.start);
-        s.outcomes.clear();
-        s.outcomes.resize(s.n);
-        s.leftovers.resize(std::max(s.leftovers.size(), s.n));
-        s.prepared.resize(sinks_.size());
-        for (auto& p : s.prepared) {
-            p.clear();
-            p.resize(s.n);
+        return i < paths_.size() && (i < mustRead_.load() || held_.load() <= bytesAhead_);
+    }
+
+    // Every chunk up to the one of archive i has its place.
+    void armThrough(std::size_t i)
+    {
+        std::lock_guard lock(armMutex_);
+        while (armedEnd_.load() <= i) {
+            const std::size_t k = armedEnd_.load() / chunkSize_;
+            auto s = std::make_unique<Slot>();
+            s->start = k * chunkSize_;
+            s->n = std::min(chunkSize_, paths_.size() - s->start);
+            s->outcomes.resize(s->n);
+            s->prepared.resize(sinks_.size());
+            for (auto& p : s->prepared)
+                p.resize(s->n);
+            slots_[k] = std::move(s);
+            armedEnd_.store(std::min(paths_.size(), (k + 1) * chunkSize_));
         }
-        s.done.store(0);
     }
 
     // The next archive, or kNone when none may be taken now.
@@ -467,8 +503,13 @@ private:
     {
         std::size_t i = next_.load();
         for (;;) {
-            if (stopping_.load() || i >= limit_.load())
+            if (stopping_.load() || !mayTake(i))
                 return kNone;
+            if (i >= armedEnd_.load()) {
+                armThrough(i);
+                i = next_.load();
+                continue;
+            }
             if (next_.compare_exchange_weak(i, i + 1))
                 return i;
         }
@@ -476,17 +517,42 @@ private:
 
     void process(std::size_t i)
     {
-        Slot& s = slot(i / chunkSize_);
+        Slot& s = *slots_[i / chunkSize_];
         // Read before this archive counts as done: once the last one does,
-        // the writer may give the slot to a later chunk.
+        // the writer may be done with the slot.
         const std::size_t at = i - s.start, n = s.n;
-        {
-            const Leftover gone = std::move(s.leftovers[at]);
+        // The tables this thread read its last archive into, when the
+        // outputs did not keep them, or tables a written outcome gave back.
+        thread_local std::optional<check::Answers> spare;
+        std::optional<check::Answers> answers = keepData_ ? pool_.take() : std::nullopt;
+        if (!answers)
+            answers.swap(spare);
+        Outcome& o = s.outcomes[at];
+        o = processFileWithin(paths_[i], &budget_, answers, messages_);
+        if (answers)
+            spare.swap(answers); // refused: not taken by the outcome
+        std::uint64_t held = 0;
+        for (std::size_t k = 0; k < sinks_.size(); ++k) {
+            auto& made = s.prepared[k][at];
+            made = sinks_[k]->prepare(o);
+            if (made)
+                held += made->heldBytes();
         }
-        // With no output to write them, no tables or messages are kept.
-        s.outcomes[at] = processFileWithin(paths_[i], &budget_, keepData_);
-        for (std::size_t k = 0; k < sinks_.size(); ++k)
-            s.prepared[k][at] = sinks_[k]->prepare(s.outcomes[at]);
+        if (!keepData_) {
+            if (o.data)
+                spare.swap(o.data);
+            o.data.reset();
+            o.messages = {};
+        } else {
+            if (o.data)
+                held += answersBytes(*o.data);
+            for (const std::string& m : o.messages)
+                held += sizeof m + m.capacity();
+        }
+        if (held != 0) {
+            s.held.fetch_add(held);
+            held_.fetch_add(held);
+        }
         if (s.done.fetch_add(1) + 1 == n) {
             {
                 std::lock_guard lock(mutex_);
@@ -498,12 +564,17 @@ private:
     const std::vector<std::string>& paths_;
     const std::vector<Sink*>& sinks_;
     const std::size_t chunkSize_;
+    const std::uint64_t bytesAhead_;
     ByteBudget& budget_;
-    const bool keepData_;
-    std::vector<std::unique_ptr<Slot>> ring_;
-    // Apart, so that taking an archive does not disturb the line the limit is read from.
+    const bool keepData_, messages_;
+    AnswerPool pool_;
+    std::vector<std::unique_ptr<Slot>> slots_; // by chunk, from its first taking to its writing
+    std::mutex armMutex_;
+    // Apart, so that taking an archive does not disturb the lines the bounds are read from.
     alignas(64) std::atomic<std::size_t> next_{0};
-    alignas(64) std::atomic<std::size_t> limit_{0};
+    alignas(64) std::atomic<std::size_t> armedEnd_{0}; // archives below this have their chunk's place
+    alignas(64) std::atomic<std::size_t> mustRead_{0}; // the end of the chunk to write next
+    std::atomic<std::uint64_t> held_{0};
     std::atomic<bool> stopping_{false};
     alignas(64) std::mutex mutex_;
     std::condition_variable workReady_, chunkReady_;
@@ -543,13 +614,7 @@ BatchResult runBatch(const std::vector<std::string>& paths, const std::vector<Si
     Status failed;
     if (!paths.empty()) {
         ByteBudget budget(options.bytesInFlight);
-        // Three chunks: one being written, and two for the threads to read
-        // ahead, so that they seldom catch up with the writing. With no
-        // output an outcome holds only what the summary keeps anyway, so
-        // nothing bounds the reading ahead: a thread held up on one archive
-        // (by the machine's other loads) then stops no other.
-        const std::size_t window = sinks.empty() ? paths.size() : 3;
-        Pipeline pipeline(paths, sinks, chunkSize, window, budget);
+        Pipeline pipeline(paths, sinks, chunkSize, options.bytesAhead, budget);
         Helpers helpers{pipeline, {}};
         const std::size_t count = std::min<std::size_t>(threads - 1, paths.size() - 1);
         helpers.threads.reserve(count);

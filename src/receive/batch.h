@@ -24,7 +24,8 @@ enum class Situation { Ok, Errors, Refused };
 const char* situationText(Situation s);
 
 // What one archive gave. Everything but `data` and `messages` is kept for
-// the whole run (the summary); those two only while its chunk is written.
+// the whole run (the summary); those two only until its chunk is written,
+// or until it is prepared when no output reads them later.
 struct Outcome {
     std::string path; // as found
     std::string sha256;
@@ -62,6 +63,8 @@ using paradox::Status;
 // What an output made of one outcome ahead of its turn: rows, bytes.
 struct Prepared {
     virtual ~Prepared() = default;
+    // About the memory this holds, by which the batch bounds its reading ahead.
+    virtual std::size_t heldBytes() const { return 0; }
 };
 
 // An output of the run. A failed Status stops the run, and abandon() then
@@ -75,8 +78,13 @@ public:
     // outcome and what begin() set up. Returns null when there is nothing to
     // make ahead.
     virtual std::unique_ptr<Prepared> prepare(const Outcome&) const { return nullptr; }
-    // One chunk, in order; outcomes keep their data and messages, and
-    // prepared[i] is what prepare() made of outcomes[i].
+    // Whether chunk() reads the outcomes' `data` and `messages` (or what
+    // prepare() made points into them). An output that takes all it needs
+    // of them in prepare() says no; when every output does, the batch keeps
+    // neither past prepare() and reads the next archive into the same tables.
+    virtual bool readsOutcomeData() const { return true; }
+    // One chunk, in order; prepared[i] is what prepare() made of outcomes[i].
+    // Outcomes keep their data and messages unless no output reads them.
     virtual Status chunk(const std::vector<Outcome>& outcomes,
                          const std::vector<std::unique_ptr<Prepared>>& prepared) = 0;
     // The whole run's summary (no data, no messages), duplicates settled.
@@ -102,6 +110,10 @@ struct BatchOptions {
     // The archives' bytes held in memory at once, raw and inflated, across
     // all threads.
     std::uint64_t bytesInFlight = 256u << 20;
+    // About the memory the outcomes read ahead of their chunk's writing may
+    // hold (tables and messages kept for the outputs, what prepare() made).
+    // The chunk to write next is always read, whatever this says.
+    std::uint64_t bytesAhead = 128u << 20;
     std::function<void(std::size_t done, std::size_t total)> progress;
     // Called after each chunk has gone to every output, with the number of
     // chunks written so far (a step for tests that stop a run at a known point).

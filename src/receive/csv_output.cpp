@@ -97,6 +97,7 @@ std::string row(std::initializer_list<std::string_view> fields)
 struct CsvLines : Prepared {
     std::string bytes;
     std::vector<std::uint32_t> ends;
+    std::size_t heldBytes() const override { return bytes.capacity() + ends.capacity() * sizeof(std::uint32_t); }
 };
 
 // The summary's lines, made in slices side by side.

@@ -82,6 +82,16 @@ std::string messageText(std::string_view m)
 
 struct MessageParts : Prepared {
     std::vector<std::pair<std::string, std::string>> parts; // block, code of each message
+    std::vector<std::string> texts;                          // each message without its block and code
+    std::size_t heldBytes() const override
+    {
+        std::size_t n = 0;
+        for (const auto& [block, code] : parts)
+            n += 2 * sizeof block + block.capacity() + code.capacity();
+        for (const std::string& t : texts)
+            n += sizeof t + t.capacity();
+        return n;
+    }
 };
 
 const char* formName(const std::string& form)
@@ -193,8 +203,11 @@ std::unique_ptr<Prepared> HtmlReport::prepare(const Outcome& o) const
 {
     auto p = std::make_unique<MessageParts>();
     p->parts.reserve(o.messages.size());
-    for (const std::string& m : o.messages)
+    p->texts.reserve(o.messages.size());
+    for (const std::string& m : o.messages) {
         p->parts.push_back(messageParts(m));
+        p->texts.push_back(messageText(m));
+    }
     return p;
 }
 
@@ -204,12 +217,12 @@ Status HtmlReport::chunk(const std::vector<Outcome>& outcomes, const std::vector
         const Outcome& o = outcomes[i];
         std::unique_ptr<Prepared> own;
         const auto* p = &preparedFor<MessageParts>(*this, prepared, i, o, own);
-        for (std::size_t k = 0; k < p->parts.size() && k < o.messages.size(); ++k) {
+        for (std::size_t k = 0; k < p->parts.size(); ++k) {
             const auto& [block, code] = p->parts[k];
             ++blocks_[block.empty() ? std::string("?") : block];
             Rule& r = rules_[o.formType][code];
             if (r.count++ == 0)
-                r.message = messageText(o.messages[k]);
+                r.message = p->texts[k];
         }
     }
     return Status::ok();

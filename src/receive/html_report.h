@@ -26,6 +26,7 @@ public:
     ~HtmlReport() override;
     Status begin() override;
     std::unique_ptr<Prepared> prepare(const Outcome& o) const override;
+    bool readsOutcomeData() const override { return false; }
     Status chunk(const std::vector<Outcome>& outcomes, const std::vector<std::unique_ptr<Prepared>>& prepared) override;
     Status finish(const std::vector<Outcome>& summary) override;
     void abandon() override;

@@ -140,6 +140,7 @@ private:
 struct SpoolRows : Prepared {
     std::string bytes;
     std::vector<std::uint32_t> ends;
+    std::size_t heldBytes() const override { return bytes.capacity() + ends.capacity() * sizeof(std::uint32_t); }
 };
 
 // A spool's rows are handed to the background writer in pieces of about
