@@ -82,7 +82,7 @@ std::string messageText(std::string_view m)
 
 struct MessageParts : Prepared {
     std::vector<std::pair<std::string, std::string>> parts; // block, code of each message
-    std::vector<std::string> texts;                          // each message without its block and code
+    std::vector<std::string> texts;                         // each message without its block and code
     std::size_t heldBytes() const override
     {
         std::size_t n = 0;

@@ -50,16 +50,22 @@ Received& received()
 
 struct Mark : Prepared {
     std::string path;
+    std::size_t heldBytes() const override { return 1000; }
 };
 
 // Records what reaches it; fails the chunk numbered `failAt` (1-based) when set.
 class Recorder : public orv::receive::Sink {
 public:
-    explicit Recorder(std::size_t failAt = 0) : failAt_(failAt) {}
+    explicit Recorder(std::size_t failAt = 0, bool readsData = true) : failAt_(failAt), readsData_(readsData) {}
     Status begin() override { return {}; }
+    bool readsOutcomeData() const override { return readsData_; }
     std::unique_ptr<Prepared> prepare(const Outcome& o) const override
     {
         prepares.fetch_add(1);
+        if (o.situation != orv::receive::Situation::Refused && !o.data)
+            preparedWithoutData = true;
+        if (!o.messages.empty())
+            preparedWithMessages = true;
         auto m = std::make_unique<Mark>();
         m->path = o.path;
         return m;
@@ -67,6 +73,7 @@ public:
     Status chunk(const std::vector<Outcome>& outcomes, const std::vector<std::unique_ptr<Prepared>>& prepared) override
     {
         ++chunks;
+        preparedAtChunk.push_back(prepares.load());
         if (abandoned)
             afterAbandon = true;
         sizes.push_back(outcomes.size());
@@ -77,6 +84,8 @@ public:
                 mismatched = true;
             if (outcomes[i].situation != orv::receive::Situation::Refused && !outcomes[i].data)
                 withoutData = true;
+            if (outcomes[i].data || !outcomes[i].messages.empty())
+                withData = true;
         }
         if (failAt_ != 0 && chunks == failAt_)
             return Status::error(Status::Code::IoError, "disco cheio");
@@ -94,13 +103,15 @@ public:
     }
 
     mutable std::atomic<std::size_t> prepares{0};
+    mutable std::atomic<bool> preparedWithoutData{false}, preparedWithMessages{false};
     std::size_t chunks = 0, abandons = 0, finished = 0;
-    std::vector<std::size_t> sizes;
+    std::vector<std::size_t> sizes, preparedAtChunk;
     std::vector<std::string> order;
-    bool mismatched = false, withoutData = false, abandoned = false, afterAbandon = false;
+    bool mismatched = false, withoutData = false, withData = false, abandoned = false, afterAbandon = false;
 
 private:
     std::size_t failAt_;
+    bool readsData_;
 };
 
 TEST(Pipeline, EveryChunkReachesTheOutputsWholeAndInPathOrderWhateverTheThreads)
@@ -207,6 +218,66 @@ TEST(Pipeline, AFailedOutputStopsTheRunAndEveryOutputIsAbandoned)
             EXPECT_EQ(failing.chunks, failAt);
             EXPECT_EQ(last.chunks, failAt - 1); // the outputs after the failing one never see its chunk
             EXPECT_EQ(steps, failAt - 1);
+        }
+}
+
+TEST(Pipeline, TablesAndMessagesReachChunksOnlyWhenAnOutputReadsThemThere)
+{
+    const auto& paths = received().paths;
+    struct Case {
+        bool firstReads, secondReads, chunksSeeData;
+    };
+    for (const Case c : {Case{false, false, false}, Case{false, true, true}, Case{true, false, true}})
+        for (const unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE(std::to_string(c.firstReads) + std::to_string(c.secondReads) + ", threads " +
+                         std::to_string(threads));
+            Recorder a(0, c.firstReads), b(0, c.secondReads);
+            orv::receive::BatchOptions options;
+            options.threads = threads;
+            options.chunkSize = 4;
+            const auto r = orv::receive::runBatch(paths, {&a, &b}, options);
+            ASSERT_TRUE(r.output) << r.output.message();
+            for (const Recorder* s : {&a, &b}) {
+                EXPECT_EQ(s->order, paths);
+                EXPECT_FALSE(s->mismatched);
+                // prepare() always sees the tables and the messages.
+                EXPECT_FALSE(s->preparedWithoutData.load());
+                EXPECT_TRUE(s->preparedWithMessages.load()); // the questionnaires are mostly blank
+                EXPECT_EQ(s->withData, c.chunksSeeData);
+                EXPECT_EQ(s->withoutData, !c.chunksSeeData);
+            }
+            // Whatever the outputs keep, the summary is the same.
+            Recorder reference;
+            const auto expected = orv::receive::runBatch(paths, {&reference}, {});
+            ASSERT_EQ(r.summary.size(), expected.summary.size());
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                EXPECT_EQ(r.summary[i].errorCount, expected.summary[i].errorCount) << paths[i];
+                EXPECT_EQ(r.summary[i].numcad, expected.summary[i].numcad) << paths[i];
+                EXPECT_FALSE(r.summary[i].data) << paths[i];
+                EXPECT_TRUE(r.summary[i].messages.empty()) << paths[i];
+            }
+        }
+}
+
+TEST(Pipeline, ReadingAheadStopsAtTheMemoryBoundButTheNextChunkIsAlwaysRead)
+{
+    const auto& paths = received().paths;
+    for (const unsigned threads : {2u, 5u, 16u})
+        for (const bool readsData : {false, true}) {
+            SCOPED_TRACE("threads " + std::to_string(threads) + (readsData ? ", tables kept" : ""));
+            Recorder a(0, readsData);
+            orv::receive::BatchOptions options;
+            options.threads = threads;
+            options.chunkSize = 3;
+            options.bytesAhead = 1; // less than one outcome holds
+            const auto r = orv::receive::runBatch(paths, {&a}, options);
+            ASSERT_TRUE(r.output) << r.output.message();
+            EXPECT_EQ(a.order, paths);
+            // When chunk k is handed over, the archives read beyond it are
+            // at most one per thread, taken at a moment nothing was held.
+            ASSERT_EQ(a.preparedAtChunk.size(), (paths.size() + 2) / 3);
+            for (std::size_t k = 0; k < a.preparedAtChunk.size(); ++k)
+                EXPECT_LE(a.preparedAtChunk[k], (k + 1) * options.chunkSize + threads) << k;
         }
 }
 
