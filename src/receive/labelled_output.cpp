@@ -11,11 +11,13 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <numeric>
 #include <thread>
 
@@ -212,11 +214,15 @@ std::string clip(std::string_view s, std::size_t max)
 
 // libreadstat's bytes gathered and written to the pending file in large
 // pieces, the disk started on each, so that the final flush has little left.
+// While `standIn` is set, the bytes readstat writes are counted and
+// dropped: they are a blank row whose bytes were put in its place already.
 struct DataSink {
     paradox::files::PendingFile* file = nullptr;
     std::string buffer;
     off_t written = 0;
     Status failed;
+    bool standIn = false;
+    std::size_t dropped = 0;
     bool flush()
     {
         if (failed)
@@ -228,14 +234,37 @@ struct DataSink {
         buffer.clear();
         return failed.isOk();
     }
+    bool add(std::string_view bytes)
+    {
+        buffer += bytes;
+        return buffer.size() < (1u << 20) || flush();
+    }
 };
 
 ssize_t writeData(const void* data, size_t len, void* ctx)
 {
     auto* sink = static_cast<DataSink*>(ctx);
-    sink->buffer.append(static_cast<const char*>(data), len);
-    if (sink->buffer.size() >= (1u << 20) && !sink->flush())
+    if (sink->standIn) {
+        sink->dropped += len;
+        return static_cast<ssize_t>(len);
+    }
+    if (!sink->add({static_cast<const char*>(data), len}))
         return -1;
+    return static_cast<ssize_t>(len);
+}
+
+// The rows' bytes of a slice typed by a writer of its own: what readstat
+// writes at the end of each row, and nothing of the file's head.
+struct RowSink {
+    std::string bytes;
+    bool taking = false;
+};
+
+ssize_t takeRow(const void* data, size_t len, void* ctx)
+{
+    auto* sink = static_cast<RowSink*>(ctx);
+    if (sink->taking)
+        sink->bytes.append(static_cast<const char*>(data), len);
     return static_cast<ssize_t>(len);
 }
 
@@ -327,25 +356,19 @@ void settleStorage(LabelledFormat format, const Seen& seen, std::vector<Column>&
     }
 }
 
-// Writes one data file as a pending file for `path` from the columns (their
-// storage settled) and their spooled rows, and flushes it to the disk.
-Status writeDataset(const std::string& path, LabelledFormat format, const std::vector<Column>& columns, long rows,
-                    std::string_view spool, paradox::files::PendingFile& out)
+// A writer with the columns of a data file declared, their value labels too
+// when `labels` says so (they do not change how a row is written).
+readstat_writer_t* declare(LabelledFormat format, const std::vector<Column>& columns, bool labels,
+                           std::vector<readstat_variable_t*>& vars, readstat_data_writer to)
 {
     const bool stata = format == LabelledFormat::Stata;
-    if (Status st = paradox::files::PendingFile::create(path, out); !st)
-        return st;
-    DataSink sink;
-    sink.file = &out;
     readstat_writer_t* w = readstat_writer_init();
-    readstat_set_data_writer(w, writeData);
+    readstat_set_data_writer(w, to);
     if (stata)
         readstat_writer_set_file_format_version(w, 118);
-    std::vector<readstat_variable_t*> vars;
-    std::vector<char> numeric;
+    vars.clear();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const Column& c = columns[i];
-        numeric.push_back(c.numeric);
         readstat_type_t type = READSTAT_TYPE_STRING;
         if (c.storage == Storage::Number)
             type = READSTAT_TYPE_DOUBLE;
@@ -355,6 +378,9 @@ Status writeDataset(const std::string& path, LabelledFormat format, const std::v
             type = READSTAT_TYPE_STRING_REF;
         readstat_variable_t* v =
             readstat_add_variable(w, c.name.c_str(), type, type == READSTAT_TYPE_STRING ? c.width : 0);
+        vars.push_back(v);
+        if (!labels)
+            continue;
         if (!c.label.empty())
             readstat_variable_set_label(v, clip(c.label, stata ? 80 : 255).c_str());
         if (c.labels != nullptr && !c.labels->values.empty()) {
@@ -375,13 +401,210 @@ Status writeDataset(const std::string& path, LabelledFormat format, const std::v
                 readstat_variable_set_label_set(v, set);
             }
         }
-        vars.push_back(v);
+    }
+    return w;
+}
+
+// One spooled row's cells handed to the writer, between readstat_begin_row()
+// and readstat_end_row().
+class RowTyper {
+public:
+    RowTyper(const std::vector<Column>& columns, std::string_view spool) : columns_(columns), reader_(spool)
+    {
+        for (const Column& c : columns)
+            numeric_.push_back(c.numeric);
     }
 
+    readstat_error_t row(readstat_writer_t* w, const std::vector<readstat_variable_t*>& vars,
+                         const std::vector<readstat_string_ref_t*>& refs, std::size_t& refAt)
+    {
+        readstat_error_t rc = READSTAT_OK;
+        for (std::size_t i = 0; rc == READSTAT_OK && i < columns_.size(); ++i) {
+            if (!reader_.next(numeric_[i], cell_))
+                return READSTAT_ERROR_ROW_COUNT_MISMATCH;
+            switch (columns_[i].storage) {
+            case Storage::Text:
+                if (cell_.text.size() > columns_[i].width) {
+                    scratch_ = clip(cell_.text, columns_[i].width);
+                    rc = readstat_insert_string_value(w, vars[i], scratch_.c_str());
+                } else {
+                    rc = readstat_insert_string_value(w, vars[i], cell_.text.data());
+                }
+                break;
+            case Storage::TextRef:
+                rc = readstat_insert_string_ref(w, vars[i], refs[refAt++]);
+                break;
+            case Storage::Number:
+                rc = cell_.missing ? readstat_insert_missing_value(w, vars[i])
+                                   : readstat_insert_double_value(w, vars[i], cell_.number);
+                break;
+            case Storage::Code: {
+                std::int32_t n = 0;
+                rc = cell_.text.empty() || !wholeNumber(cell_.text, n) ? readstat_insert_missing_value(w, vars[i])
+                                                                       : readstat_insert_int32_value(w, vars[i], n);
+                break;
+            }
+            case Storage::Check:
+                rc = cell_.text.empty() ? readstat_insert_missing_value(w, vars[i])
+                                        : readstat_insert_int32_value(w, vars[i], cell_.text == "T" ? 1 : 0);
+                break;
+            }
+        }
+        return rc;
+    }
+
+private:
+    const std::vector<Column>& columns_;
+    std::vector<char> numeric_;
+    SpoolReader reader_;
+    Cell cell_;
+    std::string scratch_;
+};
+
+// How a table's rows may be typed by several threads: where each slice of
+// `rows` rows begins in the spool, and how many threads type them.
+struct Slicing {
+    long rows = 0;
+    std::vector<std::uint64_t> starts;
+    unsigned helpers = 0;
+};
+
+// The rows [first, first + count) typed by a writer of their own, given the
+// spool from the first one's bytes on; their bytes as the file holds them.
+readstat_error_t typeSlice(LabelledFormat format, const std::vector<Column>& columns, std::string_view spool,
+                           long count, std::string& out)
+{
+    RowSink sink;
+    std::vector<readstat_variable_t*> vars;
+    readstat_writer_t* w = declare(format, columns, false, vars, takeRow);
+    readstat_error_t rc = format == LabelledFormat::Stata ? readstat_begin_writing_dta(w, &sink, count)
+                                                          : readstat_begin_writing_sav(w, &sink, count);
+    RowTyper typer(columns, spool);
+    const std::vector<readstat_string_ref_t*> refs;
+    std::size_t refAt = 0;
+    for (long r = 0; rc == READSTAT_OK && r < count; ++r) {
+        rc = readstat_begin_row(w); // the first writes the file's head, not taken
+        if (rc == READSTAT_OK)
+            rc = typer.row(w, vars, refs, refAt);
+        sink.taking = true;
+        if (rc == READSTAT_OK)
+            rc = readstat_end_row(w);
+        sink.taking = false;
+    }
+    readstat_writer_free(w);
+    out = std::move(sink.bytes);
+    return rc;
+}
+
+// The slices of a table typed by helper threads, each at most `ahead`
+// slices in front of the writing, handed over in order.
+class SliceTyping {
+public:
+    SliceTyping(LabelledFormat format, const std::vector<Column>& columns, std::string_view spool, long rows,
+                const Slicing& slicing)
+        : format_(format), columns_(columns), spool_(spool), rows_(rows), slicing_(slicing),
+          count_(slicing.starts.size()), bytes_(count_), ready_(count_, 0), ahead_(2 * slicing.helpers)
+    {
+        for (unsigned i = 0; i < slicing.helpers; ++i)
+            threads_.emplace_back([this] { work(); });
+    }
+    ~SliceTyping()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        for (auto& t : threads_)
+            t.join();
+    }
+    // Slice k's bytes, once typed; false when its typing failed.
+    bool take(std::size_t k, std::string& out, readstat_error_t& rc)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return ready_[k] != 0 || failed_ != READSTAT_OK; });
+        rc = failed_;
+        if (rc != READSTAT_OK)
+            return false;
+        out = std::move(bytes_[k]);
+        bytes_[k] = {};
+        taken_ = k + 1;
+        lock.unlock();
+        changed_.notify_all();
+        return true;
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::size_t k = 0;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || next_ >= count_ || next_ < taken_ + ahead_; });
+                if (stopping_ || next_ >= count_ || failed_ != READSTAT_OK)
+                    return;
+                k = next_++;
+            }
+            const auto first = static_cast<long>(k) * slicing_.rows;
+            const long count = std::min(slicing_.rows, rows_ - first);
+            std::string bytes;
+            const readstat_error_t rc =
+                typeSlice(format_, columns_, spool_.substr(std::min<std::size_t>(slicing_.starts[k], spool_.size())),
+                          count, bytes);
+            {
+                std::lock_guard lock(mutex_);
+                if (rc != READSTAT_OK && failed_ == READSTAT_OK)
+                    failed_ = rc;
+                bytes_[k] = std::move(bytes);
+                ready_[k] = 1;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    const LabelledFormat format_;
+    const std::vector<Column>& columns_;
+    const std::string_view spool_;
+    const long rows_;
+    const Slicing& slicing_;
+    const std::size_t count_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> bytes_;
+    std::vector<char> ready_;
+    std::size_t next_ = 0, taken_ = 0;
+    const std::size_t ahead_;
+    bool stopping_ = false;
+    readstat_error_t failed_ = READSTAT_OK;
+    std::vector<std::thread> threads_;
+};
+
+// Writes one data file as a pending file for `path` from the columns (their
+// storage settled) and their spooled rows, and flushes it to the disk. With
+// helpers, the rows are typed by them slice by slice, each by a writer of
+// its own, and the file's writer is handed blank rows whose bytes are
+// replaced by the typed ones: a row's bytes do not depend on the others.
+Status writeDataset(const std::string& path, LabelledFormat format, const std::vector<Column>& columns, long rows,
+                    std::string_view spool, const Slicing& slicing, paradox::files::PendingFile& out)
+{
+    const bool stata = format == LabelledFormat::Stata;
+    if (Status st = paradox::files::PendingFile::create(path, out); !st)
+        return st;
+    DataSink sink;
+    sink.file = &out;
+    std::vector<readstat_variable_t*> vars;
+    readstat_writer_t* w = declare(format, columns, true, vars, writeData);
+    std::vector<char> numeric;
+    for (const Column& c : columns)
+        numeric.push_back(c.numeric);
+
     std::vector<Cell> cells;
+    const bool longTexts =
+        std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.storage == Storage::TextRef; });
     // Stata's long texts live in a table of their own, filled before the rows.
     std::vector<readstat_string_ref_t*> refs; // by row, then by long-text column
-    if (std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.storage == Storage::TextRef; })) {
+    if (longTexts) {
         SpoolReader reader(spool);
         int index = 0;
         for (long r = 0; r < rows; ++r) {
@@ -397,47 +620,41 @@ Status writeDataset(const std::string& path, LabelledFormat format, const std::v
 
     readstat_error_t rc =
         stata ? readstat_begin_writing_dta(w, &sink, rows) : readstat_begin_writing_sav(w, &sink, rows);
-    SpoolReader reader(spool);
-    std::size_t refAt = 0;
-    std::string scratch;
-    Cell cell;
-    for (long r = 0; rc == READSTAT_OK && r < rows; ++r) {
-        rc = readstat_begin_row(w);
-        for (std::size_t i = 0; rc == READSTAT_OK && i < columns.size(); ++i) {
-            if (!reader.next(numeric[i], cell)) {
-                rc = READSTAT_ERROR_ROW_COUNT_MISMATCH;
-                break;
+    // A long text is written by where it stands among all rows: not sliced.
+    const bool sliced = !longTexts && slicing.helpers > 0 && slicing.rows > 0 &&
+                        slicing.starts.size() == static_cast<std::size_t>((rows + slicing.rows - 1) / slicing.rows) &&
+                        slicing.starts.size() > 1;
+    if (sliced) {
+        SliceTyping typing(format, columns, spool, rows, slicing);
+        std::string bytes;
+        std::size_t placed = 0;
+        for (long r = 0; rc == READSTAT_OK && r < rows; ++r) {
+            rc = readstat_begin_row(w); // the first writes the file's head
+            if (rc == READSTAT_OK && r % slicing.rows == 0) {
+                if (!typing.take(static_cast<std::size_t>(r / slicing.rows), bytes, rc))
+                    break;
+                placed += bytes.size();
+                if (!sink.add(bytes))
+                    rc = READSTAT_ERROR_WRITE;
             }
-            switch (columns[i].storage) {
-            case Storage::Text:
-                if (cell.text.size() > columns[i].width) {
-                    scratch = clip(cell.text, columns[i].width);
-                    rc = readstat_insert_string_value(w, vars[i], scratch.c_str());
-                } else {
-                    rc = readstat_insert_string_value(w, vars[i], cell.text.data());
-                }
-                break;
-            case Storage::TextRef:
-                rc = readstat_insert_string_ref(w, vars[i], refs[refAt++]);
-                break;
-            case Storage::Number:
-                rc = cell.missing ? readstat_insert_missing_value(w, vars[i])
-                                  : readstat_insert_double_value(w, vars[i], cell.number);
-                break;
-            case Storage::Code: {
-                std::int32_t n = 0;
-                rc = cell.text.empty() || !wholeNumber(cell.text, n) ? readstat_insert_missing_value(w, vars[i])
-                                                                     : readstat_insert_int32_value(w, vars[i], n);
-                break;
-            }
-            case Storage::Check:
-                rc = cell.text.empty() ? readstat_insert_missing_value(w, vars[i])
-                                       : readstat_insert_int32_value(w, vars[i], cell.text == "T" ? 1 : 0);
-                break;
-            }
+            sink.standIn = true;
+            if (rc == READSTAT_OK)
+                rc = readstat_end_row(w);
+            sink.standIn = false;
         }
-        if (rc == READSTAT_OK)
-            rc = readstat_end_row(w);
+        // Each blank row stood for as many bytes as were put in its place.
+        if (rc == READSTAT_OK && sink.dropped != placed)
+            rc = READSTAT_ERROR_ROW_COUNT_MISMATCH;
+    } else {
+        RowTyper typer(columns, spool);
+        std::size_t refAt = 0;
+        for (long r = 0; rc == READSTAT_OK && r < rows; ++r) {
+            rc = readstat_begin_row(w);
+            if (rc == READSTAT_OK)
+                rc = typer.row(w, vars, refs, refAt);
+            if (rc == READSTAT_OK)
+                rc = readstat_end_row(w);
+        }
     }
     if (rc == READSTAT_OK)
         rc = readstat_end_writing(w);
@@ -448,8 +665,6 @@ Status writeDataset(const std::string& path, LabelledFormat format, const std::v
     if (rc != READSTAT_OK)
         return Status::error(Status::Code::IoError,
                              "não foi possível gravar " + path + ": " + readstat_error_message(rc));
-    // Flushed here, side by side with the other files; a failed flush is
-    // told now, as a later one may not see the error again.
     if (::fsync(out.fd()) != 0)
         return Status::error(Status::Code::IoError,
                              "não foi possível gravar " + path + ": " + paradox::files::systemMessage(errno));
@@ -501,6 +716,8 @@ struct LabelledOutput::Spool {
     std::string buffer; // rows not yet handed to the background writer
     long buffered = 0;  // rows in `buffer`
     long rows = 0;
+    std::uint64_t handed = 0;          // bytes handed to the background writer
+    std::vector<std::uint64_t> starts; // where each slice of rows begins in the scratch file
 
     Spool(std::vector<Column> c, LabelledFormat format) : columns(std::move(c)), seen(columns, format) {}
 };
@@ -556,6 +773,7 @@ Status LabelledOutput::handOff(Spool& s)
 {
     if (s.buffered == 0)
         return Status::ok();
+    s.handed += s.buffer.size();
     Status st = writer_->post(std::move(s.buffer), [&s, rows = s.buffered, this](std::string_view bytes) {
         if (!s.seen.add(bytes, rows))
             return damaged(folder_);
@@ -578,6 +796,8 @@ Status LabelledOutput::chunk(const std::vector<Outcome>& outcomes,
         std::uint32_t at = 0;
         for (std::size_t t = 0; t < spools_.size(); ++t) {
             Spool& s = *spools_[t];
+            if (s.rows % sliceRows_ == 0)
+                s.starts.push_back(s.handed + s.buffer.size());
             s.buffer.append(rows->bytes, at, rows->ends[t] - at);
             at = rows->ends[t];
             ++s.buffered;
@@ -617,6 +837,24 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
     if (Status st = writer_->drain(); !st)
         return st;
 
+    // Every file is independent of the others: all written side by side,
+    // and the rows of the larger tables typed by threads of their own, as
+    // many as their share of the cells is of the cores.
+    std::vector<unsigned> helpers(tables, 0);
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        double cells = 0;
+        for (const auto& s : spools_)
+            cells += static_cast<double>(s->rows) * static_cast<double>(s->columns.size());
+        for (std::size_t t = 0; t < tables && cells > 0; ++t) {
+            const Spool& s = *spools_[t];
+            const double share = static_cast<double>(s.rows) * static_cast<double>(s.columns.size()) * cores / cells;
+            if (s.rows >= 2 * sliceRows_ && share >= 2)
+                helpers[t] = static_cast<unsigned>(share);
+            if (helpersOverride_ > 0)
+                helpers[t] = helpersOverride_;
+        }
+    }
     // Every file is independent of the others: all written side by side.
     ready_.clear();
     ready_.resize(tables + 1);
@@ -628,7 +866,11 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
         if (!rows.map(s.file.fd()))
             return Status::error(Status::Code::IoError, "não foi possível ler a área de trabalho em " + folder_);
         const std::string target = (fs::path(folder_) / (std::string(store::schema()[t].name) + ext)).string();
-        return writeDataset(target, format_, s.columns, s.rows, rows.bytes(), ready_[t]);
+        Slicing slicing;
+        slicing.rows = sliceRows_;
+        slicing.starts = s.starts;
+        slicing.helpers = helpers[t];
+        return writeDataset(target, format_, s.columns, s.rows, rows.bytes(), slicing, ready_[t]);
     };
     std::string summarySpool; // made by its own job, side by side with the tables
     auto writeSummary = [&]() -> Status {
@@ -650,7 +892,7 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
         if (!seen.add(summarySpool, static_cast<long>(summary.size())))
             return damaged(folder_);
         settleStorage(format_, seen, summaryColumns);
-        return writeDataset(target, format_, summaryColumns, static_cast<long>(summary.size()), summarySpool,
+        return writeDataset(target, format_, summaryColumns, static_cast<long>(summary.size()), summarySpool, {},
                             ready_[tables]);
     };
     auto spooled = [&](std::size_t job) {

@@ -16,6 +16,7 @@
 #include "paradox/pending_file.h"
 #include "receive/batch.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,15 @@ public:
     Status finish(const std::vector<Outcome>& summary) override;
     void abandon() override;
 
+    // For tests: the rows of every table typed `helpers` threads at once, in
+    // slices of `rows` rows (by default only large tables are, in slices
+    // of 1024). Set before begin().
+    void setSlicing(long rows, unsigned helpers)
+    {
+        sliceRows_ = std::max(1L, rows);
+        helpersOverride_ = helpers;
+    }
+
 private:
     struct Spool;
     Status handOff(Spool& s);
@@ -46,6 +56,8 @@ private:
     std::vector<std::unique_ptr<Spool>> spools_;     // in schema order
     std::unique_ptr<BackgroundWriter> writer_;       // appends the spools' rows
     std::vector<paradox::files::PendingFile> ready_; // data files written, put in place together
+    long sliceRows_ = 1024;
+    unsigned helpersOverride_ = 0;
 };
 
 } // namespace orv::receive

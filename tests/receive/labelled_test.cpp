@@ -1,4 +1,6 @@
 // `orv lote --spss` / `--stata`: the files read back with libreadstat.
+#include "receive/batch.h"
+#include "receive/labelled_output.h"
 #include "store/schema.h"
 #include "testing/cli_run.h"
 #include "testing/lote_outputs.h"
@@ -315,6 +317,63 @@ TEST(LabelledAgainstCsv, EveryCellOfEveryTableAgreesInTheThreeOutputs)
             EXPECT_EQ(d.cell(row, "situacao"), summary[row + 1][6]) << file;
             EXPECT_EQ(d.cell(row, "n_erros"), summary[row + 1][7]) << file;
         }
+    }
+}
+
+// Rows typed by several threads, slice by slice, make the same files as rows
+// typed one after the other: every table, every cell, every label.
+TEST(LabelledSlices, RowsTypedSideBySideGiveTheSameFilesAsRowsTypedInTurn)
+{
+    TempDir root;
+    std::vector<std::string> paths;
+    const char* types[] = {"H", "D", "S"};
+    const char* names[] = {"HOSP", "DIAG", "SIMP"};
+    for (int i = 0; i < 7; ++i) {
+        const std::string work = root.file("q" + std::to_string(i));
+        orv::test::writeQuestionnaire(work, everyField(types[i % 3], "00000000" + std::to_string(10 + i), i));
+        paths.push_back(root.file(std::string(names[i % 3]) + "_" + std::to_string(i) + ".ZIP"));
+        writeBytes(paths.back(), orv::test::zipFiles(orv::test::tableFiles(work)));
+    }
+    paths.push_back(root.file("HOSP_ruim.ZIP")); // refused: no row, in the middle of a slice
+    writeBytes(paths.back(), "não é zip");
+    std::sort(paths.begin(), paths.end());
+
+    struct Case {
+        orv::receive::LabelledFormat format;
+        const char* ext;
+        long rows;
+        unsigned helpers;
+    };
+    using orv::receive::LabelledFormat;
+    for (const Case c : {Case{LabelledFormat::Spss, ".sav", 1, 3}, Case{LabelledFormat::Spss, ".sav", 3, 2},
+                         Case{LabelledFormat::Stata, ".dta", 1, 3}, Case{LabelledFormat::Stata, ".dta", 3, 2}}) {
+        SCOPED_TRACE(std::string(c.ext) + " slices of " + std::to_string(c.rows));
+        const std::string inTurn = root.file("um"), sliced = root.file("fatias");
+        orv::receive::LabelledOutput one(inTurn, c.format), many(sliced, c.format);
+        many.setSlicing(c.rows, c.helpers);
+        orv::receive::BatchOptions options;
+        options.threads = 3;
+        options.chunkSize = 2;
+        const auto r = orv::receive::runBatch(paths, {&one, &many}, options);
+        ASSERT_TRUE(r.output) << r.output.message();
+        for (const auto& t : orv::store::schema()) {
+            const std::string name = std::string(t.name) + c.ext;
+            const Dataset a = readDataset(inTurn + "/" + name), b = readDataset(sliced + "/" + name);
+            ASSERT_EQ(a.rows.size(), 7u) << name;
+            EXPECT_EQ(b.rows, a.rows) << name;
+            EXPECT_EQ(b.labelSets, a.labelSets) << name;
+            ASSERT_EQ(b.variables.size(), a.variables.size()) << name;
+            for (std::size_t i = 0; i < a.variables.size(); ++i) {
+                EXPECT_EQ(b.variables[i].name, a.variables[i].name) << name;
+                EXPECT_EQ(b.variables[i].label, a.variables[i].label) << name;
+                EXPECT_EQ(b.variables[i].labelSet, a.variables[i].labelSet) << name;
+                EXPECT_EQ(b.variables[i].numeric, a.variables[i].numeric) << name;
+            }
+            // The same bytes but for the moment each file was made.
+            EXPECT_EQ(fs::file_size(sliced + "/" + name), fs::file_size(inTurn + "/" + name)) << name;
+        }
+        fs::remove_all(inTurn);
+        fs::remove_all(sliced);
     }
 }
 
