@@ -145,10 +145,6 @@ struct SpoolRows : Prepared {
     std::size_t heldBytes() const override { return bytes.capacity() + ends.capacity() * sizeof(std::uint32_t); }
 };
 
-// A spool's rows are handed to the background writer in pieces of about
-// this size: small enough that little is left for it at the end.
-constexpr std::size_t flushAt = 256u << 10;
-
 // A scratch file's bytes seen in memory, for as long as this lives.
 class Mapping {
 public:
@@ -709,8 +705,46 @@ std::vector<Column> tableColumns(const store::TableSchema& ts)
 
 } // namespace
 
+// Rows kept in memory: grown with realloc(), which moves a large block by
+// remapping its pages rather than copying them.
+class Growable {
+public:
+    Growable() = default;
+    Growable(const Growable&) = delete;
+    Growable& operator=(const Growable&) = delete;
+    ~Growable() { std::free(data_); }
+    bool append(std::string_view bytes)
+    {
+        if (size_ + bytes.size() > capacity_) {
+            const std::size_t capacity = std::max({size_ + bytes.size(), 2 * capacity_, std::size_t{1} << 20});
+            void* p = std::realloc(data_, capacity);
+            if (p == nullptr)
+                return false;
+            data_ = static_cast<char*>(p);
+            capacity_ = capacity;
+        }
+        std::memcpy(data_ + size_, bytes.data(), bytes.size());
+        size_ += bytes.size();
+        return true;
+    }
+    std::string_view bytes() const { return {data_, size_}; }
+    void release()
+    {
+        std::free(data_);
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
 struct LabelledOutput::Spool {
+    std::string scratchName;          // the scratch file, made when the rows outgrow memory
     paradox::files::PendingFile file; // scratch, never put in place
+    bool onDisk = false;
+    Growable memory; // the rows while they are in memory
     std::vector<Column> columns;
     Seen seen;          // touched by the background writer only, until it is drained
     std::string buffer; // rows not yet handed to the background writer
@@ -734,11 +768,9 @@ Status LabelledOutput::begin()
         return st;
     for (const store::TableSchema& t : store::schema()) {
         Spool& s = *spools_.emplace_back(std::make_unique<Spool>(tableColumns(t), format_));
-        if (Status st = paradox::files::PendingFile::create(
-                (fs::path(folder_) / ("." + std::string(t.name) + ".linhas")).string(), s.file);
-            !st)
-            return st;
+        s.scratchName = (fs::path(folder_) / ("." + std::string(t.name) + ".linhas")).string();
     }
+    inMemory_ = 0;
     writer_ = std::make_unique<BackgroundWriter>();
     return Status::ok();
 }
@@ -777,10 +809,24 @@ Status LabelledOutput::handOff(Spool& s)
     Status st = writer_->post(std::move(s.buffer), [&s, rows = s.buffered, this](std::string_view bytes) {
         if (!s.seen.add(bytes, rows))
             return damaged(folder_);
+        if (!s.onDisk && inMemory_ + bytes.size() <= spoolMemory_ && s.memory.append(bytes)) {
+            inMemory_ += bytes.size();
+            return Status::ok();
+        }
+        if (!s.onDisk) {
+            // Too much for memory: this spool's rows so far go to its scratch file.
+            if (Status st = paradox::files::PendingFile::create(s.scratchName, s.file); !st)
+                return st;
+            if (Status st = s.file.write(s.memory.bytes()); !st)
+                return st;
+            inMemory_ -= s.memory.bytes().size();
+            s.memory.release();
+            s.onDisk = true;
+        }
         return s.file.write(bytes);
     });
     s.buffer = writer_->spare();
-    s.buffer.reserve(flushAt + (64u << 10));
+    s.buffer.reserve(pieceBytes_ + (64u << 10));
     s.buffered = 0;
     return st;
 }
@@ -805,7 +851,7 @@ Status LabelledOutput::chunk(const std::vector<Outcome>& outcomes,
         }
     }
     for (auto& s : spools_)
-        if (s->buffer.size() >= flushAt)
+        if (s->buffer.size() >= pieceBytes_)
             if (Status st = handOff(*s); !st)
                 return st;
     return Status::ok();
@@ -863,14 +909,15 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
         Spool& s = *spools_[t];
         settleStorage(format_, s.seen, s.columns);
         Mapping rows;
-        if (!rows.map(s.file.fd()))
+        if (s.onDisk && !rows.map(s.file.fd()))
             return Status::error(Status::Code::IoError, "não foi possível ler a área de trabalho em " + folder_);
+        const std::string_view spool = s.onDisk ? rows.bytes() : s.memory.bytes();
         const std::string target = (fs::path(folder_) / (std::string(store::schema()[t].name) + ext)).string();
         Slicing slicing;
         slicing.rows = sliceRows_;
         slicing.starts = s.starts;
         slicing.helpers = helpers[t];
-        return writeDataset(target, format_, s.columns, s.rows, rows.bytes(), slicing, ready_[t]);
+        return writeDataset(target, format_, s.columns, s.rows, spool, slicing, ready_[t]);
     };
     std::string summarySpool; // made by its own job, side by side with the tables
     auto writeSummary = [&]() -> Status {
@@ -898,7 +945,9 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
     auto spooled = [&](std::size_t job) {
         if (job == tables)
             return summary.size() * 180;
-        return static_cast<std::size_t>(std::max<off_t>(::lseek(spools_[job]->file.fd(), 0, SEEK_END), 0));
+        const Spool& s = *spools_[job];
+        return s.onDisk ? static_cast<std::size_t>(std::max<off_t>(::lseek(s.file.fd(), 0, SEEK_END), 0))
+                        : s.memory.bytes().size();
     };
     sideBySide(tables + 1, spooled,
                [&](std::size_t job) { done[job] = job < tables ? writeTable(job) : writeSummary(); });

@@ -1,12 +1,12 @@
 // `--spss PASTA` and `--stata PASTA`: one labelled data file per
 // questionnaire table plus `resumo` (.sav or .dta, written with libreadstat),
 // variable labels and value labels from the block catalogue, blanks as
-// missing values, numbers as numbers. Rows are spooled to scratch files in
-// the output folder while the run goes (the formats want the row count and
-// the widths up front), already typed: numbers as numbers, texts with their
-// length. At the end the data files are written side by side, each as a
-// pending file, and put in place together, so a run killed at any moment
-// leaves nothing half made.
+// missing values, numbers as numbers. Rows are spooled while the run goes
+// (the formats want the row count and the widths up front), already typed:
+// numbers as numbers, texts with their length; in memory, and past a bound
+// in scratch files of the output folder. At the end the data files are
+// written side by side, each as a pending file, and put in place together,
+// so a run killed at any moment leaves nothing half made.
 //
 // Stata keeps value labels on whole numbers only: there a radio group whose
 // options and answers are all whole numbers is stored as that number, a
@@ -46,6 +46,13 @@ public:
         sliceRows_ = std::max(1L, rows);
         helpersOverride_ = helpers;
     }
+    // For tests: the rows all spools keep in memory before they go on in
+    // scratch files, and the pieces they are handed to the spools in.
+    void setSpooling(std::size_t memory, std::size_t piece)
+    {
+        spoolMemory_ = memory;
+        pieceBytes_ = piece;
+    }
 
 private:
     struct Spool;
@@ -56,6 +63,11 @@ private:
     std::vector<std::unique_ptr<Spool>> spools_;     // in schema order
     std::unique_ptr<BackgroundWriter> writer_;       // appends the spools' rows
     std::vector<paradox::files::PendingFile> ready_; // data files written, put in place together
+    std::size_t spoolMemory_ = 128u << 20;
+    // A spool's rows are handed to the background writer in pieces of about
+    // this size: small enough that little is left for it at the end.
+    std::size_t pieceBytes_ = 256u << 10;
+    std::size_t inMemory_ = 0; // rows the spools keep in memory (the background writer's)
     long sliceRows_ = 1024;
     unsigned helpersOverride_ = 0;
 };

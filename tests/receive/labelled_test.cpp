@@ -321,45 +321,58 @@ TEST(LabelledAgainstCsv, EveryCellOfEveryTableAgreesInTheThreeOutputs)
 }
 
 // Rows typed by several threads, slice by slice, make the same files as rows
-// typed one after the other: every table, every cell, every label.
+// typed one after the other, wherever the rows were spooled: every table,
+// every cell, every label.
 TEST(LabelledSlices, RowsTypedSideBySideGiveTheSameFilesAsRowsTypedInTurn)
 {
     TempDir root;
     std::vector<std::string> paths;
     const char* types[] = {"H", "D", "S"};
     const char* names[] = {"HOSP", "DIAG", "SIMP"};
+    constexpr std::size_t copies = 3, archives = 7 * copies;
     for (int i = 0; i < 7; ++i) {
         const std::string work = root.file("q" + std::to_string(i));
         orv::test::writeQuestionnaire(work, everyField(types[i % 3], "00000000" + std::to_string(10 + i), i));
-        paths.push_back(root.file(std::string(names[i % 3]) + "_" + std::to_string(i) + ".ZIP"));
-        writeBytes(paths.back(), orv::test::zipFiles(orv::test::tableFiles(work)));
+        const std::string zip = orv::test::zipFiles(orv::test::tableFiles(work));
+        for (std::size_t k = 0; k < copies; ++k) {
+            paths.push_back(
+                root.file(std::string(names[i % 3]) + "_" + std::to_string(i) + "_" + std::to_string(k) + ".ZIP"));
+            writeBytes(paths.back(), zip);
+        }
     }
     paths.push_back(root.file("HOSP_ruim.ZIP")); // refused: no row, in the middle of a slice
     writeBytes(paths.back(), "não é zip");
     std::sort(paths.begin(), paths.end());
 
+    // The rows spooled in memory, in scratch files from the start, or from half-way.
     struct Case {
         orv::receive::LabelledFormat format;
         const char* ext;
         long rows;
         unsigned helpers;
+        std::size_t memory;
     };
     using orv::receive::LabelledFormat;
-    for (const Case c : {Case{LabelledFormat::Spss, ".sav", 1, 3}, Case{LabelledFormat::Spss, ".sav", 3, 2},
-                         Case{LabelledFormat::Stata, ".dta", 1, 3}, Case{LabelledFormat::Stata, ".dta", 3, 2}}) {
-        SCOPED_TRACE(std::string(c.ext) + " slices of " + std::to_string(c.rows));
+    const std::size_t all = std::size_t{1} << 30;
+    for (const Case c :
+         {Case{LabelledFormat::Spss, ".sav", 1, 3, all}, Case{LabelledFormat::Spss, ".sav", 3, 2, 0},
+          Case{LabelledFormat::Spss, ".sav", 2, 2, 40000}, Case{LabelledFormat::Stata, ".dta", 1, 3, all},
+          Case{LabelledFormat::Stata, ".dta", 3, 2, 0}, Case{LabelledFormat::Stata, ".dta", 2, 2, 40000}}) {
+        SCOPED_TRACE(std::string(c.ext) + " slices of " + std::to_string(c.rows) + ", memory " +
+                     std::to_string(c.memory));
         const std::string inTurn = root.file("um"), sliced = root.file("fatias");
         orv::receive::LabelledOutput one(inTurn, c.format), many(sliced, c.format);
         many.setSlicing(c.rows, c.helpers);
+        many.setSpooling(c.memory, 4096);
         orv::receive::BatchOptions options;
         options.threads = 3;
-        options.chunkSize = 2;
+        options.chunkSize = 8;
         const auto r = orv::receive::runBatch(paths, {&one, &many}, options);
         ASSERT_TRUE(r.output) << r.output.message();
         for (const auto& t : orv::store::schema()) {
             const std::string name = std::string(t.name) + c.ext;
             const Dataset a = readDataset(inTurn + "/" + name), b = readDataset(sliced + "/" + name);
-            ASSERT_EQ(a.rows.size(), 7u) << name;
+            ASSERT_EQ(a.rows.size(), archives) << name;
             EXPECT_EQ(b.rows, a.rows) << name;
             EXPECT_EQ(b.labelSets, a.labelSets) << name;
             ASSERT_EQ(b.variables.size(), a.variables.size()) << name;
