@@ -18,8 +18,9 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <numeric>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -323,7 +324,34 @@ struct Seen {
             }
         return reader.done();
     }
+
+    // What `other` saw, of the same columns, added to this.
+    void merge(const Seen& other)
+    {
+        for (std::size_t i = 0; i < numeric.size(); ++i) {
+            widths[i] = std::max(widths[i], other.widths[i]);
+            codes[i] = codes[i] && other.codes[i];
+            checks[i] = checks[i] && other.checks[i];
+        }
+    }
 };
+
+// Runs job(0) .. job(n - 1) on up to `threads` threads.
+void sideBySide(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& job)
+{
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < n;)
+            job(k);
+    };
+    threads = std::clamp(threads, 1u, static_cast<unsigned>(std::max<std::size_t>(n, 1)));
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < threads; ++i)
+        pool.emplace_back(work);
+    work();
+    for (auto& t : pool)
+        t.join();
+}
 
 // How each column is stored, from what its rows hold.
 void settleStorage(LabelledFormat format, const Seen& seen, std::vector<Column>& columns)
@@ -457,14 +485,6 @@ private:
     std::string scratch_;
 };
 
-// How a table's rows may be typed by several threads: where each slice of
-// `rows` rows begins in the spool, and how many threads type them.
-struct Slicing {
-    long rows = 0;
-    std::vector<std::uint64_t> starts;
-    unsigned helpers = 0;
-};
-
 // The rows [first, first + count) typed by a writer of their own, given the
 // spool from the first one's bytes on; their bytes as the file holds them.
 readstat_error_t typeSlice(LabelledFormat format, const std::vector<Column>& columns, std::string_view spool,
@@ -492,16 +512,46 @@ readstat_error_t typeSlice(LabelledFormat format, const std::vector<Column>& col
     return rc;
 }
 
-// The slices of a table typed by helper threads, each at most `ahead`
-// slices in front of the writing, handed over in order.
+// A table whose rows are typed in slices: its columns (storage settled),
+// its spool, and where each slice of rows begins in it.
+struct SlicedTable {
+    const std::vector<Column>* columns = nullptr; // null: not sliced
+    std::string_view spool;
+    long rows = 0;
+    std::vector<std::uint64_t> starts;
+};
+
+// The slices of every sliced table, typed by one pool of threads in turns
+// (the first slice of every table, then the second...), so that all tables
+// end about together; each table's slices at most `ahead` in front of its
+// writing, handed over in order. Every table's writer must be running.
 class SliceTyping {
 public:
-    SliceTyping(LabelledFormat format, const std::vector<Column>& columns, std::string_view spool, long rows,
-                const Slicing& slicing)
-        : format_(format), columns_(columns), spool_(spool), rows_(rows), slicing_(slicing),
-          count_(slicing.starts.size()), bytes_(count_), ready_(count_, 0), ahead_(2 * slicing.helpers)
+    SliceTyping(LabelledFormat format, long sliceRows, std::vector<SlicedTable> tables, unsigned threads)
+        : format_(format), sliceRows_(sliceRows), tables_(std::move(tables)), state_(tables_.size())
     {
-        for (unsigned i = 0; i < slicing.helpers; ++i)
+        std::vector<std::size_t> bySize;
+        for (std::size_t t = 0; t < tables_.size(); ++t)
+            if (tables_[t].columns != nullptr) {
+                state_[t].bytes.resize(tables_[t].starts.size());
+                state_[t].ready.resize(tables_[t].starts.size(), 0);
+                bySize.push_back(t);
+            }
+        std::stable_sort(bySize.begin(), bySize.end(), [&](std::size_t a, std::size_t b) {
+            return tables_[a].columns->size() > tables_[b].columns->size();
+        });
+        for (std::size_t k = 0;; ++k) {
+            bool any = false;
+            for (const std::size_t t : bySize)
+                if (k < tables_[t].starts.size()) {
+                    jobs_.emplace_back(t, k);
+                    any = true;
+                }
+            if (!any)
+                break;
+        }
+        threads = std::min<unsigned>(threads, static_cast<unsigned>(jobs_.size()));
+        for (unsigned i = 0; i < threads; ++i)
             threads_.emplace_back([this] { work(); });
     }
     ~SliceTyping()
@@ -514,63 +564,79 @@ public:
         for (auto& t : threads_)
             t.join();
     }
-    // Slice k's bytes, once typed; false when its typing failed.
-    bool take(std::size_t k, std::string& out, readstat_error_t& rc)
+    SliceTyping(const SliceTyping&) = delete;
+    SliceTyping& operator=(const SliceTyping&) = delete;
+
+    bool sliced(std::size_t table) const { return table < tables_.size() && tables_[table].columns != nullptr; }
+    long sliceRows() const { return sliceRows_; }
+    std::size_t slices(std::size_t table) const { return tables_[table].starts.size(); }
+
+    // Slice k of the table, once typed; false when some typing failed.
+    bool take(std::size_t table, std::size_t k, std::string& out, readstat_error_t& rc)
     {
+        State& st = state_[table];
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return ready_[k] != 0 || failed_ != READSTAT_OK; });
+        changed_.wait(lock, [&] { return st.ready[k] != 0 || failed_ != READSTAT_OK; });
         rc = failed_;
         if (rc != READSTAT_OK)
             return false;
-        out = std::move(bytes_[k]);
-        bytes_[k] = {};
-        taken_ = k + 1;
+        out = std::move(st.bytes[k]);
+        st.bytes[k] = {};
+        st.taken = k + 1;
         lock.unlock();
         changed_.notify_all();
         return true;
     }
 
 private:
+    static constexpr std::size_t ahead = 4;
+
     void work()
     {
         for (;;) {
-            std::size_t k = 0;
+            std::size_t t = 0, k = 0;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stopping_ || next_ >= count_ || next_ < taken_ + ahead_; });
-                if (stopping_ || next_ >= count_ || failed_ != READSTAT_OK)
+                if (stopping_ || next_ >= jobs_.size() || failed_ != READSTAT_OK)
                     return;
-                k = next_++;
+                std::tie(t, k) = jobs_[next_++];
+                // The slices before it are taken by earlier jobs, which wait
+                // for nothing: its writer comes this far.
+                changed_.wait(lock, [&] { return stopping_ || failed_ != READSTAT_OK || k < state_[t].taken + ahead; });
+                if (stopping_ || failed_ != READSTAT_OK)
+                    return;
             }
-            const auto first = static_cast<long>(k) * slicing_.rows;
-            const long count = std::min(slicing_.rows, rows_ - first);
+            const SlicedTable& table = tables_[t];
+            const long first = static_cast<long>(k) * sliceRows_;
+            const long count = std::min(sliceRows_, table.rows - first);
             std::string bytes;
             const readstat_error_t rc =
-                typeSlice(format_, columns_, spool_.substr(std::min<std::size_t>(slicing_.starts[k], spool_.size())),
-                          count, bytes);
+                typeSlice(format_, *table.columns,
+                          table.spool.substr(std::min<std::size_t>(table.starts[k], table.spool.size())), count, bytes);
             {
                 std::lock_guard lock(mutex_);
                 if (rc != READSTAT_OK && failed_ == READSTAT_OK)
                     failed_ = rc;
-                bytes_[k] = std::move(bytes);
-                ready_[k] = 1;
+                state_[t].bytes[k] = std::move(bytes);
+                state_[t].ready[k] = 1;
             }
             changed_.notify_all();
         }
     }
 
+    struct State {
+        std::vector<std::string> bytes;
+        std::vector<char> ready;
+        std::size_t taken = 0;
+    };
     const LabelledFormat format_;
-    const std::vector<Column>& columns_;
-    const std::string_view spool_;
-    const long rows_;
-    const Slicing& slicing_;
-    const std::size_t count_;
+    const long sliceRows_;
+    const std::vector<SlicedTable> tables_;
+    std::vector<State> state_;
+    std::vector<std::pair<std::size_t, std::size_t>> jobs_; // (table, slice), in the order they are typed
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::string> bytes_;
-    std::vector<char> ready_;
-    std::size_t next_ = 0, taken_ = 0;
-    const std::size_t ahead_;
+    std::size_t next_ = 0;
     bool stopping_ = false;
     readstat_error_t failed_ = READSTAT_OK;
     std::vector<std::thread> threads_;
@@ -582,7 +648,7 @@ private:
 // its own, and the file's writer is handed blank rows whose bytes are
 // replaced by the typed ones: a row's bytes do not depend on the others.
 Status writeDataset(const std::string& path, LabelledFormat format, const std::vector<Column>& columns, long rows,
-                    std::string_view spool, const Slicing& slicing, paradox::files::PendingFile& out)
+                    std::string_view spool, SliceTyping* typing, std::size_t table, paradox::files::PendingFile& out)
 {
     const bool stata = format == LabelledFormat::Stata;
     if (Status st = paradox::files::PendingFile::create(path, out); !st)
@@ -616,18 +682,17 @@ Status writeDataset(const std::string& path, LabelledFormat format, const std::v
 
     readstat_error_t rc =
         stata ? readstat_begin_writing_dta(w, &sink, rows) : readstat_begin_writing_sav(w, &sink, rows);
-    // A long text is written by where it stands among all rows: not sliced.
-    const bool sliced = !longTexts && slicing.helpers > 0 && slicing.rows > 0 &&
-                        slicing.starts.size() == static_cast<std::size_t>((rows + slicing.rows - 1) / slicing.rows) &&
-                        slicing.starts.size() > 1;
+    // A long text is written by where it stands among all rows: never sliced.
+    const long sliceRows = typing ? typing->sliceRows() : 0;
+    const bool sliced = !longTexts && typing != nullptr && typing->sliced(table) && sliceRows > 0 &&
+                        typing->slices(table) == static_cast<std::size_t>((rows + sliceRows - 1) / sliceRows);
     if (sliced) {
-        SliceTyping typing(format, columns, spool, rows, slicing);
         std::string bytes;
         std::size_t placed = 0;
         for (long r = 0; rc == READSTAT_OK && r < rows; ++r) {
             rc = readstat_begin_row(w); // the first writes the file's head
-            if (rc == READSTAT_OK && r % slicing.rows == 0) {
-                if (!typing.take(static_cast<std::size_t>(r / slicing.rows), bytes, rc))
+            if (rc == READSTAT_OK && r % sliceRows == 0) {
+                if (!typing->take(table, static_cast<std::size_t>(r / sliceRows), bytes, rc))
                     break;
                 placed += bytes.size();
                 if (!sink.add(bytes))
@@ -665,27 +730,6 @@ Status writeDataset(const std::string& path, LabelledFormat format, const std::v
         return Status::error(Status::Code::IoError,
                              "não foi possível gravar " + path + ": " + paradox::files::systemMessage(errno));
     return Status::ok();
-}
-
-// Runs job(0) .. job(n - 1) on up to `threads` threads, biggest first by `size`.
-void sideBySide(std::size_t n, const std::function<std::size_t(std::size_t)>& size,
-                const std::function<void(std::size_t)>& job)
-{
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return size(a) > size(b); });
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t k; (k = next.fetch_add(1)) < n;)
-            job(order[k]);
-    };
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(n));
-    std::vector<std::thread> pool;
-    for (unsigned i = 1; i < threads; ++i)
-        pool.emplace_back(work);
-    work();
-    for (auto& t : pool)
-        t.join();
 }
 
 // The columns of a table's data file, in its spool's order.
@@ -746,7 +790,7 @@ struct LabelledOutput::Spool {
     bool onDisk = false;
     Growable memory; // the rows while they are in memory
     std::vector<Column> columns;
-    Seen seen;          // touched by the background writer only, until it is drained
+    Seen seen;          // made at the end, from all rows
     std::string buffer; // rows not yet handed to the background writer
     long buffered = 0;  // rows in `buffer`
     long rows = 0;
@@ -806,9 +850,7 @@ Status LabelledOutput::handOff(Spool& s)
     if (s.buffered == 0)
         return Status::ok();
     s.handed += s.buffer.size();
-    Status st = writer_->post(std::move(s.buffer), [&s, rows = s.buffered, this](std::string_view bytes) {
-        if (!s.seen.add(bytes, rows))
-            return damaged(folder_);
+    Status st = writer_->post(std::move(s.buffer), [&s, this](std::string_view bytes) {
         if (!s.onDisk && inMemory_ + bytes.size() <= spoolMemory_ && s.memory.append(bytes)) {
             inMemory_ += bytes.size();
             return Status::ok();
@@ -884,40 +926,66 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
         return st;
 
     // Every file is independent of the others: all written side by side,
-    // and the rows of the larger tables typed by threads of their own, as
-    // many as their share of the cells is of the cores.
-    std::vector<unsigned> helpers(tables, 0);
-    {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        double cells = 0;
-        for (const auto& s : spools_)
-            cells += static_cast<double>(s->rows) * static_cast<double>(s->columns.size());
-        for (std::size_t t = 0; t < tables && cells > 0; ++t) {
-            const Spool& s = *spools_[t];
-            const double share = static_cast<double>(s.rows) * static_cast<double>(s.columns.size()) * cores / cells;
-            if (s.rows >= 2 * sliceRows_ && share >= 2)
-                helpers[t] = static_cast<unsigned>(share);
-            if (helpersOverride_ > 0)
-                helpers[t] = helpersOverride_;
-        }
-    }
-    // Every file is independent of the others: all written side by side.
+    // each by a thread of its own, and the rows of the larger tables typed
+    // by one pool of threads, slice by slice.
     ready_.clear();
     ready_.resize(tables + 1);
     std::vector<Status> done(tables + 1);
+    std::vector<Mapping> mapped(tables);
+    std::vector<SlicedTable> sliced(tables);
+    for (std::size_t t = 0; t < tables; ++t) {
+        Spool& s = *spools_[t];
+        if (s.onDisk && !mapped[t].map(s.file.fd()))
+            return Status::error(Status::Code::IoError, "não foi possível ler a área de trabalho em " + folder_);
+    }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // What the rows hold, column by column, looked over slice by slice side
+    // by side; bytes that are not whole rows are a damaged scratch file.
+    {
+        std::vector<std::pair<std::size_t, std::size_t>> jobs; // (table, slice)
+        std::vector<std::vector<Seen>> seen(tables);
+        for (std::size_t t = 0; t < tables; ++t) {
+            seen[t].assign(spools_[t]->starts.size(), spools_[t]->seen);
+            for (std::size_t k = 0; k < spools_[t]->starts.size(); ++k)
+                jobs.emplace_back(t, k);
+        }
+        std::atomic<bool> whole{true};
+        sideBySide(jobs.size(), cores, [&](std::size_t j) {
+            const auto [t, k] = jobs[j];
+            const Spool& s = *spools_[t];
+            const std::string_view bytes = s.onDisk ? mapped[t].bytes() : s.memory.bytes();
+            const std::uint64_t from = s.starts[k], to = k + 1 < s.starts.size() ? s.starts[k + 1] : bytes.size();
+            const long first = static_cast<long>(k) * sliceRows_;
+            if (from > to || to > bytes.size() ||
+                !seen[t][k].add(bytes.substr(from, to - from), std::min(sliceRows_, s.rows - first)))
+                whole = false;
+        });
+        if (!whole)
+            return damaged(folder_);
+        for (std::size_t t = 0; t < tables; ++t) {
+            for (const Seen& part : seen[t])
+                spools_[t]->seen.merge(part);
+            settleStorage(format_, spools_[t]->seen, spools_[t]->columns);
+        }
+    }
+    for (std::size_t t = 0; t < tables; ++t) {
+        Spool& s = *spools_[t];
+        SlicedTable& st = sliced[t];
+        st.spool = s.onDisk ? mapped[t].bytes() : s.memory.bytes();
+        st.rows = s.rows;
+        const bool longTexts = std::any_of(s.columns.begin(), s.columns.end(),
+                                           [](const Column& c) { return c.storage == Storage::TextRef; });
+        if (!longTexts && (s.rows >= 2 * sliceRows_ || poolOverride_ > 0)) {
+            st.columns = &s.columns;
+            st.starts = s.starts;
+        }
+    }
+    SliceTyping typing(format_, sliceRows_, std::move(sliced), poolOverride_ > 0 ? poolOverride_ : cores);
     auto writeTable = [&](std::size_t t) -> Status {
         Spool& s = *spools_[t];
-        settleStorage(format_, s.seen, s.columns);
-        Mapping rows;
-        if (s.onDisk && !rows.map(s.file.fd()))
-            return Status::error(Status::Code::IoError, "não foi possível ler a área de trabalho em " + folder_);
-        const std::string_view spool = s.onDisk ? rows.bytes() : s.memory.bytes();
         const std::string target = (fs::path(folder_) / (std::string(store::schema()[t].name) + ext)).string();
-        Slicing slicing;
-        slicing.rows = sliceRows_;
-        slicing.starts = s.starts;
-        slicing.helpers = helpers[t];
-        return writeDataset(target, format_, s.columns, s.rows, spool, slicing, ready_[t]);
+        const std::string_view spool = s.onDisk ? mapped[t].bytes() : s.memory.bytes();
+        return writeDataset(target, format_, s.columns, s.rows, spool, &typing, t, ready_[t]);
     };
     std::string summarySpool; // made by its own job, side by side with the tables
     auto writeSummary = [&]() -> Status {
@@ -939,18 +1007,19 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
         if (!seen.add(summarySpool, static_cast<long>(summary.size())))
             return damaged(folder_);
         settleStorage(format_, seen, summaryColumns);
-        return writeDataset(target, format_, summaryColumns, static_cast<long>(summary.size()), summarySpool, {},
-                            ready_[tables]);
+        return writeDataset(target, format_, summaryColumns, static_cast<long>(summary.size()), summarySpool, nullptr,
+                            0, ready_[tables]);
     };
-    auto spooled = [&](std::size_t job) {
-        if (job == tables)
-            return summary.size() * 180;
-        const Spool& s = *spools_[job];
-        return s.onDisk ? static_cast<std::size_t>(std::max<off_t>(::lseek(s.file.fd(), 0, SEEK_END), 0))
-                        : s.memory.bytes().size();
-    };
-    sideBySide(tables + 1, spooled,
-               [&](std::size_t job) { done[job] = job < tables ? writeTable(job) : writeSummary(); });
+    {
+        // A thread for every file, whatever the cores: a table's writer
+        // waits for its slices, which the pool types in turns for all.
+        std::vector<std::thread> pool;
+        for (std::size_t job = 1; job <= tables; ++job)
+            pool.emplace_back([&, job] { done[job] = job < tables ? writeTable(job) : writeSummary(); });
+        done[0] = writeTable(0);
+        for (auto& t : pool)
+            t.join();
+    }
     for (Status& st : done)
         if (!st)
             return std::move(st);
