@@ -814,6 +814,14 @@ Status LabelledOutput::begin()
         Spool& s = *spools_.emplace_back(std::make_unique<Spool>(tableColumns(t), format_));
         s.scratchName = (fs::path(folder_) / ("." + std::string(t.name) + ".linhas")).string();
     }
+    // The rows stay in memory for now: whether the folder takes files is
+    // known at once all the same, not at the end of the run.
+    {
+        paradox::files::PendingFile probe;
+        if (Status st = paradox::files::PendingFile::create(spools_.front()->scratchName, probe); !st)
+            return st;
+        probe.abandon();
+    }
     inMemory_ = 0;
     writer_ = std::make_unique<BackgroundWriter>();
     return Status::ok();
