@@ -571,6 +571,19 @@ public:
     long sliceRows() const { return sliceRows_; }
     std::size_t slices(std::size_t table) const { return tables_[table].starts.size(); }
 
+    // The table's writer takes no more of its slices (it is done, or it
+    // failed): the ones not typed yet never are.
+    void close(std::size_t table)
+    {
+        if (!sliced(table))
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            state_[table].closed = true;
+        }
+        changed_.notify_all();
+    }
+
     // Slice k of the table, once typed; false when some typing failed.
     bool take(std::size_t table, std::size_t k, std::string& out, readstat_error_t& rc)
     {
@@ -602,9 +615,13 @@ private:
                 std::tie(t, k) = jobs_[next_++];
                 // The slices before it are taken by earlier jobs, which wait
                 // for nothing: its writer comes this far.
-                changed_.wait(lock, [&] { return stopping_ || failed_ != READSTAT_OK || k < state_[t].taken + ahead; });
+                changed_.wait(lock, [&] {
+                    return stopping_ || failed_ != READSTAT_OK || state_[t].closed || k < state_[t].taken + ahead;
+                });
                 if (stopping_ || failed_ != READSTAT_OK)
                     return;
+                if (state_[t].closed)
+                    continue;
             }
             const SlicedTable& table = tables_[t];
             const long first = static_cast<long>(k) * sliceRows_;
@@ -628,6 +645,7 @@ private:
         std::vector<std::string> bytes;
         std::vector<char> ready;
         std::size_t taken = 0;
+        bool closed = false;
     };
     const LabelledFormat format_;
     const long sliceRows_;
@@ -993,7 +1011,11 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
         Spool& s = *spools_[t];
         const std::string target = (fs::path(folder_) / (std::string(store::schema()[t].name) + ext)).string();
         const std::string_view spool = s.onDisk ? mapped[t].bytes() : s.memory.bytes();
-        return writeDataset(target, format_, s.columns, s.rows, spool, &typing, t, ready_[t]);
+        Status st = writeDataset(target, format_, s.columns, s.rows, spool, &typing, t, ready_[t]);
+        // A writer that stopped half-way must not hold the pool's threads
+        // waiting for it, while other tables wait for them.
+        typing.close(t);
+        return st;
     };
     std::string summarySpool; // made by its own job, side by side with the tables
     auto writeSummary = [&]() -> Status {
