@@ -560,9 +560,45 @@ private:
     bool keeps_;
 };
 
+// An output as it is, with the time its chunk() calls (on the writing
+// thread, in turn with everything else it does) and its finish() take.
+class Timed : public orv::receive::Sink {
+public:
+    explicit Timed(std::unique_ptr<orv::receive::Sink> inner) : inner_(std::move(inner)) {}
+    orv::receive::Status begin() override { return inner_->begin(); }
+    std::unique_ptr<orv::receive::Prepared> prepare(const orv::receive::Outcome& o) const override
+    {
+        return inner_->prepare(o);
+    }
+    bool readsOutcomeData() const override { return inner_->readsOutcomeData(); }
+    orv::receive::Status chunk(const std::vector<orv::receive::Outcome>& outcomes,
+                               const std::vector<std::unique_ptr<orv::receive::Prepared>>& prepared) override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        orv::receive::Status st = inner_->chunk(outcomes, prepared);
+        chunkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return st;
+    }
+    orv::receive::Status finish(const std::vector<orv::receive::Outcome>& summary) override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        orv::receive::Status st = inner_->finish(summary);
+        finishSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return st;
+    }
+    void abandon() override { inner_->abandon(); }
+
+    double chunkSeconds = 0, finishSeconds = 0;
+
+private:
+    std::unique_ptr<orv::receive::Sink> inner_;
+};
+
 // Each output alone at one thread and at eight, against the same run with no
 // output (kind 0): 1 CSV, 2 SQLite, 3 SPSS, 4 Stata, 5 the HTML report, 6 an
 // output that does nothing, 7 one that does nothing but has the tables kept.
+// The counters give the outputs' share: chunk_ms on the writing thread,
+// finish_ms at the end.
 void BM_LoteOutput(benchmark::State& state)
 {
     const auto& paths = archives().paths;
@@ -572,6 +608,7 @@ void BM_LoteOutput(benchmark::State& state)
     options.threads = static_cast<unsigned>(state.range(1));
     options.chunkSize = std::clamp<std::size_t>(16 * std::size_t{options.threads}, 64, 1024);
     std::size_t done = 0;
+    double chunkSeconds = 0, finishSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(out);
@@ -593,9 +630,10 @@ void BM_LoteOutput(benchmark::State& state)
             sink = std::make_unique<orv::receive::HtmlReport>((out / "relatorio").string());
         else if (kind == 6 || kind == 7)
             sink = std::make_unique<IdleSink>(kind == 7);
+        std::unique_ptr<Timed> timed = sink ? std::make_unique<Timed>(std::move(sink)) : nullptr;
         std::vector<orv::receive::Sink*> sinks;
-        if (sink)
-            sinks.push_back(sink.get());
+        if (timed)
+            sinks.push_back(timed.get());
         state.ResumeTiming();
         const auto r = orv::receive::runBatch(paths, sinks, options);
         if (!r.output) {
@@ -603,8 +641,15 @@ void BM_LoteOutput(benchmark::State& state)
             break;
         }
         done += r.summary.size();
+        if (timed) {
+            chunkSeconds += timed->chunkSeconds;
+            finishSeconds += timed->finishSeconds;
+        }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(done));
+    const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["chunk_ms"] = 1000 * chunkSeconds / runs;
+    state.counters["finish_ms"] = 1000 * finishSeconds / runs;
     fs::remove_all(out);
 }
 BENCHMARK(BM_LoteOutput)
