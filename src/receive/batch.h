@@ -113,7 +113,7 @@ struct BatchOptions {
     // About the memory the outcomes read ahead of their chunk's writing may
     // hold (tables and messages kept for the outputs, what prepare() made).
     // The chunk to write next is always read, whatever this says.
-    std::uint64_t bytesAhead = 128u << 20;
+    std::uint64_t bytesAhead = 64u << 20;
     std::function<void(std::size_t done, std::size_t total)> progress;
     // Called after each chunk has gone to every output, with the number of
     // chunks written so far (a step for tests that stop a run at a known point).
