@@ -11,16 +11,14 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <thread>
-#include <tuple>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -211,15 +209,11 @@ std::string clip(std::string_view s, std::size_t max)
 
 // libreadstat's bytes gathered and written to the pending file in large
 // pieces, the disk started on each, so that the final flush has little left.
-// While `standIn` is set, the bytes readstat writes are counted and
-// dropped: they are a blank row whose bytes were put in its place already.
 struct DataSink {
     paradox::files::PendingFile* file = nullptr;
     std::string buffer;
     off_t written = 0;
     Status failed;
-    bool standIn = false;
-    std::size_t dropped = 0;
     bool flush()
     {
         if (failed)
@@ -231,37 +225,14 @@ struct DataSink {
         buffer.clear();
         return failed.isOk();
     }
-    bool add(std::string_view bytes)
-    {
-        buffer += bytes;
-        return buffer.size() < (1u << 20) || flush();
-    }
 };
 
 ssize_t writeData(const void* data, size_t len, void* ctx)
 {
     auto* sink = static_cast<DataSink*>(ctx);
-    if (sink->standIn) {
-        sink->dropped += len;
-        return static_cast<ssize_t>(len);
-    }
-    if (!sink->add({static_cast<const char*>(data), len}))
+    sink->buffer.append(static_cast<const char*>(data), len);
+    if (sink->buffer.size() >= (1u << 20) && !sink->flush())
         return -1;
-    return static_cast<ssize_t>(len);
-}
-
-// The rows' bytes of a slice typed by a writer of its own: what readstat
-// writes at the end of each row, and nothing of the file's head.
-struct RowSink {
-    std::string bytes;
-    bool taking = false;
-};
-
-ssize_t takeRow(const void* data, size_t len, void* ctx)
-{
-    auto* sink = static_cast<RowSink*>(ctx);
-    if (sink->taking)
-        sink->bytes.append(static_cast<const char*>(data), len);
     return static_cast<ssize_t>(len);
 }
 
@@ -380,9 +351,8 @@ void settleStorage(LabelledFormat format, const Seen& seen, std::vector<Column>&
     }
 }
 
-// A writer with the columns of a data file declared, their value labels too
-// when `labels` says so (they do not change how a row is written).
-readstat_writer_t* declare(LabelledFormat format, const std::vector<Column>& columns, bool labels,
+// A writer with the columns of a data file declared, with their labels.
+readstat_writer_t* declare(LabelledFormat format, const std::vector<Column>& columns,
                            std::vector<readstat_variable_t*>& vars, readstat_data_writer to)
 {
     const bool stata = format == LabelledFormat::Stata;
@@ -403,8 +373,6 @@ readstat_writer_t* declare(LabelledFormat format, const std::vector<Column>& col
         readstat_variable_t* v =
             readstat_add_variable(w, c.name.c_str(), type, type == READSTAT_TYPE_STRING ? c.width : 0);
         vars.push_back(v);
-        if (!labels)
-            continue;
         if (!c.label.empty())
             readstat_variable_set_label(v, clip(c.label, stata ? 80 : 255).c_str());
         if (c.labels != nullptr && !c.labels->values.empty()) {
@@ -485,188 +453,10 @@ private:
     std::string scratch_;
 };
 
-// The rows [first, first + count) typed by a writer of their own, given the
-// spool from the first one's bytes on; their bytes as the file holds them.
-readstat_error_t typeSlice(LabelledFormat format, const std::vector<Column>& columns, std::string_view spool,
-                           long count, std::string& out)
-{
-    RowSink sink;
-    std::vector<readstat_variable_t*> vars;
-    readstat_writer_t* w = declare(format, columns, false, vars, takeRow);
-    readstat_error_t rc = format == LabelledFormat::Stata ? readstat_begin_writing_dta(w, &sink, count)
-                                                          : readstat_begin_writing_sav(w, &sink, count);
-    RowTyper typer(columns, spool);
-    const std::vector<readstat_string_ref_t*> refs;
-    std::size_t refAt = 0;
-    for (long r = 0; rc == READSTAT_OK && r < count; ++r) {
-        rc = readstat_begin_row(w); // the first writes the file's head, not taken
-        if (rc == READSTAT_OK)
-            rc = typer.row(w, vars, refs, refAt);
-        sink.taking = true;
-        if (rc == READSTAT_OK)
-            rc = readstat_end_row(w);
-        sink.taking = false;
-    }
-    readstat_writer_free(w);
-    out = std::move(sink.bytes);
-    return rc;
-}
-
-// A table whose rows are typed in slices: its columns (storage settled),
-// its spool, and where each slice of rows begins in it.
-struct SlicedTable {
-    const std::vector<Column>* columns = nullptr; // null: not sliced
-    std::string_view spool;
-    long rows = 0;
-    std::vector<std::uint64_t> starts;
-};
-
-// The slices of every sliced table, typed by one pool of threads in turns
-// (the first slice of every table, then the second...), so that all tables
-// end about together; each table's slices at most `ahead` in front of its
-// writing, handed over in order. Every table's writer must be running.
-class SliceTyping {
-public:
-    SliceTyping(LabelledFormat format, long sliceRows, std::vector<SlicedTable> tables, unsigned threads)
-        : format_(format), sliceRows_(sliceRows), tables_(std::move(tables)), state_(tables_.size())
-    {
-        std::vector<std::size_t> bySize;
-        for (std::size_t t = 0; t < tables_.size(); ++t)
-            if (tables_[t].columns != nullptr) {
-                state_[t].bytes.resize(tables_[t].starts.size());
-                state_[t].ready.resize(tables_[t].starts.size(), 0);
-                bySize.push_back(t);
-            }
-        std::stable_sort(bySize.begin(), bySize.end(), [&](std::size_t a, std::size_t b) {
-            return tables_[a].columns->size() > tables_[b].columns->size();
-        });
-        for (std::size_t k = 0;; ++k) {
-            bool any = false;
-            for (const std::size_t t : bySize)
-                if (k < tables_[t].starts.size()) {
-                    jobs_.emplace_back(t, k);
-                    any = true;
-                }
-            if (!any)
-                break;
-        }
-        threads = std::min<unsigned>(threads, static_cast<unsigned>(jobs_.size()));
-        for (unsigned i = 0; i < threads; ++i)
-            threads_.emplace_back([this] { work(); });
-    }
-    ~SliceTyping()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        for (auto& t : threads_)
-            t.join();
-    }
-    SliceTyping(const SliceTyping&) = delete;
-    SliceTyping& operator=(const SliceTyping&) = delete;
-
-    bool sliced(std::size_t table) const { return table < tables_.size() && tables_[table].columns != nullptr; }
-    long sliceRows() const { return sliceRows_; }
-    std::size_t slices(std::size_t table) const { return tables_[table].starts.size(); }
-
-    // The table's writer takes no more of its slices (it is done, or it
-    // failed): the ones not typed yet never are.
-    void close(std::size_t table)
-    {
-        if (!sliced(table))
-            return;
-        {
-            std::lock_guard lock(mutex_);
-            state_[table].closed = true;
-        }
-        changed_.notify_all();
-    }
-
-    // Slice k of the table, once typed; false when some typing failed.
-    bool take(std::size_t table, std::size_t k, std::string& out, readstat_error_t& rc)
-    {
-        State& st = state_[table];
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return st.ready[k] != 0 || failed_ != READSTAT_OK; });
-        rc = failed_;
-        if (rc != READSTAT_OK)
-            return false;
-        out = std::move(st.bytes[k]);
-        st.bytes[k] = {};
-        st.taken = k + 1;
-        lock.unlock();
-        changed_.notify_all();
-        return true;
-    }
-
-private:
-    static constexpr std::size_t ahead = 4;
-
-    void work()
-    {
-        for (;;) {
-            std::size_t t = 0, k = 0;
-            {
-                std::unique_lock lock(mutex_);
-                if (stopping_ || next_ >= jobs_.size() || failed_ != READSTAT_OK)
-                    return;
-                std::tie(t, k) = jobs_[next_++];
-                // The slices before it are taken by earlier jobs, which wait
-                // for nothing: its writer comes this far.
-                changed_.wait(lock, [&] {
-                    return stopping_ || failed_ != READSTAT_OK || state_[t].closed || k < state_[t].taken + ahead;
-                });
-                if (stopping_ || failed_ != READSTAT_OK)
-                    return;
-                if (state_[t].closed)
-                    continue;
-            }
-            const SlicedTable& table = tables_[t];
-            const long first = static_cast<long>(k) * sliceRows_;
-            const long count = std::min(sliceRows_, table.rows - first);
-            std::string bytes;
-            const readstat_error_t rc =
-                typeSlice(format_, *table.columns,
-                          table.spool.substr(std::min<std::size_t>(table.starts[k], table.spool.size())), count, bytes);
-            {
-                std::lock_guard lock(mutex_);
-                if (rc != READSTAT_OK && failed_ == READSTAT_OK)
-                    failed_ = rc;
-                state_[t].bytes[k] = std::move(bytes);
-                state_[t].ready[k] = 1;
-            }
-            changed_.notify_all();
-        }
-    }
-
-    struct State {
-        std::vector<std::string> bytes;
-        std::vector<char> ready;
-        std::size_t taken = 0;
-        bool closed = false;
-    };
-    const LabelledFormat format_;
-    const long sliceRows_;
-    const std::vector<SlicedTable> tables_;
-    std::vector<State> state_;
-    std::vector<std::pair<std::size_t, std::size_t>> jobs_; // (table, slice), in the order they are typed
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::size_t next_ = 0;
-    bool stopping_ = false;
-    readstat_error_t failed_ = READSTAT_OK;
-    std::vector<std::thread> threads_;
-};
-
 // Writes one data file as a pending file for `path` from the columns (their
-// storage settled) and their spooled rows, and flushes it to the disk. With
-// helpers, the rows are typed by them slice by slice, each by a writer of
-// its own, and the file's writer is handed blank rows whose bytes are
-// replaced by the typed ones: a row's bytes do not depend on the others.
+// storage settled) and their spooled rows, and flushes it to the disk.
 Status writeDataset(const std::string& path, LabelledFormat format, const std::vector<Column>& columns, long rows,
-                    std::string_view spool, SliceTyping* typing, std::size_t table, paradox::files::PendingFile& out)
+                    std::string_view spool, paradox::files::PendingFile& out)
 {
     const bool stata = format == LabelledFormat::Stata;
     if (Status st = paradox::files::PendingFile::create(path, out); !st)
@@ -674,7 +464,7 @@ Status writeDataset(const std::string& path, LabelledFormat format, const std::v
     DataSink sink;
     sink.file = &out;
     std::vector<readstat_variable_t*> vars;
-    readstat_writer_t* w = declare(format, columns, true, vars, writeData);
+    readstat_writer_t* w = declare(format, columns, vars, writeData);
     std::vector<char> numeric;
     for (const Column& c : columns)
         numeric.push_back(c.numeric);
@@ -700,40 +490,14 @@ Status writeDataset(const std::string& path, LabelledFormat format, const std::v
 
     readstat_error_t rc =
         stata ? readstat_begin_writing_dta(w, &sink, rows) : readstat_begin_writing_sav(w, &sink, rows);
-    // A long text is written by where it stands among all rows: never sliced.
-    const long sliceRows = typing ? typing->sliceRows() : 0;
-    const bool sliced = !longTexts && typing != nullptr && typing->sliced(table) && sliceRows > 0 &&
-                        typing->slices(table) == static_cast<std::size_t>((rows + sliceRows - 1) / sliceRows);
-    if (sliced) {
-        std::string bytes;
-        std::size_t placed = 0;
-        for (long r = 0; rc == READSTAT_OK && r < rows; ++r) {
-            rc = readstat_begin_row(w); // the first writes the file's head
-            if (rc == READSTAT_OK && r % sliceRows == 0) {
-                if (!typing->take(table, static_cast<std::size_t>(r / sliceRows), bytes, rc))
-                    break;
-                placed += bytes.size();
-                if (!sink.add(bytes))
-                    rc = READSTAT_ERROR_WRITE;
-            }
-            sink.standIn = true;
-            if (rc == READSTAT_OK)
-                rc = readstat_end_row(w);
-            sink.standIn = false;
-        }
-        // Each blank row stood for as many bytes as were put in its place.
-        if (rc == READSTAT_OK && sink.dropped != placed)
-            rc = READSTAT_ERROR_ROW_COUNT_MISMATCH;
-    } else {
-        RowTyper typer(columns, spool);
-        std::size_t refAt = 0;
-        for (long r = 0; rc == READSTAT_OK && r < rows; ++r) {
-            rc = readstat_begin_row(w);
-            if (rc == READSTAT_OK)
-                rc = typer.row(w, vars, refs, refAt);
-            if (rc == READSTAT_OK)
-                rc = readstat_end_row(w);
-        }
+    RowTyper typer(columns, spool);
+    std::size_t refAt = 0;
+    for (long r = 0; rc == READSTAT_OK && r < rows; ++r) {
+        rc = readstat_begin_row(w);
+        if (rc == READSTAT_OK)
+            rc = typer.row(w, vars, refs, refAt);
+        if (rc == READSTAT_OK)
+            rc = readstat_end_row(w);
     }
     if (rc == READSTAT_OK)
         rc = readstat_end_writing(w);
@@ -744,6 +508,8 @@ Status writeDataset(const std::string& path, LabelledFormat format, const std::v
     if (rc != READSTAT_OK)
         return Status::error(Status::Code::IoError,
                              "não foi possível gravar " + path + ": " + readstat_error_message(rc));
+    // Flushed here, side by side with the other files; a failed flush is
+    // told now, as a later one may not see the error again.
     if (::fsync(out.fd()) != 0)
         return Status::error(Status::Code::IoError,
                              "não foi possível gravar " + path + ": " + paradox::files::systemMessage(errno));
@@ -951,14 +717,10 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
     if (Status st = writer_->drain(); !st)
         return st;
 
-    // Every file is independent of the others: all written side by side,
-    // each by a thread of its own, and the rows of the larger tables typed
-    // by one pool of threads, slice by slice.
     ready_.clear();
     ready_.resize(tables + 1);
     std::vector<Status> done(tables + 1);
     std::vector<Mapping> mapped(tables);
-    std::vector<SlicedTable> sliced(tables);
     for (std::size_t t = 0; t < tables; ++t) {
         Spool& s = *spools_[t];
         if (s.onDisk && !mapped[t].map(s.file.fd()))
@@ -994,28 +756,11 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
             settleStorage(format_, spools_[t]->seen, spools_[t]->columns);
         }
     }
-    for (std::size_t t = 0; t < tables; ++t) {
-        Spool& s = *spools_[t];
-        SlicedTable& st = sliced[t];
-        st.spool = s.onDisk ? mapped[t].bytes() : s.memory.bytes();
-        st.rows = s.rows;
-        const bool longTexts = std::any_of(s.columns.begin(), s.columns.end(),
-                                           [](const Column& c) { return c.storage == Storage::TextRef; });
-        if (!longTexts && (s.rows >= 2 * sliceRows_ || poolOverride_ > 0)) {
-            st.columns = &s.columns;
-            st.starts = s.starts;
-        }
-    }
-    SliceTyping typing(format_, sliceRows_, std::move(sliced), poolOverride_ > 0 ? poolOverride_ : cores);
     auto writeTable = [&](std::size_t t) -> Status {
         Spool& s = *spools_[t];
         const std::string target = (fs::path(folder_) / (std::string(store::schema()[t].name) + ext)).string();
         const std::string_view spool = s.onDisk ? mapped[t].bytes() : s.memory.bytes();
-        Status st = writeDataset(target, format_, s.columns, s.rows, spool, &typing, t, ready_[t]);
-        // A writer that stopped half-way must not hold the pool's threads
-        // waiting for it, while other tables wait for them.
-        typing.close(t);
-        return st;
+        return writeDataset(target, format_, s.columns, s.rows, spool, ready_[t]);
     };
     std::string summarySpool; // made by its own job, side by side with the tables
     auto writeSummary = [&]() -> Status {
@@ -1037,19 +782,26 @@ Status LabelledOutput::finish(const std::vector<Outcome>& summary)
         if (!seen.add(summarySpool, static_cast<long>(summary.size())))
             return damaged(folder_);
         settleStorage(format_, seen, summaryColumns);
-        return writeDataset(target, format_, summaryColumns, static_cast<long>(summary.size()), summarySpool, nullptr,
-                            0, ready_[tables]);
+        return writeDataset(target, format_, summaryColumns, static_cast<long>(summary.size()), summarySpool,
+                            ready_[tables]);
     };
-    {
-        // A thread for every file, whatever the cores: a table's writer
-        // waits for its slices, which the pool types in turns for all.
-        std::vector<std::thread> pool;
-        for (std::size_t job = 1; job <= tables; ++job)
-            pool.emplace_back([&, job] { done[job] = job < tables ? writeTable(job) : writeSummary(); });
-        done[0] = writeTable(0);
-        for (auto& t : pool)
-            t.join();
-    }
+    // Every file is independent of the others: all written side by side,
+    // the largest first. (Typing one table's rows by several threads, each
+    // slice by a writer of its own, was tried: the files' bytes going into
+    // the page cache bound this, and it only added work.)
+    std::vector<std::size_t> order(tables + 1);
+    for (std::size_t job = 0; job <= tables; ++job)
+        order[job] = job;
+    auto spooled = [&](std::size_t job) {
+        if (job == tables)
+            return summary.size() * 180;
+        return (spools_[job]->onDisk ? mapped[job].bytes() : spools_[job]->memory.bytes()).size();
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return spooled(a) > spooled(b); });
+    sideBySide(order.size(), cores, [&](std::size_t k) {
+        const std::size_t job = order[k];
+        done[job] = job < tables ? writeTable(job) : writeSummary();
+    });
     for (Status& st : done)
         if (!st)
             return std::move(st);

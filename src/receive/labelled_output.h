@@ -38,20 +38,14 @@ public:
     Status finish(const std::vector<Outcome>& summary) override;
     void abandon() override;
 
-    // For tests: the rows of every table typed by a pool of `threads`, in
-    // slices of `rows` rows (by default only tables of two slices or more
-    // are, in slices of 1024, by as many threads as cores). Set before begin().
-    void setSlicing(long rows, unsigned threads)
-    {
-        sliceRows_ = std::max(1L, rows);
-        poolOverride_ = threads;
-    }
     // For tests: the rows all spools keep in memory before they go on in
-    // scratch files, and the pieces they are handed to the spools in.
-    void setSpooling(std::size_t memory, std::size_t piece)
+    // scratch files, the pieces they are handed to the spools in, and the
+    // rows of a slice in which they are looked over at the end.
+    void setSpooling(std::size_t memory, std::size_t piece, long sliceRows)
     {
         spoolMemory_ = memory;
         pieceBytes_ = piece;
+        sliceRows_ = std::max(1L, sliceRows);
     }
 
 private:
@@ -69,7 +63,6 @@ private:
     std::size_t pieceBytes_ = 256u << 10;
     std::size_t inMemory_ = 0; // rows the spools keep in memory (the background writer's)
     long sliceRows_ = 1024;
-    unsigned poolOverride_ = 0;
 };
 
 } // namespace orv::receive

@@ -320,10 +320,10 @@ TEST(LabelledAgainstCsv, EveryCellOfEveryTableAgreesInTheThreeOutputs)
     }
 }
 
-// Rows typed by several threads, slice by slice, make the same files as rows
-// typed one after the other, wherever the rows were spooled: every table,
+// Rows spooled in memory, in scratch files from the start or from half-way,
+// and looked over in slices of any size, make the same files: every table,
 // every cell, every label.
-TEST(LabelledSlices, RowsTypedSideBySideGiveTheSameFilesAsRowsTypedInTurn)
+TEST(LabelledSpool, WhereverTheRowsWaitTheFilesAreTheSame)
 {
     TempDir root;
     std::vector<std::string> paths;
@@ -344,26 +344,22 @@ TEST(LabelledSlices, RowsTypedSideBySideGiveTheSameFilesAsRowsTypedInTurn)
     writeBytes(paths.back(), "não é zip");
     std::sort(paths.begin(), paths.end());
 
-    // The rows spooled in memory, in scratch files from the start, or from half-way.
     struct Case {
         orv::receive::LabelledFormat format;
         const char* ext;
-        long rows;
-        unsigned helpers;
         std::size_t memory;
+        long sliceRows;
     };
     using orv::receive::LabelledFormat;
     const std::size_t all = std::size_t{1} << 30;
-    for (const Case c :
-         {Case{LabelledFormat::Spss, ".sav", 1, 3, all}, Case{LabelledFormat::Spss, ".sav", 3, 2, 0},
-          Case{LabelledFormat::Spss, ".sav", 2, 2, 40000}, Case{LabelledFormat::Stata, ".dta", 1, 3, all},
-          Case{LabelledFormat::Stata, ".dta", 3, 2, 0}, Case{LabelledFormat::Stata, ".dta", 2, 2, 40000}}) {
-        SCOPED_TRACE(std::string(c.ext) + " slices of " + std::to_string(c.rows) + ", memory " +
-                     std::to_string(c.memory));
-        const std::string inTurn = root.file("um"), sliced = root.file("fatias");
-        orv::receive::LabelledOutput one(inTurn, c.format), many(sliced, c.format);
-        many.setSlicing(c.rows, c.helpers);
-        many.setSpooling(c.memory, 4096);
+    for (const Case c : {Case{LabelledFormat::Spss, ".sav", all, 1}, Case{LabelledFormat::Spss, ".sav", 0, 3},
+                         Case{LabelledFormat::Spss, ".sav", 40000, 2}, Case{LabelledFormat::Stata, ".dta", all, 1},
+                         Case{LabelledFormat::Stata, ".dta", 0, 3}, Case{LabelledFormat::Stata, ".dta", 40000, 2}}) {
+        SCOPED_TRACE(std::string(c.ext) + " memory " + std::to_string(c.memory) + ", slices of " +
+                     std::to_string(c.sliceRows));
+        const std::string reference = root.file("um"), spooled = root.file("outro");
+        orv::receive::LabelledOutput one(reference, c.format), many(spooled, c.format);
+        many.setSpooling(c.memory, 4096, c.sliceRows);
         orv::receive::BatchOptions options;
         options.threads = 3;
         options.chunkSize = 8;
@@ -371,7 +367,7 @@ TEST(LabelledSlices, RowsTypedSideBySideGiveTheSameFilesAsRowsTypedInTurn)
         ASSERT_TRUE(r.output) << r.output.message();
         for (const auto& t : orv::store::schema()) {
             const std::string name = std::string(t.name) + c.ext;
-            const Dataset a = readDataset(inTurn + "/" + name), b = readDataset(sliced + "/" + name);
+            const Dataset a = readDataset(reference + "/" + name), b = readDataset(spooled + "/" + name);
             ASSERT_EQ(a.rows.size(), archives) << name;
             EXPECT_EQ(b.rows, a.rows) << name;
             EXPECT_EQ(b.labelSets, a.labelSets) << name;
@@ -383,10 +379,10 @@ TEST(LabelledSlices, RowsTypedSideBySideGiveTheSameFilesAsRowsTypedInTurn)
                 EXPECT_EQ(b.variables[i].numeric, a.variables[i].numeric) << name;
             }
             // The same bytes but for the moment each file was made.
-            EXPECT_EQ(fs::file_size(sliced + "/" + name), fs::file_size(inTurn + "/" + name)) << name;
+            EXPECT_EQ(fs::file_size(spooled + "/" + name), fs::file_size(reference + "/" + name)) << name;
         }
-        fs::remove_all(inTurn);
-        fs::remove_all(sliced);
+        fs::remove_all(reference);
+        fs::remove_all(spooled);
     }
 }
 
