@@ -38,6 +38,10 @@ namespace {
 
 const std::string title = "ORV 2005";
 
+// When the next form has not been drawn by then, the windows a click left
+// are freed all the same.
+constexpr int kFreeFallbackMs = 250;
+
 void closeForm(QWidget* form)
 {
     if (!form)
@@ -256,11 +260,66 @@ void AjustaBloco(QWidget* form, const QString& className, const std::string& for
 BlockTree::BlockTree(QStandardItemModel& model, entry::BlockArea& area, ui::Context& context,
                      store::TDataModuleORV& data, store::Prompter& prompter)
     : model_(model), area_(area), context_(context), data_(data), prompter_(prompter),
-      stock_(std::make_unique<entry::FormStock>(context))
+      stock_(std::make_unique<entry::FormStock>(context, &area))
 {
+    freeTimer_.setSingleShot(true);
+    QObject::connect(&freeTimer_, &QTimer::timeout, [this] { freeLeft(); });
 }
 
-BlockTree::~BlockTree() = default;
+BlockTree::~BlockTree()
+{
+    freeTimer_.stop();
+    for (const QPointer<QObject>& watch : freeWatches_)
+        delete watch.data();
+}
+
+void BlockTree::leaveBlocks()
+{
+    // What an earlier click left and was not freed yet goes first.
+    freeLeft();
+    std::vector<QWidget*> open;
+    if (QWidget* f = area_.openForm(QStringLiteral("TFrmAdvertencias")))
+        open.push_back(f);
+    for (const catalogue::Form* f : catalogue::closeOrder())
+        if (QWidget* w = area_.openForm(QString::fromStdString(f->className)))
+            open.push_back(w);
+    for (QWidget* form : open) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        if (!sub) {
+            closeForm(form);
+            continue;
+        }
+        // As its close handler does: the reference goes now, so that the
+        // window is no longer open for anyone.
+        area_.clearReference(form);
+        sub->hide();
+        left_.push_back(sub);
+    }
+}
+
+bool BlockTree::idle() const
+{
+    for (const QPointer<QMdiSubWindow>& sub : left_)
+        if (sub)
+            return false;
+    return !stock_->hasWork();
+}
+
+void BlockTree::freeLeft()
+{
+    // A watcher of an earlier paint that fires late frees what is left by
+    // then, which is as good: nothing but a hidden window goes.
+    freeTimer_.stop();
+    std::vector<QPointer<QMdiSubWindow>> left;
+    left.swap(left_);
+    // Closed as any window closes (its close handler runs), then freed at
+    // once: this runs between two events, outside any of their handlers.
+    for (const QPointer<QMdiSubWindow>& sub : left)
+        if (sub) {
+            sub->close();
+            delete sub.data();
+        }
+}
 
 bool BlockTree::CarregaArvore(const QString& supportFolder, const std::string& formType)
 {
@@ -298,14 +357,16 @@ QString BlockTree::classOf(const QModelIndex& node)
 
 void BlockTree::openNode(const QModelIndex& node)
 {
-    closeBlocks(true);
+    leaveBlocks();
     if (QMdiSubWindow* remaining = area_.activeSubWindow())
-        remaining->close();
+        if (remaining->isVisible())
+            remaining->close();
 
     const QColor colour = CorTipoForm(context_.SessaoTipoForm);
     const QString className = classOf(node);
     if (className != QLatin1String("TFrmAdvertencias")) {
-        AbreBloco(className);
+        if (!AbreBloco(className))
+            freeLeft();
         return;
     }
     QWidget* instructions = nullptr;
@@ -319,6 +380,17 @@ void BlockTree::openNode(const QModelIndex& node)
     // reads them.
     stock_->keep(treeClasses(model_));
     stock_->refillAfter(instructions);
+    freeAfterPaint(instructions);
+}
+
+void BlockTree::freeAfterPaint(QWidget* shown)
+{
+    if (left_.empty())
+        return;
+    // Not drawn soon (a hidden main window): freed all the same.
+    freeTimer_.start(kFreeFallbackMs);
+    std::erase_if(freeWatches_, [](const QPointer<QObject>& watch) { return watch.isNull(); });
+    freeWatches_.push_back(entry::afterPaint(shown, [this] { freeLeft(); }));
 }
 
 QWidget* BlockTree::AbreBloco(const QString& className)
@@ -334,19 +406,18 @@ QWidget* BlockTree::AbreBloco(const QString& className)
         form->show();
     } else {
         // The blocks of the tree are made ahead; the one asked for is taken
-        // from them when ready, else made now.
+        // from them when ready, else made now, in the same way and at the
+        // same size.
         stock_->keep(treeClasses(model_));
-        if (QMdiSubWindow* sub = stock_->take(className)) {
-            form = qobject_cast<entry::TFrmBloco*>(sub->widget());
-            entry::openPrepared(&area_, sub, form->className());
-        } else {
-            form = entry::makeBlockForm(className, context_);
-            if (!form) {
-                prompter_.error(title, "O bloco " + className.toStdString() + " não existe nesta versão.");
-                return nullptr;
-            }
-            entry::openAsChild(&area_, form, form->className());
+        QMdiSubWindow* sub = stock_->take(className);
+        if (!sub)
+            sub = stock_->makeNow(className);
+        if (!sub) {
+            prompter_.error(title, "O bloco " + className.toStdString() + " não existe nesta versão.");
+            return nullptr;
         }
+        form = qobject_cast<entry::TFrmBloco*>(sub->widget());
+        entry::openPrepared(&area_, sub, form->className());
     }
 
     form->bindTables(data_);
@@ -360,8 +431,11 @@ QWidget* BlockTree::AbreBloco(const QString& className)
         AjustaBloco(form, form->className(), type, context_);
 
     ColoreBloco(form, CorTipoForm(type));
-    // What the clerk may open next is made once this form is on screen.
+    // What the clerk may open next is made once this form is on screen, at
+    // its size; what the click left goes then too.
+    stock_->fitTo(form->className(), form->size());
     stock_->refillAfter(form);
+    freeAfterPaint(form);
     return form;
 }
 

@@ -10,11 +10,15 @@
 
 #include <QColor>
 #include <QModelIndex>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <string>
+#include <vector>
 
+class QMdiSubWindow;
 class QStandardItemModel;
 class QWidget;
 
@@ -93,14 +97,30 @@ public:
 
     // The forms made ahead for the tree's blocks.
     entry::FormStock& stock() { return *stock_; }
+    // Whether nothing is left for the idle time: every form made ahead,
+    // every window a click left freed.
+    bool idle() const;
 
 private:
+    // Closes the windows that a click leaves: each is hidden and out of
+    // the area's references at once, and freed once the next form has been
+    // drawn (the clerk does not wait for hundreds of controls to go).
+    void leaveBlocks();
+    // Frees the windows left by the last click.
+    void freeLeft();
+    // Frees them once `shown` has been drawn.
+    void freeAfterPaint(QWidget* shown);
+
     QStandardItemModel& model_;
     entry::BlockArea& area_;
     ui::Context& context_;
     store::TDataModuleORV& data_;
     store::Prompter& prompter_;
     std::unique_ptr<entry::FormStock> stock_;
+    std::vector<QPointer<QMdiSubWindow>> left_;
+    QTimer freeTimer_;
+    // The paints awaited for that (each watcher goes once it fired).
+    std::vector<QPointer<QObject>> freeWatches_;
 };
 
 } // namespace orv::app
