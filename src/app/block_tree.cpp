@@ -264,6 +264,10 @@ BlockTree::BlockTree(QStandardItemModel& model, entry::BlockArea& area, ui::Cont
 {
     freeTimer_.setSingleShot(true);
     QObject::connect(&freeTimer_, &QTimer::timeout, [this] { freeLeft(); });
+    // Every form opens maximised by itself; the area would also maximise
+    // each window it activates and restore the one before it, which shows
+    // (and lays out) a closed form again behind the new one.
+    area_.setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
 }
 
 BlockTree::~BlockTree()
