@@ -30,6 +30,7 @@
 #include <QToolBar>
 #include <QTreeView>
 
+#include <algorithm>
 #include <vector>
 
 namespace orv::app {
@@ -173,7 +174,7 @@ QModelIndex nodeAtIndex(const QStandardItemModel& model, int n)
     return {};
 }
 
-bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context)
+bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context, bool postNow)
 {
     // Read only: the blank boxes stay blank on disk, and nobody is bothered.
     if (!form || !table.isOpen() || table.isEmpty() || context.readOnly)
@@ -195,7 +196,7 @@ bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context)
         unticked.push_back({field, ui::TDBCheckBox::kUnticked});
     paradox::Status s = context.flushPendingEdits(table);
     if (s)
-        s = ui::writeFields(table, unticked);
+        s = postNow ? ui::writeFields(table, unticked) : ui::setFieldsInEdit(table, unticked);
     refreshFonts(form, table);
     if (!s)
         context.prompter.error(title, s.message());
@@ -263,7 +264,7 @@ BlockTree::BlockTree(QStandardItemModel& model, entry::BlockArea& area, ui::Cont
       stock_(std::make_unique<entry::FormStock>(context, &area))
 {
     freeTimer_.setSingleShot(true);
-    QObject::connect(&freeTimer_, &QTimer::timeout, [this] { freeLeft(); });
+    QObject::connect(&freeTimer_, &QTimer::timeout, [this] { finishSwitch(); });
     // Every form opens maximised by itself; the area would also maximise
     // each window it activates and restore the one before it, which shows
     // (and lays out) a closed form again behind the new one.
@@ -280,7 +281,7 @@ BlockTree::~BlockTree()
 void BlockTree::leaveBlocks()
 {
     // What an earlier click left and was not freed yet goes first.
-    freeLeft();
+    finishSwitch();
     std::vector<QWidget*> open;
     if (QWidget* f = area_.openForm(QStringLiteral("TFrmAdvertencias")))
         open.push_back(f);
@@ -303,17 +304,30 @@ void BlockTree::leaveBlocks()
 
 bool BlockTree::idle() const
 {
+    if (!marked_.empty())
+        return false;
     for (const QPointer<QMdiSubWindow>& sub : left_)
         if (sub)
             return false;
     return !stock_->hasWork();
 }
 
-void BlockTree::freeLeft()
+void BlockTree::finishSwitch()
 {
-    // A watcher of an earlier paint that fires late frees what is left by
-    // then, which is as good: nothing but a hidden window goes.
+    // A watcher of an earlier paint that fires late finishes what is left
+    // by then, which is as good: the marks are posted a little sooner.
     freeTimer_.stop();
+    std::vector<paradox::Table*> marked;
+    marked.swap(marked_);
+    for (paradox::Table* t : marked) {
+        if (t->state() != paradox::State::Edit && t->state() != paradox::State::Insert)
+            continue;
+        // Posted as every post is, durably; a refusal is told now, and the
+        // record stays in edit state for the next post to try again.
+        const paradox::Status s = t->post();
+        if (!s)
+            prompter_.error(title, s.message());
+    }
     std::vector<QPointer<QMdiSubWindow>> left;
     left.swap(left_);
     // Closed as any window closes (its close handler runs), then freed at
@@ -345,6 +359,7 @@ bool BlockTree::CarregaArvore(const QString& supportFolder, const std::string& f
 
 void BlockTree::closeBlocks(bool withObservations)
 {
+    finishSwitch();
     closeForm(area_.openForm(QStringLiteral("TFrmAdvertencias")));
     for (const catalogue::Form* f : catalogue::closeOrder()) {
         if (!withObservations && f->block == catalogue::kObservations)
@@ -370,7 +385,7 @@ void BlockTree::openNode(const QModelIndex& node)
     const QString className = classOf(node);
     if (className != QLatin1String("TFrmAdvertencias")) {
         if (!AbreBloco(className))
-            freeLeft();
+            finishSwitch();
         return;
     }
     QWidget* instructions = nullptr;
@@ -384,17 +399,17 @@ void BlockTree::openNode(const QModelIndex& node)
     // reads them.
     stock_->keep(treeClasses(model_));
     stock_->refillAfter(instructions);
-    freeAfterPaint(instructions);
+    finishAfterPaint(instructions);
 }
 
-void BlockTree::freeAfterPaint(QWidget* shown)
+void BlockTree::finishAfterPaint(QWidget* shown)
 {
-    if (left_.empty())
+    if (left_.empty() && marked_.empty())
         return;
     // Not drawn soon (a hidden main window): freed all the same.
     freeTimer_.start(kFreeFallbackMs);
     std::erase_if(freeWatches_, [](const QPointer<QObject>& watch) { return watch.isNull(); });
-    freeWatches_.push_back(entry::afterPaint(shown, [this] { freeLeft(); }));
+    freeWatches_.push_back(entry::afterPaint(shown, [this] { finishSwitch(); }));
 }
 
 QWidget* BlockTree::AbreBloco(const QString& className)
@@ -429,8 +444,15 @@ QWidget* BlockTree::AbreBloco(const QString& className)
     const catalogue::Handling& h = form->catalogueForm().handling;
     const std::string& type = context_.SessaoTipoForm;
     form->onOpen(type);
-    for (store::TableId table : h.markedTables)
-        MarcaCheckBoxes(form, data_.table(table), context_);
+    for (store::TableId id : h.markedTables) {
+        // The blank boxes are stored as unticked once the form is on
+        // screen: the post (and its wait for the disk) after the frame.
+        paradox::Table& t = data_.table(id);
+        if (MarcaCheckBoxes(form, t, context_, false) &&
+            (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert) &&
+            std::find(marked_.begin(), marked_.end(), &t) == marked_.end())
+            marked_.push_back(&t);
+    }
     if (h.adjusted)
         AjustaBloco(form, form->className(), type, context_);
 
@@ -439,7 +461,7 @@ QWidget* BlockTree::AbreBloco(const QString& className)
     // its size; what the click left goes then too.
     stock_->fitTo(form->className(), form->size());
     stock_->refillAfter(form);
-    freeAfterPaint(form);
+    finishAfterPaint(form);
     return form;
 }
 

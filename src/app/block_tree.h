@@ -51,8 +51,9 @@ QModelIndex nodeAtIndex(const QStandardItemModel& model, int n);
 // Stores "F" in every field of `tabela` that a data-aware check box of the
 // form edits and that is still blank, so that a box never touched is saved
 // as unticked; the boxes then show what was stored. False (after telling
-// the user) when the table refused.
-bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context);
+// the user) when the table refused. With `postNow` false the values are
+// set and the record left in edit state, for the caller to post.
+bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context, bool postNow = true);
 
 // Paints every panel and scroll box of the form.
 void ColoreBloco(QWidget* form, const QColor& colour);
@@ -98,7 +99,7 @@ public:
     // The forms made ahead for the tree's blocks.
     entry::FormStock& stock() { return *stock_; }
     // Whether nothing is left for the idle time: every form made ahead,
-    // every window a click left freed.
+    // every mark posted, every window a click left freed.
     bool idle() const;
 
 private:
@@ -106,10 +107,11 @@ private:
     // the area's references at once, and freed once the next form has been
     // drawn (the clerk does not wait for hundreds of controls to go).
     void leaveBlocks();
-    // Frees the windows left by the last click.
-    void freeLeft();
-    // Frees them once `shown` has been drawn.
-    void freeAfterPaint(QWidget* shown);
+    // Posts the check-box marks of the last opening and frees the windows
+    // left by the last click.
+    void finishSwitch();
+    // Does that once `shown` has been drawn.
+    void finishAfterPaint(QWidget* shown);
 
     QStandardItemModel& model_;
     entry::BlockArea& area_;
@@ -118,6 +120,8 @@ private:
     store::Prompter& prompter_;
     std::unique_ptr<entry::FormStock> stock_;
     std::vector<QPointer<QMdiSubWindow>> left_;
+    // The tables whose blank check boxes an opening marked, to post.
+    std::vector<paradox::Table*> marked_;
     QTimer freeTimer_;
     // The paints awaited for that (each watcher goes once it fired).
     std::vector<QPointer<QObject>> freeWatches_;

@@ -75,8 +75,7 @@ void CachedScrollBarStyle::drawComplexControl(ComplexControl control, const QSty
     // Only where a copy is exact: on screen or an image, neither scaled
     // nor turned.
     if (control != CC_ScrollBar || !bar || !painter || bar->rect.isEmpty() ||
-        painter->device()->devType() == QInternal::Printer ||
-        painter->transform().type() > QTransform::TxTranslate) {
+        painter->device()->devType() == QInternal::Printer || painter->transform().type() > QTransform::TxTranslate) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }

@@ -67,15 +67,14 @@ TEST_P(ScrollBars, DrawnFromThePictureAsTheStyleDrawsThem)
     bar.setStyle(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ScrollBars,
-    testing::Values(BarCase{"tall, at the top", Qt::Vertical, QSize(14, 652), 1000, 0, true},
-                    BarCase{"tall, half way", Qt::Vertical, QSize(14, 652), 1000, 500, true},
-                    BarCase{"tall, at the end", Qt::Vertical, QSize(14, 666), 300, 300, true},
-                    BarCase{"tall, greyed", Qt::Vertical, QSize(14, 400), 1000, 0, false},
-                    BarCase{"wide, at the left", Qt::Horizontal, QSize(425, 14), 320, 0, true},
-                    BarCase{"wide, at the right", Qt::Horizontal, QSize(425, 14), 320, 320, true},
-                    BarCase{"short, one band", Qt::Vertical, QSize(14, 60), 300, 150, true}),
-    [](const testing::TestParamInfo<BarCase>& i) { return "Case" + std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, ScrollBars,
+                         testing::Values(BarCase{"tall, at the top", Qt::Vertical, QSize(14, 652), 1000, 0, true},
+                                         BarCase{"tall, half way", Qt::Vertical, QSize(14, 652), 1000, 500, true},
+                                         BarCase{"tall, at the end", Qt::Vertical, QSize(14, 666), 300, 300, true},
+                                         BarCase{"tall, greyed", Qt::Vertical, QSize(14, 400), 1000, 0, false},
+                                         BarCase{"wide, at the left", Qt::Horizontal, QSize(425, 14), 320, 0, true},
+                                         BarCase{"wide, at the right", Qt::Horizontal, QSize(425, 14), 320, 320, true},
+                                         BarCase{"short, one band", Qt::Vertical, QSize(14, 60), 300, 150, true}),
+                         [](const testing::TestParamInfo<BarCase>& i) { return "Case" + std::to_string(i.index); });
 
 } // namespace
