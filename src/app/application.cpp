@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "ui/scroll_bar_style.h"
+#include "ui/cached_style.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -62,7 +62,7 @@ void configureApplication(QApplication& app)
     // paint took a third longer for it. Two threads keep the split.
     QThreadPool::globalInstance()->setMaxThreadCount(kPaintThreads);
     // The desktop's style, its scroll bars drawn from a copy.
-    QApplication::setStyle(new ui::CachedScrollBarStyle(QStyleFactory::create(QApplication::style()->name())));
+    QApplication::setStyle(new ui::CachedStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
 bool endOnSignals(QObject* owner, std::function<void(int signal)> end)

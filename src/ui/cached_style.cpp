@@ -1,6 +1,9 @@
-#include "ui/scroll_bar_style.h"
+#include "ui/cached_style.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -34,9 +37,59 @@ QString scrollBarKey(const QStyleOptionSlider& o, qreal ratio, const QStyle* sty
         .arg(o.palette.cacheKey());
 }
 
+// Whether a copy of a picture drawn at the origin is exact on this painter:
+// on screen or an image, neither scaled nor turned.
+bool copiesExactly(const QPainter* painter)
+{
+    return painter && painter->device()->devType() != QInternal::Printer &&
+           painter->transform().type() <= QTransform::TxTranslate;
+}
+
 } // namespace
 
-QImage CachedScrollBarStyle::drawInBands(const QStyleOptionSlider& bar, qreal ratio, const QWidget* widget) const
+void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const
+{
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    // The panel of a plain edit box only: inside a drop-down or a spin box
+    // the style draws it otherwise.
+    const bool plainEdit = qobject_cast<const QLineEdit*>(widget) && widget->parentWidget() &&
+                           !qobject_cast<const QComboBox*>(widget->parentWidget()) &&
+                           !qobject_cast<const QAbstractSpinBox*>(widget->parentWidget());
+    if (element != PE_PanelLineEdit || !frame || !plainEdit || frame->rect.isEmpty() || !copiesExactly(painter)) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QString key = QStringLiteral("orv-le-%1-%2x%3@%4-s%5-l%6,%7-f%8-d%9-pal%10")
+                            .arg(reinterpret_cast<quintptr>(this))
+                            .arg(frame->rect.width())
+                            .arg(frame->rect.height())
+                            .arg(ratio)
+                            .arg(int(frame->state))
+                            .arg(frame->lineWidth)
+                            .arg(frame->midLineWidth)
+                            .arg(int(frame->features))
+                            .arg(int(frame->direction))
+                            .arg(frame->palette.cacheKey());
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        QImage image((QSizeF(frame->rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QStyleOptionFrame at(*frame);
+        at.rect.moveTopLeft(QPoint(0, 0));
+        {
+            QPainter p(&image);
+            QProxyStyle::drawPrimitive(element, &at, &p, widget);
+        }
+        picture = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, picture);
+    }
+    painter->drawPixmap(frame->rect.topLeft(), picture);
+}
+
+QImage CachedStyle::drawInBands(const QStyleOptionSlider& bar, qreal ratio, const QWidget* widget) const
 {
     QStyleOptionSlider at(bar);
     at.rect.moveTopLeft(QPoint(0, 0));
@@ -66,10 +119,10 @@ QImage CachedScrollBarStyle::drawInBands(const QStyleOptionSlider& bar, qreal ra
     return picture;
 }
 
-CachedScrollBarStyle::CachedScrollBarStyle(QStyle* base) : QProxyStyle(base) {}
+CachedStyle::CachedStyle(QStyle* base) : QProxyStyle(base) {}
 
-void CachedScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                                              QPainter* painter, const QWidget* widget) const
+void CachedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                     const QWidget* widget) const
 {
     const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
     // Only where a copy is exact: on screen or an image, neither scaled
