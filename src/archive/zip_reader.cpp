@@ -66,6 +66,62 @@ libdeflate_decompressor* decompressor()
     return d.get();
 }
 
+// Room past an entry's size for libdeflate's fast loop (see inflateEntry).
+constexpr std::size_t kOutputSlack = 512;
+
+// The buffers of inflated entries, kept by each thread when an archive is
+// done with and used again for the next one's entries: a run reads
+// thousands of archives of the same few sizes, and so allocates and clears
+// none. Bounded, so that one large archive's buffers are not kept.
+class BufferPool {
+public:
+    ~BufferPool() { gone = true; }
+    // `out` holding `size` bytes (their content is not set).
+    void take(std::string& out, std::size_t size)
+    {
+        if (out.capacity() < size) {
+            std::size_t best = spare_.size();
+            for (std::size_t i = 0; i < spare_.size(); ++i)
+                if (spare_[i].capacity() >= size &&
+                    (best == spare_.size() || spare_[i].capacity() < spare_[best].capacity()))
+                    best = i;
+            if (best != spare_.size()) {
+                held_ -= spare_[best].capacity();
+                out.swap(spare_[best]);
+                spare_[best].swap(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        out.resize(size);
+    }
+    void give(std::string& bytes)
+    {
+        const std::size_t c = bytes.capacity();
+        if (c < kSmallest || c > kLargest || held_ + c > kHeld || spare_.size() >= kCount)
+            return;
+        held_ += c;
+        spare_.push_back(std::move(bytes));
+    }
+    // Set once the thread's pool is destroyed (a flag without a destructor
+    // stays readable after it): an archive destroyed later frees its own.
+    static thread_local bool gone;
+
+private:
+    static constexpr std::size_t kSmallest = 256, kLargest = 1u << 20, kHeld = 4u << 20, kCount = 64;
+    std::vector<std::string> spare_;
+    std::size_t held_ = 0;
+};
+
+thread_local bool BufferPool::gone = false;
+
+BufferPool& pool()
+{
+    thread_local BufferPool p;
+    return p;
+}
+
+void takeBuffer(std::string& out, std::size_t size) { pool().take(out, size); }
+
 // How many bytes a raw deflate stream gives, counted up to `limit` (one
 // past what is allowed): used only to word a refusal, so the stream is
 // never held whole. -1: the stream is damaged before that.
@@ -143,6 +199,15 @@ bool isBareName(std::string_view name)
             return false;
     }
     return name != ".";
+}
+
+Archive::~Archive()
+{
+    if (BufferPool::gone)
+        return;
+    for (Entry& e : entries)
+        if (e.bytes.capacity() > 0)
+            pool().give(e.bytes);
 }
 
 const Entry* Archive::find(std::string_view name) const
@@ -349,12 +414,22 @@ std::string inflateEntry(std::string_view bytes, Archive& archive, Entry& e)
                 return entryDamaged(e);
             return static_cast<std::uint64_t>(produced) > room ? tooBig() : wrongSize;
         }
-        out.resize(static_cast<std::size_t>(e.size));
         // The fast path reads past the stream's end: give it the rest of the
-        // archive and check that it took exactly the compressed size.
+        // archive and check that it took exactly the compressed size. It also
+        // stops short of the output's end by about a longest match and copies
+        // the rest a byte at a time: room past the size the header claims
+        // keeps the whole entry in it. Anything but the exact size, or a
+        // failure, is decoded again into exactly that size, so that a refusal
+        // reads the same.
         std::size_t took = 0, produced = 0;
-        const libdeflate_result r = libdeflate_deflate_decompress_ex(decompressor(), data.data(), data.size(),
-                                                                     out.data(), out.size(), &took, &produced);
+        takeBuffer(out, static_cast<std::size_t>(e.size) + kOutputSlack);
+        libdeflate_result r = libdeflate_deflate_decompress_ex(decompressor(), data.data(), data.size(), out.data(),
+                                                               out.size(), &took, &produced);
+        if (r != LIBDEFLATE_SUCCESS || produced != e.size || took != e.compressedSize) {
+            out.resize(static_cast<std::size_t>(e.size));
+            r = libdeflate_deflate_decompress_ex(decompressor(), data.data(), data.size(), out.data(), out.size(),
+                                                 &took, &produced);
+        }
         if (r == LIBDEFLATE_INSUFFICIENT_SPACE) {
             out.clear();
             const long long n = countInflated(data.substr(0, static_cast<std::size_t>(e.compressedSize)), room + 1);
@@ -370,6 +445,7 @@ std::string inflateEntry(std::string_view bytes, Archive& archive, Entry& e)
             out.clear();
             return wrongSize;
         }
+        out.resize(produced);
     }
     if (crc32(out) != e.crc) {
         out.clear();
