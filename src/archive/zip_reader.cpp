@@ -212,8 +212,14 @@ Archive::~Archive()
 
 const Entry* Archive::find(std::string_view name) const
 {
+    // Asked some sixty times per archive: the names that differ mostly
+    // differ in length or in their last letter (the extension).
+    if (name.empty())
+        return nullptr;
+    const char last = paradox::upperAscii(name.back());
     for (const Entry& e : entries)
-        if (paradox::sameName(e.name, name))
+        if (e.name.size() == name.size() && paradox::upperAscii(e.name.back()) == last &&
+            paradox::sameName(e.name, name))
             return &e;
     return nullptr;
 }
