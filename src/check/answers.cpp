@@ -127,7 +127,8 @@ void Answers::set(store::TableId table, int column, std::string_view text)
     Span& sp = spans_[i];
     if (text.size() <= sp.size) {
         // In place (the text may be this very value, or part of it).
-        std::memmove(arena_.data() + sp.at, text.data(), text.size());
+        if (!text.empty())
+            std::memmove(arena_.data() + sp.at, text.data(), text.size());
         sp.size = static_cast<std::uint32_t>(text.size());
         return;
     }
