@@ -107,7 +107,7 @@ public:
     static thread_local bool gone;
 
 private:
-    static constexpr std::size_t kSmallest = 256, kLargest = 1u << 20, kHeld = 4u << 20, kCount = 64;
+    static constexpr std::size_t kSmallest = 256, kLargest = 256u << 10, kHeld = 1u << 20, kCount = 64;
     std::vector<std::string> spare_;
     std::size_t held_ = 0;
 };
@@ -401,15 +401,17 @@ std::string inflateEntry(std::string_view bytes, Archive& archive, Entry& e)
                    : "o conteúdo descompactado passa de " + sizeText(limits.maxTotalBytes) + " (na entrada " +
                          quoted(e.name) + ")";
     };
-    const std::string wrongSize =
-        "entrada " + quoted(e.name) + " com tamanho diferente do declarado: o arquivo está danificado";
+    // Worded only when refused: every entry of every archive passes here.
+    auto wrongSize = [&] {
+        return "entrada " + quoted(e.name) + " com tamanho diferente do declarado: o arquivo está danificado";
+    };
     const std::string_view data = bytes.substr(static_cast<std::size_t>(start));
     std::string& out = e.bytes;
     if (e.method == 0) {
         if (e.compressedSize > room)
             return tooBig();
         if (e.compressedSize != e.size)
-            return wrongSize;
+            return wrongSize();
         out.assign(data.substr(0, static_cast<std::size_t>(e.size)));
     } else {
         // Sizes the header claims are trusted only to size the buffer within the limits.
@@ -418,7 +420,7 @@ std::string inflateEntry(std::string_view bytes, Archive& archive, Entry& e)
                 countInflated(data.substr(0, static_cast<std::size_t>(e.compressedSize)), room + 1);
             if (produced < 0)
                 return entryDamaged(e);
-            return static_cast<std::uint64_t>(produced) > room ? tooBig() : wrongSize;
+            return static_cast<std::uint64_t>(produced) > room ? tooBig() : wrongSize();
         }
         // The fast path reads past the stream's end: give it the rest of the
         // archive and check that it took exactly the compressed size. It also
@@ -441,7 +443,7 @@ std::string inflateEntry(std::string_view bytes, Archive& archive, Entry& e)
             const long long n = countInflated(data.substr(0, static_cast<std::size_t>(e.compressedSize)), room + 1);
             if (n < 0)
                 return entryDamaged(e);
-            return static_cast<std::uint64_t>(n) > room ? tooBig() : wrongSize;
+            return static_cast<std::uint64_t>(n) > room ? tooBig() : wrongSize();
         }
         if (r != LIBDEFLATE_SUCCESS || took != e.compressedSize) {
             out.clear();
@@ -449,7 +451,7 @@ std::string inflateEntry(std::string_view bytes, Archive& archive, Entry& e)
         }
         if (produced != e.size) {
             out.clear();
-            return wrongSize;
+            return wrongSize();
         }
         out.resize(produced);
     }
