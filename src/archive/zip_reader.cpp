@@ -351,8 +351,11 @@ ReadResult readDirectory(std::string_view tail, std::uint64_t tailOffset, std::u
             return result;
         }
         // Few entries: comparing with each earlier one costs less than hashing.
-        const bool repeated = std::any_of(entries.begin(), entries.end(),
-                                          [&](const Entry& other) { return paradox::sameName(other.name, en.name); });
+        const bool repeated = std::any_of(entries.begin(), entries.end(), [&](const Entry& other) {
+            return other.name.size() == en.name.size() &&
+                   paradox::upperAscii(other.name.back()) == paradox::upperAscii(en.name.back()) &&
+                   paradox::sameName(other.name, en.name);
+        });
         if (repeated) {
             result.reason = "entrada " + quoted(en.name) + " repetida no arquivo: cada arquivo só pode vir uma vez";
             return result;
