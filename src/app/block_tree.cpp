@@ -39,8 +39,9 @@ namespace {
 
 const std::string title = "ORV 2005";
 
-// When the next form has not been drawn by then, the windows a click left
-// are freed all the same.
+// When the next form has not been drawn by then, what a switch leaves for
+// after the frame (the marks to post, the windows to free) is done all the
+// same.
 constexpr int kFreeFallbackMs = 250;
 
 void closeForm(QWidget* form)
@@ -406,7 +407,7 @@ void BlockTree::finishAfterPaint(QWidget* shown)
 {
     if (left_.empty() && marked_.empty())
         return;
-    // Not drawn soon (a hidden main window): freed all the same.
+    // Not drawn soon (a hidden main window): done all the same.
     freeTimer_.start(kFreeFallbackMs);
     std::erase_if(freeWatches_, [](const QPointer<QObject>& watch) { return watch.isNull(); });
     freeWatches_.push_back(entry::afterPaint(shown, [this] { finishSwitch(); }));

@@ -239,6 +239,8 @@ void FormStock::refillStep()
     // form at most.
     if (makeOne())
         timer_.start(0);
+    else
+        scratch_ = QImage();
 }
 
 void openPrepared(BlockArea* area, QMdiSubWindow* sub, const QString& className)

@@ -1,10 +1,11 @@
 // Block forms made ahead of the click, in the time the clerk spends reading
 // or typing, so that opening a block does not wait for its hundreds of
 // controls to be made and measured. A form taken from the stock is a new
-// instance that nobody has shown, bound or touched: opening it gives what
-// making it at the click would have given, and the closed form it replaces
-// is still freed. The stock holds at most one form per class, each already
-// in the MDI sub-window that shows it.
+// instance that nobody has shown, bound or touched (only laid out and drawn
+// off screen): opening it gives what making it at the click would have
+// given, and the closed form it replaces is still freed. The stock holds at
+// most one form per class, each already in the MDI sub-window that shows
+// it.
 #pragma once
 
 #include <QHash>
@@ -62,10 +63,10 @@ public:
     // The size a form of a class took when it opened in the block area
     // (its sub-window maximised; a form wider than the area keeps its
     // least width): each form is made ahead at the size of its class (a
-    // class not seen yet: at the area's), laid
-    // out and drawn once off screen, so that the click neither lays it out
-    // nor meets glyphs and style pixmaps for the first time. A ready form
-    // of another size is laid out again.
+    // class not seen yet: at the area's), laid out and drawn once off
+    // screen, so that the click neither lays it out nor meets glyphs and
+    // style pixmaps for the first time. A ready form of another size is
+    // laid out again.
     void fitTo(const QString& className, const QSize& formSize);
     QSize formSize(const QString& className) const;
 
@@ -88,7 +89,7 @@ private:
     QPointer<QObject> paintWatch_;
     QHash<QString, QSize> sizes_;
     QPointer<BlockArea> area_;
-    // Where the forms are drawn off screen; kept between forms.
+    // Where the forms are drawn off screen; kept while forms are made.
     QImage scratch_;
 };
 
