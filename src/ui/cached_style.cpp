@@ -14,9 +14,33 @@ namespace orv::ui {
 
 namespace {
 
+// The colours of a palette, as a key: two palettes with the same colours
+// draw the same, whichever widget they were made for (a greyed box gets a
+// palette of its own in every form, and keying on the palette itself would
+// keep a picture per form ever opened). Empty when a brush is not a plain
+// colour, which is then drawn as it comes.
+QString paletteKey(const QPalette& palette)
+{
+    QString key;
+    key.reserve(int(QPalette::NColorGroups) * int(QPalette::NColorRoles) * 9 + 2);
+    key += QString::number(int(palette.currentColorGroup()));
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const QBrush& b = palette.brush(QPalette::ColorGroup(g), QPalette::ColorRole(r));
+            if (b.style() != Qt::SolidPattern && b.style() != Qt::NoBrush)
+                return {};
+            key += QLatin1Char(':');
+            key += QString::number(b.color().rgba64(), 36);
+        }
+    return key;
+}
+
 // Everything the picture of a scroll bar depends on.
 QString scrollBarKey(const QStyleOptionSlider& o, qreal ratio, const QStyle* style)
 {
+    const QString colours = paletteKey(o.palette);
+    if (colours.isEmpty())
+        return {};
     return QStringLiteral("orv-sb-%1-%2x%3@%4-o%5-s%6-a%7-c%8-r%9,%10-p%11,%12-ps%13-ss%14-u%15-d%16-pal%17")
         .arg(reinterpret_cast<quintptr>(style))
         .arg(o.rect.width())
@@ -34,7 +58,7 @@ QString scrollBarKey(const QStyleOptionSlider& o, qreal ratio, const QStyle* sty
         .arg(o.singleStep)
         .arg(int(o.upsideDown))
         .arg(int(o.direction))
-        .arg(o.palette.cacheKey());
+        .arg(colours);
 }
 
 // Whether a copy of a picture drawn at the origin is exact on this painter:
@@ -56,7 +80,8 @@ void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     const bool plainEdit = qobject_cast<const QLineEdit*>(widget) && widget->parentWidget() &&
                            !qobject_cast<const QComboBox*>(widget->parentWidget()) &&
                            !qobject_cast<const QAbstractSpinBox*>(widget->parentWidget());
-    if (element != PE_PanelLineEdit || !frame || !plainEdit || frame->rect.isEmpty() || !copiesExactly(painter)) {
+    const QString colours = element == PE_PanelLineEdit && frame && plainEdit ? paletteKey(frame->palette) : QString();
+    if (colours.isEmpty() || frame->rect.isEmpty() || !copiesExactly(painter)) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
@@ -71,7 +96,7 @@ void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
                             .arg(frame->midLineWidth)
                             .arg(int(frame->features))
                             .arg(int(frame->direction))
-                            .arg(frame->palette.cacheKey());
+                            .arg(colours);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         QImage image((QSizeF(frame->rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -125,15 +150,12 @@ void CachedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
                                      const QWidget* widget) const
 {
     const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
-    // Only where a copy is exact: on screen or an image, neither scaled
-    // nor turned.
-    if (control != CC_ScrollBar || !bar || !painter || bar->rect.isEmpty() ||
-        painter->device()->devType() == QInternal::Printer || painter->transform().type() > QTransform::TxTranslate) {
+    const qreal ratio = painter ? painter->device()->devicePixelRatioF() : 1.0;
+    const QString key = control == CC_ScrollBar && bar ? scrollBarKey(*bar, ratio, this) : QString();
+    if (key.isEmpty() || bar->rect.isEmpty() || !copiesExactly(painter)) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    const QString key = scrollBarKey(*bar, ratio, this);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         picture = QPixmap::fromImage(drawInBands(*bar, ratio, widget));
