@@ -328,18 +328,15 @@ std::pair<std::string, std::string> messageParts(std::string_view m)
 
 namespace {
 
-// About the memory kept tables hold: a text of the string's own size holds
-// nothing more.
+// About the memory kept tables hold: a place per field and their texts.
 std::size_t answersBytes(const check::Answers& answers)
 {
-    static const std::size_t inPlace = std::string().capacity();
     std::size_t total = 0;
     for (const store::TableSchema& t : store::schema()) {
         const int n = check::Answers::columns(t.id);
-        total += static_cast<std::size_t>(n) * sizeof(std::string);
+        total += static_cast<std::size_t>(n) * 2 * sizeof(std::uint32_t);
         for (int c = 0; c < n; ++c)
-            if (const std::size_t size = answers.at(t.id, c).size(); size > inPlace)
-                total += size + 1;
+            total += answers.at(t.id, c).size();
     }
     return total;
 }
