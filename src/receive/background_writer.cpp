@@ -21,14 +21,25 @@ BackgroundWriter::~BackgroundWriter()
 
 Status BackgroundWriter::post(std::string bytes, std::function<Status(std::string_view)> task)
 {
-    std::unique_lock lock(mutex_);
     const std::size_t size = bytes.size();
+    return queue({std::move(bytes), size, std::move(task)});
+}
+
+Status BackgroundWriter::post(std::size_t weight, std::function<Status()> task)
+{
+    return queue({{}, weight, [work = std::move(task)](std::string_view) { return work(); }});
+}
+
+Status BackgroundWriter::queue(Task task)
+{
+    std::unique_lock lock(mutex_);
+    const std::size_t size = task.weight;
     // One task larger than the bound is still taken when nothing waits.
     changed_.wait(lock, [&] { return !failed_ || pending_ == 0 || pending_ + size <= maxPending_; });
     if (!failed_)
         return failed_;
     pending_ += size;
-    queue_.push_back({std::move(bytes), std::move(task)});
+    queue_.push_back(std::move(task));
     lock.unlock();
     changed_.notify_all();
     return Status::ok();
@@ -64,10 +75,11 @@ void BackgroundWriter::run()
         const bool skip = !failed_;
         lock.unlock();
         Status st = skip ? Status::ok() : task.work(task.bytes);
-        const std::size_t size = task.bytes.size();
+        const std::size_t size = task.weight;
         task.bytes.clear();
+        task.work = nullptr; // what it holds goes now, not under the lock
         lock.lock();
-        if (spares_.size() < 64)
+        if (spares_.size() < 64 && task.bytes.capacity() > std::string().capacity())
             spares_.push_back(std::move(task.bytes));
         busy_ = false;
         pending_ -= size;

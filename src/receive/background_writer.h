@@ -31,6 +31,9 @@ public:
     // Queues task(bytes). Returns the first failure of the tasks run so far;
     // after a failure no task runs.
     paradox::Status post(std::string bytes, std::function<paradox::Status(std::string_view)> task);
+    // Queues a task that holds `weight` bytes of its own until it has run,
+    // bounded with the others' bytes.
+    paradox::Status post(std::size_t weight, std::function<paradox::Status()> task);
     // An empty buffer, with the room of one already written when there is one.
     std::string spare();
     // Waits until every task handed so far has run; the first failure.
@@ -40,8 +43,10 @@ private:
     void run();
     struct Task {
         std::string bytes;
+        std::size_t weight = 0; // the bytes it holds, its own or in `bytes`
         std::function<paradox::Status(std::string_view)> work;
     };
+    paradox::Status queue(Task task);
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Task> queue_;

@@ -94,10 +94,17 @@ std::string row(std::initializer_list<std::string_view> fields)
 
 // One outcome's lines in one buffer: its messages, then its row of every
 // table; ends[k] is where file k's part ends (0 the errors, 1 + t table t).
-struct CsvLines : Prepared {
+// Shared, so that the background writer gathers them after their chunk.
+struct Lines {
     std::string bytes;
     std::vector<std::uint32_t> ends;
-    std::size_t heldBytes() const override { return bytes.capacity() + ends.capacity() * sizeof(std::uint32_t); }
+};
+struct CsvLines : Prepared {
+    std::shared_ptr<Lines> lines = std::make_shared<Lines>();
+    std::size_t heldBytes() const override
+    {
+        return lines->bytes.capacity() + lines->ends.capacity() * sizeof(std::uint32_t);
+    }
 };
 
 // The summary's lines, made in slices side by side.
@@ -158,23 +165,22 @@ Status CsvOutput::flush(File& file)
     return st;
 }
 
-// The file's gathered lines go to the background writer, which appends them
-// and has the disk start on them, so that little is left for the end.
-Status CsvOutput::handOff(File& file)
+// On the background writer: a file's gathered lines, once they are many,
+// appended to it, and the disk started on them, so that little is left for
+// the end.
+Status CsvOutput::writeBig(File& file)
 {
-    Status st = writer_->post(std::move(file.buffer), [&file](std::string_view bytes) {
-        if (Status written = file.file.write(bytes); !written)
-            return written;
-        const int fd = file.file.fd();
-        const off_t end = ::lseek(fd, 0, SEEK_CUR);
-        if (end >= static_cast<off_t>(bytes.size()))
-            ::sync_file_range(fd, end - static_cast<off_t>(bytes.size()), static_cast<off_t>(bytes.size()),
-                              SYNC_FILE_RANGE_WRITE);
+    if (file.buffer.size() < flushAt)
         return Status::ok();
-    });
-    file.buffer = writer_->spare();
-    file.buffer.reserve(flushAt + (64u << 10));
-    return st;
+    if (Status written = file.file.write(file.buffer); !written)
+        return written;
+    const int fd = file.file.fd();
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    const auto size = static_cast<off_t>(file.buffer.size());
+    if (end >= size)
+        ::sync_file_range(fd, end - size, size, SYNC_FILE_RANGE_WRITE);
+    file.buffer.clear();
+    return Status::ok();
 }
 
 // A file's last lines written and flushed to the disk. A failed flush is
@@ -213,7 +219,8 @@ Status CsvOutput::begin()
 
 std::unique_ptr<Prepared> CsvOutput::prepare(const Outcome& o) const
 {
-    auto lines = std::make_unique<CsvLines>();
+    auto made = std::make_unique<CsvLines>();
+    Lines* lines = made->lines.get();
     std::string& out = lines->bytes;
     const auto& tables = store::schema();
     lines->ends.reserve(tables.size() + 1);
@@ -223,7 +230,7 @@ std::unique_ptr<Prepared> CsvOutput::prepare(const Outcome& o) const
     }
     lines->ends.push_back(static_cast<std::uint32_t>(out.size()));
     if (o.situation == Situation::Refused || !o.data)
-        return lines;
+        return made;
     out.reserve(out.size() + 4096);
     std::string path;
     appendCsvText(path, o.path);
@@ -244,29 +251,37 @@ std::unique_ptr<Prepared> CsvOutput::prepare(const Outcome& o) const
         out += "\r\n";
         lines->ends.push_back(static_cast<std::uint32_t>(out.size()));
     }
-    return lines;
+    return made;
 }
 
 Status CsvOutput::chunk(const std::vector<Outcome>& outcomes, const std::vector<std::unique_ptr<Prepared>>& prepared)
 {
+    // The lines are gathered into their files by the background writer, in
+    // chunk order, so that this thread goes back to reading archives at once.
+    std::vector<std::shared_ptr<const Lines>> pieces;
+    pieces.reserve(outcomes.size());
+    std::size_t weight = 0;
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         std::unique_ptr<Prepared> own;
-        const auto* lines = &preparedFor<CsvLines>(*this, prepared, i, outcomes[i], own);
-        std::uint32_t at = 0;
-        for (std::size_t k = 0; k < lines->ends.size() && k <= tables_.size(); ++k) {
-            File& file = k == 0 ? errors_ : tables_[k - 1];
-            file.buffer.append(lines->bytes, at, lines->ends[k] - at);
-            at = lines->ends[k];
-        }
+        pieces.push_back(preparedFor<CsvLines>(*this, prepared, i, outcomes[i], own).lines);
+        weight += pieces.back()->bytes.size();
     }
-    if (errors_.buffer.size() >= flushAt)
-        if (Status st = handOff(errors_); !st)
+    return writer_->post(weight, [this, pieces = std::move(pieces)] {
+        for (const auto& lines : pieces) {
+            std::uint32_t at = 0;
+            for (std::size_t k = 0; k < lines->ends.size() && k <= tables_.size(); ++k) {
+                File& file = k == 0 ? errors_ : tables_[k - 1];
+                file.buffer.append(lines->bytes, at, lines->ends[k] - at);
+                at = lines->ends[k];
+            }
+        }
+        if (Status st = writeBig(errors_); !st)
             return st;
-    for (File& f : tables_)
-        if (f.buffer.size() >= flushAt)
-            if (Status st = handOff(f); !st)
+        for (File& f : tables_)
+            if (Status st = writeBig(f); !st)
                 return st;
-    return Status::ok();
+        return Status::ok();
+    });
 }
 
 Status CsvOutput::finish(const std::vector<Outcome>& summary)

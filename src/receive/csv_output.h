@@ -42,11 +42,11 @@ private:
     struct File {
         std::string name; // final name, e.g. "T_CAD.csv"
         paradox::files::PendingFile file;
-        std::string buffer; // lines not yet written
+        std::string buffer; // lines not yet written (the background writer's until drained)
     };
     Status open(File& file, const std::string& header);
     static Status flush(File& file);
-    Status handOff(File& file);
+    Status writeBig(File& file);
     static Status writeOut(File& file);
 
     std::string folder_;

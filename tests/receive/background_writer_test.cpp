@@ -80,4 +80,43 @@ TEST(BackgroundWriter, AHandOffWaitsWhileTooManyBytesArePending)
     EXPECT_TRUE(writer.drain());
 }
 
+// A task that holds bytes of its own counts them as a hand-off of bytes
+// does, and runs in turn with the others.
+TEST(BackgroundWriter, ATaskWithBytesOfItsOwnIsBoundedAndOrderedWithTheOthers)
+{
+    BackgroundWriter writer(8);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> started;
+    std::string order;
+    ASSERT_TRUE(writer.post(8, [&] {
+        started.set_value();
+        released.wait();
+        order += "a";
+        return Status::ok();
+    }));
+    started.get_future().wait();
+    std::atomic<bool> posted{false};
+    auto second = std::async(std::launch::async, [&] {
+        const Status st = writer.post("b", [&](std::string_view bytes) {
+            order += bytes;
+            return Status::ok();
+        });
+        posted = true;
+        return st;
+    });
+    EXPECT_EQ(second.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    EXPECT_FALSE(posted);
+    release.set_value();
+    EXPECT_TRUE(second.get());
+    EXPECT_TRUE(writer.post(1, [&] {
+        order += "c";
+        return Status::error(Status::Code::IoError, "disco cheio");
+    }));
+    const Status drained = writer.drain();
+    EXPECT_FALSE(drained);
+    EXPECT_EQ(drained.message(), "disco cheio");
+    EXPECT_EQ(order, "abc");
+}
+
 } // namespace
