@@ -156,6 +156,15 @@ void BM_PathSha256(benchmark::State& state)
 }
 BENCHMARK(BM_PathSha256)->Unit(benchmark::kMicrosecond);
 
+// The archive's directory alone: names, limits, where each entry lies.
+void BM_PathDirectory(benchmark::State& state)
+{
+    const std::string& bytes = sample(0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orv::archive::readDirectory(bytes, 0, bytes.size()).ok);
+}
+BENCHMARK(BM_PathDirectory)->Unit(benchmark::kMicrosecond);
+
 // The directory read and the entries that the decoding inflates: every .DB
 // and .MB, and T_CAD's .XG0 (its header carries the time of writing).
 void BM_PathInflate(benchmark::State& state)

@@ -66,6 +66,62 @@ libdeflate_decompressor* decompressor()
     return d.get();
 }
 
+// Room past an entry's size for libdeflate's fast loop (see inflateEntry).
+constexpr std::size_t kOutputSlack = 512;
+
+// The buffers of inflated entries, kept by each thread when an archive is
+// done with and used again for the next one's entries: a run reads
+// thousands of archives of the same few sizes, and so allocates and clears
+// none. Bounded, so that one large archive's buffers are not kept.
+class BufferPool {
+public:
+    ~BufferPool() { gone = true; }
+    // `out` holding `size` bytes (their content is not set).
+    void take(std::string& out, std::size_t size)
+    {
+        if (out.capacity() < size) {
+            std::size_t best = spare_.size();
+            for (std::size_t i = 0; i < spare_.size(); ++i)
+                if (spare_[i].capacity() >= size &&
+                    (best == spare_.size() || spare_[i].capacity() < spare_[best].capacity()))
+                    best = i;
+            if (best != spare_.size()) {
+                held_ -= spare_[best].capacity();
+                out.swap(spare_[best]);
+                spare_[best].swap(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        out.resize(size);
+    }
+    void give(std::string& bytes)
+    {
+        const std::size_t c = bytes.capacity();
+        if (c < kSmallest || c > kLargest || held_ + c > kHeld || spare_.size() >= kCount)
+            return;
+        held_ += c;
+        spare_.push_back(std::move(bytes));
+    }
+    // Set once the thread's pool is destroyed (a flag without a destructor
+    // stays readable after it): an archive destroyed later frees its own.
+    static thread_local bool gone;
+
+private:
+    static constexpr std::size_t kSmallest = 256, kLargest = 256u << 10, kHeld = 1u << 20, kCount = 64;
+    std::vector<std::string> spare_;
+    std::size_t held_ = 0;
+};
+
+thread_local bool BufferPool::gone = false;
+
+BufferPool& pool()
+{
+    thread_local BufferPool p;
+    return p;
+}
+
+void takeBuffer(std::string& out, std::size_t size) { pool().take(out, size); }
+
 // How many bytes a raw deflate stream gives, counted up to `limit` (one
 // past what is allowed): used only to word a refusal, so the stream is
 // never held whole. -1: the stream is damaged before that.
@@ -145,10 +201,25 @@ bool isBareName(std::string_view name)
     return name != ".";
 }
 
+Archive::~Archive()
+{
+    if (BufferPool::gone)
+        return;
+    for (Entry& e : entries)
+        if (e.bytes.capacity() > 0)
+            pool().give(e.bytes);
+}
+
 const Entry* Archive::find(std::string_view name) const
 {
+    // Asked some sixty times per archive: the names that differ mostly
+    // differ in length or in their last letter (the extension).
+    if (name.empty())
+        return nullptr;
+    const char last = paradox::upperAscii(name.back());
     for (const Entry& e : entries)
-        if (paradox::sameName(e.name, name))
+        if (e.name.size() == name.size() && paradox::upperAscii(e.name.back()) == last &&
+            paradox::sameName(e.name, name))
             return &e;
     return nullptr;
 }
@@ -280,8 +351,11 @@ ReadResult readDirectory(std::string_view tail, std::uint64_t tailOffset, std::u
             return result;
         }
         // Few entries: comparing with each earlier one costs less than hashing.
-        const bool repeated = std::any_of(entries.begin(), entries.end(),
-                                          [&](const Entry& other) { return paradox::sameName(other.name, en.name); });
+        const bool repeated = std::any_of(entries.begin(), entries.end(), [&](const Entry& other) {
+            return other.name.size() == en.name.size() &&
+                   paradox::upperAscii(other.name.back()) == paradox::upperAscii(en.name.back()) &&
+                   paradox::sameName(other.name, en.name);
+        });
         if (repeated) {
             result.reason = "entrada " + quoted(en.name) + " repetida no arquivo: cada arquivo só pode vir uma vez";
             return result;
@@ -330,15 +404,17 @@ std::string inflateEntry(std::string_view bytes, Archive& archive, Entry& e)
                    : "o conteúdo descompactado passa de " + sizeText(limits.maxTotalBytes) + " (na entrada " +
                          quoted(e.name) + ")";
     };
-    const std::string wrongSize =
-        "entrada " + quoted(e.name) + " com tamanho diferente do declarado: o arquivo está danificado";
+    // Worded only when refused: every entry of every archive passes here.
+    auto wrongSize = [&] {
+        return "entrada " + quoted(e.name) + " com tamanho diferente do declarado: o arquivo está danificado";
+    };
     const std::string_view data = bytes.substr(static_cast<std::size_t>(start));
     std::string& out = e.bytes;
     if (e.method == 0) {
         if (e.compressedSize > room)
             return tooBig();
         if (e.compressedSize != e.size)
-            return wrongSize;
+            return wrongSize();
         out.assign(data.substr(0, static_cast<std::size_t>(e.size)));
     } else {
         // Sizes the header claims are trusted only to size the buffer within the limits.
@@ -347,20 +423,30 @@ std::string inflateEntry(std::string_view bytes, Archive& archive, Entry& e)
                 countInflated(data.substr(0, static_cast<std::size_t>(e.compressedSize)), room + 1);
             if (produced < 0)
                 return entryDamaged(e);
-            return static_cast<std::uint64_t>(produced) > room ? tooBig() : wrongSize;
+            return static_cast<std::uint64_t>(produced) > room ? tooBig() : wrongSize();
         }
-        out.resize(static_cast<std::size_t>(e.size));
         // The fast path reads past the stream's end: give it the rest of the
-        // archive and check that it took exactly the compressed size.
+        // archive and check that it took exactly the compressed size. It also
+        // stops short of the output's end by about a longest match and copies
+        // the rest a byte at a time: room past the size the header claims
+        // keeps the whole entry in it. Anything but the exact size, or a
+        // failure, is decoded again into exactly that size, so that a refusal
+        // reads the same.
         std::size_t took = 0, produced = 0;
-        const libdeflate_result r = libdeflate_deflate_decompress_ex(decompressor(), data.data(), data.size(),
-                                                                     out.data(), out.size(), &took, &produced);
+        takeBuffer(out, static_cast<std::size_t>(e.size) + kOutputSlack);
+        libdeflate_result r = libdeflate_deflate_decompress_ex(decompressor(), data.data(), data.size(), out.data(),
+                                                               out.size(), &took, &produced);
+        if (r != LIBDEFLATE_SUCCESS || produced != e.size || took != e.compressedSize) {
+            out.resize(static_cast<std::size_t>(e.size));
+            r = libdeflate_deflate_decompress_ex(decompressor(), data.data(), data.size(), out.data(), out.size(),
+                                                 &took, &produced);
+        }
         if (r == LIBDEFLATE_INSUFFICIENT_SPACE) {
             out.clear();
             const long long n = countInflated(data.substr(0, static_cast<std::size_t>(e.compressedSize)), room + 1);
             if (n < 0)
                 return entryDamaged(e);
-            return static_cast<std::uint64_t>(n) > room ? tooBig() : wrongSize;
+            return static_cast<std::uint64_t>(n) > room ? tooBig() : wrongSize();
         }
         if (r != LIBDEFLATE_SUCCESS || took != e.compressedSize) {
             out.clear();
@@ -368,8 +454,9 @@ std::string inflateEntry(std::string_view bytes, Archive& archive, Entry& e)
         }
         if (produced != e.size) {
             out.clear();
-            return wrongSize;
+            return wrongSize();
         }
+        out.resize(produced);
     }
     if (crc32(out) != e.crc) {
         out.clear();

@@ -45,6 +45,14 @@ struct Entry {
 };
 
 struct Archive {
+    Archive() = default;
+    Archive(const Archive&) = default;
+    Archive(Archive&&) = default;
+    Archive& operator=(const Archive&) = default;
+    Archive& operator=(Archive&&) = default;
+    // Gives the inflated entries' buffers back to the thread for the next archive.
+    ~Archive();
+
     std::vector<Entry> entries; // in the archive's own order
     Limits limits;
     std::uint64_t inflatedTotal = 0; // bytes inflated so far, against limits.maxTotalBytes

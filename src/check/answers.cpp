@@ -5,6 +5,8 @@
 #include "store/data_module.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace orv::check {
 
@@ -109,16 +111,37 @@ const std::vector<std::size_t>& Answers::offsets()
 
 int Answers::columns(store::TableId table) { return static_cast<int>(store::tableSchema(table).def.fields.size()); }
 
-Answers::Answers() : values_(offsets().back()) {}
+Answers::Answers() : offsets_(offsets().data()), spans_(offsets().back()) {}
 
 void Answers::set(store::TableId table, int column, std::string_view text)
 {
     // Every field of every received archive comes through here: the bounds
     // from the table's offsets, not from a search of the schema.
-    static const std::vector<std::size_t>& at = offsets();
+    static const std::size_t tables = offsets().size() - 1;
     const auto t = static_cast<std::size_t>(table);
-    if (column >= 0 && t + 1 < at.size() && at[t] + static_cast<std::size_t>(column) < at[t + 1])
-        values_[at[t] + static_cast<std::size_t>(column)].assign(text);
+    if (column < 0 || t >= tables)
+        return;
+    const std::size_t i = offsets_[t] + static_cast<std::size_t>(column);
+    if (i >= offsets_[t + 1])
+        return;
+    Span& sp = spans_[i];
+    if (text.size() <= sp.size) {
+        // In place (the text may be this very value, or part of it).
+        if (!text.empty())
+            std::memmove(arena_.data() + sp.at, text.data(), text.size());
+        sp.size = static_cast<std::uint32_t>(text.size());
+        return;
+    }
+    if (arena_.size() + text.size() > UINT32_MAX)
+        return; // beyond what one questionnaire's fields can hold
+    const std::size_t end = arena_.size();
+    const char* base = arena_.data();
+    if (text.data() >= base && text.data() < base + end)
+        arena_.append(arena_, static_cast<std::size_t>(text.data() - base), text.size()); // another value of ours
+    else
+        arena_.append(text);
+    sp.at = static_cast<std::uint32_t>(end);
+    sp.size = static_cast<std::uint32_t>(text.size());
 }
 
 paradox::Status Answers::set(std::string_view table, std::string_view field, std::string_view text)
@@ -143,8 +166,8 @@ paradox::Status Answers::set(std::string_view field, std::string_view text)
 
 void Answers::clear()
 {
-    for (auto& v : values_)
-        v.clear();
+    std::fill(spans_.begin(), spans_.end(), Span{});
+    arena_.clear();
 }
 
 std::string Answers::text(std::string_view field) const

@@ -23,6 +23,7 @@
 #include "store/schema.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,11 @@ public:
     [[nodiscard]] paradox::Status set(std::string_view field, std::string_view text);
     void clear();
 
-    std::string_view at(store::TableId table, int column) const { return values_[offset(table) + column]; }
+    std::string_view at(store::TableId table, int column) const
+    {
+        const Span sp = spans_[offsets_[static_cast<std::size_t>(table)] + static_cast<std::size_t>(column)];
+        return {arena_.data() + sp.at, sp.size};
+    }
     std::string_view at(const FieldSlot& slot) const
     {
         return slot.column < 0 ? std::string_view{} : at(slot.table, slot.column);
@@ -61,10 +66,18 @@ public:
     static int columns(store::TableId table);
 
 private:
-    static std::size_t offset(store::TableId table) { return offsets()[static_cast<std::size_t>(table)]; }
     // Where each table's values start, by TableId; the last entry is the end.
     static const std::vector<std::size_t>& offsets();
-    std::vector<std::string> values_;
+    // Every value lies in one buffer, back to back: reading a questionnaire
+    // allocates nothing per field, and a copy is two blocks, not a thousand
+    // texts. A value rewritten with a longer text goes to the buffer's end
+    // (the old bytes stay unused until clear()).
+    struct Span {
+        std::uint32_t at = 0, size = 0;
+    };
+    const std::size_t* offsets_;
+    std::vector<Span> spans_;
+    std::string arena_;
 };
 
 // The current records of the data module's open tables, copied once.

@@ -22,7 +22,8 @@ bool neededEntry(std::string_view name)
 
 std::string loadQuestionnaire(std::string_view zip, archive::Archive& archive, check::Answers& out)
 {
-    for (const std::string& name : store::tableFileNames())
+    static const std::vector<std::string> names = store::tableFileNames();
+    for (const std::string& name : names)
         if (archive.find(name) == nullptr)
             return "falta a entrada \"" + name + "\" no arquivo";
     out.clear();

@@ -115,6 +115,12 @@ TEST(ZipReader, RefusesUnsafeOrDamagedArchivesWithAReasonNamingTheEntry)
          "T_CAD.PX"},
         {"claims more than it holds", ZipBuilder().add(ZipEntry{"T_OBS.MB", "curto", true, std::nullopt, 500})
          .bytes(), {}, "T_OBS.MB"},
+        // A stream a few bytes longer than its header claims, well within
+        // the limits or just past them.
+        {"holds a little more than it claims", ZipBuilder().add(ZipEntry{"T_OBS.MB", std::string(600, 'm'), true,
+         std::nullopt, 590}).bytes(), {}, "entrada \"T_OBS.MB\" com tamanho diferente do declarado"},
+        {"at the limit by its claim, just past it by its stream", ZipBuilder().add(ZipEntry{"T_0511.DB",
+         std::string(1010, 'z'), true, std::nullopt, 1000}).bytes(), small, "entrada \"T_0511.DB\" passa de 1000 bytes"},
     };
     // clang-format on
     for (const auto& c : cases) {

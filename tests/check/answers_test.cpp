@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -61,6 +62,55 @@ TEST(Answers, RefusesANameTheSchemaLacksAndKeepsTheRest)
     EXPECT_NE(noField.message().find("V0599X"), std::string::npos) << noField.message();
     EXPECT_NE(noField.message().find("T_0511"), std::string::npos) << noField.message();
     EXPECT_EQ(a.text("V0502"), "7");
+}
+
+// A field set again, longer or shorter, or from another field's value (or
+// part of its own) reads as last set, leaves the other fields alone, and a
+// copy taken before keeps what it had.
+TEST(Answers, AFieldSetAgainReadsAsLastSetWhateverTheTextCameFrom)
+{
+    Answers a;
+    const FieldSlot name = resolveSlot("T_CAD", "V021"), street = resolveSlot("T_CAD", "V022"),
+                    other = resolveSlot("T_0104", "V012");
+    a.set(name.table, name.column, "Hospital Geral");
+    a.set(street.table, street.column, "Rua A");
+    const Answers before = a;
+
+    const std::string longText(300, 'x');
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::string name, street;
+    };
+    const Step steps[] = {
+        {"shorter", [&] { a.set(name.table, name.column, "HG"); }, "HG", "Rua A"},
+        {"longer", [&] { a.set(name.table, name.column, "Hospital Geral de Bonsucesso"); },
+         "Hospital Geral de Bonsucesso", "Rua A"},
+        {"from another field", [&] { a.set(street.table, street.column, a.at(name)); }, "Hospital Geral de Bonsucesso",
+         "Hospital Geral de Bonsucesso"},
+        {"from part of itself", [&] { a.set(name.table, name.column, a.at(name).substr(9)); }, "Geral de Bonsucesso",
+         "Hospital Geral de Bonsucesso"},
+        // Many long values first, so that the storage grows while one of its
+        // own values is being copied.
+        {"from another field while growing",
+         [&] {
+             for (int i = 0; i < 50; ++i)
+                 a.set(other.table, other.column, longText + std::to_string(i));
+             a.set(name.table, name.column, a.at(other));
+         },
+         longText + "49", "Hospital Geral de Bonsucesso"},
+        {"blank", [&] { a.set(street.table, street.column, ""); }, longText + "49", ""},
+    };
+    for (const Step& s : steps) {
+        s.run();
+        EXPECT_EQ(a.at(name), s.name) << s.what;
+        EXPECT_EQ(a.at(street), s.street) << s.what;
+    }
+    EXPECT_EQ(before.at(name), "Hospital Geral");
+    EXPECT_EQ(before.at(street), "Rua A");
+    a.clear();
+    EXPECT_EQ(a.at(name), "");
+    EXPECT_EQ(a.at(other), "");
 }
 
 TEST(Answers, ARuleSetNamingAFieldNoTableHoldsRefusesToRun)
