@@ -421,10 +421,14 @@ Status SqliteOutput::begin()
             return refuse("não é um arquivo comum");
         if (got > 0 && (got < 16 || std::memcmp(header, "SQLite format 3", 16) != 0))
             return refuse("o arquivo existe e não é um banco de dados SQLite");
-        fresh = got == 0;
+        // Built apart, a database would take the place of a link rather
+        // than fill the file it names: a link is filled in place.
+        struct stat own;
+        fresh = got == 0 && ::lstat(path_.c_str(), &own) == 0 && S_ISREG(own.st_mode);
         replaceEmpty_ = fresh;
     } else {
-        fresh = errno == ENOENT;
+        struct stat own;
+        fresh = errno == ENOENT && ::lstat(path_.c_str(), &own) != 0; // not even a dangling link
         const fs::path parent = fs::path(path_).parent_path();
         std::error_code ec;
         if (!parent.empty())

@@ -384,6 +384,27 @@ TEST(SqliteOutput, AFileMadeUnderItsNameDuringTheRunIsNeverReplaced)
     }
 }
 
+// A link under the output's name stays a link: the database fills the file
+// it names, whether that is empty or not there yet.
+TEST(SqliteOutput, ALinkAsTheOutputNameFillsTheFileItNames)
+{
+    TempDir work;
+    putResubmissions(work);
+    for (const bool targetThere : {true, false}) {
+        const std::string target = work.file(targetThere ? "alvo_vazio.db" : "alvo_novo.db");
+        const std::string link = work.file(targetThere ? "link1.db" : "link2.db");
+        if (targetThere)
+            writeBytes(target, "");
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        const auto r = orvRun({"lote", "--sqlite", link, work.file("run1")});
+        ASSERT_NE(r.status, 2) << r.err;
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+        orv::test::SqliteReader d(target);
+        EXPECT_EQ(d.one("SELECT count(*) FROM arquivos"), "2") << target;
+    }
+    EXPECT_EQ(hiddenNames(work.path), std::vector<std::string>{});
+}
+
 TEST(SqliteOutput, SaysInPortugueseWhatTheDatabaseRefused)
 {
     TempDir work;
