@@ -512,7 +512,6 @@ Status SqliteOutput::begin()
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             return e;
         }
-    const bool shards = threads_ > 1 && ownLayout();
     if (Status e = exec("COMMIT", "criação das tabelas"); !e)
         return e;
 
@@ -524,9 +523,6 @@ Status SqliteOutput::begin()
     direct_ = std::make_unique<Writer>(db_);
     if (!direct_->prepare())
         return failure("preparação");
-    if (shards)
-        if (Status e = openShards(); !e)
-            return e;
     startCheckpoints(name);
     startLoader();
     return Status::ok();
@@ -630,26 +626,6 @@ void SqliteOutput::stopCheckpoints()
     }
     sqlite3_close(checkpointDb_);
     checkpointDb_ = nullptr;
-}
-
-// Whether every table is laid out as this program makes it: only then are a
-// shard's records the database's own. Any other layout (an earlier version's,
-// a table someone made by hand) takes every row through the one connection.
-bool SqliteOutput::ownLayout()
-{
-    Status ignored;
-    sqlite3_stmt* q = prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", ignored);
-    if (q == nullptr)
-        return false;
-    bool same = true;
-    for (std::size_t i = 0; i < tableNames().size() && same; ++i) {
-        bindText(q, 1, tableNames()[i]);
-        const unsigned char* sql = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_text(q, 0) : nullptr;
-        same = sql != nullptr && reinterpret_cast<const char*>(sql) == tableDefinitions()[i];
-        sqlite3_reset(q);
-    }
-    sqlite3_finalize(q);
-    return same;
 }
 
 Status SqliteOutput::openShards()
@@ -840,16 +816,20 @@ Status SqliteOutput::chunk(const std::vector<Outcome>& outcomes, const std::vect
 // One chunk into the database, on the loading thread, in the order handed.
 Status SqliteOutput::load(const Job& job)
 {
-    // Each chunk is a transaction even in a new database: the shards can be
-    // written again only once it has ended. A new database is given up whole
-    // on a failure, never rolled back (it has no journal).
-    // Deferred: the first statement writes, and takes the lock of the
-    // database only (an immediate one would lock every attached shard,
-    // including the set being written meanwhile).
-    if (Status e = exec("BEGIN", "início da gravação"); !e)
-        return e;
+    // In a new database each chunk is a transaction: its set of shards can
+    // be written again only once it has ended (deferred: an immediate one
+    // would lock every attached shard, including the set being written
+    // meanwhile); the database is given up whole on a failure, never rolled
+    // back (it has no journal). Into an existing one, a transaction holds
+    // whole chunks up to `perCommit_` archives: each commit writes again the
+    // index pages its rows touched.
+    if (!openTransaction_)
+        if (Status e = exec(building_ ? "BEGIN" : "BEGIN IMMEDIATE", "início da gravação"); !e)
+            return e;
+    openTransaction_ = true;
     auto fail = [&](const char* what) {
         Status e = failure(what);
+        openTransaction_ = false;
         if (!building_)
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return e;
@@ -869,7 +849,7 @@ Status SqliteOutput::load(const Job& job)
     std::size_t written = 0;
     auto wrote = [&](std::size_t archives) {
         written += archives;
-        if (stopAfter_ > 0 && committed_ == stopAfter_ && written >= (job.archives.size() + 1) / 2)
+        if (stopAfter_ > 0 && loaded_ == stopAfter_ && written >= (job.archives.size() + 1) / 2)
             std::_Exit(9);
     };
     if (shards_.empty()) {
@@ -886,9 +866,12 @@ Status SqliteOutput::load(const Job& job)
             wrote(shard(job.set, i).to - shard(job.set, i).from);
         }
     }
-    if (Status e = exec("COMMIT", "gravação"); !e)
+    ++loaded_;
+    uncommitted_ += job.archives.size();
+    if (!building_ && uncommitted_ < perCommit_)
+        return Status::ok();
+    if (Status e = commit(); !e)
         return fail("gravação");
-    ++committed_;
     // The disk starts on what is written while the load goes on, so that
     // the flush at the end has little left to wait for.
     if (building_)
@@ -900,6 +883,17 @@ Status SqliteOutput::load(const Job& job)
         }
         checkpointWake_.notify_one();
     }
+    return Status::ok();
+}
+
+Status SqliteOutput::commit()
+{
+    if (!openTransaction_)
+        return Status::ok();
+    if (Status e = exec("COMMIT", "gravação"); !e)
+        return e;
+    openTransaction_ = false;
+    uncommitted_ = 0;
     return Status::ok();
 }
 
@@ -981,6 +975,10 @@ Status SqliteOutput::finish(const std::vector<Outcome>&)
 {
     if (Status e = stopLoader(true); !e)
         return e;
+    if (Status e = commit(); !e) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return e;
+    }
     stopCheckpoints();
     if (Status e = exec(building_ ? "BEGIN" : "BEGIN IMMEDIATE", "início da gravação"); !e)
         return e;
@@ -1170,9 +1168,10 @@ void SqliteOutput::abandon()
         pending_.abandon();
         return;
     }
-    // What was committed stays: whole chunks of whole archives. A new
-    // database goes whole.
-    if (!building_)
+    // What was loaded stays: whole chunks of whole archives (a failure in a
+    // chunk has rolled its transaction back already). A new database goes
+    // whole.
+    if (!building_ && (!commit() || openTransaction_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     finalizeAll();
     sqlite3_close(db_);

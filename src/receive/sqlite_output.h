@@ -14,6 +14,7 @@
 #include "paradox/pending_file.h"
 #include "receive/batch.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -40,8 +41,11 @@ public:
     void abandon() override;
 
     // For the test of a run killed half-way: when set (> 0), the process
-    // ends at once in the middle of the chunk after that many committed ones.
+    // ends at once in the middle of the chunk after that many loaded ones.
     void setStopAfterChunks(int n) { stopAfter_ = n; }
+    // Into an existing database, a transaction is committed once it holds
+    // this many archives (whole chunks), and at the end.
+    void setArchivesPerCommit(std::size_t n) { perCommit_ = std::max<std::size_t>(n, 1); }
     // How many threads may write a chunk's rows at once (the run's own
     // count; set before begin()). One: every row through the one connection.
     void setThreads(unsigned n) { threads_ = n; }
@@ -72,11 +76,11 @@ private:
     Status removeReplaced(const std::vector<std::string>& replaced);
     Status writeArchiveRows();
     Status putInPlace();
-    bool ownLayout();
     Status openShards();
     Shard& shard(std::size_t set, std::size_t i);
     Status writeShards(const Job& job);
     Status load(const Job& job);
+    Status commit();
     void startLoader();
     Status enqueue(std::unique_ptr<Job> job);
     Status loadFailure();
@@ -99,7 +103,10 @@ private:
     paradox::files::PendingFile pending_;
     std::vector<ArchiveRow> archives_;
     std::unordered_map<std::string, std::size_t> archiveAt_; // sha256 -> place in archives_
-    int committed_ = 0;
+    int loaded_ = 0;                                         // chunks written
+    bool openTransaction_ = false;                           // holds whole chunks not committed yet
+    std::size_t uncommitted_ = 0;                            // archives in it
+    std::size_t perCommit_ = 2048;
     int stopAfter_ = 0;
     unsigned threads_ = 1;
 

@@ -457,12 +457,20 @@ std::vector<std::string> hiddenNames(const std::string& folder)
 
 // A run ended half-way through its fourth chunk of two archives: a new
 // database shows nothing under its name until the run is done; an existing
-// one keeps the three chunks committed before, each archive whole. Either
-// way the next run finds what it expects and nothing of the dead run stays.
+// one keeps the chunks committed before, each archive whole (a transaction
+// of two archives: three chunks; of four: the first two, the third being
+// in the transaction that was never committed). Either way the next run
+// finds what it expects and nothing of the dead run stays.
 TEST_F(Lote, ARunKilledHalfWayLeavesWholeArchivesOnly)
 {
-    for (const bool existing : {false, true}) {
-        SCOPED_TRACE(existing ? "into an existing database" : "into a new database");
+    struct Case {
+        bool existing;
+        const char* perCommit;
+        const char* kept;
+    };
+    for (const Case& c : {Case{false, "commit=2", ""}, Case{true, "commit=2", "6"}, Case{true, "commit=4", "4"}}) {
+        const bool existing = c.existing;
+        SCOPED_TRACE(std::string(existing ? "into an existing database, " : "into a new database, ") + c.perCommit);
         TempDir out;
         const std::string path = out.file("lote.db");
         if (existing) {
@@ -479,8 +487,8 @@ TEST_F(Lote, ARunKilledHalfWayLeavesWholeArchivesOnly)
         if (pid == 0) {
             if (!std::freopen(out.file("saida.txt").c_str(), "w", stdout))
                 ::_exit(126);
-            ::execl(driver.c_str(), "orv_lote_stop", "chunk=2", "stop=3", "lote", "-j", "2", "--sqlite", path.c_str(),
-                    received->in.c_str(), static_cast<char*>(nullptr));
+            ::execl(driver.c_str(), "orv_lote_stop", "chunk=2", "stop=3", c.perCommit, "lote", "-j", "2", "--sqlite",
+                    path.c_str(), received->in.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         int status = 0;
@@ -495,7 +503,7 @@ TEST_F(Lote, ARunKilledHalfWayLeavesWholeArchivesOnly)
             orv::test::SqliteReader db(path);
             EXPECT_EQ(db.one("PRAGMA integrity_check"), "ok");
             EXPECT_EQ(db.one("PRAGMA user_version"), "7");
-            EXPECT_EQ(db.one("SELECT count(*) FROM arquivos"), "6");
+            EXPECT_EQ(db.one("SELECT count(*) FROM arquivos"), c.kept);
             // Every archive there is whole: its messages and, when readable, its row in every table.
             EXPECT_EQ(db.one("SELECT count(*) FROM arquivos a WHERE n_erros <> "
                              "(SELECT count(*) FROM erros e WHERE e.sha256 = a.sha256)"),
