@@ -136,8 +136,7 @@ struct Session {
         window->show();
         window->Preenchimento1Click();
         settle();
-        // The clerk looks at the tree a moment before the first click: the
-        // program's idle time, as between any two clicks.
+        // The clerk looks at the tree a moment before the first click.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
         while (std::chrono::steady_clock::now() < until)
             QApplication::processEvents();
@@ -158,6 +157,17 @@ struct Session {
         context.reset();
         module.reset();
         fs::remove_all(path);
+    }
+
+    // The clerk's pause between two clicks (a fifth of a second at the
+    // least, to move the mouse): the program's idle time, which it has
+    // done with sooner when nothing is left to do.
+    void pause()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        QApplication::processEvents();
+        while (!window->blockTree->idle() && std::chrono::steady_clock::now() < until)
+            QApplication::processEvents();
     }
 
     static void settle()
@@ -219,7 +229,7 @@ void BM_BlockSwitch(benchmark::State& state)
         // What the program does in the clerk's idle time between two
         // clicks is not the switch's cost.
         state.PauseTiming();
-        QApplication::processEvents();
+        s.pause();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = threadCpuMs();

@@ -1,9 +1,13 @@
 #include "app/application.h"
 
+#include "ui/cached_style.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QThreadPool>
 #include <QTranslator>
 
@@ -57,6 +61,8 @@ void configureApplication(QApplication& app)
     // waking them all costs more than the fill, and a block form's first
     // paint took a third longer for it. Two threads keep the split.
     QThreadPool::globalInstance()->setMaxThreadCount(kPaintThreads);
+    // The desktop's style, its scroll bars drawn from a copy.
+    QApplication::setStyle(new ui::CachedStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
 bool endOnSignals(QObject* owner, std::function<void(int signal)> end)

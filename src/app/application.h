@@ -18,8 +18,9 @@ bool installPortuguese(QApplication& app);
 // The threads that Qt's painting may share a fill among.
 inline constexpr int kPaintThreads = 2;
 
-// Name, end of the program by the main window alone, the language, and
-// the threads of Qt's painting.
+// Name, end of the program by the main window alone, the language, the
+// threads of Qt's painting, and the style (the desktop's, scroll bars
+// drawn from a copy).
 void configureApplication(QApplication& app);
 
 // SIGTERM (logout, shutdown, systemctl), SIGHUP (the terminal gone) and

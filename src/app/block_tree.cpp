@@ -30,6 +30,7 @@
 #include <QToolBar>
 #include <QTreeView>
 
+#include <algorithm>
 #include <vector>
 
 namespace orv::app {
@@ -37,6 +38,11 @@ namespace orv::app {
 namespace {
 
 const std::string title = "ORV 2005";
+
+// When the next form has not been drawn by then, what a switch leaves for
+// after the frame (the marks to post, the windows to free) is done all the
+// same.
+constexpr int kFreeFallbackMs = 250;
 
 void closeForm(QWidget* form)
 {
@@ -169,7 +175,7 @@ QModelIndex nodeAtIndex(const QStandardItemModel& model, int n)
     return {};
 }
 
-bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context)
+bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context, bool postNow)
 {
     // Read only: the blank boxes stay blank on disk, and nobody is bothered.
     if (!form || !table.isOpen() || table.isEmpty() || context.readOnly)
@@ -191,7 +197,7 @@ bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context)
         unticked.push_back({field, ui::TDBCheckBox::kUnticked});
     paradox::Status s = context.flushPendingEdits(table);
     if (s)
-        s = ui::writeFields(table, unticked);
+        s = postNow ? ui::writeFields(table, unticked) : ui::setFieldsInEdit(table, unticked);
     refreshFonts(form, table);
     if (!s)
         context.prompter.error(title, s.message());
@@ -256,11 +262,83 @@ void AjustaBloco(QWidget* form, const QString& className, const std::string& for
 BlockTree::BlockTree(QStandardItemModel& model, entry::BlockArea& area, ui::Context& context,
                      store::TDataModuleORV& data, store::Prompter& prompter)
     : model_(model), area_(area), context_(context), data_(data), prompter_(prompter),
-      stock_(std::make_unique<entry::FormStock>(context))
+      stock_(std::make_unique<entry::FormStock>(context, &area))
 {
+    freeTimer_.setSingleShot(true);
+    QObject::connect(&freeTimer_, &QTimer::timeout, [this] { finishSwitch(); });
+    // Every form opens maximised by itself; the area would also maximise
+    // each window it activates and restore the one before it, which shows
+    // (and lays out) a closed form again behind the new one.
+    area_.setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
 }
 
-BlockTree::~BlockTree() = default;
+BlockTree::~BlockTree()
+{
+    freeTimer_.stop();
+    for (const QPointer<QObject>& watch : freeWatches_)
+        delete watch.data();
+}
+
+void BlockTree::leaveBlocks()
+{
+    // What an earlier click left and was not freed yet goes first.
+    finishSwitch();
+    std::vector<QWidget*> open;
+    if (QWidget* f = area_.openForm(QStringLiteral("TFrmAdvertencias")))
+        open.push_back(f);
+    for (const catalogue::Form* f : catalogue::closeOrder())
+        if (QWidget* w = area_.openForm(QString::fromStdString(f->className)))
+            open.push_back(w);
+    for (QWidget* form : open) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        if (!sub) {
+            closeForm(form);
+            continue;
+        }
+        // As its close handler does: the reference goes now, so that the
+        // window is no longer open for anyone.
+        area_.clearReference(form);
+        sub->hide();
+        left_.push_back(sub);
+    }
+}
+
+bool BlockTree::idle() const
+{
+    if (!marked_.empty())
+        return false;
+    for (const QPointer<QMdiSubWindow>& sub : left_)
+        if (sub)
+            return false;
+    return !stock_->hasWork();
+}
+
+void BlockTree::finishSwitch()
+{
+    // A watcher of an earlier paint that fires late finishes what is left
+    // by then, which is as good: the marks are posted a little sooner.
+    freeTimer_.stop();
+    std::vector<paradox::Table*> marked;
+    marked.swap(marked_);
+    for (paradox::Table* t : marked) {
+        if (t->state() != paradox::State::Edit && t->state() != paradox::State::Insert)
+            continue;
+        // Posted as every post is, durably; a refusal is told now, and the
+        // record stays in edit state for the next post to try again.
+        const paradox::Status s = t->post();
+        if (!s)
+            prompter_.error(title, s.message());
+    }
+    std::vector<QPointer<QMdiSubWindow>> left;
+    left.swap(left_);
+    // Closed as any window closes (its close handler runs), then freed at
+    // once: this runs between two events, outside any of their handlers.
+    for (const QPointer<QMdiSubWindow>& sub : left)
+        if (sub) {
+            sub->close();
+            delete sub.data();
+        }
+}
 
 bool BlockTree::CarregaArvore(const QString& supportFolder, const std::string& formType)
 {
@@ -282,6 +360,7 @@ bool BlockTree::CarregaArvore(const QString& supportFolder, const std::string& f
 
 void BlockTree::closeBlocks(bool withObservations)
 {
+    finishSwitch();
     closeForm(area_.openForm(QStringLiteral("TFrmAdvertencias")));
     for (const catalogue::Form* f : catalogue::closeOrder()) {
         if (!withObservations && f->block == catalogue::kObservations)
@@ -298,14 +377,16 @@ QString BlockTree::classOf(const QModelIndex& node)
 
 void BlockTree::openNode(const QModelIndex& node)
 {
-    closeBlocks(true);
+    leaveBlocks();
     if (QMdiSubWindow* remaining = area_.activeSubWindow())
-        remaining->close();
+        if (remaining->isVisible())
+            remaining->close();
 
     const QColor colour = CorTipoForm(context_.SessaoTipoForm);
     const QString className = classOf(node);
     if (className != QLatin1String("TFrmAdvertencias")) {
-        AbreBloco(className);
+        if (!AbreBloco(className))
+            finishSwitch();
         return;
     }
     QWidget* instructions = nullptr;
@@ -319,6 +400,17 @@ void BlockTree::openNode(const QModelIndex& node)
     // reads them.
     stock_->keep(treeClasses(model_));
     stock_->refillAfter(instructions);
+    finishAfterPaint(instructions);
+}
+
+void BlockTree::finishAfterPaint(QWidget* shown)
+{
+    if (left_.empty() && marked_.empty())
+        return;
+    // Not drawn soon (a hidden main window): done all the same.
+    freeTimer_.start(kFreeFallbackMs);
+    std::erase_if(freeWatches_, [](const QPointer<QObject>& watch) { return watch.isNull(); });
+    freeWatches_.push_back(entry::afterPaint(shown, [this] { finishSwitch(); }));
 }
 
 QWidget* BlockTree::AbreBloco(const QString& className)
@@ -334,19 +426,18 @@ QWidget* BlockTree::AbreBloco(const QString& className)
         form->show();
     } else {
         // The blocks of the tree are made ahead; the one asked for is taken
-        // from them when ready, else made now.
+        // from them when ready, else made now, in the same way and at the
+        // same size.
         stock_->keep(treeClasses(model_));
-        if (QMdiSubWindow* sub = stock_->take(className)) {
-            form = qobject_cast<entry::TFrmBloco*>(sub->widget());
-            entry::openPrepared(&area_, sub, form->className());
-        } else {
-            form = entry::makeBlockForm(className, context_);
-            if (!form) {
-                prompter_.error(title, "O bloco " + className.toStdString() + " não existe nesta versão.");
-                return nullptr;
-            }
-            entry::openAsChild(&area_, form, form->className());
+        QMdiSubWindow* sub = stock_->take(className);
+        if (!sub)
+            sub = stock_->makeNow(className);
+        if (!sub) {
+            prompter_.error(title, "O bloco " + className.toStdString() + " não existe nesta versão.");
+            return nullptr;
         }
+        form = qobject_cast<entry::TFrmBloco*>(sub->widget());
+        entry::openPrepared(&area_, sub, form->className());
     }
 
     form->bindTables(data_);
@@ -354,14 +445,24 @@ QWidget* BlockTree::AbreBloco(const QString& className)
     const catalogue::Handling& h = form->catalogueForm().handling;
     const std::string& type = context_.SessaoTipoForm;
     form->onOpen(type);
-    for (store::TableId table : h.markedTables)
-        MarcaCheckBoxes(form, data_.table(table), context_);
+    for (store::TableId id : h.markedTables) {
+        // The blank boxes are stored as unticked once the form is on
+        // screen: the post (and its wait for the disk) after the frame.
+        paradox::Table& t = data_.table(id);
+        if (MarcaCheckBoxes(form, t, context_, false) &&
+            (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert) &&
+            std::find(marked_.begin(), marked_.end(), &t) == marked_.end())
+            marked_.push_back(&t);
+    }
     if (h.adjusted)
         AjustaBloco(form, form->className(), type, context_);
 
     ColoreBloco(form, CorTipoForm(type));
-    // What the clerk may open next is made once this form is on screen.
+    // What the clerk may open next is made once this form is on screen, at
+    // its size; what the click left goes then too.
+    stock_->fitTo(form->className(), form->size());
     stock_->refillAfter(form);
+    finishAfterPaint(form);
     return form;
 }
 

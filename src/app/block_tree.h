@@ -10,11 +10,15 @@
 
 #include <QColor>
 #include <QModelIndex>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <string>
+#include <vector>
 
+class QMdiSubWindow;
 class QStandardItemModel;
 class QWidget;
 
@@ -47,8 +51,9 @@ QModelIndex nodeAtIndex(const QStandardItemModel& model, int n);
 // Stores "F" in every field of `tabela` that a data-aware check box of the
 // form edits and that is still blank, so that a box never touched is saved
 // as unticked; the boxes then show what was stored. False (after telling
-// the user) when the table refused.
-bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context);
+// the user) when the table refused. With `postNow` false the values are
+// set and the record left in edit state, for the caller to post.
+bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context, bool postNow = true);
 
 // Paints every panel and scroll box of the form.
 void ColoreBloco(QWidget* form, const QColor& colour);
@@ -93,14 +98,33 @@ public:
 
     // The forms made ahead for the tree's blocks.
     entry::FormStock& stock() { return *stock_; }
+    // Whether nothing is left for the idle time: every form made ahead,
+    // every mark posted, every window a click left freed.
+    bool idle() const;
 
 private:
+    // Closes the windows that a click leaves: each is hidden and out of
+    // the area's references at once, and freed once the next form has been
+    // drawn (the clerk does not wait for hundreds of controls to go).
+    void leaveBlocks();
+    // Posts the check-box marks of the last opening and frees the windows
+    // left by the last click.
+    void finishSwitch();
+    // Does that once `shown` has been drawn.
+    void finishAfterPaint(QWidget* shown);
+
     QStandardItemModel& model_;
     entry::BlockArea& area_;
     ui::Context& context_;
     store::TDataModuleORV& data_;
     store::Prompter& prompter_;
     std::unique_ptr<entry::FormStock> stock_;
+    std::vector<QPointer<QMdiSubWindow>> left_;
+    // The tables whose blank check boxes an opening marked, to post.
+    std::vector<paradox::Table*> marked_;
+    QTimer freeTimer_;
+    // The paints awaited for that (each watcher goes once it fired).
+    std::vector<QPointer<QObject>> freeWatches_;
 };
 
 } // namespace orv::app

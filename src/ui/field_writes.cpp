@@ -28,11 +28,17 @@ paradox::Status setFields(paradox::Table& table, const std::vector<FieldValue>& 
     return paradox::Status::ok();
 }
 
-paradox::Status writeFields(paradox::Table& table, const std::vector<FieldValue>& values, Record record)
+paradox::Status setFieldsInEdit(paradox::Table& table, const std::vector<FieldValue>& values, Record record)
 {
     paradox::Status s = editState(table, record);
     if (s)
         s = setFields(table, values);
+    return s;
+}
+
+paradox::Status writeFields(paradox::Table& table, const std::vector<FieldValue>& values, Record record)
+{
+    paradox::Status s = setFieldsInEdit(table, values, record);
     if (s)
         s = table.post();
     return s;

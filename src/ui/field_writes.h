@@ -25,6 +25,10 @@ enum class Record { Current, FirstOrNew };
 // Sets each value in order; the first refusal stops and is returned.
 paradox::Status setFields(paradox::Table& table, const std::vector<FieldValue>& values);
 
+// Edit state and setFields, without posting: the caller posts.
+paradox::Status setFieldsInEdit(paradox::Table& table, const std::vector<FieldValue>& values,
+                                Record record = Record::Current);
+
 // Edit state, setFields, post. On a refusal the table stays in edit state
 // with the values set before it.
 paradox::Status writeFields(paradox::Table& table, const std::vector<FieldValue>& values,

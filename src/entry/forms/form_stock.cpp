@@ -1,13 +1,17 @@
 #include "entry/forms/form_stock.h"
 
 #include "catalogue/catalogue.h"
+#include "entry/forms/block_form.h"
 #include "entry/forms/block_forms.h"
 #include "entry/forms/form_frame.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 
 namespace orv::entry {
@@ -27,30 +31,46 @@ QString canonical(const QString& className)
     return f ? QString::fromStdString(f->className) : QString();
 }
 
-// Starts the refill once the form it watches has been drawn, then goes.
+// Runs a step once the form it watches has been drawn, then goes. The
+// paint is seen before it is made: the step runs from an event posted then,
+// which the event loop takes on its next pass, so that nothing it does
+// delays the frame that shows the form.
 class FirstPaint : public QObject {
 public:
-    FirstPaint(QWidget* watched, QTimer& timer) : QObject(watched), timer_(timer) { watched->installEventFilter(this); }
+    FirstPaint(QWidget* watched, std::function<void()> step) : QObject(watched), step_(std::move(step))
+    {
+        watched->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
-            // Zero: on the event loop's next pass, after this paint.
-            timer_.start(0);
+        if (event->type() == QEvent::Paint && !drawn_) {
+            drawn_ = true;
             watched->removeEventFilter(this);
-            deleteLater();
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
         }
         return QObject::eventFilter(watched, event);
     }
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        // The step may delete this watcher: it is the last thing done.
+        const std::function<void()> step = std::move(step_);
+        deleteLater();
+        step();
+        return true;
+    }
 
 private:
-    QTimer& timer_;
+    std::function<void()> step_;
+    bool drawn_ = false;
 };
 
 } // namespace
 
-FormStock::FormStock(ui::Context& context) : context_(context)
+FormStock::FormStock(ui::Context& context, BlockArea* area) : context_(context), area_(area)
 {
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] { refillStep(); });
@@ -93,28 +113,104 @@ QMdiSubWindow* FormStock::take(const QString& className)
     return sub.data();
 }
 
+QMdiSubWindow* FormStock::build(const QString& className)
+{
+    TFrmBloco* form = makeBlockForm(className, context_);
+    if (!form)
+        return nullptr;
+    auto* holder = new QWidget;
+    holder->setObjectName(QLatin1String(kHolderName));
+    auto* sub = new QMdiSubWindow(holder, childWindowFlags());
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWidget(form);
+    sub->setSystemMenu(nullptr);
+    // The style's look for every control, and the sizes the layouts ask
+    // for, worked out now rather than when it shows.
+    sub->ensurePolished();
+    (void)sub->sizeHint();
+    fit(sub);
+    return sub;
+}
+
+QMdiSubWindow* FormStock::makeNow(const QString& className) { return build(className); }
+
 bool FormStock::makeOne()
 {
     for (const QString& name : classes_) {
         if (ready_.value(name))
             continue;
-        TFrmBloco* form = makeBlockForm(name, context_);
-        if (!form)
+        QMdiSubWindow* sub = build(name);
+        if (!sub)
             continue;
-        auto* holder = new QWidget;
-        holder->setObjectName(QLatin1String(kHolderName));
-        auto* sub = new QMdiSubWindow(holder, childWindowFlags());
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->setWidget(form);
-        sub->setSystemMenu(nullptr);
-        // The style's look for every control, and the sizes the layouts
-        // ask for, worked out now rather than at the click.
-        sub->ensurePolished();
-        (void)sub->sizeHint();
+        draw(sub);
         ready_.insert(name, sub);
         return true;
     }
+    // Forms made before the area took its present size.
+    for (auto it = ready_.cbegin(); it != ready_.cend(); ++it) {
+        QMdiSubWindow* sub = it.value();
+        const QSize size = formSize(it.key());
+        if (sub && sub->widget() && size.isValid() && sub->widget()->size() != size) {
+            fit(sub);
+            draw(sub);
+            return true;
+        }
+    }
     return false;
+}
+
+bool FormStock::hasWork() const
+{
+    for (const QString& name : classes_) {
+        const QMdiSubWindow* sub = ready_.value(name);
+        if (!sub)
+            return true;
+        const QSize size = formSize(name);
+        if (sub->widget() && size.isValid() && sub->widget()->size() != size)
+            return true;
+    }
+    return false;
+}
+
+void FormStock::fitTo(const QString& className, const QSize& formSize)
+{
+    if (formSize.isValid() && !formSize.isEmpty())
+        sizes_.insert(canonical(className), formSize);
+}
+
+QSize FormStock::formSize(const QString& className) const
+{
+    if (const auto it = sizes_.constFind(canonical(className)); it != sizes_.constEnd())
+        return it.value();
+    // Maximised, a sub-window fills the area.
+    return area_ ? area_->viewport()->size() : QSize();
+}
+
+void FormStock::fit(QMdiSubWindow* sub)
+{
+    auto* form = qobject_cast<TFrmBloco*>(sub->widget());
+    if (!form)
+        return;
+    const QSize size = formSize(form->className());
+    if (!size.isValid())
+        return;
+    // The sub-window's frame and title bar around the form, as it stands
+    // off screen; maximised in the area it has none, and the form fills it.
+    sub->resize(size.grownBy(sub->contentsMargins()));
+}
+
+void FormStock::draw(QMdiSubWindow* sub)
+{
+    QWidget* form = sub->widget();
+    if (!form || form->size().isEmpty())
+        return;
+    if (scratch_.width() < form->width() || scratch_.height() < form->height())
+        scratch_ = QImage(form->size().expandedTo(scratch_.size()), QImage::Format_ARGB32_Premultiplied);
+    // Drawing lays out the hidden form at its size (every pending resize
+    // sent, every layout activated) and fills the caches the first paint
+    // on screen would fill.
+    QPainter painter(&scratch_);
+    form->render(&painter);
 }
 
 void FormStock::refillAfter(QWidget* shown)
@@ -122,8 +218,10 @@ void FormStock::refillAfter(QWidget* shown)
     delete paintWatch_.data();
     timer_.start(kRefillFallbackMs);
     if (shown)
-        paintWatch_ = new FirstPaint(shown, timer_);
+        paintWatch_ = afterPaint(shown, [this] { timer_.start(0); });
 }
+
+QObject* afterPaint(QWidget* shown, std::function<void()> step) { return new FirstPaint(shown, std::move(step)); }
 
 int FormStock::ready() const
 {
@@ -141,6 +239,8 @@ void FormStock::refillStep()
     // form at most.
     if (makeOne())
         timer_.start(0);
+    else
+        scratch_ = QImage();
 }
 
 void openPrepared(BlockArea* area, QMdiSubWindow* sub, const QString& className)

@@ -4,10 +4,21 @@
 #pragma once
 
 #include <cerrno>
+#include <sched.h>
 #include <string>
 #include <sys/mount.h>
 
 namespace orv::test {
+
+// Mounts made by this test process stay in a namespace of its own, so that
+// a test stopped before its clean-up (a timeout, a crash) leaves none behind
+// on the machine: they go when the process goes. Children see them.
+inline bool privateMounts()
+{
+    static const bool made =
+        ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return made;
+}
 
 struct TmpfsMount {
     std::string folder;
@@ -17,7 +28,7 @@ struct TmpfsMount {
     TmpfsMount(std::string where, const std::string& options, bool readOnly = false) : folder(std::move(where))
     {
         const unsigned long flags = MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
-        mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", flags, options.c_str()) == 0;
+        mounted = privateMounts() && ::mount("tmpfs", folder.c_str(), "tmpfs", flags, options.c_str()) == 0;
     }
     ~TmpfsMount() { detach(); }
     TmpfsMount(const TmpfsMount&) = delete;
