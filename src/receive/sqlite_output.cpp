@@ -549,17 +549,13 @@ Status SqliteOutput::openNew()
 {
     if (!paradox::files::PendingFile::create(path_, pending_, false))
         return Status::ok();
-    // The hidden name, as SQLite must open it (the pending file keeps it to
-    // itself; the kernel knows it by the descriptor).
-    char name[4096];
-    const std::string link = "/proc/self/fd/" + std::to_string(pending_.fd());
-    const ssize_t n = ::readlink(link.c_str(), name, sizeof name - 1);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof name - 1) {
+    // SQLite opens it again by its hidden name.
+    const std::string& name = pending_.name();
+    if (name.empty()) {
         pending_.abandon();
         return Status::ok();
     }
-    name[n] = '\0';
-    if (Status e = openDatabase(std::string(name[0] == '/' ? "" : "./") + name); !e) {
+    if (Status e = openDatabase(name.front() == '/' ? name : "./" + name); !e) {
         pending_.abandon();
         return e;
     }
@@ -1122,16 +1118,11 @@ Status SqliteOutput::putInPlace()
     db_ = nullptr;
     const fs::path target(path_);
     const std::string folder = target.parent_path().empty() ? std::string(".") : target.parent_path().string();
-    char name[4096];
-    const std::string link = "/proc/self/fd/" + std::to_string(pending_.fd());
-    const ssize_t n = ::readlink(link.c_str(), name, sizeof name - 1);
+    const std::string name = pending_.name();
     auto failed = [&](const std::string& why) {
         pending_.abandon();
         return Status::error(Status::Code::IoError, "banco de dados " + path_ + ": " + why);
     };
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof name - 1)
-        return failed("gravação: o arquivo em preparo sumiu");
-    name[n] = '\0';
     if (::fsync(pending_.fd()) != 0)
         return failed("gravação: " + paradox::files::systemMessage(errno));
     // Another program may have made a database under that name meanwhile:
