@@ -308,17 +308,20 @@ void BM_PrepareOneArchive(benchmark::State& state)
 BENCHMARK(BM_PrepareOneArchive)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // The writing thread's share: one chunk of 256 prepared archives handed to an
-// output (0 CSV, 1 SQLite, 2 SPSS), per archive; this is what bounds a run
-// with that output once the reading is faster than it.
+// output (0 CSV, 1 SQLite, 2 SPSS, 3 SQLite with the shards of a run at
+// eight threads), per archive; this is what bounds a run with that output
+// once the reading is faster than it.
 void BM_WriteChunk(benchmark::State& state)
 {
     const fs::path out = benchFolder("escrita");
     std::unique_ptr<orv::receive::Sink> sink;
     if (state.range(0) == 0)
         sink = std::make_unique<orv::receive::CsvOutput>((out / "csv").string());
-    else if (state.range(0) == 1)
-        sink = std::make_unique<orv::receive::SqliteOutput>((out / "lote.db").string());
-    else
+    else if (state.range(0) == 1 || state.range(0) == 3) {
+        auto db = std::make_unique<orv::receive::SqliteOutput>((out / "lote.db").string());
+        db->setThreads(state.range(0) == 3 ? 8 : 1);
+        sink = std::move(db);
+    } else
         sink =
             std::make_unique<orv::receive::LabelledOutput>((out / "spss").string(), orv::receive::LabelledFormat::Spss);
     if (!sink->begin()) {
@@ -345,7 +348,7 @@ void BM_WriteChunk(benchmark::State& state)
     sink->abandon();
     fs::remove_all(out);
 }
-BENCHMARK(BM_WriteChunk)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteChunk)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 struct Filled {
     fs::path dir = benchFolder("tabelas");
@@ -604,10 +607,11 @@ private:
 };
 
 // Each output alone at one thread and at eight, against the same run with no
-// output (kind 0): 1 CSV, 2 SQLite, 3 SPSS, 4 Stata, 5 the HTML report, 6 an
-// output that does nothing, 7 one that does nothing but has the tables kept.
-// The counters give the outputs' share: chunk_ms on the writing thread,
-// finish_ms at the end.
+// output (kind 0): 1 CSV, 2 SQLite (a new database), 3 SPSS, 4 Stata, 5 the
+// HTML report, 6 an output that does nothing, 7 SQLite into a database that
+// already holds a tenth of the archives (filled before the timing), 8 an
+// output that does nothing but has the tables kept. The counters give the
+// outputs' share: chunk_ms on the writing thread, finish_ms at the end.
 void BM_LoteOutput(benchmark::State& state)
 {
     const auto& paths = archives().paths;
@@ -625,9 +629,18 @@ void BM_LoteOutput(benchmark::State& state)
         std::unique_ptr<orv::receive::Sink> sink;
         if (kind == 1)
             sink = std::make_unique<orv::receive::CsvOutput>((out / "csv").string());
-        else if (kind == 2) {
+        else if (kind == 2 || kind == 7) {
             auto db = std::make_unique<orv::receive::SqliteOutput>((out / "lote.db").string());
             db->setThreads(options.threads);
+            if (kind == 7) {
+                orv::receive::SqliteOutput first((out / "lote.db").string());
+                first.setThreads(options.threads);
+                const std::vector<std::string> tenth(paths.begin(), paths.begin() + paths.size() / 10);
+                if (!orv::receive::runBatch(tenth, {&first}, options).output) {
+                    state.SkipWithError("a saída falhou");
+                    break;
+                }
+            }
             sink = std::move(db);
         } else if (kind == 3)
             sink = std::make_unique<orv::receive::LabelledOutput>((out / "spss").string(),
@@ -637,8 +650,8 @@ void BM_LoteOutput(benchmark::State& state)
                                                                   orv::receive::LabelledFormat::Stata);
         else if (kind == 5)
             sink = std::make_unique<orv::receive::HtmlReport>((out / "relatorio").string());
-        else if (kind == 6 || kind == 7)
-            sink = std::make_unique<IdleSink>(kind == 7);
+        else if (kind == 6 || kind == 8)
+            sink = std::make_unique<IdleSink>(kind == 8);
         std::unique_ptr<Timed> timed = sink ? std::make_unique<Timed>(std::move(sink)) : nullptr;
         std::vector<orv::receive::Sink*> sinks;
         if (timed)
@@ -663,7 +676,7 @@ void BM_LoteOutput(benchmark::State& state)
 }
 BENCHMARK(BM_LoteOutput)
     ->ArgNames({"saida", "j"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {1, 8}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -38,6 +38,9 @@ public:
     int fd() const { return fd_; }
     Kind kind() const { return kind_; }
     const std::string& target() const { return target_; }
+    // The hidden name of a Named file, for a library that must open it by
+    // name; empty for an unnamed one.
+    const std::string& name() const { return name_; }
 
     // Appends every byte, or says why not.
     Status write(std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "receive/sqlite_output.h"
 
+#include "paradox/files.h"
 #include "receive/entry_times.h"
 
 #include <sqlite3.h>
@@ -137,14 +138,13 @@ void bind(sqlite3_stmt* s, int i, const Value& v)
     }
 }
 
-// Beyond this many the connection cannot attach them (SQLite's own limit
-// is ten), and more would only wait for the one copying thread.
-constexpr unsigned kMaxShards = 8;
+// Two sets of shards: one is written while the other is copied into the
+// database. A connection attaches ten databases at most (SQLite's limit).
+constexpr unsigned kShardSets = 2;
+constexpr unsigned kMaxShards = 10 / kShardSets;
 
-// The shards' threads run while the run's own threads read the next chunk:
-// half as many as those keeps the machine from having more threads than
-// cores, which measured faster than one per thread.
-unsigned shardCount(unsigned threads) { return std::clamp(threads / 2, 2u, kMaxShards); }
+// Shards per set: they are written while the run's own threads read on.
+unsigned shardCount(unsigned threads) { return std::clamp(threads, 2u, kMaxShards); }
 
 Status failureOn(sqlite3* db, const std::string& path, const char* what)
 {
@@ -196,10 +196,29 @@ const std::vector<std::string>& tableNames()
 
 } // namespace
 
+// One archive as its rows need it, owned: the database writes it on a
+// thread of its own, after its chunk has been handed back.
+struct SqliteOutput::Archive {
+    std::string sha256, path, numcad, cnpj, formType, name, reason;
+    Situation situation = Situation::Refused;
+    std::size_t errorCount = 0;
+    std::string written;                                    // the newest entry time, as text
+    std::vector<std::string> messages;                      // as the error list shows them
+    std::vector<std::pair<std::string, std::string>> parts; // block and code of each message
+    std::string text;                                       // the texts of `values`, back to back
+    std::vector<Value> values;                              // every table's fields, in schema order
+};
+
 struct SqliteOutput::Rows : Prepared {
-    std::string written;                                       // the newest entry time, as text
-    std::vector<std::pair<std::string, std::string>> messages; // block and code of each message
-    std::vector<Value> values;                                 // every table's fields, in schema order
+    std::shared_ptr<const Archive> archive;
+};
+
+// One chunk's archives in the order they are written, and those among them
+// that replace rows already written.
+struct SqliteOutput::Job {
+    std::vector<std::shared_ptr<const Archive>> archives;
+    std::vector<std::string> replaced;
+    std::size_t set = 0; // the set of shards that holds its rows (when there are shards)
 };
 
 struct SqliteOutput::Writer {
@@ -249,8 +268,11 @@ struct SqliteOutput::Writer {
         return true;
     }
 
-    // One archive's rows; false when the database refused one.
-    bool write(const Outcome& o, const Rows& rows)
+    // One archive's rows (without its row of `arquivos` when `withArchive`
+    // is false); false when the database refused one.
+    bool write(const Archive& o, bool withArchive) { return (!withArchive || writeArchive(o)) && writeRest(o); }
+
+    bool writeArchive(const Archive& o)
     {
         const bool refused = o.situation == Situation::Refused;
         bindText(archive, 1, o.sha256);
@@ -265,22 +287,25 @@ struct SqliteOutput::Writer {
         else
             sqlite3_bind_int64(archive, 8, static_cast<sqlite3_int64>(o.errorCount));
         bindText(archive, 9, o.reason);
-        bindOptional(archive, 10, rows.written);
-        if (!step(archive))
-            return false;
-        for (std::size_t i = 0; i < o.messages.size() && i < rows.messages.size(); ++i) {
+        bindOptional(archive, 10, o.written);
+        return step(archive);
+    }
+
+    bool writeRest(const Archive& o)
+    {
+        for (std::size_t i = 0; i < o.messages.size() && i < o.parts.size(); ++i) {
             bindText(error, 1, o.sha256);
             bindText(error, 2, o.path);
             bindText(error, 3, o.numcad);
             bindText(error, 4, o.formType);
-            bindText(error, 5, rows.messages[i].first);
-            bindText(error, 6, rows.messages[i].second);
+            bindText(error, 5, o.parts[i].first);
+            bindText(error, 6, o.parts[i].second);
             bindText(error, 7, o.messages[i]);
             sqlite3_bind_int64(error, 8, static_cast<sqlite3_int64>(i + 1));
             if (!step(error))
                 return false;
         }
-        if (refused || rows.values.empty())
+        if (o.situation == Situation::Refused || o.values.empty())
             return true;
         std::size_t at = 0;
         for (std::size_t t = 0; t < tables.size(); ++t) {
@@ -291,8 +316,8 @@ struct SqliteOutput::Writer {
             bindText(s, 1, o.sha256);
             bindText(s, 2, o.path);
             for (std::size_t f = 0; f < table.def.fields.size(); ++f, ++at)
-                if (rows.values[at].kind != Value::Null)
-                    bind(s, static_cast<int>(f + 3), rows.values[at]);
+                if (o.values[at].kind != Value::Null)
+                    bind(s, static_cast<int>(f + 3), o.values[at]);
             if (!step(s))
                 return false;
         }
@@ -379,6 +404,7 @@ Status SqliteOutput::begin()
         return Status::error(Status::Code::InvalidValue, "banco de dados " + path_ + ": " + why);
     };
     struct stat st;
+    bool fresh = false; // nothing under the name, or an empty file
     if (::stat(path_.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return refuse(S_ISDIR(st.st_mode) ? "é uma pasta, não um arquivo" : "não é um arquivo comum");
@@ -395,7 +421,14 @@ Status SqliteOutput::begin()
             return refuse("não é um arquivo comum");
         if (got > 0 && (got < 16 || std::memcmp(header, "SQLite format 3", 16) != 0))
             return refuse("o arquivo existe e não é um banco de dados SQLite");
+        // Built apart, a database would take the place of a link rather
+        // than fill the file it names: a link is filled in place.
+        struct stat own;
+        fresh = got == 0 && ::lstat(path_.c_str(), &own) == 0 && S_ISREG(own.st_mode);
+        replaceEmpty_ = fresh;
     } else {
+        struct stat own;
+        fresh = errno == ENOENT && ::lstat(path_.c_str(), &own) != 0; // not even a dangling link
         const fs::path parent = fs::path(path_).parent_path();
         std::error_code ec;
         if (!parent.empty())
@@ -411,17 +444,20 @@ Status SqliteOutput::begin()
     // One thread at a time uses the connection (the run's writing thread):
     // no lock around every call. Names are read as URIs, so that the shards
     // can be attached; a path of the user's that looks like one stays a path.
-    const std::string name = path_.rfind("file:", 0) == 0 ? "./" + path_ : path_;
-    if (sqlite3_open_v2(name.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
-                        nullptr) != SQLITE_OK) {
-        Status e = failure("não foi possível abrir");
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return e;
+    const fs::path parent = fs::path(path_).parent_path();
+    // What a killed run left beside the output is removed once its process is gone.
+    paradox::files::removeLeftovers(parent.empty() ? std::string(".") : parent.string());
+    if (fresh) {
+        if (Status e = openNew(); !e)
+            return e;
+        if (building_) {
+            startLoader();
+            return Status::ok();
+        }
     }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 10000);
+    const std::string name = path_.rfind("file:", 0) == 0 ? "./" + path_ : path_;
+    if (Status e = openDatabase(name); !e)
+        return e;
     // WAL: a commit appends to one log instead of rewriting pages in place;
     // NORMAL keeps every committed chunk through a killed process.
     // Pages of a new database (ignored for an existing file): each commit
@@ -476,7 +512,6 @@ Status SqliteOutput::begin()
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             return e;
         }
-    const bool shards = threads_ > 1 && ownLayout();
     if (Status e = exec("COMMIT", "criação das tabelas"); !e)
         return e;
 
@@ -488,10 +523,60 @@ Status SqliteOutput::begin()
     direct_ = std::make_unique<Writer>(db_);
     if (!direct_->prepare())
         return failure("preparação");
-    if (shards)
+    startCheckpoints(name);
+    startLoader();
+    return Status::ok();
+}
+
+Status SqliteOutput::openDatabase(const std::string& name)
+{
+    if (sqlite3_open_v2(name.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                        nullptr) != SQLITE_OK) {
+        Status e = failure("não foi possível abrir");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return e;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 10000);
+    return Status::ok();
+}
+
+// A new database, made under a hidden name of its own. Where no such name
+// can be made, the database is made in place as an existing one is filled.
+Status SqliteOutput::openNew()
+{
+    if (!paradox::files::PendingFile::create(path_, pending_, false))
+        return Status::ok();
+    // SQLite opens it again by its hidden name.
+    const std::string& name = pending_.name();
+    if (name.empty()) {
+        pending_.abandon();
+        return Status::ok();
+    }
+    if (Status e = openDatabase(name.front() == '/' ? name : "./" + name); !e) {
+        pending_.abandon();
+        return e;
+    }
+    building_ = true;
+    indexesLater_ = true;
+    // Nobody else opens the file before it is renamed, and a failed run
+    // leaves nothing to roll back to: no journal, no lock calls, no waits
+    // for the disk until the one flush at the end.
+    std::string sql = "PRAGMA page_size=16384;PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;"
+                      "PRAGMA main.locking_mode=EXCLUSIVE;PRAGMA cache_size=-131072;PRAGMA temp_store=MEMORY;"
+                      "CREATE TEMP TABLE orv_replaced (sha256 TEXT PRIMARY KEY);";
+    for (const std::string& d : tableDefinitions())
+        sql += d + ";";
+    if (Status e = exec(sql.c_str(), "criação das tabelas"); !e)
+        return e;
+    direct_ = std::make_unique<Writer>(db_);
+    if (!direct_->prepare())
+        return failure("preparação");
+    if (threads_ > 1)
         if (Status e = openShards(); !e)
             return e;
-    startCheckpoints(name);
     return Status::ok();
 }
 
@@ -539,32 +624,12 @@ void SqliteOutput::stopCheckpoints()
     checkpointDb_ = nullptr;
 }
 
-// Whether every table is laid out as this program makes it: only then are a
-// shard's records the database's own. Any other layout (an earlier version's,
-// a table someone made by hand) takes every row through the one connection.
-bool SqliteOutput::ownLayout()
-{
-    Status ignored;
-    sqlite3_stmt* q = prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", ignored);
-    if (q == nullptr)
-        return false;
-    bool same = true;
-    for (std::size_t i = 0; i < tableNames().size() && same; ++i) {
-        bindText(q, 1, tableNames()[i]);
-        const unsigned char* sql = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_text(q, 0) : nullptr;
-        same = sql != nullptr && reinterpret_cast<const char*>(sql) == tableDefinitions()[i];
-        sqlite3_reset(q);
-    }
-    sqlite3_finalize(q);
-    return same;
-}
-
 Status SqliteOutput::openShards()
 {
     // A name of this process only: the memory databases are shared by name
     // between the connections of one process, never with another.
     static std::atomic<unsigned long> serial{0};
-    const unsigned count = shardCount(threads_);
+    const unsigned count = shardCount(threads_) * kShardSets;
     for (unsigned i = 0; i < count; ++i) {
         auto shard = std::make_unique<Shard>();
         const std::string name = "/orv-lote-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
@@ -608,66 +673,96 @@ Status SqliteOutput::openShards()
 
 std::unique_ptr<Prepared> SqliteOutput::prepare(const Outcome& o) const
 {
-    auto rows = std::make_unique<Rows>();
-    rows->written = entryTimeText(o.latestEntry);
-    rows->messages.reserve(o.messages.size());
+    auto a = std::make_shared<Archive>();
+    a->sha256 = o.sha256;
+    a->path = o.path;
+    a->numcad = o.numcad;
+    a->cnpj = o.cnpj;
+    a->formType = o.formType;
+    a->name = o.name;
+    a->reason = o.reason;
+    a->situation = o.situation;
+    a->errorCount = o.errorCount;
+    a->written = entryTimeText(o.latestEntry);
+    a->messages = o.messages;
+    a->parts.reserve(o.messages.size());
     for (const std::string& m : o.messages)
-        rows->messages.push_back(messageParts(m));
-    if (o.situation == Situation::Refused || !o.data)
-        return rows;
-    for (const store::TableSchema& t : store::schema())
-        for (std::size_t f = 0; f < t.def.fields.size(); ++f)
-            rows->values.push_back(valueOf(t.def.fields[f].type, o.data->at(t.id, static_cast<int>(f))));
+        a->parts.push_back(messageParts(m));
+    if (o.situation != Situation::Refused && o.data) {
+        // The texts are copied into one block of the archive's own, and the
+        // values pointed at them once it is whole.
+        std::vector<std::size_t> at;
+        for (const store::TableSchema& t : store::schema())
+            for (std::size_t f = 0; f < t.def.fields.size(); ++f) {
+                Value v = valueOf(t.def.fields[f].type, o.data->at(t.id, static_cast<int>(f)));
+                at.push_back(a->text.size());
+                if (v.kind == Value::Text)
+                    a->text += v.text;
+                a->values.push_back(v);
+            }
+        const std::string_view block = a->text;
+        for (std::size_t i = 0; i < a->values.size(); ++i) {
+            Value& v = a->values[i];
+            v.text = v.kind == Value::Text ? block.substr(at[i], v.text.size()) : std::string_view();
+        }
+    }
+    auto rows = std::make_unique<Rows>();
+    rows->archive = std::move(a);
     return rows;
 }
 
-Status SqliteOutput::writeShards(const std::vector<Outcome>& outcomes, const std::vector<const Rows*>& rows,
-                                 const std::vector<std::size_t>& order)
+// The shard `i` of the set `set`.
+SqliteOutput::Shard& SqliteOutput::shard(std::size_t set, std::size_t i)
 {
-    const std::size_t used = std::min(shards_.size(), order.size());
+    return *shards_[set * (shards_.size() / kShardSets) + i];
+}
+
+// The job's rows into its set of shards, a share for each, all at once.
+Status SqliteOutput::writeShards(const Job& job)
+{
+    const std::size_t count = job.archives.size();
+    const std::size_t used = std::min(shards_.size() / kShardSets, count);
     auto write = [&](Shard& shard) {
         bool ok = run(shard.db, "BEGIN");
         for (sqlite3_stmt* c : shard.clear)
             ok = ok && step(c);
         for (std::size_t j = shard.from; ok && j < shard.to; ++j)
-            ok = shard.writer->write(outcomes[order[j]], *rows[order[j]]);
+            ok = shard.writer->write(*job.archives[j], !building_);
         ok = ok && run(shard.db, "COMMIT");
         shard.result = ok ? Status::ok() : failureOn(shard.db, path_, "inclusão");
     };
     // In the chunk's order: shard i holds its i-th share.
     for (std::size_t i = 0; i < used; ++i) {
-        shards_[i]->from = order.size() * i / used;
-        shards_[i]->to = order.size() * (i + 1) / used;
+        shard(job.set, i).from = count * i / used;
+        shard(job.set, i).to = count * (i + 1) / used;
     }
     std::vector<std::thread> pool;
     pool.reserve(used);
     for (std::size_t i = 1; i < used; ++i) {
         try {
-            pool.emplace_back(write, std::ref(*shards_[i]));
+            pool.emplace_back(write, std::ref(shard(job.set, i)));
         } catch (const std::system_error&) {
-            write(*shards_[i]); // no thread to be had: in this one
+            write(shard(job.set, i)); // no thread to be had: in this one
         }
     }
     if (used > 0)
-        write(*shards_[0]);
+        write(shard(job.set, 0));
     for (std::thread& t : pool)
         t.join();
     for (std::size_t i = 0; i < used; ++i)
-        if (!shards_[i]->result)
-            return shards_[i]->result;
+        if (!shard(job.set, i).result)
+            return shard(job.set, i).result;
     return Status::ok();
 }
 
 Status SqliteOutput::chunk(const std::vector<Outcome>& outcomes, const std::vector<std::unique_ptr<Prepared>>& prepared)
 {
-    std::vector<std::unique_ptr<Prepared>> own(outcomes.size());
-    std::vector<const Rows*> rows(outcomes.size());
-    for (std::size_t k = 0; k < outcomes.size(); ++k)
-        rows[k] = &preparedFor<Rows>(*this, prepared, k, outcomes[k], own[k]);
+    if (Status e = loadFailure(); !e)
+        return e;
     // An archive read again replaces its rows: those of an earlier chunk or
     // run are removed, and of two copies in this chunk the later is written.
     std::vector<std::size_t> order;
-    std::vector<std::string_view> replaced;
+    auto job = std::make_unique<Job>();
     std::unordered_map<std::string_view, std::size_t> seen; // sha256 -> place in order
     order.reserve(outcomes.size());
     for (std::size_t k = 0; k < outcomes.size(); ++k) {
@@ -675,55 +770,108 @@ Status SqliteOutput::chunk(const std::vector<Outcome>& outcomes, const std::vect
         if (const auto it = seen.find(sha); it != seen.end()) {
             order[it->second] = SIZE_MAX;
         } else if (!known_.insert(sha).second) {
-            replaced.push_back(sha);
+            job->replaced.push_back(sha);
         }
         seen[sha] = order.size();
         order.push_back(k);
     }
     std::erase(order, SIZE_MAX);
-
-    if (!shards_.empty())
-        if (Status e = writeShards(outcomes, rows, order); !e)
+    job->archives.reserve(order.size());
+    for (const std::size_t k : order) {
+        std::unique_ptr<Prepared> own;
+        job->archives.push_back(preparedFor<Rows>(*this, prepared, k, outcomes[k], own).archive);
+    }
+    if (building_)
+        for (const auto& a : job->archives) {
+            auto [at, added] = archiveAt_.try_emplace(a->sha256, archives_.size());
+            if (!added)
+                archives_[at->second].live = false;
+            at->second = archives_.size();
+            archives_.push_back({a->sha256, a->path, a->numcad, a->cnpj, a->formType, a->name, a->reason, a->written,
+                                 a->situation, a->errorCount, true});
+        }
+    // The shards are written here, while the loading thread copies the
+    // other set into the database.
+    if (!shards_.empty()) {
+        {
+            std::unique_lock lock(loadLock_);
+            loadRoom_.wait(lock, [this] { return !setBusy_[nextSet_] || !loadFailure_; });
+            if (!loadFailure_)
+                return loadFailure_;
+        }
+        job->set = nextSet_;
+        nextSet_ = (nextSet_ + 1) % kShardSets;
+        if (Status e = writeShards(*job); !e)
             return e;
-    if (Status e = exec("BEGIN IMMEDIATE", "início da gravação"); !e)
-        return e;
+        std::lock_guard lock(loadLock_);
+        setBusy_[job->set] = true;
+    }
+    return enqueue(std::move(job));
+}
+
+// One chunk into the database, on the loading thread, in the order handed.
+Status SqliteOutput::load(const Job& job)
+{
+    // In a new database each chunk is a transaction: its set of shards can
+    // be written again only once it has ended (deferred: an immediate one
+    // would lock every attached shard, including the set being written
+    // meanwhile); the database is given up whole on a failure, never rolled
+    // back (it has no journal). Into an existing one, a transaction holds
+    // whole chunks up to `perCommit_` archives: each commit writes again the
+    // index pages its rows touched.
+    if (!openTransaction_)
+        if (Status e = exec(building_ ? "BEGIN" : "BEGIN IMMEDIATE", "início da gravação"); !e)
+            return e;
+    openTransaction_ = true;
     auto fail = [&](const char* what) {
         Status e = failure(what);
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        openTransaction_ = false;
+        if (!building_)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return e;
     };
-    for (const std::string_view sha : replaced)
-        for (sqlite3_stmt* d : deletes_) {
-            bindText(d, 1, sha);
-            if (!step(d))
-                return fail("remoção");
-        }
+    if (building_) {
+        if (Status e = removeReplaced(job.replaced); !e)
+            return e;
+    } else {
+        for (const std::string& sha : job.replaced)
+            for (sqlite3_stmt* d : deletes_) {
+                bindText(d, 1, sha);
+                if (!step(d))
+                    return fail("remoção");
+            }
+    }
     // The hook of the kill test: stop hard with a chunk half written.
     std::size_t written = 0;
     auto wrote = [&](std::size_t archives) {
         written += archives;
-        if (stopAfter_ > 0 && committed_ == stopAfter_ && written >= (order.size() + 1) / 2)
+        if (stopAfter_ > 0 && loaded_ == stopAfter_ && written >= (job.archives.size() + 1) / 2)
             std::_Exit(9);
     };
     if (shards_.empty()) {
-        for (const std::size_t k : order) {
-            if (!direct_->write(outcomes[k], *rows[k]))
+        for (const auto& a : job.archives) {
+            if (!direct_->write(*a, !building_))
                 return fail("inclusão");
             wrote(1);
         }
     } else {
-        for (std::size_t i = 0; i < std::min(shards_.size(), order.size()); ++i) {
-            for (sqlite3_stmt* c : shards_[i]->copy)
+        for (std::size_t i = 0; i < std::min(shards_.size() / kShardSets, job.archives.size()); ++i) {
+            for (sqlite3_stmt* c : shard(job.set, i).copy)
                 if (!step(c))
                     return fail("inclusão");
-            wrote(shards_[i]->to - shards_[i]->from);
+            wrote(shard(job.set, i).to - shard(job.set, i).from);
         }
     }
-    if (Status e = exec("COMMIT", "gravação"); !e) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return e;
-    }
-    ++committed_;
+    ++loaded_;
+    uncommitted_ += job.archives.size();
+    if (!building_ && uncommitted_ < perCommit_)
+        return Status::ok();
+    if (Status e = commit(); !e)
+        return fail("gravação");
+    // The disk starts on what is written while the load goes on, so that
+    // the flush at the end has little left to wait for.
+    if (building_)
+        ::sync_file_range(pending_.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     if (checkpointer_.joinable()) {
         {
             std::lock_guard lock(checkpointLock_);
@@ -734,11 +882,105 @@ Status SqliteOutput::chunk(const std::vector<Outcome>& outcomes, const std::vect
     return Status::ok();
 }
 
+Status SqliteOutput::commit()
+{
+    if (!openTransaction_)
+        return Status::ok();
+    if (Status e = exec("COMMIT", "gravação"); !e)
+        return e;
+    openTransaction_ = false;
+    uncommitted_ = 0;
+    return Status::ok();
+}
+
+void SqliteOutput::startLoader()
+{
+    try {
+        loader_ = std::thread([this] {
+            std::unique_lock lock(loadLock_);
+            for (;;) {
+                loadWake_.wait(lock, [this] { return !jobs_.empty() || loadStop_; });
+                if (jobs_.empty())
+                    return;
+                std::unique_ptr<Job> job = std::move(jobs_.front());
+                jobs_.pop_front();
+                loadBusy_ = true;
+                const bool skip = !loadFailure_;
+                lock.unlock();
+                // After a failure the rest only waits to be dropped.
+                Status result = skip ? Status::ok() : load(*job);
+                const std::size_t set = job->set;
+                job.reset();
+                lock.lock();
+                loadBusy_ = false;
+                setBusy_[set] = false;
+                if (!result && loadFailure_)
+                    loadFailure_ = std::move(result);
+                loadRoom_.notify_all();
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: each chunk is loaded as it is handed.
+    }
+}
+
+Status SqliteOutput::enqueue(std::unique_ptr<Job> job)
+{
+    if (!loader_.joinable()) {
+        Status r = load(*job);
+        setBusy_[job->set] = false;
+        if (!r)
+            loadFailure_ = r;
+        return r;
+    }
+    std::unique_lock lock(loadLock_);
+    // Two chunks wait at most: enough to keep the loading thread busy while
+    // the reading goes on, and the memory they hold stays small.
+    loadRoom_.wait(lock, [this] { return jobs_.size() < 2 || !loadFailure_; });
+    if (!loadFailure_)
+        return loadFailure_;
+    jobs_.push_back(std::move(job));
+    loadWake_.notify_one();
+    return Status::ok();
+}
+
+Status SqliteOutput::loadFailure()
+{
+    std::lock_guard lock(loadLock_);
+    return loadFailure_;
+}
+
+// Waits for what was handed (`drain`) or drops it, and ends the thread.
+Status SqliteOutput::stopLoader(bool drain)
+{
+    if (loader_.joinable()) {
+        {
+            std::unique_lock lock(loadLock_);
+            if (drain)
+                loadRoom_.wait(lock, [this] { return (jobs_.empty() && !loadBusy_) || !loadFailure_; });
+            jobs_.clear();
+            loadStop_ = true;
+        }
+        loadWake_.notify_one();
+        loader_.join();
+    }
+    return loadFailure_;
+}
+
 Status SqliteOutput::finish(const std::vector<Outcome>&)
 {
-    stopCheckpoints();
-    if (Status e = exec("BEGIN IMMEDIATE", "início da gravação"); !e)
+    if (Status e = stopLoader(true); !e)
         return e;
+    if (Status e = commit(); !e) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return e;
+    }
+    stopCheckpoints();
+    if (Status e = exec(building_ ? "BEGIN" : "BEGIN IMMEDIATE", "início da gravação"); !e)
+        return e;
+    if (building_)
+        if (Status e = writeArchiveRows(); !e)
+            return e;
     std::string sql;
     if (indexesLater_) {
         if (Status e = createIndexes(); !e) {
@@ -746,16 +988,18 @@ Status SqliteOutput::finish(const std::vector<Outcome>&)
             return e;
         }
     }
-    // Resubmissions are settled over every run the database holds.
-    sql = "UPDATE arquivos SET duplicado = CASE WHEN situacao <> 'recusado' AND coalesce(numcad, '') <> '' AND "
-          "(SELECT count(*) FROM arquivos b WHERE b.numcad = arquivos.numcad AND b.situacao <> 'recusado') > 1 "
-          "THEN 1 ELSE 0 END;"
-          "UPDATE arquivos SET vigente = 0 WHERE vigente IS NOT 0;"
-          "UPDATE arquivos SET vigente = 1 WHERE rowid IN (SELECT r FROM (SELECT rowid AS r, row_number() OVER "
-          "(PARTITION BY numcad ORDER BY gravado_em DESC, arquivo DESC) AS n FROM arquivos "
-          "WHERE situacao <> 'recusado' AND coalesce(numcad, '') <> '') WHERE n = 1);"
-          "CREATE VIEW IF NOT EXISTS vigentes_erros AS SELECT * FROM erros "
-          "WHERE sha256 IN (SELECT sha256 FROM arquivos WHERE vigente = 1);";
+    // Resubmissions are settled over every run the database holds (a new
+    // database has them already).
+    if (!building_)
+        sql = "UPDATE arquivos SET duplicado = CASE WHEN situacao <> 'recusado' AND coalesce(numcad, '') <> '' AND "
+              "(SELECT count(*) FROM arquivos b WHERE b.numcad = arquivos.numcad AND b.situacao <> 'recusado') > 1 "
+              "THEN 1 ELSE 0 END;"
+              "UPDATE arquivos SET vigente = 0 WHERE vigente IS NOT 0;"
+              "UPDATE arquivos SET vigente = 1 WHERE rowid IN (SELECT r FROM (SELECT rowid AS r, row_number() OVER "
+              "(PARTITION BY numcad ORDER BY gravado_em DESC, arquivo DESC) AS n FROM arquivos "
+              "WHERE situacao <> 'recusado' AND coalesce(numcad, '') <> '') WHERE n = 1);";
+    sql += "CREATE VIEW IF NOT EXISTS vigentes_erros AS SELECT * FROM erros "
+           "WHERE sha256 IN (SELECT sha256 FROM arquivos WHERE vigente = 1);";
     for (const store::TableSchema& t : store::schema())
         sql += "CREATE VIEW IF NOT EXISTS " + quoteName("vigentes_" + std::string(t.name)) + " AS SELECT * FROM " +
                quoteName(t.name) + " WHERE sha256 IN (SELECT sha256 FROM arquivos WHERE vigente = 1);";
@@ -768,6 +1012,8 @@ Status SqliteOutput::finish(const std::vector<Outcome>&)
         return e;
     }
     finalizeAll();
+    if (building_)
+        return putInPlace();
     // The delivered file stands alone: no log beside it, and a reader on a
     // read-only share can open it. Everything is committed by now: while
     // another program reads the database it stays in WAL, which is no fault.
@@ -775,6 +1021,124 @@ Status SqliteOutput::finish(const std::vector<Outcome>&)
     if (sqlite3_close(db_) != SQLITE_OK)
         return failure("fechamento");
     db_ = nullptr;
+    return Status::ok();
+}
+
+// Rows of archives read again in this run: those of the earlier copy go.
+// The tables have no index yet, so each is read once for all of them.
+Status SqliteOutput::removeReplaced(const std::vector<std::string>& replaced)
+{
+    if (replaced.empty())
+        return Status::ok();
+    Status error;
+    sqlite3_stmt* add = prepare("INSERT OR IGNORE INTO temp.orv_replaced (sha256) VALUES (?1)", error);
+    if (add == nullptr)
+        return error;
+    bool ok = run(db_, "DELETE FROM temp.orv_replaced");
+    for (const std::string& sha : replaced) {
+        bindText(add, 1, sha);
+        ok = ok && step(add);
+    }
+    sqlite3_finalize(add);
+    for (std::size_t t = 1; ok && t < tableNames().size(); ++t)
+        ok = run(db_, ("DELETE FROM main." + quoteName(tableNames()[t]) +
+                       " WHERE sha256 IN (SELECT sha256 FROM temp.orv_replaced)")
+                          .c_str());
+    return ok ? Status::ok() : failure("remoção");
+}
+
+// The table `arquivos` of a new database, in the order the archives were
+// written, with "duplicado" and "vigente" settled here over all its rows as
+// they would be over the database: a readable archive with a NUMCAD is
+// duplicado when another one carries it, and vigente when it is the latest
+// of them by its entry times (none counts as the earliest), then by path.
+Status SqliteOutput::writeArchiveRows()
+{
+    struct Group {
+        std::size_t count = 0;
+        std::size_t latest = 0;
+    };
+    auto settled = [](const ArchiveRow& a) { return a.live && a.situation != Situation::Refused && !a.numcad.empty(); };
+    auto later = [](const ArchiveRow& a, const ArchiveRow& b) {
+        if (a.written.empty() != b.written.empty())
+            return b.written.empty();
+        if (a.written != b.written)
+            return a.written > b.written;
+        return a.path > b.path;
+    };
+    std::unordered_map<std::string_view, Group> groups;
+    for (std::size_t i = 0; i < archives_.size(); ++i) {
+        const ArchiveRow& a = archives_[i];
+        if (!settled(a))
+            continue;
+        Group& g = groups[a.numcad];
+        if (g.count++ == 0 || later(a, archives_[g.latest]))
+            g.latest = i;
+    }
+    Status error;
+    sqlite3_stmt* s = prepare("INSERT INTO arquivos (sha256, arquivo, numcad, cnpj, tipo_form, nome, situacao, "
+                              "n_erros, motivo, duplicado, gravado_em, vigente) "
+                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+                              error);
+    if (s == nullptr)
+        return error;
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < archives_.size(); ++i) {
+        const ArchiveRow& a = archives_[i];
+        if (!a.live)
+            continue;
+        const Group* g = settled(a) ? &groups[a.numcad] : nullptr;
+        bindText(s, 1, a.sha256);
+        bindText(s, 2, a.path);
+        bindText(s, 3, a.numcad);
+        bindText(s, 4, a.cnpj);
+        bindText(s, 5, a.formType);
+        bindText(s, 6, a.name);
+        bindText(s, 7, situationText(a.situation));
+        if (a.situation == Situation::Refused)
+            sqlite3_bind_null(s, 8);
+        else
+            sqlite3_bind_int64(s, 8, static_cast<sqlite3_int64>(a.errorCount));
+        bindText(s, 9, a.reason);
+        sqlite3_bind_int(s, 10, g != nullptr && g->count > 1 ? 1 : 0);
+        bindOptional(s, 11, a.written);
+        sqlite3_bind_int(s, 12, g != nullptr && g->latest == i ? 1 : 0);
+        ok = step(s);
+    }
+    sqlite3_finalize(s);
+    return ok ? Status::ok() : failure("inclusão");
+}
+
+// The new database, closed, goes to the disk and then under the output's
+// name in one step; until then the name shows nothing of it.
+Status SqliteOutput::putInPlace()
+{
+    if (sqlite3_close(db_) != SQLITE_OK)
+        return failure("fechamento");
+    db_ = nullptr;
+    const fs::path target(path_);
+    const std::string folder = target.parent_path().empty() ? std::string(".") : target.parent_path().string();
+    const std::string name = pending_.name();
+    auto failed = [&](const std::string& why) {
+        pending_.abandon();
+        return Status::error(Status::Code::IoError, "banco de dados " + path_ + ": " + why);
+    };
+    if (::fsync(pending_.fd()) != 0)
+        return failed("gravação: " + paradox::files::systemMessage(errno));
+    // Another program may have made a database under that name meanwhile:
+    // it is never replaced, nor is anything but the empty file found there.
+    if (replaceEmpty_) {
+        struct stat st;
+        if (::lstat(path_.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size != 0))
+            return failed("outro programa gravou um arquivo com este nome durante a leitura");
+    }
+    const paradox::files::IoResult moved = paradox::files::renameFile(name, path_, !replaceEmpty_);
+    if (!moved)
+        return failed(moved.result == paradox::files::Result::Exists
+                          ? "outro programa gravou um arquivo com este nome durante a leitura"
+                          : "gravação: " + paradox::files::systemMessage(moved.error));
+    paradox::files::syncDir(folder);
+    pending_.abandon(); // closes the descriptor; the hidden name is gone already
     return Status::ok();
 }
 
@@ -789,14 +1153,21 @@ void SqliteOutput::finalizeAll()
 
 void SqliteOutput::abandon()
 {
+    (void)stopLoader(false); // what was handed and not loaded is dropped
     stopCheckpoints();
-    if (db_ == nullptr)
+    if (db_ == nullptr) {
+        pending_.abandon();
         return;
-    // What was committed stays: whole chunks of whole archives.
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    // What was loaded stays: whole chunks of whole archives (a failure in a
+    // chunk has rolled its transaction back already). A new database goes
+    // whole.
+    if (!building_ && (!commit() || openTransaction_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     finalizeAll();
     sqlite3_close(db_);
     db_ = nullptr;
+    pending_.abandon();
 }
 
 } // namespace orv::receive

@@ -445,46 +445,85 @@ TEST_F(Lote, GivesTheSameDatabaseWhetherOneThreadOrSeveralWriteIt)
     }
 }
 
+// The names in `folder` that begin with a dot.
+std::vector<std::string> hiddenNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string()[0] == '.')
+            names.push_back(e.path().filename().string());
+    return names;
+}
+
+// A run ended half-way through its fourth chunk of two archives: a new
+// database shows nothing under its name until the run is done; an existing
+// one keeps the chunks committed before, each archive whole (a transaction
+// of two archives: three chunks; of four: the first two, the third being
+// in the transaction that was never committed). Either way the next run
+// finds what it expects and nothing of the dead run stays.
 TEST_F(Lote, ARunKilledHalfWayLeavesWholeArchivesOnly)
 {
-    TempDir out;
-    const std::string path = out.file("lote.db");
-    // `orv` with a step hook that ends the run half-way through its fourth
-    // chunk of two archives.
-    const std::string driver = std::string(ORV_BINARY_DIR) + "/bin/orv_lote_stop";
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (!std::freopen(out.file("saida.txt").c_str(), "w", stdout))
-            ::_exit(126);
-        ::execl(driver.c_str(), "orv_lote_stop", "chunk=2", "stop=3", "lote", "-j", "2", "--sqlite", path.c_str(),
-                received->in.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 9) << "the child did not stop at its hook";
-    {
+    struct Case {
+        bool existing;
+        const char* perCommit;
+        const char* kept;
+    };
+    for (const Case& c : {Case{false, "commit=2", ""}, Case{true, "commit=2", "6"}, Case{true, "commit=4", "4"}}) {
+        const bool existing = c.existing;
+        SCOPED_TRACE(std::string(existing ? "into an existing database, " : "into a new database, ") + c.perCommit);
+        TempDir out;
+        const std::string path = out.file("lote.db");
+        if (existing) {
+            // A database with no table yet, as another tool may have made it.
+            sqlite3* made = nullptr;
+            ASSERT_EQ(sqlite3_open(path.c_str(), &made), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(made, "PRAGMA user_version=7", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(made);
+        }
+        // `orv` with a step hook that ends the run at that point.
+        const std::string driver = std::string(ORV_BINARY_DIR) + "/bin/orv_lote_stop";
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (!std::freopen(out.file("saida.txt").c_str(), "w", stdout))
+                ::_exit(126);
+            ::execl(driver.c_str(), "orv_lote_stop", "chunk=2", "stop=3", c.perCommit, "lote", "-j", "2", "--sqlite",
+                    path.c_str(), received->in.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 9) << "the child did not stop at its hook";
+        if (!existing) {
+            EXPECT_FALSE(fs::exists(path));
+            // What was begun lies under a hidden name of the dead process.
+            EXPECT_EQ(hiddenNames(out.path).size(), 1u);
+        } else {
+            orv::test::SqliteReader db(path);
+            EXPECT_EQ(db.one("PRAGMA integrity_check"), "ok");
+            EXPECT_EQ(db.one("PRAGMA user_version"), "7");
+            EXPECT_EQ(db.one("SELECT count(*) FROM arquivos"), c.kept);
+            // Every archive there is whole: its messages and, when readable, its row in every table.
+            EXPECT_EQ(db.one("SELECT count(*) FROM arquivos a WHERE n_erros <> "
+                             "(SELECT count(*) FROM erros e WHERE e.sha256 = a.sha256)"),
+                      "0");
+            for (const auto& t : orv::store::schema())
+                EXPECT_EQ(db.one("SELECT count(*) FROM arquivos a WHERE situacao <> 'recusado' AND NOT EXISTS "
+                                 "(SELECT 1 FROM \"" +
+                                 std::string(t.name) + "\" r WHERE r.sha256 = a.sha256)"),
+                          "0")
+                    << t.name;
+            EXPECT_EQ(db.one("SELECT count(*) FROM T_CAD WHERE sha256 NOT IN (SELECT sha256 FROM arquivos)"), "0");
+        }
+        ASSERT_EQ(orvRun({"lote", "--sqlite", path, received->in}).status, 1);
         orv::test::SqliteReader db(path);
-        EXPECT_EQ(db.one("PRAGMA integrity_check"), "ok");
-        EXPECT_EQ(db.one("SELECT count(*) FROM arquivos"), "6");
-        // Every archive there is whole: its messages and, when readable, its row in every table.
-        EXPECT_EQ(db.one("SELECT count(*) FROM arquivos a WHERE n_erros <> "
-                         "(SELECT count(*) FROM erros e WHERE e.sha256 = a.sha256)"),
-                  "0");
-        for (const auto& t : orv::store::schema())
-            EXPECT_EQ(db.one("SELECT count(*) FROM arquivos a WHERE situacao <> 'recusado' AND NOT EXISTS "
-                             "(SELECT 1 FROM \"" +
-                             std::string(t.name) + "\" r WHERE r.sha256 = a.sha256)"),
-                      "0")
-                << t.name;
-        EXPECT_EQ(db.one("SELECT count(*) FROM T_CAD WHERE sha256 NOT IN (SELECT sha256 FROM arquivos)"), "0");
+        EXPECT_EQ(db.one("SELECT count(*) FROM arquivos"), "15");
+        EXPECT_EQ(db.one("SELECT count(*) FROM T_CAD"), "8");
+        EXPECT_EQ(db.one("SELECT count(*) FROM arquivos WHERE vigente = 1"),
+                  db.one("SELECT count(DISTINCT numcad) FROM arquivos WHERE situacao <> 'recusado' AND numcad <> ''"));
+        EXPECT_EQ(hiddenNames(out.path), std::vector<std::string>{});
     }
-    ASSERT_EQ(orvRun({"lote", "--sqlite", path, received->in}).status, 1);
-    orv::test::SqliteReader db(path);
-    EXPECT_EQ(db.one("SELECT count(*) FROM arquivos"), "15");
-    EXPECT_EQ(db.one("SELECT count(*) FROM T_CAD"), "8");
 }
 
 } // namespace

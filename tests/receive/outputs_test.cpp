@@ -1,6 +1,8 @@
 // The outputs of `orv lote` as their readers meet them: a spreadsheet that
 // opens the CSV files, two runs into one database, runs stopped by a signal,
 // output paths that are not plain files.
+#include "cli/lote_hook.h"
+#include "receive/batch.h"
 #include "receive/csv_output.h"
 #include "receive/entry_times.h"
 #include "testing/cli_run.h"
@@ -222,12 +224,10 @@ TEST(EntryTimes, TheNewestEntryOfTheCentralDirectory)
     EXPECT_EQ(orv::receive::latestEntryTime(bytes.substr(40)), 0) << "a directory out of reach";
 }
 
-TEST(SqliteOutput, TwoRunsIntoOneDatabaseKeepOneCurrentArchivePerEstablishment)
+// A first delivery in run1, then a corrected one in run2; the entry dates
+// decide, not the names (the correction sorts first by path).
+void putResubmissions(const TempDir& work)
 {
-    TempDir work;
-    const std::string db = work.file("banco/lote.db"); // a folder that does not exist yet
-    // The first delivery, then a corrected one in a later run; the entry
-    // dates decide, not the names (the correction sorts first by path).
     putArchive(work, work.file("run1/HOSP_b.zip"), answers("H", "0000000001"), dosDate(2005, 3, 1));
     putArchive(work, work.file("run1/SIMP.zip"), answers("S", "0000000002"), dosDate(2005, 3, 1));
     putArchive(work, work.file("run2/HOSP_a.zip"), answers("H", "0000000001"), dosDate(2005, 3, 9));
@@ -236,6 +236,32 @@ TEST(SqliteOutput, TwoRunsIntoOneDatabaseKeepOneCurrentArchivePerEstablishment)
     Answers simp = answers("S", "0000000002");
     simp["V021"] = "Corrigido"; // other bytes: another archive
     putArchive(work, work.file("run2/SIMP_z.zip"), simp, dosDate(2005, 3, 1));
+}
+
+// An empty SQLite database, as another tool may have made it.
+void makeEmptyDatabase(const std::string& path)
+{
+    sqlite3* made = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &made), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(made, "PRAGMA user_version=7", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(made);
+}
+
+// The names in `folder` that begin with a dot.
+std::vector<std::string> hiddenNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string()[0] == '.')
+            names.push_back(e.path().filename().string());
+    return names;
+}
+
+TEST(SqliteOutput, TwoRunsIntoOneDatabaseKeepOneCurrentArchivePerEstablishment)
+{
+    TempDir work;
+    const std::string db = work.file("banco/lote.db"); // a folder that does not exist yet
+    putResubmissions(work);
 
     const auto first = orvRun({"lote", "--sqlite", db, work.file("run1")});
     ASSERT_NE(first.status, 2) << first.err;
@@ -290,6 +316,93 @@ TEST(SqliteOutput, TwoRunsIntoOneDatabaseKeepOneCurrentArchivePerEstablishment)
     EXPECT_EQ(again.one("SELECT count(*) FROM vigentes_T_CAD"), "3");
     EXPECT_EQ(again.one("SELECT group_concat(vigente, '') FROM (SELECT vigente FROM arquivos ORDER BY arquivo)"),
               "00111");
+}
+
+// A new database is built apart and settles "duplicado" and "vigente"
+// itself; a database that exists already settles them over all its rows.
+// Both give the same, refused archives and archives without a NUMCAD
+// included.
+TEST(SqliteOutput, ANewDatabaseSettlesResubmissionsAsAnExistingOneDoes)
+{
+    TempDir work;
+    putResubmissions(work);
+    writeBytes(work.file("run2/LIXO.zip"), "não é um arquivo zip");
+    putArchive(work, work.file("run2/SEM_NUMCAD.zip"), answers("H", ""), dosDate(2005, 3, 9));
+    putArchive(work, work.file("run1/SEM_NUMCAD_2.zip"), answers("D", ""), dosDate(2005, 3, 1));
+    std::map<std::string, std::string> flags[2];
+    for (const bool existing : {false, true}) {
+        const std::string db = work.file(existing ? "existente.db" : "novo.db");
+        if (existing) {
+            makeEmptyDatabase(db);
+        }
+        const auto r = orvRun({"lote", "-j", "3", "--sqlite", db, work.file("run1"), work.file("run2")});
+        ASSERT_NE(r.status, 2) << r.err;
+        orv::test::SqliteReader d(db);
+        const auto files = d.column("SELECT arquivo FROM arquivos ORDER BY arquivo");
+        const auto values = d.column("SELECT duplicado || vigente FROM arquivos ORDER BY arquivo");
+        ASSERT_EQ(files.size(), 8u);
+        ASSERT_EQ(values.size(), files.size());
+        for (std::size_t i = 0; i < files.size(); ++i)
+            flags[existing][fs::relative(files[i], work.path).string()] = values[i];
+        if (existing) {
+            EXPECT_EQ(d.one("PRAGMA user_version"), "7");
+        }
+    }
+    const std::map<std::string, std::string> expected{
+        {"run1/HOSP_b.zip", "10"}, {"run1/SIMP.zip", "10"},       {"run1/SEM_NUMCAD_2.zip", "00"},
+        {"run2/DIAG.zip", "01"},   {"run2/HOSP_a.zip", "11"},     {"run2/LIXO.zip", "00"},
+        {"run2/SIMP_z.zip", "11"}, {"run2/SEM_NUMCAD.zip", "00"},
+    };
+    EXPECT_EQ(flags[0], expected) << "new database";
+    EXPECT_EQ(flags[1], expected) << "existing database";
+}
+
+// Until the run is done a new database has no name of its own: a file that
+// another program makes under that name meanwhile is never replaced, and
+// nothing of the run stays beside it.
+TEST(SqliteOutput, AFileMadeUnderItsNameDuringTheRunIsNeverReplaced)
+{
+    TempDir work;
+    putResubmissions(work);
+    for (const bool emptyFirst : {false, true}) {
+        const std::string db = work.file(emptyFirst ? "vazio.db" : "lote.db");
+        if (emptyFirst)
+            writeBytes(db, "");
+        orv::cli::setLoteHook([&](orv::receive::BatchOptions& options, const auto&) {
+            options.chunkSize = 1;
+            options.afterChunk = [&](std::size_t chunks) {
+                if (chunks == 2)
+                    writeBytes(db, "dados de outro programa");
+            };
+        });
+        const auto r = orvRun({"lote", "--sqlite", db, work.file("run1"), work.file("run2")});
+        orv::cli::setLoteHook({});
+        EXPECT_EQ(r.status, 2) << db;
+        EXPECT_NE(r.err.find("outro programa gravou um arquivo com este nome"), std::string::npos) << r.err;
+        EXPECT_EQ(readBytes(db), "dados de outro programa");
+        EXPECT_EQ(hiddenNames(work.path), std::vector<std::string>{});
+    }
+}
+
+// A link under the output's name stays a link: the database fills the file
+// it names, whether that is empty or not there yet.
+TEST(SqliteOutput, ALinkAsTheOutputNameFillsTheFileItNames)
+{
+    TempDir work;
+    putResubmissions(work);
+    for (const bool targetThere : {true, false}) {
+        const std::string target = work.file(targetThere ? "alvo_vazio.db" : "alvo_novo.db");
+        const std::string link = work.file(targetThere ? "link1.db" : "link2.db");
+        if (targetThere)
+            writeBytes(target, "");
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        const auto r = orvRun({"lote", "--sqlite", link, work.file("run1")});
+        ASSERT_NE(r.status, 2) << r.err;
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+        orv::test::SqliteReader d(target);
+        EXPECT_EQ(d.one("SELECT count(*) FROM arquivos"), "2") << target;
+    }
+    EXPECT_EQ(hiddenNames(work.path), std::vector<std::string>{});
 }
 
 TEST(SqliteOutput, SaysInPortugueseWhatTheDatabaseRefused)
