@@ -120,6 +120,25 @@ void bindOptional(sqlite3_stmt* s, int i, std::string_view text)
         bindText(s, i, text);
 }
 
+// The first nine columns of a row of `arquivos`, the same for a row written
+// during the run and one written again once the run is settled.
+template <class Row>
+void bindArchiveColumns(sqlite3_stmt* s, const Row& a)
+{
+    bindText(s, 1, a.sha256);
+    bindText(s, 2, a.path);
+    bindText(s, 3, a.numcad);
+    bindText(s, 4, a.cnpj);
+    bindText(s, 5, a.formType);
+    bindText(s, 6, a.name);
+    bindText(s, 7, situationText(a.situation));
+    if (a.situation == Situation::Refused)
+        sqlite3_bind_null(s, 8);
+    else
+        sqlite3_bind_int64(s, 8, static_cast<sqlite3_int64>(a.errorCount));
+    bindText(s, 9, a.reason);
+}
+
 void bind(sqlite3_stmt* s, int i, const Value& v)
 {
     switch (v.kind) {
@@ -274,19 +293,7 @@ struct SqliteOutput::Writer {
 
     bool writeArchive(const Archive& o)
     {
-        const bool refused = o.situation == Situation::Refused;
-        bindText(archive, 1, o.sha256);
-        bindText(archive, 2, o.path);
-        bindText(archive, 3, o.numcad);
-        bindText(archive, 4, o.cnpj);
-        bindText(archive, 5, o.formType);
-        bindText(archive, 6, o.name);
-        bindText(archive, 7, situationText(o.situation));
-        if (refused)
-            sqlite3_bind_null(archive, 8);
-        else
-            sqlite3_bind_int64(archive, 8, static_cast<sqlite3_int64>(o.errorCount));
-        bindText(archive, 9, o.reason);
+        bindArchiveColumns(archive, o);
         bindOptional(archive, 10, o.written);
         return step(archive);
     }
@@ -1088,18 +1095,7 @@ Status SqliteOutput::writeArchiveRows()
         if (!a.live)
             continue;
         const Group* g = settled(a) ? &groups[a.numcad] : nullptr;
-        bindText(s, 1, a.sha256);
-        bindText(s, 2, a.path);
-        bindText(s, 3, a.numcad);
-        bindText(s, 4, a.cnpj);
-        bindText(s, 5, a.formType);
-        bindText(s, 6, a.name);
-        bindText(s, 7, situationText(a.situation));
-        if (a.situation == Situation::Refused)
-            sqlite3_bind_null(s, 8);
-        else
-            sqlite3_bind_int64(s, 8, static_cast<sqlite3_int64>(a.errorCount));
-        bindText(s, 9, a.reason);
+        bindArchiveColumns(s, a);
         sqlite3_bind_int(s, 10, g != nullptr && g->count > 1 ? 1 : 0);
         bindOptional(s, 11, a.written);
         sqlite3_bind_int(s, 12, g != nullptr && g->latest == i ? 1 : 0);

@@ -445,16 +445,6 @@ TEST_F(Lote, GivesTheSameDatabaseWhetherOneThreadOrSeveralWriteIt)
     }
 }
 
-// The names in `folder` that begin with a dot.
-std::vector<std::string> hiddenNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename().string()[0] == '.')
-            names.push_back(e.path().filename().string());
-    return names;
-}
-
 // A run ended half-way through its fourth chunk of two archives: a new
 // database shows nothing under its name until the run is done; an existing
 // one keeps the chunks committed before, each archive whole (a transaction
@@ -498,7 +488,7 @@ TEST_F(Lote, ARunKilledHalfWayLeavesWholeArchivesOnly)
         if (!existing) {
             EXPECT_FALSE(fs::exists(path));
             // What was begun lies under a hidden name of the dead process.
-            EXPECT_EQ(hiddenNames(out.path).size(), 1u);
+            EXPECT_EQ(paradox_test::hiddenNamesIn(out.path).size(), 1u);
         } else {
             orv::test::SqliteReader db(path);
             EXPECT_EQ(db.one("PRAGMA integrity_check"), "ok");
@@ -522,7 +512,7 @@ TEST_F(Lote, ARunKilledHalfWayLeavesWholeArchivesOnly)
         EXPECT_EQ(db.one("SELECT count(*) FROM T_CAD"), "8");
         EXPECT_EQ(db.one("SELECT count(*) FROM arquivos WHERE vigente = 1"),
                   db.one("SELECT count(DISTINCT numcad) FROM arquivos WHERE situacao <> 'recusado' AND numcad <> ''"));
-        EXPECT_EQ(hiddenNames(out.path), std::vector<std::string>{});
+        EXPECT_EQ(paradox_test::hiddenNamesIn(out.path), std::vector<std::string>{});
     }
 }
 

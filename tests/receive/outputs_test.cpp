@@ -247,16 +247,6 @@ void makeEmptyDatabase(const std::string& path)
     sqlite3_close(made);
 }
 
-// The names in `folder` that begin with a dot.
-std::vector<std::string> hiddenNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename().string()[0] == '.')
-            names.push_back(e.path().filename().string());
-    return names;
-}
-
 TEST(SqliteOutput, TwoRunsIntoOneDatabaseKeepOneCurrentArchivePerEstablishment)
 {
     TempDir work;
@@ -380,7 +370,7 @@ TEST(SqliteOutput, AFileMadeUnderItsNameDuringTheRunIsNeverReplaced)
         EXPECT_EQ(r.status, 2) << db;
         EXPECT_NE(r.err.find("outro programa gravou um arquivo com este nome"), std::string::npos) << r.err;
         EXPECT_EQ(readBytes(db), "dados de outro programa");
-        EXPECT_EQ(hiddenNames(work.path), std::vector<std::string>{});
+        EXPECT_EQ(paradox_test::hiddenNamesIn(work.path), std::vector<std::string>{});
     }
 }
 
@@ -402,7 +392,7 @@ TEST(SqliteOutput, ALinkAsTheOutputNameFillsTheFileItNames)
         orv::test::SqliteReader d(target);
         EXPECT_EQ(d.one("SELECT count(*) FROM arquivos"), "2") << target;
     }
-    EXPECT_EQ(hiddenNames(work.path), std::vector<std::string>{});
+    EXPECT_EQ(paradox_test::hiddenNamesIn(work.path), std::vector<std::string>{});
 }
 
 TEST(SqliteOutput, SaysInPortugueseWhatTheDatabaseRefused)

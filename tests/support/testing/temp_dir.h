@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace paradox_test {
 
@@ -65,6 +66,17 @@ inline std::set<std::string> namesIn(const std::string& dir)
     for (const auto& e : std::filesystem::directory_iterator(dir))
         names.insert(e.path().filename().string());
     return names;
+}
+
+// The names in a folder that begin with a dot (what a run keeps hidden
+// until it is done), sorted.
+inline std::vector<std::string> hiddenNamesIn(const std::string& dir)
+{
+    std::vector<std::string> hidden;
+    for (const std::string& name : namesIn(dir))
+        if (name.front() == '.')
+            hidden.push_back(name);
+    return hidden;
 }
 
 } // namespace paradox_test
