@@ -6,6 +6,7 @@
 #include "store/json.h"
 #include "store/schema.h"
 #include "testing/cli_run.h"
+#include "testing/mounts.h"
 #include "testing/store_fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <sched.h>
 #include <string>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -242,9 +241,8 @@ namespace {
 // say that there is no space. Returns "" when all held, else what did not.
 std::string fullDiskImport(const std::string& dir, const std::string& small, const std::string& big)
 {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return "skip";
-    if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=2m") != 0)
+    orv::test::TmpfsMount medium(dir, "size=2m");
+    if (!medium.mounted)
         return "skip";
     const std::string data = dir + "/dados";
     fs::create_directories(data);
