@@ -95,20 +95,33 @@ private:
     bool wasEnabled_;
 };
 
-// The form classes of the tree's nodes, in file order.
-QStringList treeClasses(const QStandardItemModel& model)
+// Calls `visit` on each node in pre-order, the order of the file's lines,
+// until it returns true; that node, or none.
+template <typename Visit>
+QModelIndex walkTree(const QStandardItemModel& model, Visit visit)
 {
-    QStringList classes;
     std::vector<QModelIndex> stack;
     for (int r = model.rowCount() - 1; r >= 0; --r)
         stack.push_back(model.index(r, 0));
     while (!stack.empty()) {
         const QModelIndex i = stack.back();
         stack.pop_back();
-        classes << BlockTree::classOf(i);
+        if (visit(i))
+            return i;
         for (int r = model.rowCount(i) - 1; r >= 0; --r)
             stack.push_back(model.index(r, 0, i));
     }
+    return {};
+}
+
+// The form classes of the tree's nodes, in file order.
+QStringList treeClasses(const QStandardItemModel& model)
+{
+    QStringList classes;
+    walkTree(model, [&](const QModelIndex& i) {
+        classes << BlockTree::classOf(i);
+        return false;
+    });
     return classes;
 }
 
@@ -160,19 +173,7 @@ QModelIndex nodeAtIndex(const QStandardItemModel& model, int n)
     if (n < 0)
         return {};
     int counter = 0;
-    // Pre-order walk: the order of the file's lines.
-    std::vector<QModelIndex> stack;
-    for (int r = model.rowCount() - 1; r >= 0; --r)
-        stack.push_back(model.index(r, 0));
-    while (!stack.empty()) {
-        QModelIndex i = stack.back();
-        stack.pop_back();
-        if (counter++ == n)
-            return i;
-        for (int r = model.rowCount(i) - 1; r >= 0; --r)
-            stack.push_back(model.index(r, 0, i));
-    }
-    return {};
+    return walkTree(model, [&](const QModelIndex&) { return counter++ == n; });
 }
 
 bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context, bool postNow)
