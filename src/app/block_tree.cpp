@@ -176,7 +176,7 @@ QModelIndex nodeAtIndex(const QStandardItemModel& model, int n)
     return walkTree(model, [&](const QModelIndex&) { return counter++ == n; });
 }
 
-bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context, bool postNow)
+bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context)
 {
     // Read only: the blank boxes stay blank on disk, and nobody is bothered.
     if (!form || !table.isOpen() || table.isEmpty() || context.readOnly)
@@ -191,14 +191,14 @@ bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context,
     }
     if (emptyFields.empty())
         return true;
-    // One post for the whole form: the same record on disk as one post per
-    // box, without a write for every box.
+    // Set together, for one post of the whole form: the same record on disk
+    // as one post per box, without a write for every box.
     std::vector<ui::FieldValue> unticked;
     for (const std::string& field : emptyFields)
         unticked.push_back({field, ui::TDBCheckBox::kUnticked});
     paradox::Status s = context.flushPendingEdits(table);
     if (s)
-        s = postNow ? ui::writeFields(table, unticked) : ui::setFieldsInEdit(table, unticked);
+        s = ui::setFieldsInEdit(table, unticked);
     refreshFonts(form, table);
     if (!s)
         context.prompter.error(title, s.message());
@@ -450,7 +450,7 @@ QWidget* BlockTree::AbreBloco(const QString& className)
         // The blank boxes are stored as unticked once the form is on
         // screen: the post (and its wait for the disk) after the frame.
         paradox::Table& t = data_.table(id);
-        if (MarcaCheckBoxes(form, t, context_, false) &&
+        if (MarcaCheckBoxes(form, t, context_) &&
             (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert) &&
             std::find(marked_.begin(), marked_.end(), &t) == marked_.end())
             marked_.push_back(&t);
