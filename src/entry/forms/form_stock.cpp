@@ -149,8 +149,7 @@ bool FormStock::makeOne()
     // Forms made before the area took its present size.
     for (auto it = ready_.cbegin(); it != ready_.cend(); ++it) {
         QMdiSubWindow* sub = it.value();
-        const QSize size = formSize(it.key());
-        if (sub && sub->widget() && size.isValid() && sub->widget()->size() != size) {
+        if (sub && misfits(it.key(), sub)) {
             fit(sub);
             draw(sub);
             return true;
@@ -163,13 +162,16 @@ bool FormStock::hasWork() const
 {
     for (const QString& name : classes_) {
         const QMdiSubWindow* sub = ready_.value(name);
-        if (!sub)
-            return true;
-        const QSize size = formSize(name);
-        if (sub->widget() && size.isValid() && sub->widget()->size() != size)
+        if (!sub || misfits(name, sub))
             return true;
     }
     return false;
+}
+
+bool FormStock::misfits(const QString& className, const QMdiSubWindow* sub) const
+{
+    const QSize size = formSize(className);
+    return sub->widget() && size.isValid() && sub->widget()->size() != size;
 }
 
 void FormStock::fitTo(const QString& className, const QSize& formSize)

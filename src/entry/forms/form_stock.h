@@ -77,6 +77,8 @@ private:
     // off screen.
     void fit(QMdiSubWindow* sub);
     void draw(QMdiSubWindow* sub);
+    // Whether a ready form is not at the size of its class.
+    bool misfits(const QString& className, const QMdiSubWindow* sub) const;
 
     ui::Context& context_;
     QStringList classes_;
