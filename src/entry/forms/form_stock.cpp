@@ -113,7 +113,7 @@ QMdiSubWindow* FormStock::take(const QString& className)
     return sub.data();
 }
 
-QMdiSubWindow* FormStock::build(const QString& className)
+QMdiSubWindow* FormStock::makeNow(const QString& className)
 {
     TFrmBloco* form = makeBlockForm(className, context_);
     if (!form)
@@ -132,14 +132,12 @@ QMdiSubWindow* FormStock::build(const QString& className)
     return sub;
 }
 
-QMdiSubWindow* FormStock::makeNow(const QString& className) { return build(className); }
-
 bool FormStock::makeOne()
 {
     for (const QString& name : classes_) {
         if (ready_.value(name))
             continue;
-        QMdiSubWindow* sub = build(name);
+        QMdiSubWindow* sub = makeNow(name);
         if (!sub)
             continue;
         draw(sub);

@@ -72,7 +72,6 @@ public:
 
 private:
     void refillStep();
-    QMdiSubWindow* build(const QString& className);
     // Sizes a form's sub-window to the form's fitted size; draws a form
     // off screen.
     void fit(QMdiSubWindow* sub);
