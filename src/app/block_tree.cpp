@@ -95,20 +95,33 @@ private:
     bool wasEnabled_;
 };
 
-// The form classes of the tree's nodes, in file order.
-QStringList treeClasses(const QStandardItemModel& model)
+// Calls `visit` on each node in pre-order, the order of the file's lines,
+// until it returns true; that node, or none.
+template <typename Visit>
+QModelIndex walkTree(const QStandardItemModel& model, Visit visit)
 {
-    QStringList classes;
     std::vector<QModelIndex> stack;
     for (int r = model.rowCount() - 1; r >= 0; --r)
         stack.push_back(model.index(r, 0));
     while (!stack.empty()) {
         const QModelIndex i = stack.back();
         stack.pop_back();
-        classes << BlockTree::classOf(i);
+        if (visit(i))
+            return i;
         for (int r = model.rowCount(i) - 1; r >= 0; --r)
             stack.push_back(model.index(r, 0, i));
     }
+    return {};
+}
+
+// The form classes of the tree's nodes, in file order.
+QStringList treeClasses(const QStandardItemModel& model)
+{
+    QStringList classes;
+    walkTree(model, [&](const QModelIndex& i) {
+        classes << BlockTree::classOf(i);
+        return false;
+    });
     return classes;
 }
 
@@ -160,22 +173,10 @@ QModelIndex nodeAtIndex(const QStandardItemModel& model, int n)
     if (n < 0)
         return {};
     int counter = 0;
-    // Pre-order walk: the order of the file's lines.
-    std::vector<QModelIndex> stack;
-    for (int r = model.rowCount() - 1; r >= 0; --r)
-        stack.push_back(model.index(r, 0));
-    while (!stack.empty()) {
-        QModelIndex i = stack.back();
-        stack.pop_back();
-        if (counter++ == n)
-            return i;
-        for (int r = model.rowCount(i) - 1; r >= 0; --r)
-            stack.push_back(model.index(r, 0, i));
-    }
-    return {};
+    return walkTree(model, [&](const QModelIndex&) { return counter++ == n; });
 }
 
-bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context, bool postNow)
+bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context)
 {
     // Read only: the blank boxes stay blank on disk, and nobody is bothered.
     if (!form || !table.isOpen() || table.isEmpty() || context.readOnly)
@@ -190,14 +191,14 @@ bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context,
     }
     if (emptyFields.empty())
         return true;
-    // One post for the whole form: the same record on disk as one post per
-    // box, without a write for every box.
+    // Set together, for one post of the whole form: the same record on disk
+    // as one post per box, without a write for every box.
     std::vector<ui::FieldValue> unticked;
     for (const std::string& field : emptyFields)
         unticked.push_back({field, ui::TDBCheckBox::kUnticked});
     paradox::Status s = context.flushPendingEdits(table);
     if (s)
-        s = postNow ? ui::writeFields(table, unticked) : ui::setFieldsInEdit(table, unticked);
+        s = ui::setFieldsInEdit(table, unticked);
     refreshFonts(form, table);
     if (!s)
         context.prompter.error(title, s.message());
@@ -449,7 +450,7 @@ QWidget* BlockTree::AbreBloco(const QString& className)
         // The blank boxes are stored as unticked once the form is on
         // screen: the post (and its wait for the disk) after the frame.
         paradox::Table& t = data_.table(id);
-        if (MarcaCheckBoxes(form, t, context_, false) &&
+        if (MarcaCheckBoxes(form, t, context_) &&
             (t.state() == paradox::State::Edit || t.state() == paradox::State::Insert) &&
             std::find(marked_.begin(), marked_.end(), &t) == marked_.end())
             marked_.push_back(&t);

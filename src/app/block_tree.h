@@ -48,12 +48,12 @@ void fillModel(QStandardItemModel& model, const TreeFile& file);
 // invalid index when the tree has fewer nodes.
 QModelIndex nodeAtIndex(const QStandardItemModel& model, int n);
 
-// Stores "F" in every field of `tabela` that a data-aware check box of the
+// Sets "F" in every field of `tabela` that a data-aware check box of the
 // form edits and that is still blank, so that a box never touched is saved
-// as unticked; the boxes then show what was stored. False (after telling
-// the user) when the table refused. With `postNow` false the values are
-// set and the record left in edit state, for the caller to post.
-bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context, bool postNow = true);
+// as unticked; the boxes then show it. The record is left in edit state,
+// for the caller to post. False (after telling the user) when the table
+// refused.
+bool MarcaCheckBoxes(QWidget* form, paradox::Table& table, ui::Context& context);
 
 // Paints every panel and scroll box of the form.
 void ColoreBloco(QWidget* form, const QColor& colour);

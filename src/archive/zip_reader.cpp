@@ -66,6 +66,15 @@ libdeflate_decompressor* decompressor()
     return d.get();
 }
 
+// paradox::sameName, for the names of one archive: those that differ
+// mostly differ in length or in their last letter (the extension), which
+// are compared first.
+bool sameEntryName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && (a.empty() || paradox::upperAscii(a.back()) == paradox::upperAscii(b.back())) &&
+           paradox::sameName(a, b);
+}
+
 // Room past an entry's size for libdeflate's fast loop (see inflateEntry).
 constexpr std::size_t kOutputSlack = 512;
 
@@ -212,14 +221,11 @@ Archive::~Archive()
 
 const Entry* Archive::find(std::string_view name) const
 {
-    // Asked some sixty times per archive: the names that differ mostly
-    // differ in length or in their last letter (the extension).
+    // Asked some sixty times per archive.
     if (name.empty())
         return nullptr;
-    const char last = paradox::upperAscii(name.back());
     for (const Entry& e : entries)
-        if (e.name.size() == name.size() && paradox::upperAscii(e.name.back()) == last &&
-            paradox::sameName(e.name, name))
+        if (sameEntryName(e.name, name))
             return &e;
     return nullptr;
 }
@@ -351,11 +357,8 @@ ReadResult readDirectory(std::string_view tail, std::uint64_t tailOffset, std::u
             return result;
         }
         // Few entries: comparing with each earlier one costs less than hashing.
-        const bool repeated = std::any_of(entries.begin(), entries.end(), [&](const Entry& other) {
-            return other.name.size() == en.name.size() &&
-                   paradox::upperAscii(other.name.back()) == paradox::upperAscii(en.name.back()) &&
-                   paradox::sameName(other.name, en.name);
-        });
+        const bool repeated = std::any_of(entries.begin(), entries.end(),
+                                          [&](const Entry& other) { return sameEntryName(other.name, en.name); });
         if (repeated) {
             result.reason = "entrada " + quoted(en.name) + " repetida no arquivo: cada arquivo só pode vir uma vez";
             return result;

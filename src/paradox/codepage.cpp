@@ -14,14 +14,14 @@ namespace {
 
 const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
 
-// Opening a descriptor costs far more than a short conversion, and a
-// descriptor keeps state: each thread keeps its own, one pair per page.
 // What one byte of a page of one byte per character reads as, in UTF-8.
 struct HighByte {
     uint8_t size = 0;
     char bytes[15] = {};
 };
 
+// Opening a descriptor costs far more than a short conversion, and a
+// descriptor keeps state: each thread keeps its own, one pair per page.
 class Converters {
 public:
     ~Converters()

@@ -226,15 +226,22 @@ IoResult findInDir(const std::string& dir, const std::string& name, std::string&
     std::vector<std::string> names;
     if (auto r = listDir(dir, names); !r)
         return r;
+    found = findInListing(names, name);
+    return {};
+}
+
+std::string findInListing(const std::vector<std::string>& names, const std::string& name)
+{
+    std::string found;
     for (const auto& n : names) {
-        if (::strcasecmp(n.c_str(), name.c_str()) != 0)
+        if (n.size() != name.size() || ::strcasecmp(n.c_str(), name.c_str()) != 0)
             continue;
         found = n;
         // An exact match wins over other spellings.
         if (n == name)
             break;
     }
-    return {};
+    return found;
 }
 
 std::string oddKind(const std::string& path)

@@ -27,6 +27,8 @@ struct IoResult {
 // ("" when there is none). A folder that cannot be listed is an error, never
 // "no such file": the callers decide on it whether a table may be created.
 IoResult findInDir(const std::string& dir, const std::string& name, std::string& found);
+// The same lookup among `names`, a folder's entries already listed.
+std::string findInListing(const std::vector<std::string>& names, const std::string& name);
 
 // Every entry name of `dir`.
 IoResult listDir(const std::string& dir, std::vector<std::string>& names);

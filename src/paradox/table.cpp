@@ -18,8 +18,6 @@
 #include <cmath>
 #include <numeric>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace orv::paradox {
 
@@ -95,14 +93,7 @@ public:
                 return msg::unlistable(dir_, r.error);
             listed_ = true;
         }
-        // The same rule as files::findInDir.
-        for (const auto& n : listing_) {
-            if (n.size() != name.size() || ::strcasecmp(n.c_str(), name.c_str()) != 0)
-                continue;
-            found = n;
-            if (n == name)
-                break;
-        }
+        found = files::findInListing(listing_, name);
         return Status::ok();
     }
     Status read(const std::string& name, uint64_t offset, uint64_t length, std::string& buffer, std::string_view& view,

@@ -69,6 +69,27 @@ bool copiesExactly(const QPainter* painter)
            painter->transform().type() <= QTransform::TxTranslate;
 }
 
+// A transparent image of `size` at `ratio`, to draw a picture in.
+QImage blankImage(const QSize& size, qreal ratio)
+{
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The picture kept under `key`, drawn by `draw` and kept when there is none.
+template <typename Draw>
+QPixmap keptPicture(const QString& key, Draw draw)
+{
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap::fromImage(draw());
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
+}
+
 } // namespace
 
 void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -97,20 +118,15 @@ void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
                             .arg(int(frame->features))
                             .arg(int(frame->direction))
                             .arg(colours);
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        QImage image((QSizeF(frame->rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
+    const QPixmap picture = keptPicture(key, [&] {
+        QImage image = blankImage(frame->rect.size(), ratio);
         QStyleOptionFrame at(*frame);
         at.rect.moveTopLeft(QPoint(0, 0));
-        {
-            QPainter p(&image);
-            QProxyStyle::drawPrimitive(element, &at, &p, widget);
-        }
-        picture = QPixmap::fromImage(image);
-        QPixmapCache::insert(key, picture);
-    }
+        QPainter p(&image);
+        QProxyStyle::drawPrimitive(element, &at, &p, widget);
+        p.end();
+        return image;
+    });
     painter->drawPixmap(frame->rect.topLeft(), picture);
 }
 
@@ -118,10 +134,7 @@ QImage CachedStyle::drawInBands(const QStyleOptionSlider& bar, qreal ratio, cons
 {
     QStyleOptionSlider at(bar);
     at.rect.moveTopLeft(QPoint(0, 0));
-    const QSize size = (QSizeF(at.rect.size()) * ratio).toSize();
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
+    QImage picture = blankImage(at.rect.size(), ratio);
     // Qt's painting fills up to 95 rows on the calling thread: the bar is
     // drawn whole into images that tall, one band of it each, and the
     // bands put together. (A clip would not do: the style sets clips of
@@ -131,9 +144,7 @@ QImage CachedStyle::drawInBands(const QStyleOptionSlider& bar, qreal ratio, cons
     out.setCompositionMode(QPainter::CompositionMode_Source);
     for (int y = 0; y < at.rect.height(); y += band) {
         const int rows = std::min(band, at.rect.height() - y);
-        QImage part((QSizeF(at.rect.width(), rows) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        part.setDevicePixelRatio(ratio);
-        part.fill(Qt::transparent);
+        QImage part = blankImage(QSize(at.rect.width(), rows), ratio);
         {
             QPainter p(&part);
             p.translate(0, -y);
@@ -156,12 +167,7 @@ void CachedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        picture = QPixmap::fromImage(drawInBands(*bar, ratio, widget));
-        QPixmapCache::insert(key, picture);
-    }
-    painter->drawPixmap(bar->rect.topLeft(), picture);
+    painter->drawPixmap(bar->rect.topLeft(), keptPicture(key, [&] { return drawInBands(*bar, ratio, widget); }));
 }
 
 } // namespace orv::ui

@@ -30,8 +30,8 @@ protected:
         }
     }
 
-    // The block classes of the tree, in its order.
-    std::vector<QString> blockClasses() const
+    // The captions of the tree's block nodes, in its order.
+    std::vector<QString> blockNodes() const
     {
         std::vector<QString> r;
         for (int n = 0;; ++n) {
@@ -79,7 +79,7 @@ TEST_P(StockTypes, ABlockMadeAheadIsTheFormMadeAtTheClick)
     make(GetParam());
     w->Preenchimento1Click();
     settle();
-    const std::vector<QString> nodes = blockClasses();
+    const std::vector<QString> nodes = blockNodes();
     ASSERT_GT(nodes.size(), 10u);
     for (const QString& node : nodes) {
         fillStock();

@@ -113,7 +113,7 @@ QMdiSubWindow* FormStock::take(const QString& className)
     return sub.data();
 }
 
-QMdiSubWindow* FormStock::build(const QString& className)
+QMdiSubWindow* FormStock::makeNow(const QString& className)
 {
     TFrmBloco* form = makeBlockForm(className, context_);
     if (!form)
@@ -132,14 +132,12 @@ QMdiSubWindow* FormStock::build(const QString& className)
     return sub;
 }
 
-QMdiSubWindow* FormStock::makeNow(const QString& className) { return build(className); }
-
 bool FormStock::makeOne()
 {
     for (const QString& name : classes_) {
         if (ready_.value(name))
             continue;
-        QMdiSubWindow* sub = build(name);
+        QMdiSubWindow* sub = makeNow(name);
         if (!sub)
             continue;
         draw(sub);
@@ -149,8 +147,7 @@ bool FormStock::makeOne()
     // Forms made before the area took its present size.
     for (auto it = ready_.cbegin(); it != ready_.cend(); ++it) {
         QMdiSubWindow* sub = it.value();
-        const QSize size = formSize(it.key());
-        if (sub && sub->widget() && size.isValid() && sub->widget()->size() != size) {
+        if (sub && misfits(it.key(), sub)) {
             fit(sub);
             draw(sub);
             return true;
@@ -163,13 +160,16 @@ bool FormStock::hasWork() const
 {
     for (const QString& name : classes_) {
         const QMdiSubWindow* sub = ready_.value(name);
-        if (!sub)
-            return true;
-        const QSize size = formSize(name);
-        if (sub->widget() && size.isValid() && sub->widget()->size() != size)
+        if (!sub || misfits(name, sub))
             return true;
     }
     return false;
+}
+
+bool FormStock::misfits(const QString& className, const QMdiSubWindow* sub) const
+{
+    const QSize size = formSize(className);
+    return sub->widget() && size.isValid() && sub->widget()->size() != size;
 }
 
 void FormStock::fitTo(const QString& className, const QSize& formSize)

@@ -72,11 +72,12 @@ public:
 
 private:
     void refillStep();
-    QMdiSubWindow* build(const QString& className);
     // Sizes a form's sub-window to the form's fitted size; draws a form
     // off screen.
     void fit(QMdiSubWindow* sub);
     void draw(QMdiSubWindow* sub);
+    // Whether a ready form is not at the size of its class.
+    bool misfits(const QString& className, const QMdiSubWindow* sub) const;
 
     ui::Context& context_;
     QStringList classes_;
