@@ -11,7 +11,6 @@
 #include <initializer_list>
 #include <thread>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace orv::receive {
@@ -166,22 +165,8 @@ Status CsvOutput::flush(File& file)
 }
 
 // On the background writer: a file's gathered lines, once they are many,
-// appended to it, and the disk started on them, so that little is left for
-// the end.
-Status CsvOutput::writeBig(File& file)
-{
-    if (file.buffer.size() < flushAt)
-        return Status::ok();
-    if (Status written = file.file.write(file.buffer); !written)
-        return written;
-    const int fd = file.file.fd();
-    const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    const auto size = static_cast<off_t>(file.buffer.size());
-    if (end >= size)
-        ::sync_file_range(fd, end - size, size, SYNC_FILE_RANGE_WRITE);
-    file.buffer.clear();
-    return Status::ok();
-}
+// appended to it (the pending file starts the disk on them as it grows).
+Status CsvOutput::writeBig(File& file) { return file.buffer.size() < flushAt ? Status::ok() : flush(file); }
 
 // A file's last lines written and flushed to the disk. A failed flush is
 // told now: a later one on the same file may not see the error again.

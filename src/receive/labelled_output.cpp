@@ -208,20 +208,15 @@ std::string clip(std::string_view s, std::size_t max)
 }
 
 // libreadstat's bytes gathered and written to the pending file in large
-// pieces, the disk started on each, so that the final flush has little left.
+// pieces (the pending file starts the disk on them as it grows).
 struct DataSink {
     paradox::files::PendingFile* file = nullptr;
     std::string buffer;
-    off_t written = 0;
     Status failed;
     bool flush()
     {
         if (failed)
             failed = file->write(buffer);
-        if (failed && !buffer.empty()) {
-            ::sync_file_range(file->fd(), written, static_cast<off_t>(buffer.size()), SYNC_FILE_RANGE_WRITE);
-            written += static_cast<off_t>(buffer.size());
-        }
         buffer.clear();
         return failed.isOk();
     }

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <future>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -54,28 +53,48 @@ TEST(BackgroundWriter, TellsTheFirstFailureAndRunsNothingAfterIt)
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
-TEST(BackgroundWriter, AHandOffWaitsWhileTooManyBytesArePending)
-{
-    BackgroundWriter writer(8); // bytes
-    std::promise<void> release;
+// Holds the writer's thread in a task until let go, so that what is handed
+// off meanwhile has to wait.
+struct HeldTask {
+    std::promise<void> started, release;
     std::shared_future<void> released = release.get_future().share();
-    std::promise<void> started;
-    ASSERT_TRUE(writer.post("12345678", [&](std::string_view) {
+    // Called by the task: it is running, and stays so until letGo().
+    void hold()
+    {
         started.set_value();
         released.wait();
-        return Status::ok();
-    }));
-    started.get_future().wait();
-    // Eight bytes are held by the running task: the next hand-off waits for them.
-    std::atomic<bool> posted{false};
-    auto second = std::async(std::launch::async, [&] {
-        const Status st = writer.post("9", [](std::string_view) { return Status::ok(); });
+    }
+    void waitStarted() { started.get_future().wait(); }
+    void letGo() { release.set_value(); }
+};
+
+// Hands a task off from another thread; `posted` is set once post() returns.
+template <class Post>
+std::future<Status> postFromAnotherThread(std::atomic<bool>& posted, Post post)
+{
+    return std::async(std::launch::async, [&posted, post] {
+        const Status st = post();
         posted = true;
         return st;
     });
+}
+
+TEST(BackgroundWriter, AHandOffWaitsWhileTooManyBytesArePending)
+{
+    BackgroundWriter writer(8); // bytes
+    HeldTask held;
+    ASSERT_TRUE(writer.post("12345678", [&](std::string_view) {
+        held.hold();
+        return Status::ok();
+    }));
+    held.waitStarted();
+    // Eight bytes are held by the running task: the next hand-off waits for them.
+    std::atomic<bool> posted{false};
+    auto second =
+        postFromAnotherThread(posted, [&] { return writer.post("9", [](std::string_view) { return Status::ok(); }); });
     EXPECT_EQ(second.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
     EXPECT_FALSE(posted);
-    release.set_value();
+    held.letGo();
     EXPECT_TRUE(second.get());
     EXPECT_TRUE(writer.drain());
 }
@@ -85,29 +104,24 @@ TEST(BackgroundWriter, AHandOffWaitsWhileTooManyBytesArePending)
 TEST(BackgroundWriter, ATaskWithBytesOfItsOwnIsBoundedAndOrderedWithTheOthers)
 {
     BackgroundWriter writer(8);
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::promise<void> started;
+    HeldTask held;
     std::string order;
     ASSERT_TRUE(writer.post(8, [&] {
-        started.set_value();
-        released.wait();
+        held.hold();
         order += "a";
         return Status::ok();
     }));
-    started.get_future().wait();
+    held.waitStarted();
     std::atomic<bool> posted{false};
-    auto second = std::async(std::launch::async, [&] {
-        const Status st = writer.post("b", [&](std::string_view bytes) {
+    auto second = postFromAnotherThread(posted, [&] {
+        return writer.post("b", [&](std::string_view bytes) {
             order += bytes;
             return Status::ok();
         });
-        posted = true;
-        return st;
     });
     EXPECT_EQ(second.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
     EXPECT_FALSE(posted);
-    release.set_value();
+    held.letGo();
     EXPECT_TRUE(second.get());
     EXPECT_TRUE(writer.post(1, [&] {
         order += "c";
