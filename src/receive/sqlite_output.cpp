@@ -18,6 +18,7 @@
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 namespace orv::receive {
 
@@ -487,10 +488,9 @@ Status SqliteOutput::begin()
         return e;
     }
     // A database of an earlier version lacks the newer columns.
-    for (const char* column : {"gravado_em", "vigente"})
+    for (const auto& [column, type] : {std::pair{"gravado_em", " TEXT"}, std::pair{"vigente", " INTEGER"}})
         if (!hasColumn("arquivos", column)) {
-            const std::string alter = std::string("ALTER TABLE arquivos ADD COLUMN ") + column +
-                                      (std::strcmp(column, "vigente") == 0 ? " INTEGER" : " TEXT");
+            const std::string alter = std::string("ALTER TABLE arquivos ADD COLUMN ") + column + type;
             if (Status e = exec(alter.c_str(), "atualização das tabelas"); !e) {
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
                 return e;
