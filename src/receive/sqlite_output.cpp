@@ -18,6 +18,7 @@
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 namespace orv::receive {
 
@@ -410,6 +411,7 @@ Status SqliteOutput::begin()
     auto refuse = [&](const std::string& why) {
         return Status::error(Status::Code::InvalidValue, "banco de dados " + path_ + ": " + why);
     };
+    const fs::path parent = fs::path(path_).parent_path();
     struct stat st;
     bool fresh = false; // nothing under the name, or an empty file
     if (::stat(path_.c_str(), &st) == 0) {
@@ -436,7 +438,6 @@ Status SqliteOutput::begin()
     } else {
         struct stat own;
         fresh = errno == ENOENT && ::lstat(path_.c_str(), &own) != 0; // not even a dangling link
-        const fs::path parent = fs::path(path_).parent_path();
         std::error_code ec;
         if (!parent.empty())
             fs::create_directories(parent, ec);
@@ -448,10 +449,6 @@ Status SqliteOutput::begin()
     // allocation. Taken only before SQLite's first use; later it stays on.
     static const int uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     (void)uncounted;
-    // One thread at a time uses the connection (the run's writing thread):
-    // no lock around every call. Names are read as URIs, so that the shards
-    // can be attached; a path of the user's that looks like one stays a path.
-    const fs::path parent = fs::path(path_).parent_path();
     // What a killed run left beside the output is removed once its process is gone.
     paradox::files::removeLeftovers(parent.empty() ? std::string(".") : parent.string());
     if (fresh) {
@@ -462,6 +459,8 @@ Status SqliteOutput::begin()
             return Status::ok();
         }
     }
+    // Names are read as URIs, so that the shards can be attached; a path of
+    // the user's that looks like one stays a path.
     const std::string name = path_.rfind("file:", 0) == 0 ? "./" + path_ : path_;
     if (Status e = openDatabase(name); !e)
         return e;
@@ -487,10 +486,9 @@ Status SqliteOutput::begin()
         return e;
     }
     // A database of an earlier version lacks the newer columns.
-    for (const char* column : {"gravado_em", "vigente"})
+    for (const auto& [column, type] : {std::pair{"gravado_em", " TEXT"}, std::pair{"vigente", " INTEGER"}})
         if (!hasColumn("arquivos", column)) {
-            const std::string alter = std::string("ALTER TABLE arquivos ADD COLUMN ") + column +
-                                      (std::strcmp(column, "vigente") == 0 ? " INTEGER" : " TEXT");
+            const std::string alter = std::string("ALTER TABLE arquivos ADD COLUMN ") + column + type;
             if (Status e = exec(alter.c_str(), "atualização das tabelas"); !e) {
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
                 return e;
@@ -535,6 +533,8 @@ Status SqliteOutput::begin()
     return Status::ok();
 }
 
+// One thread at a time uses the connection (the run's writing thread): no
+// lock around every call.
 Status SqliteOutput::openDatabase(const std::string& name)
 {
     if (sqlite3_open_v2(name.c_str(), &db_,
